@@ -1,0 +1,172 @@
+#include "A_ANF/PPP/RawIO.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static_assert(sizeof(float) == 4 && sizeof(double) == 8, "files store IEEE float32/float64");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "files are little-endian dumps");
+
+static long Offset(FILE* f) { return f ? ftell(f) : -1L; }
+
+[[noreturn]] static void Stop() {
+    fflush(stdout);
+    exit(1);
+}
+
+void r_Raw(FILE* f, const char* src, void* dst, size_t size, size_t n) {
+    if (size == 0 || n == 0) return;
+    long at = Offset(f);
+    size_t got = fread(dst, size, n, f);
+    if (got != n) {
+        printf("[%s] short read at byte %ld: %zu of %zu items of %zu bytes.\n", src, at, got, n,
+               size);
+        Stop();
+    }
+}
+
+template <typename T>
+static T ReadOne(FILE* f, const char* src) {
+    T v;
+    r_Raw(f, src, &v, sizeof v, 1);
+    return v;
+}
+
+int8_t r_I8(FILE* f, const char* src) { return ReadOne<int8_t>(f, src); }
+uint8_t r_U8(FILE* f, const char* src) { return ReadOne<uint8_t>(f, src); }
+int16_t r_I16(FILE* f, const char* src) { return ReadOne<int16_t>(f, src); }
+uint16_t r_U16(FILE* f, const char* src) { return ReadOne<uint16_t>(f, src); }
+int32_t r_I32(FILE* f, const char* src) { return ReadOne<int32_t>(f, src); }
+int64_t r_I64(FILE* f, const char* src) { return ReadOne<int64_t>(f, src); }
+float r_F32(FILE* f, const char* src) { return ReadOne<float>(f, src); }
+double r_F64(FILE* f, const char* src) { return ReadOne<double>(f, src); }
+
+void u_CheckCount(const char* src, long n, long cap) {
+    if (n < 0 || n > cap) {
+        printf("[%s] count %ld outside 0..%ld.\n", src, n, cap);
+        Stop();
+    }
+}
+
+int r_Count(FILE* f, const char* src, int cap) {
+    long at = Offset(f);
+    int32_t n = r_I32(f, src);
+    if (n < 0 || n > cap) {
+        printf("[%s] count %d outside 0..%d at byte %ld.\n", src, n, cap, at);
+        Stop();
+    }
+    return n;
+}
+
+int r_LevCount(FILE* f, const char* src, int cap) {
+    long at = Offset(f);
+    int32_t n = r_I32(f, src);
+    if (cap > 10) cap = 10;
+    if (n < 1 || n > cap) {
+        printf("[%s] level count %d outside 1..%d at byte %ld.\n", src, n, cap, at);
+        Stop();
+    }
+    return n;
+}
+
+void r_Idf32(FILE* f, const char* src, int32_t idf) {
+    long at = Offset(f);
+    int32_t v = r_I32(f, src);
+    if (v != idf) {
+        printf("[%s] identification number %d at byte %ld, expected %d.\n", src, v, at, idf);
+        Stop();
+    }
+}
+
+void r_Idf16(FILE* f, const char* src, int16_t idf) {
+    long at = Offset(f);
+    int16_t v = r_I16(f, src);
+    if (v != idf) {
+        printf("[%s] identification number %d at byte %ld, expected %d.\n", src, v, at, idf);
+        Stop();
+    }
+}
+
+void w_Raw(FILE* f, const char* src, const void* p, size_t size, size_t n) {
+    if (size == 0 || n == 0) return;
+    if (fwrite(p, size, n, f) != n) {
+        printf("[%s] write failed at byte %ld: %s.\n", src, Offset(f), strerror(errno));
+        Stop();
+    }
+}
+
+void w_I8(FILE* f, const char* src, int8_t v) { w_Raw(f, src, &v, sizeof v, 1); }
+void w_U8(FILE* f, const char* src, uint8_t v) { w_Raw(f, src, &v, sizeof v, 1); }
+void w_I16(FILE* f, const char* src, int16_t v) { w_Raw(f, src, &v, sizeof v, 1); }
+void w_U16(FILE* f, const char* src, uint16_t v) { w_Raw(f, src, &v, sizeof v, 1); }
+void w_I32(FILE* f, const char* src, int32_t v) { w_Raw(f, src, &v, sizeof v, 1); }
+void w_I64(FILE* f, const char* src, int64_t v) { w_Raw(f, src, &v, sizeof v, 1); }
+void w_F32(FILE* f, const char* src, float v) { w_Raw(f, src, &v, sizeof v, 1); }
+void w_F64(FILE* f, const char* src, double v) { w_Raw(f, src, &v, sizeof v, 1); }
+
+FILE* fopen_chk(const char* path, const char* mode, const char* src) {
+    FILE* f = fopen(path, mode);
+    if (!f) {
+        printf("[%s] could not open %s.\n", src, path);
+        Stop();
+    }
+    return f;
+}
+
+void fclose_chk(FILE* f, const char* src) {
+    int bad = ferror(f);
+    if (fclose(f) != 0 || bad) {
+        printf("[%s] could not complete the file: %s.\n", src, strerror(errno));
+        Stop();
+    }
+}
+
+FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src) {
+    int len = snprintf(tmpPath, pathCap, "%s.tmpXXXXXX", path);
+    if (len < 0 || (size_t)len >= pathCap) {
+        printf("[%s] path too long: %s.\n", src, path);
+        Stop();
+    }
+    int fd = mkstemp(tmpPath);
+    if (fd < 0) {
+        printf("[%s] could not open %s.\n", src, path);
+        Stop();
+    }
+    mode_t mask = umask(0);  // the target gets the usual permissions, not mkstemp's 0600
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(tmpPath);
+        printf("[%s] could not open %s.\n", src, path);
+        Stop();
+    }
+    return f;
+}
+
+void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src) {
+    int bad = ferror(f);
+    if (fclose(f) != 0 || bad) {
+        unlink(tmpPath);
+        printf("[%s] could not complete %s: %s.\n", src, path, strerror(errno));
+        Stop();
+    }
+    if (rename(tmpPath, path) != 0) {
+        int err = errno;
+        unlink(tmpPath);
+        printf("[%s] could not replace %s: %s.\n", src, path, strerror(err));
+        Stop();
+    }
+}
+
+size_t u_SizeMul(size_t n, size_t size, const char* src) {
+    if (size != 0 && n > SIZE_MAX / size) {
+        printf("[%s] size overflow: %zu x %zu bytes.\n", src, n, size);
+        Stop();
+    }
+    return n * size;
+}

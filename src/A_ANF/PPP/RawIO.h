@@ -1,0 +1,58 @@
+// Checked raw reading and writing of binary file sections.
+// Every binary file of the system is a raw little-endian dump without padding.
+// A read here either gets exactly the bytes asked for or stops the run with a
+// message that names the file or section (`src`), what was expected and the
+// byte offset, exit status 1; a failed write or close stops the same way.
+// Counts read from a file are bounded here before they can index or allocate.
+// Messages go to standard output like every other message of the system.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// ---- reading ----
+void r_Raw(FILE* f, const char* src, void* dst, size_t size, size_t n);
+int8_t r_I8(FILE* f, const char* src);
+uint8_t r_U8(FILE* f, const char* src);
+int16_t r_I16(FILE* f, const char* src);
+uint16_t r_U16(FILE* f, const char* src);
+int32_t r_I32(FILE* f, const char* src);
+int64_t r_I64(FILE* f, const char* src);
+float r_F32(FILE* f, const char* src);
+double r_F64(FILE* f, const char* src);
+
+// Reads an int32 count and stops unless 0 <= count <= cap.
+int r_Count(FILE* f, const char* src, int cap);
+// Stops unless 0 <= n <= cap (for counts that were read earlier or in another width).
+void u_CheckCount(const char* src, long n, long cap);
+// Reads an int32 level count and stops unless 1 <= nLev <= cap (cap at most 10).
+int r_LevCount(FILE* f, const char* src, int cap);
+// Reads a closing identification number and stops when it differs.
+void r_Idf32(FILE* f, const char* src, int32_t idf);
+void r_Idf16(FILE* f, const char* src, int16_t idf);
+
+// ---- writing ----
+void w_Raw(FILE* f, const char* src, const void* p, size_t size, size_t n);
+void w_I8(FILE* f, const char* src, int8_t v);
+void w_U8(FILE* f, const char* src, uint8_t v);
+void w_I16(FILE* f, const char* src, int16_t v);
+void w_U16(FILE* f, const char* src, uint16_t v);
+void w_I32(FILE* f, const char* src, int32_t v);
+void w_I64(FILE* f, const char* src, int64_t v);
+void w_F32(FILE* f, const char* src, float v);
+void w_F64(FILE* f, const char* src, double v);
+
+// ---- opening and closing ----
+// Opens a file or stops with "[src] could not open <path>." and exit 1.
+FILE* fopen_chk(const char* path, const char* mode, const char* src);
+// Closes a file or stops when buffered data could not be written.
+void fclose_chk(FILE* f, const char* src);
+
+// Writing that never leaves a target half-written: the data go to a temporary
+// file in the target's folder, which u_CommitTmp renames over the target only
+// once every write and the close succeeded. tmpPath must hold pathCap bytes.
+FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src);
+void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
+
+// Byte size of n items of `size` bytes, stopping instead of overflowing.
+size_t u_SizeMul(size_t n, size_t size, const char* src);

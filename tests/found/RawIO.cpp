@@ -1,0 +1,127 @@
+#include "A_ANF/PPP/RawIO.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "testutil/TestUtil.h"
+
+TEST(RawIO, RoundTripsEveryWidthLittleEndian) {
+    std::string p = kt::TempPath("raw.bin");
+    FILE* f = fopen_chk(p.c_str(), "wb", "raw");
+    w_I8(f, "raw", -3);
+    w_U8(f, "raw", 250);
+    w_I16(f, "raw", 1111);
+    w_U16(f, "raw", 65000);
+    w_I32(f, "raw", -123456);
+    w_I64(f, "raw", 1LL << 40);
+    w_F32(f, "raw", 0.5f);
+    w_F64(f, "raw", -2.25);
+    fclose_chk(f, "raw");
+
+    std::vector<uint8_t> b = kt::ReadBytes(p);
+    ASSERT_EQ(b.size(), 1u + 1 + 2 + 2 + 4 + 8 + 4 + 8);
+    EXPECT_EQ(b[2], 0x57);  // 1111 = 0x0457, low byte first
+    EXPECT_EQ(b[3], 0x04);
+
+    f = fopen_chk(p.c_str(), "rb", "raw");
+    EXPECT_EQ(r_I8(f, "raw"), -3);
+    EXPECT_EQ(r_U8(f, "raw"), 250);
+    EXPECT_EQ(r_I16(f, "raw"), 1111);
+    EXPECT_EQ(r_U16(f, "raw"), 65000);
+    EXPECT_EQ(r_I32(f, "raw"), -123456);
+    EXPECT_EQ(r_I64(f, "raw"), 1LL << 40);
+    EXPECT_EQ(r_F32(f, "raw"), 0.5f);
+    EXPECT_EQ(r_F64(f, "raw"), -2.25);
+    fclose(f);
+}
+
+namespace {
+FILE* OpenBytes(const std::vector<uint8_t>& b, const char* name) {
+    std::string p = kt::TempPath(name);
+    kt::WriteBytes(p, b);
+    return fopen_chk(p.c_str(), "rb", name);
+}
+}  // namespace
+
+TEST(RawIODeath, ShortReadNamesSectionAndOffset) {
+    std::vector<uint8_t> b = {1, 2, 3};
+    EXPECT_STOP(
+        {
+            FILE* f = OpenBytes(b, "short.bin");
+            r_I16(f, "sec");
+            r_I32(f, "sec");
+        },
+        1, "\\[sec\\] short read at byte 2");
+}
+
+TEST(RawIODeath, CountsOutsideTheirRangeStop) {
+    struct Case {
+        int32_t stored;
+        int cap;
+        const char* msg;
+    } cases[] = {{-1, 5, "count -1 outside 0..5"}, {6, 5, "count 6 outside 0..5"}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b;
+        kt::PutI32(b, c.stored);
+        EXPECT_STOP(
+            {
+                FILE* f = OpenBytes(b, "cnt.bin");
+                r_Count(f, "cnt", c.cap);
+            },
+            1, c.msg);
+    }
+}
+
+TEST(RawIO, CountAtBoundsIsAccepted) {
+    std::vector<uint8_t> b;
+    kt::PutI32(b, 0);
+    kt::PutI32(b, 7);
+    kt::PutI32(b, 1);
+    kt::PutI32(b, 10);
+    FILE* f = OpenBytes(b, "ok.bin");
+    EXPECT_EQ(r_Count(f, "ok", 7), 0);
+    EXPECT_EQ(r_Count(f, "ok", 7), 7);
+    EXPECT_EQ(r_LevCount(f, "ok", 10), 1);
+    EXPECT_EQ(r_LevCount(f, "ok", 12), 10);
+    fclose(f);
+}
+
+TEST(RawIODeath, LevelCountAndIdentificationNumber) {
+    std::vector<uint8_t> lev;
+    kt::PutI32(lev, 11);
+    EXPECT_STOP(
+        {
+            FILE* f = OpenBytes(lev, "lev.bin");
+            r_LevCount(f, "lev", 10);
+        },
+        1, "level count 11 outside 1..10");
+    std::vector<uint8_t> idf;
+    kt::PutI16(idf, 1112);
+    EXPECT_STOP(
+        {
+            FILE* f = OpenBytes(idf, "idf.bin");
+            r_Idf16(f, "cnt rec", 1111);
+        },
+        1, "identification number 1112 at byte 0, expected 1111");
+}
+
+TEST(RawIO, TemporaryWriteReplacesTargetOnlyOnCommit) {
+    std::string p = kt::TempPath("target.bin");
+    kt::WriteBytes(p, {9, 9});
+    char tmp[512];
+    FILE* f = fopen_tmpw(p.c_str(), tmp, sizeof tmp, "t");
+    w_I32(f, "t", 5);
+    EXPECT_EQ(kt::ReadBytes(p), (std::vector<uint8_t>{9, 9}));  // untouched until commit
+    u_CommitTmp(f, tmp, p.c_str(), "t");
+    EXPECT_EQ(kt::ReadBytes(p), (std::vector<uint8_t>{5, 0, 0, 0}));
+    struct stat st;
+    ASSERT_EQ(stat(tmp, &st), -1);  // the temporary name is gone
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0044, 0u);  // readable by others like a plainly created file
+}
+
+TEST(RawIODeath, SizeOverflowStops) {
+    EXPECT_STOP(u_SizeMul(SIZE_MAX / 2, 4, "big"), testing::ExitedWithCode(1),
+                "\\[big\\] size overflow");
+    EXPECT_EQ(u_SizeMul(3, 4, "small"), 12u);
+}

@@ -1,0 +1,77 @@
+#include "testutil/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace kt {
+
+namespace {
+
+std::string& TempDir() {
+    static std::string dir;
+    if (dir.empty()) {
+        char tmpl[] = "/tmp/kontur_test_XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            perror("mkdtemp");
+            std::abort();
+        }
+        dir = tmpl;
+        std::atexit([] {
+            std::string cmd = "rm -rf '" + TempDir() + "'";
+            if (std::system(cmd.c_str()) != 0) {}
+        });
+    }
+    return dir;
+}
+
+}  // namespace
+
+std::string TempPath(const std::string& name) { return TempDir() + "/" + name; }
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    uint8_t buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return out;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    if (!bytes.empty()) {
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    }
+    std::fclose(f);
+}
+
+void StdoutToStderr() {
+    std::fflush(stdout);
+    dup2(2, 1);
+}
+
+std::string CaptureStdout(const std::function<void()>& fn) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    fn();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+static void PutRaw(std::vector<uint8_t>& b, const void* p, size_t n) {
+    const uint8_t* c = static_cast<const uint8_t*>(p);
+    b.insert(b.end(), c, c + n);
+}
+void PutI32(std::vector<uint8_t>& b, int32_t v) { PutRaw(b, &v, 4); }
+void PutI16(std::vector<uint8_t>& b, int16_t v) { PutRaw(b, &v, 2); }
+void PutU8(std::vector<uint8_t>& b, uint8_t v) { PutRaw(b, &v, 1); }
+void PutF32(std::vector<uint8_t>& b, float v) { PutRaw(b, &v, 4); }
+
+}  // namespace kt

@@ -1,0 +1,41 @@
+// Small helpers shared by the tests: scratch files in a per-process temporary
+// folder, whole-file byte access, and capture of standard output.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kt {
+
+// A path inside a temporary folder that belongs to this test process; the
+// folder is made on first use and removed at exit.
+std::string TempPath(const std::string& name);
+
+std::vector<uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Sends standard output to standard error; used inside death tests, whose
+// messages the system prints on standard output.
+void StdoutToStderr();
+
+// Runs fn and returns what it printed to standard output.
+std::string CaptureStdout(const std::function<void()>& fn);
+
+// Little-endian byte builders for hand-made fixtures.
+void PutI32(std::vector<uint8_t>& b, int32_t v);
+void PutI16(std::vector<uint8_t>& b, int16_t v);
+void PutU8(std::vector<uint8_t>& b, uint8_t v);
+void PutF32(std::vector<uint8_t>& b, float v);
+
+}  // namespace kt
+
+// Expects `statement` to stop the process with exit status `code` and a
+// message (printed on standard output) matching `regex`.
+#define EXPECT_STOP(statement, code, regex)                                      \
+    EXPECT_EXIT(                                                                 \
+        {                                                                        \
+            kt::StdoutToStderr();                                                \
+            statement;                                                           \
+        },                                                                       \
+        testing::ExitedWithCode(code), regex)
