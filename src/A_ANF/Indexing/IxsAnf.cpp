@@ -1,0 +1,1 @@
+#include "A_ANF/Indexing/IxsAnf.h"

@@ -1,0 +1,1 @@
+#include "IMGPROC/Proc/ImgZug.h"
