@@ -1,0 +1,2 @@
+// Angle quantisation.
+#include "E_DESC/Angle/AngleQuant.h"

@@ -1,0 +1,2 @@
+// Count histograms and bin indices.
+#include "MathAlg/Statistics/Hist/HistUtil.h"
