@@ -1,0 +1,3 @@
+#include "A_ANF/Archit/ArchitAnf.h"
+
+uint8_t bMEMRED = 1;

@@ -1,0 +1,1 @@
+#include "MathAlg/Matrix/MatrixCalc.h"

@@ -1,0 +1,1 @@
+#include "MathAlg/Sort/SortAnf.h"
