@@ -69,6 +69,9 @@ void f_OriToQnt8dec(const float* ori, int n, int flag, int* out);
 void f_OriToQnt12(const float* ori, int n, int flag, int* out);
 void f_OriToQnt12chr(const float* ori, int n, int flag, signed char* out);
 void f_OriToQnt12dec(const float* ori, int n, int flag, int* out);
+// Plain-char forms (char index rows of m_ArrChrL); -1 is stored as the byte 0xFF.
+void f_OriToQnt8chr(const float* ori, int n, int flag, char* out);
+void f_OriToQnt12chr(const float* ori, int n, int flag, char* out);
 // Caller edges, open below and closed above: edge j < v <= edge j+1 gives j.
 void f_OriToQntz(const float* ori, int n, const float* Edg, int nBin, int* out);
 // nBin bins of width pi/n: n+2 edges and the n x n orientation differences of
@@ -76,8 +79,11 @@ void f_OriToQntz(const float* ori, int n, const float* Edg, int nBin, int* out);
 void f_AngOriMx(int n, float* Edg, float* AMX);
 
 // ---- direction bins ----
+// Octants compared in double; -1 for NaN, 0 for a negative direction.
 void f_Dir2Qnt8(const float* dir, int n, int* out);
+// -1 for NaN and for any negative direction.
 void bin_DirOct(const float* dir, int n, signed char* out);
+void bin_DirOct(const float* dir, int n, char* out);
 
 // ---- orientation and direction histograms (counts added, then wrap fold) ----
 void f_HistOri8(const float* ori, int n, int flag, int* H);

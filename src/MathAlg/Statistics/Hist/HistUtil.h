@@ -63,6 +63,9 @@ void f_HistBixFtoC(const float* V, int n, const float* Edg, int nBin, int* H, si
 // List forms: column l after u_AttLabGLB(l); only the indices are delivered.
 void f_HistBixFtoUL(float** V, int nL, int n, const float* Edg, int nBin, uint8_t** Bix);
 void f_HistBixFtoCL(float** V, int nL, int n, const float* Edg, int nBin, signed char** Bix);
+// Plain-char forms (char index rows of m_ArrChrL); -1 is stored as the byte 0xFF.
+void f_HistBixFtoC(const float* V, int n, const float* Edg, int nBin, int* H, char* Bix);
+void f_HistBixFtoCL(float** V, int nL, int n, const float* Edg, int nBin, char** Bix);
 // floor(v * nBin) without clamping: 1 gives nBin, a negative value a negative index.
 void f_BinLinF(const float* V, int n, int nBin, int* Bix);
 
