@@ -1,0 +1,19 @@
+#include "A_CONT/Sel/CntSklAnf.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void u_SklPyrPosZeig(spcCNT* S, posPyr* P) {
+    if (!(S->nLev > 0)) {
+        printf("u_SklPyrPosZeig: nLev=0: not initalized?\n");
+        fflush(stdout);
+        exit(1);
+    }
+    int nLev = S->nLev > NLEVS ? NLEVS : S->nLev;
+    for (int l = 0; l < nLev; l++) {
+        P->Lev[l].V = S->ACnt[l].Pos.V;
+        P->Lev[l].H = S->ACnt[l].Pos.H;
+        P->Lev[l].n = S->ACnt[l].nCnt;
+    }
+    P->nLev = (uint8_t)nLev;
+}
