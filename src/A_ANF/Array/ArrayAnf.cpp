@@ -103,7 +103,10 @@ void freeRack(T** A, int k) {
 
 }  // namespace
 
-void m_ArrFltL(float*** L, int k, int n) { allocRack(L, k, n, "m_ArrFltL"); }
+int m_ArrFltL(float*** L, int k, int n) {
+    allocRack(L, k, n, "m_ArrFltL");
+    return k;
+}
 void m_ArrIntL(int*** L, int k, int n) { allocRack(L, k, n, "m_ArrIntL"); }
 void m_ArrUchL(unsigned char*** L, int k, int n) { allocRack(L, k, n, "m_ArrUchL"); }
 void m_ArrChrL(char*** L, int k, int n) { allocRack(L, k, n, "m_ArrChrL"); }

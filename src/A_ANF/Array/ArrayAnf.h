@@ -45,7 +45,7 @@ void i_ArrInc(int* a, int from, int to);        // from .. to-1; nothing when to
 void i_ArrIncFlt(float* a, int from, int to);
 
 // ---- rack lists (L: addresses of the k pointer fields; A: the first field) ----
-void m_ArrFltL(float*** L, int k, int n);
+int m_ArrFltL(float*** L, int k, int n);   // returns k
 void m_ArrIntL(int*** L, int k, int n);
 void m_ArrUchL(unsigned char*** L, int k, int n);
 void m_ArrChrL(char*** L, int k, int n);
