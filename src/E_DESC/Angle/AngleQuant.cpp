@@ -225,7 +225,8 @@ void f_OriToQnt12chr(const float* ori, int n, int flag, char* out) {
 }
 
 void f_OriToQntz(const float* ori, int n, const float* Edg, int nBin, int* out) {
-    if (bDISP > 4) DispArrFlt(Edg, 8, "Edg ");
+    // The table has nBin + 1 edges; no more are read for the display.
+    if (bDISP > 4) DispArrFlt(Edg, nBin + 1, "Edg ");
     u_AngAssert(Edg[0] >= 0.0f, "f_OriToQntz: Edg[0]<0. not initialized with i_OriQuant?");
     for (int i = 0; i < n; ++i) {
         const float v = ori[i];
