@@ -1,0 +1,174 @@
+#include "B_CURVE/Arc/Proc/Arc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "A_ANF/Array/ArrayAnf.h"
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+
+// Zero-filled block of n items; stops (exit 1) when the size overflows or
+// memory runs out, so no allocated byte reaches a file undefined.
+template <typename T>
+static T* AllocZ(size_t n, const char* src) {
+    size_t b = u_SizeMul(n, sizeof(T), src);
+    void* p = mallocv(b ? b : 1);
+    memset(p, 0, b);
+    return (T*)p;
+}
+
+// Labels are 6 characters, blank-padded, without terminator.
+static void SetLab(char* lab, const char* txt) {
+    memset(lab, ' ', 6);
+    memcpy(lab, txt, strnlen(txt, 6));
+}
+
+// ---- attribute sets ----
+attArcGeo::attArcGeo() {
+    L[0] = &Krv;
+    L[1] = &Les;
+    L[2] = &Spz;
+    L[3] = &Eck;
+    L[4] = &Run;
+    L[5] = &Ifx;
+    const char* t[6] = {"Krv", "Les", "Spz", "Eck", "Run", "Ifx"};
+    for (int i = 0; i < 6; i++) SetLab(lab[i], t[i]);
+}
+
+attArcGeo::attArcGeo(const attArcGeo& o) : attArcGeo() { *this = o; }
+
+attArcGeo& attArcGeo::operator=(const attArcGeo& o) {
+    Krv = o.Krv;
+    Les = o.Les;
+    Spz = o.Spz;
+    Eck = o.Eck;
+    Run = o.Run;
+    Ifx = o.Ifx;
+    memcpy(lab, o.lab, sizeof lab);
+    return *this;  // L keeps pointing at this record's own columns
+}
+
+attArcAsp::attArcAsp() {
+    L[0] = &Len;
+    L[1] = &Sz;
+    L[2] = &Am1;
+    L[3] = &Am2;
+    L[4] = &AgF;
+    const char* t[5] = {"Len", "Sz", "Am1", "Am2", "AgF"};
+    for (int i = 0; i < 5; i++) SetLab(lab[i], t[i]);
+}
+
+attArcAsp::attArcAsp(const attArcAsp& o) : attArcAsp() { *this = o; }
+
+attArcAsp& attArcAsp::operator=(const attArcAsp& o) {
+    Len = o.Len;
+    Sz = o.Sz;
+    Am1 = o.Am1;
+    Am2 = o.Am2;
+    AgF = o.AgF;
+    memcpy(lab, o.lab, sizeof lab);
+    return *this;
+}
+
+// ---- allocate, set up and free ----
+void m_ArcAtt(attArc* A, int n) {
+    const char* src = "m_ArcAtt";
+    if (bDISPmem > 0) printf("m_ArcAtt \t[%5d]", n);
+    if (n < 0) {
+        printf("m_ArcAtt: capacity %d below 0\n", n);
+        fflush(stdout);
+        exit(1);
+    }
+    size_t k = (size_t)n;
+    m_DescOrg(&A->Org, n);
+    m_DescSel(&A->Sel, n);
+    m_DescPts(&A->Pts, n);
+    A->Mid = AllocZ<int16_t>(u_SizeMul(k, 2, src), src);
+    for (int i = 0; i < 6; i++) *A->Geo.L[i] = AllocZ<float>(k, src);
+    for (int i = 0; i < 5; i++) *A->Asp.L[i] = AllocZ<float>(k, src);
+    A->Len = AllocZ<float>(k, src);
+    A->Sz = AllocZ<float>(k, src);
+    A->Am1 = AllocZ<float>(k, src);
+    A->Am2 = AllocZ<float>(k, src);
+    A->AgF = AllocZ<float>(k, src);
+    m_RGBf(&A->RGB, n);
+    m_DescTer(&A->Smo, n);
+    A->Dir = AllocZ<float>(k, src);
+    A->DirS = AllocZ<float>(k, src);
+    m_Pos(&A->Pos, n);
+    A->Bord = AllocZ<uint8_t>(k, src);
+    A->nAll = n;
+    if (bDISPmem != 0) printf(".\n");
+}
+
+void d_ArcAtt(attArc A) {
+    free(A.Bord);
+    d_Pos(A.Pos);
+    free(A.DirS);
+    free(A.Dir);
+    d_DescTer(A.Smo);
+    d_RGBf(A.RGB);
+    free(A.AgF);
+    free(A.Am2);
+    free(A.Am1);
+    free(A.Sz);
+    free(A.Len);
+    float* asp[5] = {A.Asp.Len, A.Asp.Sz, A.Asp.Am1, A.Asp.Am2, A.Asp.AgF};
+    d_ArrFltL(asp, 5);
+    float* geo[6] = {A.Geo.Krv, A.Geo.Les, A.Geo.Spz, A.Geo.Eck, A.Geo.Run, A.Geo.Ifx};
+    d_ArrFltL(geo, 6);
+    free(A.Mid);
+    d_DescPts(A.Pts);
+    d_DescSel(A.Sel);
+    d_DescOrg(A.Org);
+    if (bDISPmem != 0) printf(".");
+}
+
+void i_ArcZhl(attArc* A) {
+    A->ntArc = 0;
+    // Only the rows that exist: a record of capacity 0 or 1 has fewer than two.
+    for (int i = 0; i < 2 && i < A->Org.nAll; i++) A->Org.IxBon[i] = 0;
+}
+
+void i_ArcSel(attArc* A) {
+    if (A->ntArc > 0) memset(A->Sel.Sel, 0, (size_t)A->ntArc);
+}
+
+void m_ArcSpcNsp(attArc* levels, const int* n, int nLev) {
+    if (bDISPmem > 0) printf("m_ArcSpcNsp");
+    for (int l = 0; l < nLev; l++) m_ArcAtt(&levels[l], n[l]);
+    if (bDISPmem > 0) DispDone();
+}
+
+void d_ArcSpcNsp(attArc* levels, int nLev) {
+    if (bDISPmem > 0) printf("d_ArcSpcNsp ");
+    for (int l = nLev - 1; l >= 0; l--) d_ArcAtt(levels[l]);
+    if (bDISPmem > 0) DispDone();
+}
+
+void m_ArcSpcE(attArc* levels, int n, int nLev, int div) {
+    if (bDISPmem > 0) printf("m_ArcSpcE");
+    if (div <= 0 && nLev > 1) {
+        printf("m_ArcSpcE: divisor %d not above 0\n", div);
+        fflush(stdout);
+        exit(1);
+    }
+    int cap = n;
+    for (int l = 0; l < nLev; l++) {
+        m_ArcAtt(&levels[l], cap);
+        if (l + 1 < nLev) cap /= div;
+    }
+}
+
+void m_ArcPyr(attArc* levels, dimImgSpc D) {
+    if (bDISPmem > 0) printf("m_ArcPyr");
+    for (int l = 0; l < D.nLev; l++) m_ArcAtt(&levels[l], D.nPix[l] / 8);
+    if (bDISPmem > 0) DispDone();
+}
+
+void d_ArcPyr(attArc* levels, dimImgSpc D) {
+    if (bDISPmem > 0) printf("d_ArcPyr ");
+    for (int l = D.nLev - 1; l >= 0; l--) d_ArcAtt(levels[l]);
+    if (bDISPmem > 0) DispDone();
+}

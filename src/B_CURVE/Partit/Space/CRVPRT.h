@@ -1,0 +1,103 @@
+// Partition space of an image pyramid: per level the arcs (attArc), the
+// straights (attStr) and the curve organisation (cvpOgz: one row per
+// partitioned boundary, tying the boundary to its first arc, first straight
+// and their counts), with per-level and total counts. crvSpekL keeps the bow
+// spectra of the partitioned curves of one level; attCvp is one level's arcs
+// and straights. m_ allocates zero-filled, d_ frees in reverse order and
+// accepts a record never allocated; d_CVPspc releases the nAllLev allocated
+// levels, highest first. File forms: B_CURVE/Partit/Util/CrvPrtIO.h.
+#pragma once
+#include <cstdint>
+
+#include "A_ANF/Archit/ArchitAnf.h"
+#include "A_ANF/Desc/DescAnf.h"
+#include "A_ANF/Pixels/PixAnf.h"
+#include "B_CURVE/Arc/Proc/Arc.h"
+#include "B_CURVE/Partit/CrvPrtAnf.h"
+#include "B_CURVE/Straighter/Proc/Str.h"
+
+// ---- records ----
+// Curve organisation of one level, rows in boundary order.
+struct cvpOgz {
+    int* ixBon = nullptr;      // boundary index in the level's bonDet
+    int* bgArc = nullptr;      // first arc of the curve in the level's attArc, -1 none
+    int* bgStr = nullptr;      // first straight in the level's attStr, -1 none
+    int16_t* nArc = nullptr;   // arcs of the curve (consecutive from bgArc)
+    int16_t* nStr = nullptr;   // straights of the curve
+    int16_t* ixRsg = nullptr;  // radial-signature index of the boundary
+    float* crvCirc = nullptr;  // circularity slot of the workbench
+    pixRCs CenCrv;             // centre of the boundary's box, (Top + Bot) / 2, (Lef + Rit) / 2
+    int NmPekMx[CVPWIN] = {};  // largest bow-peak count per window over the level's curves
+    int nCrv = -1;             // rows in use
+    int nAll = -1;             // capacity
+};
+
+// Bow spectra of the partitioned curves of one level: row k of each table
+// (CVPWIN values) belongs to curve k; byte k of nWin is its window count.
+struct crvSpekL {
+    float* Fbow = nullptr;
+    float* Fger = nullptr;
+    float* BwMax = nullptr;
+    float* BwMin = nullptr;
+    uint8_t* nWin = nullptr;  // allocated with n x CVPWIN bytes, first n used
+    int nCrv = -1;
+    int nAll = -1;
+};
+
+// Arcs and straights of a single level.
+struct attCvp {
+    attArc Arc;
+    attStr Str;
+};
+
+struct spcCVP {
+    attArc AArc[NLEVS];
+    attStr AStr[NLEVS];
+    cvpOgz Ogz[NLEVS];
+    int nArc[NLEVS] = {};  // arcs per level
+    int nStr[NLEVS] = {};  // straights per level
+    int nLev = -1;
+    int ntArc = -1;        // arcs over all levels
+    int ntStr = -1;        // straights over all levels
+    int mxArc = 0;         // largest per-level arc count
+    int mxStr = 0;         // largest per-level straight count
+    int nRes = -1;         // used by no step
+    uint8_t bSmo = 0;      // 1 once the smoothness of the pyramid ran
+    uint8_t nAllLev = 0;   // levels allocated; 0 = not allocated
+};
+
+// Key points of arcs or straights over the levels; a view, owns nothing.
+struct spcDescPtsS {
+    descPtsS* aPts[NLEVS] = {};
+    int Npts[NLEVS] = {};
+};
+
+// ---- allocate, set up and free ----
+// Capacity of level l = pixel count / 12, at least 200, for arcs, straights
+// and curves; nLev = nAllLev = D.nLev.
+void m_CVPspc(spcCVP* S, dimImgSpc D);
+// Level l: nArc[l] arcs, nStr[l] straights, (nArc[l] + nStr[l]) / 2 curves.
+void m_CVPnsp(spcCVP* S, const int* nArc, const int* nStr, int nLev);
+void d_CVPspc(const spcCVP& S);
+
+void m_CvpOgz(cvpOgz* O, int n);
+void d_CvpOgz(cvpOgz O);
+// nCrv = 0, NmPekMx all 0.
+void i_CvpOgz(cvpOgz* O);
+
+void m_CrvSpekL(crvSpekL* K, int n);
+void d_CrvSpekL(crvSpekL K);
+
+void m_CVP1Lv(attCvp* C, int n);
+void d_CVP1Lv(attCvp C);
+
+// ---- views (no copying; valid while S lives) ----
+// Level l of arcs points at the key points of S's arcs, count ntArc; strs alike.
+void z_CvpPtsToSpace(spcCVP* S, int nLev, spcDescPtsS* arcs, spcDescPtsS* strs);
+
+// ---- printers ----
+void DispCvpOgz(const cvpOgz& O, const char* name);
+void DispArcSpcCount(const spcCVP& S, const char* name);
+void DispStrSpcCount(const spcCVP& S, const char* name);
+void DispCrvSpekL1(const float* v, int nCrv, const uint8_t* nWin, const char* name);
+void DispCrvSpekLall(const crvSpekL& K, const char* name);
