@@ -11,6 +11,8 @@ namespace kt {
 
 namespace {
 
+pid_t g_owner = 0;  // the process that made the folder; death-test children must not remove it
+
 std::string& TempDir() {
     static std::string dir;
     if (dir.empty()) {
@@ -20,7 +22,9 @@ std::string& TempDir() {
             std::abort();
         }
         dir = tmpl;
+        g_owner = getpid();
         std::atexit([] {
+            if (getpid() != g_owner) return;
             std::string cmd = "rm -rf '" + TempDir() + "'";
             if (std::system(cmd.c_str()) != 0) {}
         });

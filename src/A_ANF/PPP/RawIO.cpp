@@ -1,6 +1,7 @@
 #include "A_ANF/PPP/RawIO.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,23 @@ static long Offset(FILE* f) { return f ? ftell(f) : -1L; }
 [[noreturn]] static void Stop() {
     fflush(stdout);
     exit(1);
+}
+
+void u_Stop(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vprintf(fmt, ap);
+    va_end(ap);
+    Stop();
+}
+
+void u_Check(bool ok, const char* fmt, ...) {
+    if (ok) return;
+    va_list ap;
+    va_start(ap, fmt);
+    vprintf(fmt, ap);
+    va_end(ap);
+    Stop();
 }
 
 void r_Raw(FILE* f, const char* src, void* dst, size_t size, size_t n) {

@@ -10,6 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 
+// ---- stops ----
+// Prints a printf-style message on standard output and stops the run, exit 1.
+[[noreturn]] void u_Stop(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Stops with the message unless ok: checks that stay on in every build.
+void u_Check(bool ok, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
 // ---- reading ----
 void r_Raw(FILE* f, const char* src, void* dst, size_t size, size_t n);
 int8_t r_I8(FILE* f, const char* src);
