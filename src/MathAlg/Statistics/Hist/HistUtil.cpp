@@ -513,11 +513,10 @@ void DispHists() { printf("--------------------   Histograms  ------------------
 void DispHist(const int* H, int n, int wth, const char* label) {
     u_HistAssert(wth >= 1 && wth < 10, "wth>=1 && wth<10");
     printf("%s ", label);
-    if (wth <= 8) {
-        char fmt[8];
-        snprintf(fmt, sizeof fmt, "%%%dd ", wth);
-        for (int i = 0; i < n; ++i) printf(fmt, H[i]);
-    }
+    static const char* const fmt[8] = {"%1d ", "%2d ", "%3d ", "%4d ",
+                                       "%5d ", "%6d ", "%7d ", "%8d "};
+    if (wth <= 8)
+        for (int i = 0; i < n; ++i) printf(fmt[wth - 1], H[i]);
     printf("\n");
 }
 
