@@ -198,14 +198,13 @@ void m_RREcrv(crvRRE1lv* C, int nPix) {
     int n = nPix;
     if (bMEMRED) n = u_ImgAllocMemRed(n);
     C->nAllPix = (int)((float)n * C->prpOfPix);
+    if (bDISPmem > 0)
+        printf("m_RREcrv for %7d pixels (nAllPix=%5d, red %d)", nPix, C->nAllPix, n != nPix ? 1 : 0);
     m_CrvPix(&C->CrvRdg, C->nAllPix);
     m_CrvPix(&C->CrvRiv, C->nAllPix);
     m_CrvPix(&C->CrvEdg, C->nAllPix);
     for (int t = 0; t < 3; t++) C->HstNpx[t] = AllocCol<int>(22, "m_RREcrv");
-    if (bDISPmem > 0) {
-        printf("m_RREcrv for %7d pixels (nAllPix=%5d, red %d)", nPix, C->nAllPix, n != nPix ? 1 : 0);
-        DispDone();
-    }
+    if (bDISPmem > 0) DispDone();
 }
 
 void d_RREcrv(const crvRRE1lv& C) {
