@@ -149,9 +149,12 @@ void s_BboxLcoo(bbxLcoo B, const char* path) {
 static bool u_BboxGetLine(FILE* f, char* buf, const char* path, int lineNo) {
     if (fgets(buf, BBX_LINE, f) == nullptr) return false;
     size_t len = strlen(buf);
-    if (len == (size_t)BBX_LINE - 1 && buf[len - 1] != '\n' && !feof(f)) {
-        printf("%s: line %d longer than %d characters\n", path, lineNo, BBX_LINE - 1);
-        exit(1);
+    if (len == (size_t)BBX_LINE - 1 && buf[len - 1] != '\n') {
+        int c = fgetc(f);  // a full buffer is fine when the line ends right here
+        if (c != '\n' && c != EOF) {
+            printf("%s: line %d longer than %d characters\n", path, lineNo, BBX_LINE - 1);
+            exit(1);
+        }
     }
     return true;
 }
