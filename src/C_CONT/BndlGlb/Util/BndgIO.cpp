@@ -1,0 +1,119 @@
+#include "C_CONT/BndlGlb/Util/BndgIO.h"
+
+#include <cstdint>
+
+#include "A_ANF/Array/ArrayAnf.h"
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+
+namespace {
+
+const char* const kSrc = "bundle record";
+
+void ReadSpc(FILE* f, spcBNDG* S, bool allocate) {
+    const char* src = allocate ? "rm_BndgSpc" : "r_BndgSpc";
+    int nLev = r_I32(f, src);
+    u_Check(nLev > 0 && nLev <= NLEVS, "%s",
+            allocate ? "rm_BndgSpc: nLev unreasonable: not E [0..NLEVS]\n"
+                     : "r_BndgSpc: nLev unreasonable: not E [0..NLEVS]\n");
+    if (!allocate)
+        u_Check(nLev <= S->nAllLev, "%s: %d levels in the file, %d allocated.\n", src, nLev,
+                S->nAllLev);
+    int counts[NLEVS] = {};
+    for (int l = 0; l < nLev; ++l) counts[l] = r_Count(f, src, INT32_MAX);
+    S->nLev = nLev;
+    for (int l = 0; l < nLev; ++l) S->Nbnd[l] = counts[l];
+    if (bDISPload > 1) printf("nLevBndg %d", nLev);
+    int nt = 0;
+    for (int l = 0; l < nLev; ++l) {
+        if (allocate) m_BndgAtt(&S->AAtt[l], S->Nbnd[l]);
+        r_BndgAtt(f, &S->AAtt[l]);
+        u_Check(S->AAtt[l].nBnd == S->Nbnd[l], "%s",
+                allocate ? "rm_BndgSpc: contour count not matching.\n"
+                         : "r_BndgSpc: contour count not matching.\n");
+        if (bDISPload > 1) printf("%5d ", S->AAtt[l].nBnd);
+        nt += S->Nbnd[l];
+    }
+    S->ntBnd = nt;
+    if (bDISPload > 1) printf("\n");
+}
+
+}  // namespace
+
+void w_BndgAtt(FILE* f, attBndg A) {
+    int n = A.nBnd;
+    u_Check(n >= 0, "w_BndgAtt: nBnd<0\n");
+    w_DescAttHead(f, whedDesc{n, 0, 0});
+    w_RackFlt(f, A.Geom.cols(), BNDG_GEOM_N, n);
+    w_Raw(f, kSrc, A.Ori, sizeof(float), (size_t)n);
+    w_Pos(f, A.Pos);
+    w_RgbArrF(f, A.RGB, n);
+    w_I16(f, kSrc, IDF_BNDGATT);
+}
+
+void r_BndgAtt(FILE* f, attBndg* A) {
+    whedDesc W;
+    r_DescAttHead(f, &W);
+    int n = W.nDsc;
+    if (n > A->nAll) u_Stop("r_BndgAtt: nBnd>alloc %d>%d\n", n, A->nAll);
+    // The rack head is checked before any value is read into the columns.
+    int k = r_I32(f, kSrc);
+    int rows = r_I32(f, kSrc);
+    u_Check(k == BNDG_GEOM_N, "r_BndgAtt: Geom column count %d, expected %d\n", k, BNDG_GEOM_N);
+    u_Check(rows == n, "nDscL==nBnd\n");
+    for (int c = 0; c < BNDG_GEOM_N; ++c) r_Raw(f, kSrc, *A->Geom.L[c], sizeof(float), (size_t)n);
+    r_Raw(f, kSrc, A->Ori, sizeof(float), (size_t)n);
+    r_Pos(f, &A->Pos);
+    r_RgbArrF(f, &A->RGB, n);
+    A->RGB.nEnt = n;
+    int16_t idf = r_I16(f, kSrc);
+    u_Check(idf == IDF_BNDGATT, "idf==8888\n");
+    A->nBnd = n;
+}
+
+void w_BndgSpc(FILE* f, spcBNDG S) {
+    u_Check(S.nLev > 0, "w_BndgSpc: nLev is not larger zero.\n");
+    w_DescSpcHead(f, S.Nbnd, S.nLev);
+    for (int l = 0; l < S.nLev; ++l) {
+        w_BndgAtt(f, S.AAtt[l]);
+        if (bDISPsave > 1) printf("%5d ", S.AAtt[l].nBnd);
+    }
+    if (bDISPsave > 1) printf(".\n");
+}
+
+void r_BndgSpc(FILE* f, spcBNDG* S) { ReadSpc(f, S, false); }
+
+void rm_BndgSpc(FILE* f, spcBNDG* S) { ReadSpc(f, S, true); }
+
+void wt_BndgVec(FILE* f, attBndg A) {
+    for (int i = 0; i < A.nBnd; ++i)
+        fprintf(f, "%f %f %f %f %f %f %f %f %f %f\n", A.Geom.Les[i], A.Geom.Agx[i], A.Geom.Tig[i],
+                A.Geom.Dns[i], A.Ori[i], A.Pos.V[i], A.Pos.H[i], A.RGB.R[i], A.RGB.G[i],
+                A.RGB.B[i]);
+}
+
+void wt_BndgVecSpc(FILE* f, attBndg* levels, int nLev) {
+    for (int l = 0; l < nLev; ++l) {
+        wt_BndgVec(f, levels[l]);
+        if (bDISPsave > 1) printf("%5d ", levels[l].nBnd);
+    }
+    if (bDISPsave > 1) printf("\n");
+}
+
+void si_BndgSpc(attBndg*, int, const char* path) {
+    if (bDISPsave > 0) printf("si_BndgSpc %s...", path);
+    // Appending mode creates the file without truncating one that exists:
+    // nothing is written here, so nothing already stored may be lost.
+    FILE* f = fopen(path, "ab");
+    if (!f) u_Stop("file not openable");
+    fclose(f);
+    DispRevise("si_BndgSpc");
+}
+
+void li_BndgSpc(attBndg*, int, const char* path) {
+    if (bDISPload > 0) printf("li_BndgSpc %s...", path);
+    FILE* f = fopen(path, "rb");
+    if (!f) u_Stop("file not openable");
+    fclose(f);
+    DispRevise("li_BndgSpc");
+}

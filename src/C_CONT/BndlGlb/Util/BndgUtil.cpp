@@ -1,0 +1,149 @@
+#include "C_CONT/BndlGlb/Util/BndgUtil.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "A_ANF/Array/ArrayAnf.h"
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+#include "MathAlg/Matrix/MatrixCalc.h"
+
+namespace {
+
+template <int K>
+void SetLabels(char (&lab)[K][6], const char* const (&names)[K]) {
+    for (int i = 0; i < K; ++i) {
+        memset(lab[i], ' ', 6);
+        memcpy(lab[i], names[i], strlen(names[i]));
+    }
+}
+
+template <typename T>
+T* AllocZero(int n) {
+    size_t count = n > 0 ? (size_t)n : 0;
+    T* p = static_cast<T*>(mallocv(count * sizeof(T)));
+    memset(p, 0, count * sizeof(T));
+    return p;
+}
+
+// Copies the five appended columns (Les, Tig, Agx, Dns, Ori) of row i to row j.
+void CopyRow(const attBndg& A, int i, attBndg* B, int j) {
+    B->Geom.Les[j] = A.Geom.Les[i];
+    B->Geom.Tig[j] = A.Geom.Tig[i];
+    B->Geom.Agx[j] = A.Geom.Agx[i];
+    B->Geom.Dns[j] = A.Geom.Dns[i];
+    B->Ori[j] = A.Ori[i];
+}
+
+}  // namespace
+
+attsBndgGeom::attsBndgGeom() {
+    static const char* const names[BNDG_GEOM_N] = {"Les", "Tig", "Agx", "Dns"};
+    SetLabels(lab, names);
+    for (int i = 0; i < BNDG_GEOM_N; ++i) L[i] = &cols()[i];
+}
+
+attsBndgGeom::attsBndgGeom(const attsBndgGeom& o) { *this = o; }
+
+attsBndgGeom& attsBndgGeom::operator=(const attsBndgGeom& o) {
+    Les = o.Les;
+    Tig = o.Tig;
+    Agx = o.Agx;
+    Dns = o.Dns;
+    memcpy(lab, o.lab, sizeof lab);
+    for (int i = 0; i < BNDG_GEOM_N; ++i) L[i] = &cols()[i];
+    return *this;
+}
+
+attsBndgLage::attsBndgLage() {
+    static const char* const names[BNDG_LAGE_N] = {"AxV", "AxH", "Axi", "Ln1", "Ln2", "Ng1", "Ng2"};
+    SetLabels(lab, names);
+    float** c = &AxV;
+    for (int i = 0; i < BNDG_LAGE_N; ++i) L[i] = &c[i];
+}
+
+void m_BndgAtt(attBndg* A, int n) {
+    A->KnoRC = AllocZero<int>(2 * n);
+    A->LenMen = AllocZero<float>(n);
+    for (int i = 0; i < BNDG_GEOM_N; ++i) *A->Geom.L[i] = AllocZero<float>(n);
+    m_RGBf(&A->RGB, n);
+    A->Ori = AllocZero<float>(n);
+    m_Pos(&A->Pos, n);
+    A->nBnd = 0;
+    A->nAll = n;
+    if (bDISPmem != 0) printf("m_BndgAtt [%5d]\n", n);
+}
+
+void d_BndgAtt(attBndg A) {
+    d_Pos(A.Pos);
+    free(A.Ori);
+    d_RGBf(A.RGB);
+    d_ArrFltL(A.Geom.cols(), BNDG_GEOM_N);
+    free(A.LenMen);
+    free(A.KnoRC);
+}
+
+void i_BndgCount(attBndg* A) { A->nBnd = 0; }
+
+void m_BNDGpyr(spcBNDG* S, dimImgSpc dim) {
+    if (bDISPmem > 0) printf("m_BNDGpyr ");
+    if (bDISPmem > 1) printf("\n");
+    for (int l = 0; l < dim.nLev; ++l) m_BndgAtt(&S->AAtt[l], dim.nPix[l] / 16);
+    S->nLev = dim.nLev;
+    S->nAllLev = (uint8_t)dim.nLev;
+    if (bDISPmem > 0) DispDone();
+}
+
+void d_BNDGpyr(spcBNDG S) {
+    if (bDISPmem > 0) printf("d_BNDGpyr ");
+    for (int l = (int)S.nAllLev - 1; l >= 0; --l) {
+        d_BndgAtt(S.AAtt[l]);
+        if (bDISPmem > 0) printf(".");
+    }
+}
+
+void u_BndgApnd1Lv(attBndg A, attBndg* B) {
+    if (bDISP > 0) printf("u_BndgApnd1Lv appending %d bndgs to %d\n", A.nBnd, B->nBnd);
+    int sum = B->nBnd + A.nBnd;
+    if (sum > B->nAll) u_Stop("u_BndgApnd1Lv: alloc %d>%d", sum, B->nAll);
+    for (int i = 0; i < A.nBnd; ++i) CopyRow(A, i, B, B->nBnd + i);
+    B->nBnd = sum;
+}
+
+void u_BndgApnd1(attBndg A, int ix, attBndg* B) {
+    if (bDISP > 0) printf("u_BndgApnd1 appending %2d bndg to %d\n", A.nBnd, B->nBnd);
+    if (B->nBnd >= B->nAll) u_Stop("u_BndgApnd1 alloc %d>%d", B->nBnd + 1, B->nAll);
+    u_Check(ix >= 0 && ix < A.nBnd, "ixDsc < nDsc\n");
+    CopyRow(A, ix, B, B->nBnd);
+    B->nBnd += 1;
+}
+
+void u_BndgApndSpcFi(attBndg* levels, int nLev, int, int, attBndg* B) {
+    if (bDISPload > 0) printf("u_BndgApndSpcFi ");
+    for (int l = 0; l < nLev; ++l) u_BndgApnd1Lv(levels[l], B);
+    if (bDISPload > 0) printf("\n");
+}
+
+void u_BndgCount(stcCntCountLev* K, spcBNDG S) {
+    for (int l = 0; l < K->nLev; ++l) K->KtBndg[l] += S.Nbnd[l];
+}
+
+int u_BndgKtLev(attBndg* levels, int nLev, int* counts) {
+    int sum = 0;
+    for (int l = 0; l < nLev; ++l) {
+        counts[l] = levels[l].nBnd;
+        sum += counts[l];
+    }
+    return sum;
+}
+
+void DispBndgAtt(attBndg A, const char*) {
+    DispArFmmm(A.Geom.Les, A.nBnd, "Les");
+    DispArFmmm(A.Geom.Tig, A.nBnd, "Tig");
+    DispArFmmm(A.Geom.Agx, A.nBnd, "AgX");
+    DispArFmmm(A.Geom.Dns, A.nBnd, "Dns");
+    DispArFmmm(A.Ori, A.nBnd, "    Ori ");
+    DispPos(A.Pos, "");
+    DispRgbFmmm(A.RGB, "");
+}

@@ -1,0 +1,138 @@
+#include "D_SHAPE/Paar/Util/PaarIO.h"
+
+#include <cstdint>
+
+#include "A_ANF/Array/ArrayAnf.h"
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+
+namespace {
+
+const char* const kSrc = "figure record";
+
+// Writes n (row, column) pairs.
+void WritePairs(FILE* f, const float* p, int n) { w_Raw(f, kSrc, p, sizeof(float), 2 * (size_t)n); }
+
+// One attribute rack: int32 column count, int32 row count, the columns. The
+// counts are checked before any value is stored, so a damaged file can never
+// write past the record's columns.
+template <int K>
+void ReadRack(FILE* f, shpRack<float, K>* R, int n, const char* msgCols, const char* msgRows) {
+    int k = r_I32(f, kSrc);
+    int rows = r_I32(f, kSrc);
+    u_Check(k == K, "%s\n", msgCols);
+    u_Check(rows == n, "%s\n", msgRows);
+    for (int c = 0; c < K; ++c) r_Raw(f, kSrc, R->F[c], sizeof(float), (size_t)n);
+}
+
+// Level count of a figure section: at most the ten level slots, at least one,
+// and (for readers into allocated levels) no more than the space holds.
+int ReadLevCount(FILE* f, const char* src, const char* msgAbove, int nAllLev) {
+    int nLev = r_I32(f, src);
+    u_Check(nLev <= NLEVS, "%s\n", msgAbove);
+    u_Check(nLev >= 1, "%s: level count %d outside 1..%d.\n", src, nLev, NLEVS);
+    u_Check(nLev <= nAllLev, "%s: %d levels in the file, %d allocated.\n", src, nLev, nAllLev);
+    return nLev;
+}
+
+void ReadSpc(FILE* f, spcTTRG* S, bool allocate) {
+    const char* src = allocate ? "rm_TtrgSpc" : "r_TtrgSpc";
+    int nLev = ReadLevCount(f, src,
+                            allocate ? "rm_TtrgSpc: nLevLoaded > NLEVS-1!"
+                                     : "r_TtrgSpc: nLevLoaded > NLEVS-1!",
+                            allocate ? NLEVS : S->nAllLev);
+    if (bDISPload > 1) printf("nLevPaar %d", nLev);
+    int counts[NLEVS] = {};
+    for (int l = 0; l < nLev; ++l) counts[l] = r_Count(f, src, INT32_MAX);
+    S->nLev = nLev;
+    for (int l = 0; l < nLev; ++l) S->Nttg[l] = counts[l];
+    int nt = 0;
+    for (int l = 0; l < nLev; ++l) {
+        if (allocate) m_TtrgAtt(&S->ATtg[l], S->Nttg[l]);
+        r_TtrgAtt(f, &S->ATtg[l]);
+        u_Check(S->ATtg[l].nTtg == S->Nttg[l], "%s\n",
+                allocate ? "rm_TtgSpc: contour count not matching."
+                         : "r_TtgSpc: contour count not matching.");
+        if (bDISPload > 1) printf("%5d ", S->ATtg[l].nTtg);
+        nt += S->Nttg[l];
+    }
+    S->ntTtg = nt;
+    if (bDISPload > 1) printf("\n");
+}
+
+}  // namespace
+
+void w_TtrgAtt(FILE* f, attTtrg A) {
+    int n = A.nTtg;
+    u_Check(n >= 0, "w_TtrgAtt: nTtg<=0\n");
+    w_DescAttHead(f, whedDesc{n, 0, 0});
+    w_RackFlt(f, A.Geom.F, TTG_GEOM_N, n);
+    w_RackFlt(f, A.Lage.F, TTG_LAGE_N, n);
+    w_RackFlt(f, A.Angs.F, TTG_ANGS_N, n);
+    w_RackFlt(f, A.Dicv.F, TTG_DICV_N, n);
+    w_RgbArrF(f, A.RGB, n);
+    w_Raw(f, kSrc, A.oriElo, sizeof(float), (size_t)n);
+    w_Pos(f, A.Pos);
+    WritePairs(f, A.Axes.Ax1, n);
+    WritePairs(f, A.Axes.Ax2, n);
+    descCor4F cor = A.Cor;
+    cor.nPts = n;  // the corner block always carries the record's count
+    w_DescCor4F(f, cor);
+    w_Raw(f, kSrc, A.IxBon, sizeof(int32_t), (size_t)n);
+    w_I16(f, kSrc, IDF_TTRGATT);
+}
+
+void r_TtrgAtt(FILE* f, attTtrg* A) {
+    whedDesc W;
+    r_DescAttHead(f, &W);
+    int n = W.nDsc;
+    if (n > A->nAll) u_Stop("r_TtrgAtt: dsc>alloc %d>%d", n, A->nAll);
+    A->nTtg = n;
+    ReadRack(f, &A->Geom, n, "r_TtrgAtt: Geom column count", "nDscL==nDsc");
+    ReadRack(f, &A->Lage, n, "r_TtrgAtt: Lage column count", "nDscL==nDsc");
+    ReadRack(f, &A->Angs, n, "r_TtrgAtt: Angs column count", "nDscL==nDsc");
+    ReadRack(f, &A->Dicv, n, "S->Dicv.nFld==nFldL", "nDscL==nDsc");
+    r_RgbArrF(f, &A->RGB, n);
+    A->RGB.nEnt = n;
+    r_Raw(f, kSrc, A->oriElo, sizeof(float), (size_t)n);
+    int nPos = r_I32(f, kSrc);
+    u_Check(nPos == n, "S->Pos.nPos==nDsc\n");
+    r_Raw(f, kSrc, A->Pos.V, sizeof(float), (size_t)n);
+    r_Raw(f, kSrc, A->Pos.H, sizeof(float), (size_t)n);
+    A->Pos.nPos = n;
+    r_Raw(f, kSrc, A->Axes.Ax1, sizeof(float), 2 * (size_t)n);
+    r_Raw(f, kSrc, A->Axes.Ax2, sizeof(float), 2 * (size_t)n);
+    r_DescCor4F(f, &A->Cor);
+    r_Raw(f, kSrc, A->IxBon, sizeof(int32_t), (size_t)n);
+    int16_t idf = r_I16(f, kSrc);
+    u_Check(idf == IDF_TTRGATT, "idf==4444\n");
+}
+
+void w_TtrgSpc(FILE* f, spcTTRG S) {
+    w_DescSpcHead(f, S.Nttg, S.nLev);
+    for (int l = 0; l < S.nLev; ++l) {
+        w_TtrgAtt(f, S.ATtg[l]);
+        if (bDISPsave > 1) printf("%5d ", S.ATtg[l].nTtg);
+    }
+    if (bDISPsave > 1) printf("\n");
+}
+
+void r_TtrgSpc(FILE* f, spcTTRG* S) { ReadSpc(f, S, false); }
+
+void rm_TtrgSpc(FILE* f, spcTTRG* S) { ReadSpc(f, S, true); }
+
+void wt_TtrgVec(FILE* f, attTtrg A) {
+    for (int i = 0; i < A.nTtg; ++i) {
+        for (int c = 0; c < TTG_GEOM_N; ++c) fprintf(f, "%f ", A.Geom.F[c][i]);
+        for (int c = 0; c < TTG_LAGE_N; ++c) fprintf(f, "%f ", A.Lage.F[c][i]);
+        fprintf(f, "%f %f %f\n", A.oriElo[i], A.Pos.V[i], A.Pos.H[i]);
+    }
+}
+
+void wt_TtrgVecSpc(FILE* f, attTtrg* levels, int nLev) {
+    for (int l = 0; l < nLev; ++l) {
+        wt_TtrgVec(f, levels[l]);
+        if (bDISPsave > 1) printf("%5d ", levels[l].nTtg);
+    }
+    if (bDISPsave > 1) printf("\n");
+}
