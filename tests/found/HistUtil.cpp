@@ -7,21 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "A_ANF/Attrib/AttribAnf.h"
 #include "testutil/TestUtil.h"
 
 namespace {
-
-// A scratch path whose folder exists: a death-test child that stops through
-// exit() runs the temporary folder's clean-up, so the folder is made again.
-std::string Tmp(const std::string& name) {
-    const std::string p = kt::TempPath(name);
-    mkdir(p.substr(0, p.rfind('/')).c_str(), 0700);
-    return p;
-}
 
 const float kEdg[3] = {0.0f, 0.5f, 1.0f};   // two bins
 
@@ -374,7 +365,7 @@ TEST(HistSection, SpaRoundTripAndBytes) {
     S.Hist[0] = 1;
     S.Hist[1] = -2;
     S.Hist[2] = 70000;
-    const std::string path = Tmp("spa.bin");
+    const std::string path = kt::TempPath("spa.bin");
     FILE* f = fopen(path.c_str(), "wb");
     w_HistSpa(S, f);
     fclose(f);
@@ -404,7 +395,7 @@ TEST(HistSection, SpaRoundTripAndBytes) {
             r_HistSpa(g, &small);
         },
         1, "r_HistSpa.*count 3 outside 0\\.\\.2");
-    const std::string cut = Tmp("spa_cut.bin");
+    const std::string cut = kt::TempPath("spa_cut.bin");
     want.resize(want.size() - 2);
     kt::WriteBytes(cut, want);
     EXPECT_STOP(
@@ -422,7 +413,7 @@ TEST(HistSection, ArrRoundTripByteForByte) {
     kt::PutI32(bytes, 2);
     kt::PutI32(bytes, 3);
     for (int v : {1, 2, 3, 40, 50, -60}) kt::PutI32(bytes, v);
-    const std::string in = Tmp("arr_in.bin");
+    const std::string in = kt::TempPath("arr_in.bin");
     kt::WriteBytes(in, bytes);
 
     histArr A;
@@ -435,7 +426,7 @@ TEST(HistSection, ArrRoundTripByteForByte) {
     EXPECT_EQ(A.Hist[3], 40);
     EXPECT_EQ(A.Hist[5], -60);
 
-    const std::string out = Tmp("arr_out.bin");
+    const std::string out = kt::TempPath("arr_out.bin");
     f = fopen(out.c_str(), "wb");
     w_HistArr(A, f);
     fclose(f);
@@ -452,7 +443,7 @@ TEST(HistSection, ArrRoundTripByteForByte) {
     std::vector<uint8_t> neg;
     kt::PutI32(neg, -2);
     kt::PutI32(neg, -3);
-    const std::string negPath = Tmp("arr_neg.bin");
+    const std::string negPath = kt::TempPath("arr_neg.bin");
     kt::WriteBytes(negPath, neg);
     EXPECT_STOP(
         {

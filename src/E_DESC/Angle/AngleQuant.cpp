@@ -9,6 +9,7 @@
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
 
 // The constants are the rounded values stored bins depend on, not exact
@@ -99,10 +100,7 @@ void i_HistOri12(int* H) {
 }
 
 void i_AngEdgCir(float* Edg, int nBin) {
-    if (nBin != 4) {
-        printf("i_AngEdgCir: nBin = %d not specified.\n", nBin);
-        exit(1);
-    }
+    if (nBin != 4) u_Stop("i_AngEdgCir: nBin = %d not specified.\n", nBin);
     Edg[0] = 0.0f;
     Edg[1] = ANGCIRQ[2];
     Edg[2] = ANGCIRQ[0];
@@ -520,10 +518,7 @@ void AssertOri(const float* ori, int n) {
 void AssertAngSumToCirc(const float* ang, int n) {
     float s = 0.0f;
     for (int i = 0; i < n; ++i) s += ang[i];
-    if (s > 6.2833f) {
-        printf("AssertAngSumToCirc: wrong\n");
-        exit(1);
-    }
+    if (s > 6.2833f) u_Stop("AssertAngSumToCirc: wrong\n");
 }
 
 // ---- printers ----

@@ -40,23 +40,14 @@ static int* u_HistAlloc(long n, const char* src) {
 }
 
 void m_HistSpa(histSpa* H, int nBin) {
-    if (nBin <= 0) {
-        printf("m_HistSpa: nBin=%d\n", nBin);
-        exit(1);
-    }
+    if (nBin <= 0) u_Stop("m_HistSpa: nBin=%d\n", nBin);
     H->Hist = u_HistAlloc(nBin, "m_HistSpa");
     H->nBin = nBin;
 }
 
 void m_HistArr(histArr* H, int nDty, int nBinPerDty) {
-    if (nBinPerDty <= 0) {
-        printf("m_HistArr: nBin=%d\n", nBinPerDty);
-        exit(1);
-    }
-    if (nDty < 0) {
-        printf("m_HistArr: nDty=%d\n", nDty);
-        exit(1);
-    }
+    if (nBinPerDty <= 0) u_Stop("m_HistArr: nBin=%d\n", nBinPerDty);
+    if (nDty < 0) u_Stop("m_HistArr: nDty=%d\n", nDty);
     H->Hist = u_HistAlloc((long)nDty * nBinPerDty, "m_HistArr");
     H->nDty = nDty;
     H->nBinPerDty = nBinPerDty;
@@ -497,10 +488,8 @@ void r_HistArr(FILE* f, histArr* H) {
                               : 0;
     const int nDty = r_I32(f, "r_HistArr");
     const int nBin = r_I32(f, "r_HistArr");
-    if (nDty < 0 || nBin < 0 || (long long)nDty * nBin > cap) {
-        printf("[r_HistArr] stored %d x %d bins exceed the allocation of %lld.\n", nDty, nBin, cap);
-        exit(1);
-    }
+    if (nDty < 0 || nBin < 0 || (long long)nDty * nBin > cap)
+        u_Stop("[r_HistArr] stored %d x %d bins exceed the allocation of %lld.\n", nDty, nBin, cap);
     H->nDty = nDty;
     H->nBinPerDty = nBin;
     r_Raw(f, "r_HistArr", H->Hist, sizeof(int32_t), (size_t)nDty * (size_t)nBin);
