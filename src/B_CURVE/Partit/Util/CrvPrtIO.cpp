@@ -1,0 +1,301 @@
+#include "B_CURVE/Partit/Util/CrvPrtIO.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+#include "B_CURVE/Arc/Util/ArcIO.h"
+#include "B_CURVE/Arc/Util/ArcUtil.h"
+#include "B_CURVE/Straighter/Util/StrIO.h"
+
+// Closing number of the single-boundary partition file with organisation.
+static const int32_t IDF_CRVPRTOGZ = 7777;
+
+// Largest row count a stored record can hold (its position block is refused
+// from 3000 x 4000 on); bounds the head counts that size allocations.
+static const int MAXROW_FILE = 3000 * 4000 - 1;
+
+[[noreturn]] static void Stop(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vprintf(fmt, ap);
+    va_end(ap);
+    fflush(stdout);
+    exit(1);
+}
+
+// Bytes left between the read position and the end of the file; -1 when the
+// stream cannot seek.
+static long RestBytes(FILE* f) {
+    long at = ftell(f);
+    if (at < 0 || fseek(f, 0, SEEK_END) != 0) return -1;
+    long end = ftell(f);
+    if (fseek(f, at, SEEK_SET) != 0) return -1;
+    return end - at;
+}
+
+// A head count that is about to size an allocation must describe records the
+// rest of the file can hold (bytesPerRow per row plus fixed per record).
+static void CheckAllocCount(FILE* f, const char* src, int n, long bytesPerRow, long fixed) {
+    if (n < 0 || n > MAXROW_FILE) Stop("[%s] count %d outside 0..%d.\n", src, n, MAXROW_FILE);
+    long rest = RestBytes(f);
+    if (rest >= 0 && (long double)n * bytesPerRow + fixed > (long double)rest)
+        Stop("[%s] count %d needs more bytes than the file holds (%ld left).\n", src, n, rest);
+}
+
+// Opens the target through a temporary file in its folder, so that an
+// existing file is replaced only when the new one is complete.
+static FILE* OpenW(const char* path, std::string* tmp, const char* src) {
+    std::string dir(path);
+    size_t cut = dir.find_last_of('/');
+    dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : dir.substr(0, cut));
+    if (access(dir.c_str(), W_OK) != 0) Stop("file not openable\n");
+    tmp->assign(strlen(path) + 16, '\0');
+    return fopen_tmpw(path, &(*tmp)[0], tmp->size(), src);
+}
+
+static FILE* OpenR(const char* path) {
+    FILE* f = fopen(path, "rb");
+    if (!f) Stop("file not openable\n");
+    return f;
+}
+
+// Records are checked before a named file is opened, so that a refused
+// record leaves no partial file behind.
+static void CheckArcW(const attArc& A, const char* src) {
+    if (A.ntArc < 0) Stop("( (void)\"w_ArcAtt: ntArc<=0\", nArc>=0 )\n");
+    if (A.ntArc > A.nAll || A.Pos.nPos != A.ntArc)
+        Stop("%s: arc record not writable (ntArc %d, nAll %d, nPos %d)\n", src, A.ntArc, A.nAll,
+             A.Pos.nPos);
+}
+
+static void CheckStrW(const attStr& S, const char* src) {
+    if (S.ntStr < 0) Stop("( (void)\"w_StrAtt: ntStr<=0\", nStr>=0 )\n");
+    if (S.ntStr > S.nAll || S.Pos.nPos != S.ntStr)
+        Stop("%s: straight record not writable (ntStr %d, nAll %d, nPos %d)\n", src, S.ntStr,
+             S.nAll, S.Pos.nPos);
+}
+
+static void CheckSpcW(const spcCVP& S) {
+    if (S.nLev <= 0) Stop("( (void)\"w_CvpSpc: nLev is not larger zero.\", S.nLev > 0 )\n");
+    if (S.nLev > NLEVS) Stop("w_CvpSpc: nLev %d above %d\n", S.nLev, NLEVS);
+}
+
+static void CheckOgzW(const cvpOgz& O) {
+    if (O.nCrv < 0) Stop("( (void)\"w_CvpOgz: nCrv < 0\", S.nCrv > -1 )\n");
+    if (O.nCrv > O.nAll) Stop("w_CvpOgz: nCrv %d above capacity %d\n", O.nCrv, O.nAll);
+}
+
+static void CheckSpekW(const crvSpekL& K) {
+    if (K.nCrv < 0 || K.nCrv > K.nAll)
+        Stop("w_CrvSpekL: nCrv %d outside 0..%d\n", K.nCrv, K.nAll);
+}
+
+// ---- curve-partition block ----
+void w_CvpSpc(FILE* f, const spcCVP& S) {
+    CheckSpcW(S);
+    w_DescSpcHead(f, S.nArc, S.nLev);
+    w_DescSpcHead(f, S.nStr, S.nLev);
+    w_ArcSpc(f, S.AArc, S.nLev);
+    w_StrSpc(f, S.AStr, S.nLev);
+}
+
+// One level head: the count (1..10, checked before anything is stored), then
+// that many per-level counts.
+static int ReadHead(FILE* f, const char* src, const char* assertTxt, int* counts) {
+    int nLev = r_I32(f, src);
+    if (nLev > NLEVS) Stop("%s\n", assertTxt);
+    if (nLev < 1) Stop("[%s] level count %d outside 1..%d\n", src, nLev, NLEVS);
+    for (int l = 0; l < nLev; l++) counts[l] = r_Count(f, src, MAXROW_FILE);
+    return nLev;
+}
+
+// Both heads, with the texts of the reader; the level counts must agree.
+static int ReadHeads(FILE* f, spcCVP* S, const char* src, const char* txtArc,
+                     const char* txtStr) {
+    int nLevArc = ReadHead(f, src, txtArc, S->nArc);
+    S->nLev = nLevArc;
+    int nLevStr = ReadHead(f, src, txtStr, S->nStr);
+    if (nLevStr != nLevArc)
+        Stop("%s: level counts differ (arcs %d, straights %d)\n", src, nLevArc, nLevStr);
+    if (bDISPload > 1) printf("nLevCvp %d: ", S->nLev);
+    return nLevStr;
+}
+
+static void ReadLists(FILE* f, spcCVP* S, int nLev, const char* src) {
+    int nLevA = r_ArcSpc(f, S->AArc);
+    if (nLevA != nLev) Stop("%s: arc list of %d levels, head %d\n", src, nLevA, nLev);
+    int nLevS = r_StrSpc(f, S->AStr);
+    if (nLevS != nLev) Stop("%s: straight list of %d levels, head %d\n", src, nLevS, nLev);
+    S->ntArc = u_ArcKtLev(S->AArc, nLev, S->nArc);
+    S->ntStr = u_StrKtLev(S->AStr, nLev, S->nStr);
+}
+
+void r_CvpSpc(FILE* f, spcCVP* S) {
+    const char* src = "r_CvpSpc";
+    int nLev = ReadHeads(f, S, src, "( (void)\"r_CvpSpc: nLevLoaded Arc > NLEVS!\", zS->nLev<=NLEVS )",
+                         "( (void)\"r_CvpSpc: nLevLoaded Str > NLEVS!\", nLev<=NLEVS )");
+    if (nLev > S->nAllLev)
+        Stop("%s: %d levels stored, %d allocated\n", src, nLev, (int)S->nAllLev);
+    ReadLists(f, S, nLev, src);
+}
+
+void rm_CvpSpc(FILE* f, spcCVP* S) {
+    const char* src = "rm_CvpSpc";
+    int nLev = ReadHeads(f, S, src,
+                         "( (void)\"rm_CvpSpc: nLevLoaded Arc > NLEVS!\", zS->nLev<=NLEVS )",
+                         "( (void)\"rm_CvpSpc: nLevLoaded Str > NLEVS!\", nLev<=NLEVS )");
+    // An arc record of n rows takes 23 + 89 n bytes, a straight record 23 + 81 n.
+    for (int l = 0; l < nLev; l++) {
+        CheckAllocCount(f, src, S->nArc[l], 89, 23);
+        CheckAllocCount(f, src, S->nStr[l], 81, 23);
+    }
+    m_ArcSpcNsp(S->AArc, S->nArc, nLev);
+    m_StrSpcNsp(S->AStr, S->nStr, nLev);
+    ReadLists(f, S, nLev, src);
+}
+
+void si_CVPspc(const spcCVP& S, const char* path) {
+    const char* src = "si_CVPspc";
+    printf("si_CVPspc %s...\n", path);
+    CheckSpcW(S);
+    for (int l = 0; l < S.nLev; l++) {
+        CheckArcW(S.AArc[l], src);
+        CheckStrW(S.AStr[l], src);
+    }
+    std::string tmp;
+    FILE* f = OpenW(path, &tmp, src);
+    w_CvpSpc(f, S);
+    u_CommitTmp(f, tmp.c_str(), path, src);
+}
+
+void li_CVPspc(spcCVP* S, const char* path) {
+    const char* src = "li_CVPspc";
+    printf("li_CVPspc %s...\n", path);
+    FILE* f = OpenR(path);
+    r_CvpSpc(f, S);
+    fclose_chk(f, src);
+}
+
+// ---- curve organisation ----
+void w_CvpOgz(FILE* f, const cvpOgz& O) {
+    const char* src = "w_CvpOgz";
+    CheckOgzW(O);
+    size_t n = (size_t)O.nCrv;
+    w_I32(f, src, O.nCrv);
+    w_U8(f, src, CVPWIN);
+    w_Raw(f, src, O.ixBon, sizeof(int32_t), n);
+    w_Raw(f, src, O.bgArc, sizeof(int32_t), n);
+    w_Raw(f, src, O.bgStr, sizeof(int32_t), n);
+    w_Raw(f, src, O.nArc, sizeof(int16_t), n);
+    w_Raw(f, src, O.nStr, sizeof(int16_t), n);
+    w_Raw(f, src, O.ixRsg, sizeof(int16_t), n);
+}
+
+void r_CvpOgz(FILE* f, cvpOgz* O) {
+    const char* src = "r_CvpOgz";
+    int n = r_Count(f, src, O->nAll < 0 ? 0 : O->nAll);
+    O->nCrv = n;
+    r_U8(f, src);  // window count; the layout does not depend on it
+    size_t k = (size_t)n;
+    r_Raw(f, src, O->ixBon, sizeof(int32_t), k);
+    r_Raw(f, src, O->bgArc, sizeof(int32_t), k);
+    r_Raw(f, src, O->bgStr, sizeof(int32_t), k);
+    r_Raw(f, src, O->nArc, sizeof(int16_t), k);
+    r_Raw(f, src, O->nStr, sizeof(int16_t), k);
+    r_Raw(f, src, O->ixRsg, sizeof(int16_t), k);
+}
+
+void w_CvpOgzSpc(FILE* f, const cvpOgz* levels, int nLev) {
+    const char* src = "w_CvpOgzSpc";
+    if (nLev < 0 || nLev > NLEVS) Stop("%s: level count %d outside 0..%d\n", src, nLev, NLEVS);
+    w_I32(f, src, nLev);
+    for (int l = 0; l < nLev; l++) w_CvpOgz(f, levels[l]);
+    if (bDISPsave > 1) {
+        for (int l = 0; l < nLev; l++) printf("%5d ", levels[l].nCrv);
+        printf("\n");
+    }
+}
+
+int r_CvpOgzSpc(FILE* f, cvpOgz* levels) {
+    const char* src = "r_CvpOgzSpc";
+    int nLev = r_I32(f, src);
+    if (nLev > NLEVS) Stop("( (void)\"r_CvpOgzSpc: nLevLoaded > NLEVS-1!\", nLev<=NLEVS )\n");
+    if (nLev < 0) Stop("[%s] level count %d below 0\n", src, nLev);
+    for (int l = 0; l < nLev; l++) r_CvpOgz(f, &levels[l]);
+    if (bDISPload > 1) {
+        printf("nLevOgz %d: ", nLev);
+        for (int l = 0; l < nLev; l++) printf("%5d ", levels[l].nCrv);
+        printf("\n");
+    }
+    return nLev;
+}
+
+// ---- bow spectra ----
+void w_CrvSpekL(FILE* f, const crvSpekL& K) {
+    const char* src = "w_CrvSpekL";
+    CheckSpekW(K);
+    size_t k = (size_t)K.nCrv * CVPWIN;
+    w_I32(f, src, K.nCrv);
+    w_U8(f, src, CVPWIN);
+    w_Raw(f, src, K.Fbow, sizeof(float), k);
+    w_Raw(f, src, K.Fger, sizeof(float), k);
+    w_Raw(f, src, K.BwMax, sizeof(float), k);
+    w_Raw(f, src, K.BwMin, sizeof(float), k);
+    w_Raw(f, src, K.nWin, 1, (size_t)K.nCrv);
+}
+
+void r_CrvSpekL(FILE* f, crvSpekL* K) {
+    const char* src = "r_CrvSpekL";
+    int c = r_Count(f, src, K->nAll < 0 ? 0 : K->nAll);
+    // The tables are allocated with CVPWIN values per curve; another row
+    // length would not fit them.
+    uint8_t w = r_U8(f, src);
+    if (w != CVPWIN) Stop("%s: window count %d, expected %d\n", src, w, CVPWIN);
+    size_t k = (size_t)c * CVPWIN;
+    r_Raw(f, src, K->Fbow, sizeof(float), k);
+    r_Raw(f, src, K->Fger, sizeof(float), k);
+    r_Raw(f, src, K->BwMax, sizeof(float), k);
+    r_Raw(f, src, K->BwMin, sizeof(float), k);
+    r_Raw(f, src, K->nWin, 1, (size_t)c);
+    K->nCrv = c;
+}
+
+// ---- single-boundary partition files ----
+void s_CrvPrt(const attArc& A, const attStr& S, const char* path) {
+    const char* src = "s_CrvPrt";
+    printf("s_CrvPrt %s ", path);
+    CheckArcW(A, src);
+    CheckStrW(S, src);
+    std::string tmp;
+    FILE* f = OpenW(path, &tmp, src);
+    w_ArcAtt(f, A);
+    w_StrAtt(f, S);
+    u_CommitTmp(f, tmp.c_str(), path, src);
+    printf(" %4d, %4d.\n", A.ntArc, S.ntStr);
+}
+
+void s_CrvPrtOgz(const attArc& A, const attStr& S, const cvpOgz& O, const crvSpekL& K,
+                 const char* path) {
+    const char* src = "s_CrvPrtOgz";
+    printf("s_CrvPrtOgz %s ", path);
+    CheckArcW(A, src);
+    CheckStrW(S, src);
+    CheckOgzW(O);
+    CheckSpekW(K);
+    std::string tmp;
+    FILE* f = OpenW(path, &tmp, src);
+    w_ArcAtt(f, A);
+    w_StrAtt(f, S);
+    w_CvpOgz(f, O);
+    w_CrvSpekL(f, K);
+    w_I32(f, src, IDF_CRVPRTOGZ);
+    u_CommitTmp(f, tmp.c_str(), path, src);
+    printf(" %4d, %4d.\n", A.ntArc, S.ntStr);
+}
