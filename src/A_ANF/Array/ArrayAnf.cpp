@@ -25,8 +25,9 @@ const size_t kMaxBlock = (size_t)PTRDIFF_MAX;
 
 void* mallocv(size_t size) {
     if (size > kMaxBlock) outOfMemory();
-    // malloc(0) may give null; one byte keeps "null means no memory" true.
-    void* p = malloc(size ? size : 1);
+    // Zero-filled, so no record ever carries an undefined byte into a file.
+    // A request of 0 bytes gets one byte: null always means "no memory".
+    void* p = calloc(size ? size : 1, 1);
     if (!p) outOfMemory();
     return p;
 }

@@ -28,7 +28,7 @@ void* mallocv(size_t size);
 // size == 0: prints a notice and returns the block unchanged.
 void* reallocv(void* p, size_t size);
 
-// ---- typed allocators (checked; contents not cleared) ----
+// ---- typed allocators (checked; zero-filled through mallocv) ----
 void m_ArrFlt(float** p, int n);
 void m_ArrInt(int** p, int n);
 void m_ArrUch(unsigned char** p, int n);
