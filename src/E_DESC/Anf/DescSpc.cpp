@@ -1,0 +1,118 @@
+#include "E_DESC/Anf/DescSpc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "A_ANF/Array/ArrayAnf.h"
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+
+namespace {
+
+template <typename T>
+T* allocZero(int n, const char* src) {
+    size_t sz = u_SizeMul((size_t)n, sizeof(T), src);
+    T* p = (T*)mallocv(sz);
+    memset(p, 0, sz);
+    return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- descriptor space
+
+void m_DESCabs(spcDESCAbs* S, dimImgSpc Dim, int depth) {
+    u_Check(Dim.nLev > 0, "m_DESCabs: Dim.nLev is not larger 0\n");
+    if (bDISPmem) printf("m_DESCabs nLev %3d depth %3d\n", Dim.nLev, depth);
+    m_CNTspc(&S->SKL, Dim, 0.2f);
+    m_RSGpyr(&S->RSG, Dim, depth);
+    m_CVPspc(&S->GST, Dim);
+    m_SHPspc(&S->SHP, Dim);
+    m_BNDGpyr(&S->BNDG, Dim);
+    m_TTRGspc(&S->TTRG, Dim, 0.05f);
+    m_ShpGrp(&S->grp, S->SHP.AShp[0].nAll);
+    S->nLev = (uint8_t)Dim.nLev;
+}
+
+void d_DESCabs(spcDESCAbs S) {
+    d_ShpGrp(S.grp);
+    d_TTRGspc(S.TTRG);
+    d_BNDGpyr(S.BNDG);
+    d_SHPspc(S.SHP);
+    d_CVPspc(S.GST);
+    d_RSGpyr(S.RSG);
+    d_CNTspc(S.SKL);
+}
+
+spcDESCFll* m_DESCfll(spcDESCFll* F, dimImgSpc Dim) {
+    m_RREPYR(&F->RRE, Dim, 0.4f);
+    m_CVPspc(&F->CVP, Dim);
+    F->nLev = (uint8_t)Dim.nLev;
+    return F;
+}
+
+void d_DESCfll(spcDESCFll F) {
+    d_CVPspc(F.CVP);
+    d_RREPYR(F.RRE);
+}
+
+void m_DESCgxy(gxyDESC* G, dimImgSpc Dim, uint8_t depth) {
+    m_DESCabs(&G->ABS, Dim, depth);
+    m_DESCfll(&G->FLL, Dim);
+}
+
+void d_DESCgxy(gxyDESC G) {
+    d_DESCfll(G.FLL);
+    d_DESCabs(G.ABS);
+}
+
+// ---------------------------------------------------------------- statistics record
+
+void m_DescStats(descStats* D) {
+    const char* src = "m_DescStats";
+    int** ints[8] = {&D->NBon, &D->NRdg, &D->NRiv, &D->NEdg,
+                     &D->NpxBon, &D->NpxRdg, &D->NpxRiv, &D->NpxEdg};
+    for (int i = 0; i < 8; i++) *ints[i] = allocZero<int>(NLEVS, src);
+    D->CvgLev = allocZero<float>(NLEVS, src);
+    D->Grp3 = allocZero<float>(3, src);
+    D->Flk3 = allocZero<uint8_t>(3, src);
+    D->MxRR = allocZero<uint8_t>(NLEVS, src);
+    D->MxEdg = allocZero<uint8_t>(NLEVS, src);
+    D->MxCtr = allocZero<uint8_t>(NLEVS, src);
+}
+
+void d_DescStats(descStats D) {
+    if (bDISPmem) printf("d_DescStats...");
+    free(D.MxCtr);
+    free(D.MxEdg);
+    free(D.MxRR);
+    free(D.Flk3);
+    free(D.Grp3);
+    free(D.CvgLev);
+    free(D.NpxEdg);
+    free(D.NpxRiv);
+    free(D.NpxRdg);
+    free(D.NpxBon);
+    free(D.NEdg);
+    free(D.NRiv);
+    free(D.NRdg);
+    free(D.NBon);
+    if (bDISPmem) printf("done\n");
+}
+
+void i_FlgDscxVol(flgDscxVol* F, uint8_t a, uint8_t b) {
+    F->bDscx = a;
+    F->bVol = b;
+}
+
+// ---------------------------------------------------------------- printers
+
+void DispNcrasAbs(spcDESCAbs S, int, const char* label) {
+    printf("%sNcras  %4d %4d %4d %4d\n", label, S.SKL.ntCnt, S.RSG.ntRsg, S.GST.ntArc, S.GST.ntStr);
+}
+
+void DispNdscLev0(spcDESCAbs S, const char* label) {
+    printf("Ncrass lev0: [%4d %4d %4d %4d %4d] %s\n", S.SKL.ACnt[0].nCnt, S.RSG.ARsg[0].nRsg,
+           S.GST.AArc[0].ntArc, S.GST.AStr[0].ntStr, S.SHP.AShp[0].nShp, label);
+}

@@ -1,0 +1,157 @@
+#include "E_DESC/Anf/DescTyp.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "A_ANF/Array/ArrayAnf.h"
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+
+namespace {
+
+template <typename T>
+T* allocZero(int n, const char* src) {
+    u_CheckCount(src, n, 0x7fffffffL);
+    size_t sz = u_SizeMul((size_t)n, sizeof(T), src);
+    T* p = (T*)mallocv(sz == 0 ? 1 : sz);
+    memset(p, 0, sz);
+    return p;
+}
+
+typedef float (descTypSpcF::*slotF)[NLEVS];
+typedef int (descTypSpcI::*slotI)[NLEVS];
+
+// Slot order of the per-level sets; kept: stored statistics depend on it.
+const slotF SlotsF[DTS_N] = {
+    &descTypSpcF::Rdg,    &descTypSpcF::Riv,    &descTypSpcF::Edg, &descTypSpcF::Skl,
+    &descTypSpcF::Rsg,    &descTypSpcF::Arc,    &descTypSpcF::Str, &descTypSpcF::ArcGst,
+    &descTypSpcF::StrGst, &descTypSpcF::Shp,    &descTypSpcF::Paar, &descTypSpcF::Bndg};
+const slotI SlotsI[DTS_N] = {
+    &descTypSpcI::Rdg,    &descTypSpcI::Riv,    &descTypSpcI::Edg, &descTypSpcI::Skl,
+    &descTypSpcI::Rsg,    &descTypSpcI::Arc,    &descTypSpcI::Str, &descTypSpcI::ArcGst,
+    &descTypSpcI::StrGst, &descTypSpcI::Shp,    &descTypSpcI::Paar, &descTypSpcI::Bndg};
+
+void checkSlot(int k) { u_Check(k >= 0 && k < DTS_N, "descTypSpc: slot %d outside 0..%d\n", k, DTS_N - 1); }
+
+// A level count in a record or a file: the arrays hold NLEVS values per slot.
+void checkWriteLev(int nLev, const char* msg) {
+    u_Check(nLev > 0, "%s\n", msg);
+    u_Check(nLev <= NLEVS, "%s: nLev %d > %d\n", msg, nLev, NLEVS);
+}
+
+int readLev(FILE* f, const char* src) {
+    int n = r_U8(f, src);
+    u_Check(n <= NLEVS, "[%s] level count %d above %d.\n", src, n, NLEVS);
+    return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- allocate and free
+
+void m_DescTypArrF(descTypArrF* D, int n) {
+    for (int i = 0; i < 10; i++) D->A[i] = allocZero<float>(n, "m_DescTypArrF");
+    D->nAll = n;
+}
+
+void d_DescTypArrF(descTypArrF D) {
+    for (int i = 9; i >= 0; i--) free(D.A[i]);
+}
+
+void m_SpcIXVdscPrp(spcIXVdsc* V, dimImgSpc Dim) {
+    for (int i = 0; i < 4; i++) m_IxvSpcPrp(&V->X[i], Dim, 0.2f);
+}
+
+void d_SpcIXVdsc(spcIXVdsc V) {
+    for (int i = 3; i >= 0; i--) d_IxvSpc(V.X[i]);
+}
+
+void m_SpcIXVdscLvw(spcIXVdsc*, descTypArrI, int) {}
+
+// ---------------------------------------------------------------- slot access
+
+float* u_DescTypSpcSlotF(descTypSpcF* V, int k) {
+    checkSlot(k);
+    return V->*SlotsF[k];
+}
+const float* u_DescTypSpcSlotF(const descTypSpcF& V, int k) {
+    checkSlot(k);
+    return V.*SlotsF[k];
+}
+int* u_DescTypSpcSlotI(descTypSpcI* V, int k) {
+    checkSlot(k);
+    return V->*SlotsI[k];
+}
+const int* u_DescTypSpcSlotI(const descTypSpcI& V, int k) {
+    checkSlot(k);
+    return V.*SlotsI[k];
+}
+
+// ---------------------------------------------------------------- file sections
+
+void w_DescTypSpcF(FILE* f, descTypSpcF V) {
+    const char* src = "w_DescTypSpcF";
+    checkWriteLev(V.nLev, "w_DescTypSpcF: nLev not set");
+    w_U8(f, src, V.nLev);
+    for (int k = 0; k < DTS_N; k++) w_Raw(f, src, V.*SlotsF[k], sizeof(float), V.nLev);
+}
+
+void r_DescTypSpcF(FILE* f, descTypSpcF* V) {
+    const char* src = "r_DescTypSpcF";
+    int n = readLev(f, src);
+    for (int k = 0; k < DTS_N; k++) r_Raw(f, src, V->*SlotsF[k], sizeof(float), n);
+    V->nLev = (uint8_t)n;
+}
+
+void w_DescTypSpcI(FILE* f, descTypSpcI V) {
+    const char* src = "w_DescTypSpcI";
+    checkWriteLev(V.nLev, "w_DescTypSpcI: nLev not set");
+    w_U8(f, src, V.nLev);
+    for (int k = 0; k < DTS_N; k++) w_Raw(f, src, V.*SlotsI[k], sizeof(int), V.nLev);
+}
+
+void r_DescTypSpcI(FILE* f, descTypSpcI* V) {
+    const char* src = "r_DescTypSpcI";
+    int n = readLev(f, src);
+    for (int k = 0; k < DTS_N; k++) r_Raw(f, src, V->*SlotsI[k], sizeof(int), n);
+    V->nLev = (uint8_t)n;
+}
+
+// ---------------------------------------------------------------- printers
+
+void DispDescTypF(descTypF V, const char* label) {
+    static const char* const nam[7] = {"rdg", "riv", "edg", "cnt", "rsg", "arc", "str"};
+    printf("%s\n", label);
+    for (int i = 0; i < 7; i++) printf("%s %6.3f\n", nam[i], V.V[i]);
+}
+
+void DispDescTypI(descTypI V, const char* label) {
+    // Slot 3 is not printed: the contour row shows the skeleton slot 4.
+    static const char* const nam[7] = {"rdg", "riv", "edg", "cnt", "rsg", "arc", "str"};
+    static const int slot[7] = {0, 1, 2, 4, 5, 6, 7};
+    printf("%s\n", label);
+    for (int i = 0; i < 7; i++) printf("%s %5d\n", nam[i], V.V[slot[i]]);
+}
+
+void DispDescTypSpcF(descTypSpcF V, int nLev, const char* label) {
+    static const char* const nam[7] = {"Skl    ", "Rsg    ", "ArcGst ", "StrGst ",
+                                       "Shp    ", "Paar   ", "Bndg   "};
+    static const int slot[7] = {DTS_Skl, DTS_Rsg, DTS_ArcGst, DTS_StrGst, DTS_Shp, DTS_Paar, DTS_Bndg};
+    printf("-----  %s  ----- [nLev %d]\n", label, nLev);
+    for (int i = 0; i < 7; i++) DispArrFlt(V.*SlotsF[slot[i]], nLev, "%7.3f ", nam[i]);
+}
+
+void DispDescTypSpcI(descTypSpcI V, int nLev, const char* label) {
+    static const char* const nam[12] = {"Skl    ", "Rdg    ", "Riv    ", "Edg    ",
+                                        "Rsg    ", "Arc    ", "Str    ", "ArcGst ",
+                                        "StrGst ", "Shp    ", "Paar   ", "Bndg   "};
+    static const int slot[12] = {DTS_Skl, DTS_Rdg,    DTS_Riv,    DTS_Edg, DTS_Rsg,  DTS_Arc,
+                                 DTS_Str, DTS_ArcGst, DTS_StrGst, DTS_Shp, DTS_Paar, DTS_Bndg};
+    printf("-----  %s  ----- [nLev %d]\n", label, nLev);
+    for (int i = 0; i < 12; i++) {
+        const int* v = V.*SlotsI[slot[i]];
+        printf("%s", nam[i]);
+        for (int l = 0; l < nLev; l++) printf("%4d ", v[l]);
+        printf("\n");
+    }
+}
