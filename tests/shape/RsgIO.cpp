@@ -323,7 +323,11 @@ TEST_F(RsgSection, WriterRefusals) {
     EXPECT_STOP(w_RsgSpc(f, E), 1, "w_RsgSpc: nLev is not larger zero\\.");
     S.Nrsg[2] = 5;
     EXPECT_STOP(w_RsgSpc(f, S), 1, "w_RsgSpc: Nrsg\\[2\\] 5 differs from the level count 1");
+    S.Nrsg[2] = 1;
+    S.Nrsg[4] = S.ARsg[4].nRsg = -1;  // a level never filled
+    EXPECT_STOP(w_RsgSpc(f, S), 1, "w_RsgAtt: nRsg<=0");
     fclose(f);
+    EXPECT_EQ(kt::ReadBytes(p).size(), 0u);  // nothing of a refused section reaches the file
 }
 
 TEST(RsgFile, OneLevelFile) {

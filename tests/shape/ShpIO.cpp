@@ -307,7 +307,11 @@ TEST_F(ShpSection, WriterRefusals) {
     EXPECT_STOP(w_ShpSpc(f, E), 1, "w_ShpSpc: nLev is not larger zero\\.");
     S.Nshp[1] = 4;
     EXPECT_STOP(w_ShpSpc(f, S), 1, "w_ShpSpc: Nshp\\[1\\] 4 differs from the level count 0");
+    S.Nshp[1] = 0;
+    S.Nshp[2] = S.AShp[2].nShp = -1;  // a level never filled
+    EXPECT_STOP(w_ShpSpc(f, S), 1, "w_Pos: # of positions not set");
     fclose(f);
+    EXPECT_EQ(kt::ReadBytes(p).size(), 0u);  // nothing of a refused section reaches the file
 }
 
 TEST(ShpBoxFile, RoundTripAndSize) {

@@ -176,8 +176,11 @@ void w_ShpSpc(FILE* f, spcSHP S) {
         printf("w_ShpSpc: nLev %d > NLEVS\n", S.nLev);
         stop1();
     }
-    // The head must agree with the records: loaders size the levels by it.
+    // Every level is checked before the head is written, so a refused section
+    // leaves nothing of itself in the file; the head must agree with the
+    // records: loaders size the levels by it.
     for (int l = 0; l < S.nLev; ++l) {
+        check(S.AShp[l].nShp > -1, "w_Pos: # of positions not set (nPos<0).");
         if (S.Nshp[l] != S.AShp[l].nShp) {
             printf("%s: Nshp[%d] %d differs from the level count %d\n", src, l, S.Nshp[l],
                    S.AShp[l].nShp);

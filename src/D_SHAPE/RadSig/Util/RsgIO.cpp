@@ -154,8 +154,11 @@ void w_RsgSpc(FILE* f, spcRSG S) {
         printf("w_RsgSpc: nLev %d > NLEVS\n", S.nLev);
         stop1();
     }
-    // The head must agree with the records, or the section cannot be read back.
+    // Every level is checked before the head is written, so a refused section
+    // leaves nothing of itself in the file; the head must agree with the
+    // records, or the section cannot be read back.
     for (int l = 0; l < S.nLev; ++l) {
+        check(S.ARsg[l].nRsg >= 0, "w_RsgAtt: nRsg<=0");
         if (S.Nrsg[l] != S.ARsg[l].nRsg) {
             printf("%s: Nrsg[%d] %d differs from the level count %d\n", src, l, S.Nrsg[l],
                    S.ARsg[l].nRsg);
