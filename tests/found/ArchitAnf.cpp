@@ -268,7 +268,10 @@ TEST(ImageSpace, PyramidWithoutLevelZeroBuffer) {
         EXPECT_EQ(I.Gry[l][D.nPix[l] - 1], 0);
     }
     I.RGB[1][3 * D.nPix[1] - 1] = 7;  // the whole buffer is there (sanitizers check)
+    uint8_t loaded[3] = {1, 2, 3};
+    I.RGB[0] = loaded;  // the loader's image: freeing it would abort
     d_IMGspc(I);
+    EXPECT_EQ(loaded[2], 3);
 
     imgSPC W;
     m_IMGspc(&W, D, bImgPyrWithZeroLev);
