@@ -1,0 +1,133 @@
+#include "E_DESC/UtilIO/DescFileHead.h"
+
+#include "A_ANF/PPP/RawIO.h"
+
+// ---------------------------------------------------------------- set up
+
+void i_DescFileHeadMin(fhedDesc* H, int nLev, int szV, int szH, uint8_t typ) {
+    H->nLev = nLev;
+    H->szV = szV;
+    H->szH = szH;
+    H->typ = typ;
+}
+
+// The per-level sizes of A.Spc are left to i_Archit.
+void i_DescFileHeadToArh(fhedDesc H, dimArchit* A) {
+    A->nLev = H.nLev;
+    A->szI[0] = H.szV;
+    A->szI[1] = H.szH;
+    A->Spc.nLev = H.nLev;
+    A->typ = H.spcTyp;
+    A->Spc.typ = H.spcTyp;
+}
+
+void i_DescFileHeadFromArh(fhedDesc* H, dimArchit A) {
+    u_Check(A.Spc.typ == A.typ,
+            "i_DescFileHeadFromArh: img space types not congruent within dimArchit \n");
+    H->nLev = A.nLev;
+    H->szV = A.szI[0];
+    H->szH = A.szI[1];
+    H->spcTyp = A.Spc.typ;
+}
+
+void i_DescHistHeadToArh(fhedHist H, dimArchit* A) {
+    A->nLev = H.nLev;
+    A->szI[0] = H.szV;
+    A->szI[1] = H.szH;
+}
+
+void i_YtgLayToArh(dimYtgLay L, dimArchit* A) {
+    A->szI[0] = L.szFll[0];
+    A->szI[1] = L.szFll[1];
+}
+
+// ---------------------------------------------------------------- checks
+
+int v_DescFileHead(fhedDesc H) {
+    if (H.nLev < 1 || H.nLev > 10) u_Stop("v_DescFileHead:  nLev %d not in range", H.nLev);
+    if (H.depth < 1 || H.depth > 5) u_Stop("v_DescFileHead:  depth %d not in range", H.depth);
+    if (H.spcTyp < 1 || H.spcTyp > 2) u_Stop("v_DescFileHead:  space %d not in range (1|2)", H.spcTyp);
+    return H.spcTyp;
+}
+
+void v_DescFileIsImag(fhedDesc H) {
+    if (H.typ != FTYP_DESCIMG) u_Stop("v_DescFileIsImag:  is not a description file (typ=%d)", H.typ);
+}
+
+bool ist_DescFileImag(fhedDesc H) { return H.typ == FTYP_DESCIMG; }
+
+// ---------------------------------------------------------------- file sections
+
+void w_DescFileHead(FILE* f, fhedDesc H) {
+    const char* src = "w_DescFileHead";
+    w_I32(f, src, H.nLev);
+    w_I32(f, src, H.szV);
+    w_I32(f, src, H.szH);
+    w_I32(f, src, H.ntDsc);
+    w_U8(f, src, H.typ);
+    w_U8(f, src, H.depth);
+    w_U8(f, src, H.spcTyp);
+    w_Raw(f, src, H.rsv, 1, 3);
+    w_F32(f, src, H.vers);
+}
+
+void r_DescFileHead(FILE* f, fhedDesc* H) {
+    const char* src = "r_DescFileHead";
+    H->nLev = r_I32(f, src);
+    H->szV = r_I32(f, src);
+    H->szH = r_I32(f, src);
+    H->ntDsc = r_I32(f, src);
+    H->typ = r_U8(f, src);
+    H->depth = r_U8(f, src);
+    H->spcTyp = r_U8(f, src);
+    r_Raw(f, src, H->rsv, 1, 3);
+    H->vers = r_F32(f, src);
+    // Exact float comparison: only files of this very format are read; a NaN
+    // or a higher version counts as a wrong head, not as a newer one.
+    if (H->vers == DESCIO_VERSION) return;
+    fclose(f);
+    if (H->vers > 0 && H->vers < DESCIO_VERSION)
+        u_Stop("r_DescFileHead: outdated file version: %1.2f. New %1.2f\n", H->vers, DESCIO_VERSION);
+    u_Stop("r_DescFileHead: header incorrect somehow. Perhaps wrong file passed\n");
+}
+
+void w_DescHistHead(FILE* f, fhedHist H) {
+    const char* src = "w_DescHistHead";
+    w_I32(f, src, H.ntBin);
+    w_I32(f, src, H.szV);
+    w_I32(f, src, H.szH);
+    w_I32(f, src, H.iRsv);
+    w_U8(f, src, H.nLev);
+    w_U8(f, src, H.typ);
+    w_U8(f, src, H.spatV);
+    w_U8(f, src, H.spatH);
+    w_F32(f, src, H.vers);
+}
+
+void r_DescHistHead(FILE* f, fhedHist* H) {
+    const char* src = "r_DescHistHead";
+    H->ntBin = r_I32(f, src);
+    H->szV = r_I32(f, src);
+    H->szH = r_I32(f, src);
+    H->iRsv = r_I32(f, src);
+    H->nLev = r_U8(f, src);
+    H->typ = r_U8(f, src);
+    H->spatV = r_U8(f, src);
+    H->spatH = r_U8(f, src);
+    H->vers = r_F32(f, src);
+    if (H->typ != FTYP_HISTIMG) u_Stop("r_DescHistHead: not an image histogram (typ incorrect)\n");
+    if (H->vers != DESCIO_VERSION)
+        u_Stop("r_DescHistHead: outdated file version: %1.2f. New %1.2f\n", H->vers, DESCIO_VERSION);
+}
+
+// ---------------------------------------------------------------- printers
+
+void DispFileHeadDesc(fhedDesc H) {
+    printf("nLev %d  szV %4d szH %4d  depth %u", H.nLev, H.szV, H.szH, (unsigned)H.depth);
+}
+
+void DispDescHistHead(fhedHist H, const char* label) {
+    printf("HistFileHead %s: ", label);
+    printf("nLev %d,   szV/H  %3d/%3d   typ %d   spat %d %d   vers %1.2f \n", H.nLev, H.szV, H.szH,
+           H.typ, H.spatV, H.spatH, H.vers);
+}
