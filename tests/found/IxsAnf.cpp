@@ -319,6 +319,30 @@ TEST(IxsSelect, AboveThresholdPerLevelAddsToTheTotal) {
     d_IxvSpc(X);
 }
 
+TEST(IxsSelect, IndexValueSpacesSizedPerLevel) {
+    dimImgSpc D;
+    D.nLev = 2;
+    D.nPix[0] = 100;
+    D.nPix[1] = 25;
+    int old = bDISPmem;
+    bDISPmem = 1;
+    ixvSpc X;
+    EXPECT_EQ(kt::CaptureStdout([&] { m_IxvSpcPrp(&X, D, 0.5f); }),
+              "m_IxvSpcPrp prpOfPix 0.50:\n   50    13 \n");  // 12.5 rounds up
+    EXPECT_EQ(X.nLev, 2);
+    EXPECT_EQ(X.nAllLev, 2);
+    EXPECT_EQ(X.aIxv[1].nAll, 13);
+    d_IxvSpc(X);
+    ixvSpc Y;
+    int sizes[3] = {4, 0, 2};
+    EXPECT_EQ(kt::CaptureStdout([&] { m_IxvSpcLvw(&Y, sizes, 3); }),
+              "m_IxvSpcLvw nLev 3:     4     0     2 \n");
+    bDISPmem = old;
+    EXPECT_EQ(Y.aIxv[2].nAll, 2);
+    EXPECT_EQ(Y.nAllLev, 3);
+    d_IxvSpc(Y);
+}
+
 TEST(IxsSelect, FlatListsOverLevels) {
     ixlArr L;
     m_IxlArr(&L, 6);
@@ -389,6 +413,12 @@ TEST(IxsSelectDeath, AssertionsAbort) {
                 "m_IxsSpc: nLev>NLEVS");
     EXPECT_EXIT((kt::StdoutToStderr(), decreasing()), testing::KilledBySignal(SIGABRT),
                 "f_IxPairFindIdc: targets not increasing");
+    auto noLevels = [] {
+        ixvSpc X;
+        m_IxvSpcLvw(&X, nullptr, 0);
+    };
+    EXPECT_EXIT((kt::StdoutToStderr(), noLevels()), testing::KilledBySignal(SIGABRT),
+                "nLev out of bounds \\[1-NLEVS\\]");
 }
 
 TEST(IxsSearch, SearchFunctions) {
