@@ -240,3 +240,26 @@ TEST(ShpPrinters, AttributeSets) {
     EXPECT_NE(out.find("LowS"), std::string::npos);
     d_ShpAtt(A);
 }
+
+TEST(ShpPrinters, ShareStatisticsAndCounts) {
+    Quiet q;
+    attShp A;
+    m_ShpAtt(&A, 2);
+    A.nShp = 2;
+    A.ShrKrv[0] = 1;
+    A.ShrKrv[SHPNKRV] = 0.5f;
+    A.ShrKrv[SHPNKRV + 1] = 0.5f;
+    std::string z8 = "0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 \n";
+    EXPECT_EQ(kt::CaptureStdout([&] { DispShpSpekStat(A, "x"); }),
+              "Sum  1.500 0.500 0.000 0.000 0.000 \n"
+              "Men  0.750 0.250 0.000 0.000 0.000 \n"
+              "MMM\n"
+              "\tMin 0.500 0.000 0.000 0.000 0.000 \n"
+              "\tMen 0.750 0.250 0.000 0.000 0.000 \n"
+              "\tMax 1.000 0.500 0.000 0.000 0.000 \n"
+              "MMMD\n\tMin " + z8 + "\tMen " + z8 + "\tMax " + z8);
+    std::string out = kt::CaptureStdout([&] { DispShpNumFet(A.NumFet, 2, "Num"); });
+    EXPECT_EQ(out.rfind("----- Num -----\n", 0), 0u);
+    EXPECT_NE(out.find("Rib"), std::string::npos);
+    d_ShpAtt(A);
+}
