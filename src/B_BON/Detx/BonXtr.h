@@ -13,8 +13,8 @@
 #include "A_ANF/Pixels/PixAnf.h"
 
 // ---- records ----
-// No constructor is specified; every field starts zero (null arrays, zero
-// counts), which is also what the extraction expects of BgDth[0] and nBinNpx.
+// Every field starts zero (null arrays, zero counts), which is also what the
+// extraction expects of BgDth[0] and nBinNpx.
 struct bonDet {
     int szM[2] = {};          // rows, columns of the level map
     pixRCs Pix;               // pixels of all boundaries
