@@ -343,6 +343,10 @@ TEST(RsgFile, OneLevelFile) {
     EXPECT_EQ(kt::ReadBytes(p), WriteRec(A, true, "rsg1levw.bin"));
 
     EXPECT_STOP(s_RsgDesc1Lev(A, "/nonexistent-dir/x.bin"), 1, "file not openable");
+    std::vector<uint8_t> before = kt::ReadBytes(p);
+    attRsg U;  // never filled: refused before the existing file is touched
+    EXPECT_STOP(s_RsgDesc1Lev(U, p.c_str()), 1, "w_RsgAtt: nRsg<=0");
+    EXPECT_EQ(kt::ReadBytes(p), before);
     std::string longName(300, 'a');
     EXPECT_STOP(s_RsgDesc1Lev(A, longName.c_str()), 1, "longer than 254");
     d_RsgAtt(A);

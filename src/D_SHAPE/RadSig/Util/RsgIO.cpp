@@ -2,11 +2,13 @@
 #include "D_SHAPE/RadSig/Util/RsgIO.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
@@ -193,16 +195,21 @@ void s_RsgDesc1Lev(attRsg A, const char* name) {
     }
     strcpy(buf, name);
     printf("s_RsgDesc1Lev  %-30s ", buf);
-    // The record's own check runs before the file is opened, so a refused
-    // record never truncates an existing file.
+    // The record's own check runs before anything is opened, and the record
+    // goes to a temporary file that replaces the target only when complete,
+    // so a refused or failed write never truncates an existing file.
     check(A.nRsg >= 0, "w_RsgAtt: nRsg<=0");
-    FILE* f = fopen(buf, "wb");
-    if (!f) {
+    std::string dir(buf);
+    size_t cut = dir.find_last_of('/');
+    dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : dir.substr(0, cut));
+    if (access(dir.c_str(), W_OK) != 0) {
         printf("file not openable\n");
         stop1();
     }
+    char tmp[300];
+    FILE* f = fopen_tmpw(buf, tmp, sizeof tmp, "s_RsgDesc1Lev");
     w_RsgAtt(f, A);
-    fclose_chk(f, "s_RsgDesc1Lev");
+    u_CommitTmp(f, tmp, buf, "s_RsgDesc1Lev");
     printf("%4d done.\n", A.nRsg);
 }
 
