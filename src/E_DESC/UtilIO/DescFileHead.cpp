@@ -1,6 +1,19 @@
 #include "E_DESC/UtilIO/DescFileHead.h"
 
+#include <vector>
+
+#include "A_ANF/Array/ArrayAnf.h"
+#include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "A_CONT/Util/CntIO.h"
+#include "B_CURVE/Arc/Util/ArcIO.h"
+#include "B_CURVE/Straighter/Util/StrIO.h"
+#include "C_CONT/BndlGlb/Util/BndgIO.h"
+#include "D_SHAPE/Abst/Util/ShpIO.h"
+#include "D_SHAPE/Paar/Util/PaarIO.h"
+#include "D_SHAPE/RadSig/Util/RsgIO.h"
+#include "E_DESC/Anf/DescSpc.h"
+#include "E_DESC/Util/DescUtil.h"
 
 // ---------------------------------------------------------------- set up
 
@@ -118,6 +131,38 @@ void r_DescHistHead(FILE* f, fhedHist* H) {
     if (H->typ != FTYP_HISTIMG) u_Stop("r_DescHistHead: not an image histogram (typ incorrect)\n");
     if (H->vers != DESCIO_VERSION)
         u_Stop("r_DescHistHead: outdated file version: %1.2f. New %1.2f\n", H->vers, DESCIO_VERSION);
+}
+
+// ---------------------------------------------------------------- text exports
+
+int wt_DescVectOneTyp(FILE* f, spcDESCAbs S, dimArchit A, int dty) {
+    int n = A.nLev;
+    if (dty >= 1 && dty <= 3) u_Stop("RRE not in use yet. Use ix=4 for Skeleton\n");
+    switch (dty) {
+        case 4: wt_CntVecSpc(f, S.SKL.ACnt, n); break;
+        case 14: wt_RsgVecSpc(f, S.RSG.ARsg, n); break;
+        case 21: wt_ArcVecSpc(f, S.GST.AArc, n); break;
+        case 22: wt_StrVecSpc(f, S.GST.AStr, n); break;
+        case 30: wt_ShpVecSpc(f, S.SHP.AShp, n); break;
+        case 31: wt_TtrgVecSpc(f, S.TTRG.ATtg, n); break;
+        case 6: wt_BndgVecSpc(f, S.BNDG.AAtt, n); break;
+        default: u_Stop("wt_DescVectOneTyp: desctyp %d not specified yet.\n", dty);
+    }
+    int* N = nullptr;
+    return z_DescTypNdsc(&S, dty, n, &N);
+}
+
+int w_DescLevOneTyp(FILE* f, spcDESCAbs S, dimArchit A, int dty) {
+    int* N = nullptr;
+    int nt = z_DescTypNdsc(&S, dty, A.nLev, &N);
+    if (bDISP > 1) {
+        printf("before w_DescVecZugSpc: \n");
+        DispArrInt(N, A.nLev, "Ndsc");
+    }
+    std::vector<int> lev(A.nLev > 0 ? A.nLev : 0);
+    i_ArrInc(lev.data(), 0, A.nLev);
+    wt_ArrRepElemI(f, lev.data(), N, A.nLev);
+    return nt;
 }
 
 // ---------------------------------------------------------------- printers

@@ -77,6 +77,14 @@ void w_DescHistHead(FILE* f, fhedHist H);
 // Refuses a type other than 20, then any version but 1.03.
 void r_DescHistHead(FILE* f, fhedHist* H);
 
+// ---- text exports of one descriptor type over A.nLev levels ----
+// One line per descriptor (type numbers 4, 6, 14, 21, 22, 30, 31); returns the
+// type's descriptor count over the levels.
+int wt_DescVectOneTyp(FILE* f, spcDESCAbs S, dimArchit A, int dty);
+// The level of every descriptor of the type, "%d " each, in the order of
+// wt_DescVectOneTyp; returns the type's count over the levels.
+int w_DescLevOneTyp(FILE* f, spcDESCAbs S, dimArchit A, int dty);
+
 // ---- printers ----
 void DispFileHeadDesc(fhedDesc H);
 void DispDescHistHead(fhedHist H, const char* label);

@@ -1,0 +1,274 @@
+#include "E_DESC/UtilIO/DescIO.h"
+
+#include <cstdio>
+
+#include "A_ANF/Attrib/AttribAnf.h"
+#include "A_ANF/Desc/DescAnf.h"
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+#include "A_ANF/PPP/TextFile.h"
+#include "A_CONT/CntKount.h"
+#include "A_CONT/Util/CntIO.h"
+#include "B_CURVE/Arc/Util/ArcUtil.h"
+#include "B_CURVE/Partit/Util/CrvPrtIO.h"
+#include "C_CONT/BndlGlb/Util/BndgIO.h"
+#include "D_SHAPE/Abst/Util/ShpIO.h"
+#include "D_SHAPE/Abst/Util/ShpUtil.h"
+#include "D_SHAPE/Paar/Util/PaarIO.h"
+#include "D_SHAPE/RadSig/Util/RsgIO.h"
+
+namespace {
+
+constexpr int nLabScors = 11;
+constexpr int nLabSfine = 18;
+
+// ---- writing ----
+
+// One member space: level count as the head's, and per level a head count
+// that equals the record's count and fits the record, so that the section
+// reads back; checked before the target is touched.
+void checkMember(const char* name, int nLev, int nLevHead, const int* head,
+                 const int* rec, const int* cap) {
+    u_Check(nLev >= 1 && nLev <= NLEVS, "si_Desc: %s level count %d outside 1..%d\n", name, nLev, NLEVS);
+    u_Check(nLev == nLevHead, "si_Desc: %s level count %d differs from the architecture's %d\n",
+            name, nLev, nLevHead);
+    for (int l = 0; l < nLev; l++)
+        u_Check(rec[l] >= 0 && rec[l] <= cap[l] && head[l] == rec[l],
+                "si_Desc: %s level %d: count %d, level head %d, capacity %d\n", name, l, rec[l],
+                head[l], cap[l]);
+}
+
+// Sum of the seven type totals, taken from the level records that are written.
+int checkSpace(dimArchit A, const spcDESCAbs& S) {
+    int rec[NLEVS] = {}, cap[NLEVS] = {}, rec2[NLEVS] = {}, cap2[NLEVS] = {};
+    int nt = 0;
+    auto sum = [&](int n) {
+        for (int l = 0; l < n; l++) nt += rec[l];
+    };
+    int n = S.SKL.nLev > NLEVS ? NLEVS : S.SKL.nLev;
+    for (int l = 0; l < n; l++) rec[l] = S.SKL.ACnt[l].nCnt, cap[l] = S.SKL.ACnt[l].nAll;
+    checkMember("skeleton-contour", S.SKL.nLev, A.nLev, S.SKL.Ncnt, rec, cap);
+    sum(n);
+    n = S.RSG.nLev > NLEVS ? NLEVS : S.RSG.nLev;
+    for (int l = 0; l < n; l++) rec[l] = S.RSG.ARsg[l].nRsg, cap[l] = S.RSG.ARsg[l].nAll;
+    checkMember("radial-signature", S.RSG.nLev, A.nLev, S.RSG.Nrsg, rec, cap);
+    sum(n);
+    n = S.GST.nLev > NLEVS ? NLEVS : S.GST.nLev;
+    for (int l = 0; l < n; l++) {
+        rec[l] = S.GST.AArc[l].ntArc, cap[l] = S.GST.AArc[l].nAll;
+        rec2[l] = S.GST.AStr[l].ntStr, cap2[l] = S.GST.AStr[l].nAll;
+    }
+    checkMember("arc", S.GST.nLev, A.nLev, S.GST.nArc, rec, cap);
+    checkMember("straight", S.GST.nLev, A.nLev, S.GST.nStr, rec2, cap2);
+    sum(n);
+    for (int l = 0; l < n; l++) nt += rec2[l];
+    n = S.SHP.nLev > NLEVS ? NLEVS : S.SHP.nLev;
+    for (int l = 0; l < n; l++) rec[l] = S.SHP.AShp[l].nShp, cap[l] = S.SHP.AShp[l].nAll;
+    checkMember("shape", S.SHP.nLev, A.nLev, S.SHP.Nshp, rec, cap);
+    sum(n);
+    n = S.TTRG.nLev > NLEVS ? NLEVS : S.TTRG.nLev;
+    for (int l = 0; l < n; l++) rec[l] = S.TTRG.ATtg[l].nTtg, cap[l] = S.TTRG.ATtg[l].nAll;
+    checkMember("figure", S.TTRG.nLev, A.nLev, S.TTRG.Nttg, rec, cap);
+    sum(n);
+    n = S.BNDG.nLev > NLEVS ? NLEVS : S.BNDG.nLev;
+    for (int l = 0; l < n; l++) rec[l] = S.BNDG.AAtt[l].nBnd, cap[l] = S.BNDG.AAtt[l].nAll;
+    checkMember("bundle", S.BNDG.nLev, A.nLev, S.BNDG.Nbnd, rec, cap);
+    sum(n);
+    return nt;
+}
+
+// ---- reading ----
+
+// The checks a head of an image or focus descriptor file must pass; `who`
+// names the reader in the messages.
+void checkHeadUsual(const fhedDesc& H, const char* who) {
+    bool bad = true;
+    if (H.nLev < 1 || H.nLev > NLEVS)
+        printf("%s:  nLev unusual: %d", who, H.nLev);
+    else if (H.szV < 1 || H.szH < 1 || H.szV > DESCHEAD_SZMAX || H.szH > DESCHEAD_SZMAX)
+        printf("%s:  image size unusual:\n", who);
+    else if (H.depth < 1 || H.depth > 5)
+        printf("%s:  depth unusual: %d", who, H.depth);
+    else if (H.spcTyp < 1 || H.spcTyp > 2)
+        printf("%s:  space type unusual: %d", who, H.spcTyp);
+    else
+        bad = false;
+    if (!bad) return;
+    DispFileHeadDesc(H);
+    u_Stop("\n");
+}
+
+struct loadTexts {
+    const char* open;      // "li_Desc %s "
+    const char* who;       // prefix of the head checks
+    const char* idfSpc;    // message of the 66666 marker
+    const char* idfTot;    // message of the 99999 marker
+    const char* cnt[5];    // count mismatch of contours, rsg, arcs, straights, shapes
+};
+
+const loadTexts TxtLi = {
+    "li_Desc %s ", "li_Desc", "li_Desc: space idf not correct.", "li_Desc: total idf not correct.",
+    {" li_Desc: count not matching for contours", " li_Desc: count not matching for rsg",
+     " li_Desc: count not matching for cvp.arc", " li_Desc: count not matching for cvp.str",
+     " li_Desc: count not matching for shp"}};
+
+const loadTexts TxtLim = {
+    "lim_Desc %s ", "lim_Desc", "lim_Desc: space idf not correct.",
+    "lim_Desc: total idf not correct.",
+    {" lim_Desc: count not matching for contours", " lim_Desc: count not matching for rsg",
+     " lim_Desc: count not matching for cvp.arc", " lim_Desc: count not matching for cvp.str",
+     " lim_Desc: count not matching for shp"}};
+
+void checkSectionLev(const char* who, const char* name, int nLev, int nLevHead) {
+    u_Check(nLev == nLevHead, "%s: %s section holds %d levels, the head %d\n", who, name, nLev,
+            nLevHead);
+}
+
+// Both loaders; bAlloc selects the allocating section readers.
+void loadDesc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, bool bAlloc,
+              const loadTexts& T) {
+    if (bDISPload > 0) printf(T.open, path);
+    FILE* f = fopen(path, "rb");
+    if (!f) u_Stop("file not openable: '%s'\n", path);
+    fhedDesc H;
+    r_DescFileHead(f, &H);
+    if (H.typ != FTYP_DESCIMG) {
+        fclose(f);
+        u_Stop("%s: %s is not an image descriptor file (typ=%d)\n", T.who, path, H.typ);
+    }
+    checkHeadUsual(H, T.who);
+    if (!bAlloc && H.nLev > S->nLev) {
+        fclose(f);
+        u_Stop("%s: file holds %d levels, the space was allocated for %d\n", T.who, H.nLev, S->nLev);
+    }
+    i_DescFileHeadToArh(H, A);
+    if (bDISPload > 1) printf("[nLev %d, %d %d]\n", A->nLev, A->szI[0], A->szI[1]);
+    const int nLev = A->nLev;
+
+    if (bAlloc) rm_CntSpc(f, &S->SKL); else r_CntSpc(f, &S->SKL);
+    checkSectionLev(T.who, "skeleton-contour", S->SKL.nLev, nLev);
+    if (bAlloc) rm_RsgSpc(f, &S->RSG); else r_RsgSpc(f, &S->RSG);
+    checkSectionLev(T.who, "radial-signature", S->RSG.nLev, nLev);
+    if (bAlloc) rm_CvpSpc(f, &S->GST); else r_CvpSpc(f, &S->GST);
+    checkSectionLev(T.who, "curve-partition", S->GST.nLev, nLev);
+    if (bAlloc) rm_ShpSpc(f, &S->SHP); else r_ShpSpc(f, &S->SHP);
+    checkSectionLev(T.who, "shape", S->SHP.nLev, nLev);
+    r_DescIOidf(f, DESCIOIDFspc, T.idfSpc);
+    if (bAlloc) rm_TtrgSpc(f, &S->TTRG); else r_TtrgSpc(f, &S->TTRG);
+    checkSectionLev(T.who, "figure", S->TTRG.nLev, nLev);
+    if (bAlloc) rm_BndgSpc(f, &S->BNDG); else r_BndgSpc(f, &S->BNDG);
+    checkSectionLev(T.who, "bundle", S->BNDG.nLev, nLev);
+    // The stored labels are dropped: the shape records keep their own.
+    char lab[nLabSfine * 6];
+    r_AttLab(f, lab, nLabScors);
+    r_AttLab(f, lab, nLabSfine);
+    r_DescIOidf(f, DESCIOIDFtot, T.idfTot);
+    r_ImgZug(f, Z);
+    fclose(f);
+    if (bDISPload > 0) printf("\n");
+
+    u_Check(u_CntKtLev(S->SKL.ACnt, nLev, S->SKL.Ncnt) == S->SKL.ntCnt, "%s\n", T.cnt[0]);
+    u_Check(u_RsgKtLev(S->RSG.ARsg, nLev, S->RSG.Nrsg) == S->RSG.ntRsg, "%s\n", T.cnt[1]);
+    u_Check(u_ArcKtLev(S->GST.AArc, nLev, S->GST.nArc) == S->GST.ntArc, "%s\n", T.cnt[2]);
+    u_Check(u_StrKtLev(S->GST.AStr, nLev, S->GST.nStr) == S->GST.ntStr, "%s\n", T.cnt[3]);
+    u_Check(u_ShpKtLev(S->SHP.AShp, nLev, S->SHP.Nshp) == S->SHP.ntShp, "%s\n", T.cnt[4]);
+    S->ntDsc = S->SKL.ntCnt + S->RSG.ntRsg + S->GST.ntArc + S->GST.ntStr + S->SHP.ntShp +
+               S->BNDG.ntBnd + S->TTRG.ntTtg;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- whole file
+
+void si_Desc(dimArchit A, spcDESCAbs S, imgZug Z, const char* path) {
+    const char* src = "si_Desc";
+    if (bDISPsave > 0)
+        printf("si_Desc %s [nLev %d, depth %d %d %d, ]", path, A.Spc.nLev, S.depth,
+               A.Spc.szLev[0][0], A.Spc.szLev[0][1]);
+    // Everything that could stop the write is checked before the target is
+    // touched; the data then go to a temporary file that replaces the target
+    // only when complete.
+    fhedDesc H;
+    i_DescFileHeadFromArh(&H, A);
+    H.typ = FTYP_DESCIMG;
+    H.depth = S.depth;
+    u_Check(S.depth != 0, "si_Desc: param depth not set\n");
+    u_Check(Z.len >= 0 && Z.len < lenImgZugName, "si_Desc: image name length %lld outside 0..%d\n",
+            (long long)Z.len, lenImgZugName - 1);
+    H.ntDsc = checkSpace(A, S);
+
+    char tmp[4096];
+    FILE* f = fopen_tmpw(path, tmp, sizeof tmp, src);
+    w_DescFileHead(f, H);
+    w_CntSpc(f, S.SKL);
+    w_RsgSpc(f, S.RSG);
+    w_CvpSpc(f, S.GST);
+    w_ShpSpc(f, S.SHP);
+    w_DescIOidf(f, DESCIOIDFspc);
+    w_TtrgSpc(f, S.TTRG);
+    w_BndgSpc(f, S.BNDG);
+    w_AttLab(f, &S.SHP.AShp[0].Scors.lab[0][0], nLabScors);
+    w_AttLab(f, &S.SHP.AShp[0].Sfine.lab[0][0], nLabSfine);
+    w_DescIOidf(f, DESCIOIDFtot);
+    w_ImgZug(f, Z);
+    u_CommitTmp(f, tmp, path, src);
+    if (bDISPsave > 0) printf("\n");
+}
+
+void li_Desc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path) {
+    loadDesc(A, S, Z, path, false, TxtLi);
+}
+
+void lim_Desc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path) {
+    loadDesc(A, S, Z, path, true, TxtLim);
+    A->Spc.nLev = A->nLev;
+}
+
+// ---------------------------------------------------------------- heads
+
+void li_DescHead(fhedDesc* H, const char* path) {
+    if (bDISPload > 0) printf("li_DescHead %s ", path);
+    FILE* f = fopen(path, "rb");
+    if (!f) u_Stop("file not openable: %s\n", path);
+    r_DescFileHead(f, H);
+    fclose(f);
+    if (H->typ == FTYP_DESCIMG || H->typ == FTYP_DESCFOC) {
+        checkHeadUsual(*H, "li_DescHead");
+        return;
+    }
+    printf("does not appear to be a desc-file: typ=%d [nLev %d, szV %d, szH %d]\n", H->typ, H->nLev,
+           H->szV, H->szH);
+    if (H->typ == FTYP_BINIMG) printf("appears to be a bin file (typ=%d)\n", FTYP_BINIMG);
+    u_Stop("%s", "");
+}
+
+void u_DescFileHeadMax(int n, fhedDesc* H) {
+    int keep = bDISPload;
+    if (bDISPload <= 1) bDISPload = 0;
+    int mxV = 0, mxH = 0;
+    uint8_t typ = 0;
+    for (int i = 0; i < n; i++) {
+        u_Check(i < (int)AFILENAMES.size(), "u_DescFileHeadMax: %d names wanted, the list holds %d\n",
+                n, (int)AFILENAMES.size());
+        fhedDesc h;
+        li_DescHead(&h, AFILENAMES[i].c_str());
+        if (h.szV > mxV) mxV = h.szV;
+        if (h.szH > mxH) mxH = h.szH;
+        typ = h.typ;
+    }
+    bDISPload = keep;
+    H->szV = mxV;
+    H->szH = mxH;
+    H->typ = typ;
+    if (bDISP > 2) printf("u_DescFileHeadMax: max SzM [%d %d]\n", mxV, mxH);
+}
+
+// ---------------------------------------------------------------- printers
+
+void DispVectCountSaved(dimArchit A, spcDESCAbs S) {
+    printf("Vectors saved:\n");
+    printf("\t cnt  rsg  arc  str  shp\n");
+    for (int l = 0; l < A.Spc.nLev; l++)
+        printf("\t%4d %4d %4d %4d %4d\n", S.SKL.Ncnt[l], S.RSG.Nrsg[l], S.GST.nArc[l], S.GST.nStr[l],
+               S.SHP.Nshp[l]);
+}

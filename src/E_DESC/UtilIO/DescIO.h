@@ -1,0 +1,31 @@
+// Image descriptor file (".dsc"): the whole spcDESCAbs of one image.
+// Sections in this order (raw little-endian): the 26-byte head (type 10),
+// skeleton contours, radial signatures, the curve-partition block (arcs and
+// straights), shapes, int32 66666, four-cornered figures, bundles, 11 and 18
+// shape labels of 6 bytes (Scors, Sfine of the level-0 shape record),
+// int32 99999, the image record. Each section carries its own level count.
+// si_Desc writes through a temporary file renamed over the target only when
+// complete; li_Desc reads into an allocated space, lim_Desc allocates each
+// level's records with the stored counts (the caller frees those records).
+#pragma once
+
+#include "A_ANF/Archit/ArchitAnf.h"
+#include "E_DESC/Anf/DescSpc.h"
+#include "E_DESC/UtilIO/DescFileHead.h"
+#include "IMGPROC/Proc/ImgZug.h"
+
+constexpr int DESCHEAD_SZMAX = 5000;  // largest plausible image side in a head
+
+// ---- whole file ----
+void si_Desc(dimArchit A, spcDESCAbs S, imgZug Z, const char* path);
+void li_Desc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path);
+void lim_Desc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path);
+
+// ---- heads ----
+// Reads and checks the head of an image or focus descriptor file.
+void li_DescHead(fhedDesc* H, const char* path);
+// Largest szV and szH over the first n names of AFILENAMES, typ of the last.
+void u_DescFileHeadMax(int n, fhedDesc* H);
+
+// ---- printers ----
+void DispVectCountSaved(dimArchit A, spcDESCAbs S);
