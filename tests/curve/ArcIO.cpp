@@ -270,6 +270,22 @@ TEST_F(ArcIO, WriterRefusesUnwritableRecords) {
     d_ArcAtt(A);
 }
 
+// A list with a refused level writes nothing at all, not even its count.
+TEST_F(ArcIO, RefusedListWritesNothing) {
+    attArc A[NLEVS];
+    for (int l = 0; l < 2; ++l) {
+        m_ArcAtt(&A[l], 2);
+        cvpt::FillArc(&A[l], 2, 0.0f);
+    }
+    A[1].Pos.nPos = 1;
+    std::string p = kt::TempPath("arclistbad");
+    EXPECT_STOP(WriteWith("arclistbad", [&](FILE* f) { w_ArcSpc(f, A, 2); }), 1,
+                "Pos.nPos 1 <> ntArc 2");
+    EXPECT_EQ(kt::ReadBytes(p).size(), 0u);
+    d_ArcAtt(A[1]);
+    d_ArcAtt(A[0]);
+}
+
 TEST_F(ArcIO, TextVectors) {
     attArc A[NLEVS];
     m_ArcAtt(&A[0], 1);

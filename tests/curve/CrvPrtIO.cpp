@@ -249,10 +249,17 @@ TEST_F(CrvPrtIO, AllocatingReaderBoundsHeadCounts) {
     EXPECT_STOP(ReadWith(p, [&](FILE* f) { rm_CvpSpc(f, &U); }), 1, "count 2000000000 outside");
 }
 
-TEST_F(CrvPrtIO, WriterRefusesSpaceWithoutLevels) {
+TEST_F(CrvPrtIO, WriterRefusals) {
     spcCVP S;
     EXPECT_STOP(WriteWith("cvpw", [&](FILE* f) { w_CvpSpc(f, S); }), 1,
                 "w_CvpSpc: nLev is not larger zero.");
+    // A refused straight record on the last level leaves the block unwritten.
+    FillSpace(&S, 2);
+    S.AStr[1].ntStr = -1;
+    std::string p = kt::TempPath("cvpw");
+    EXPECT_STOP(WriteWith("cvpw", [&](FILE* f) { w_CvpSpc(f, S); }), 1, "w_StrAtt: ntStr<=0");
+    EXPECT_EQ(kt::ReadBytes(p).size(), 0u);
+    d_CVPspc(S);
 }
 
 TEST_F(CrvPrtIO, NamedBlockFile) {

@@ -137,6 +137,10 @@ void r_ArcAttShp(FILE* f, attArc* A) {
 // ---- level list ----
 void w_ArcSpc(FILE* f, const attArc* levels, int nLev) {
     CheckLevW(nLev, "w_ArcSpc");
+    // Every level is checked before the count goes out, so that a refused
+    // list leaves nothing half-written.
+    for (int l = 0; l < nLev; l++)
+        CheckArcW(levels[l], "( (void)\"w_ArcAtt: ntArc<=0\", nArc>=0 )", "w_ArcAtt");
     w_I32(f, "w_ArcSpc", nLev);
     for (int l = 0; l < nLev; l++) w_ArcAtt(f, levels[l]);
     if (bDISPsave > 1) {

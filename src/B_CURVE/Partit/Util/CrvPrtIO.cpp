@@ -100,6 +100,12 @@ static void CheckSpekW(const crvSpekL& K) {
 // ---- curve-partition block ----
 void w_CvpSpc(FILE* f, const spcCVP& S) {
     CheckSpcW(S);
+    // Every record is checked before the heads go out, so that a refused
+    // block leaves nothing half-written.
+    for (int l = 0; l < S.nLev; l++) {
+        CheckArcW(S.AArc[l], "w_ArcAtt");
+        CheckStrW(S.AStr[l], "w_StrAtt");
+    }
     w_DescSpcHead(f, S.nArc, S.nLev);
     w_DescSpcHead(f, S.nStr, S.nLev);
     w_ArcSpc(f, S.AArc, S.nLev);
@@ -215,6 +221,7 @@ void r_CvpOgz(FILE* f, cvpOgz* O) {
 void w_CvpOgzSpc(FILE* f, const cvpOgz* levels, int nLev) {
     const char* src = "w_CvpOgzSpc";
     if (nLev < 0 || nLev > NLEVS) Stop("%s: level count %d outside 0..%d\n", src, nLev, NLEVS);
+    for (int l = 0; l < nLev; l++) CheckOgzW(levels[l]);
     w_I32(f, src, nLev);
     for (int l = 0; l < nLev; l++) w_CvpOgz(f, levels[l]);
     if (bDISPsave > 1) {

@@ -134,6 +134,9 @@ void r_StrAttShp(FILE* f, attStr* S) {
 // ---- level list ----
 void w_StrSpc(FILE* f, const attStr* levels, int nLev) {
     CheckLevW(nLev, "w_StrSpc");
+    // Every level is checked before the count goes out, so that a refused
+    // list leaves nothing half-written.
+    for (int l = 0; l < nLev; l++) CheckStrW(levels[l], ASSERT_W, "w_StrAtt");
     w_I32(f, "w_StrSpc", nLev);
     for (int l = 0; l < nLev; l++) w_StrAtt(f, levels[l]);
     if (bDISPsave > 1) {
