@@ -6,8 +6,11 @@
 // Rack sections: float rack = int32 rows, int32 cols, rows x cols float32;
 // int rack = uint8 rows, int32 cols, rows x cols int32 (little-endian, no trailer).
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdio>
+
+#include "A_ANF/PPP/RawIO.h"
 
 // ---- records ----
 // Float values per pyramid level (10 slots, one per level).
@@ -27,6 +30,14 @@ void* mallocv(size_t size);
 // size != 0: resizes (stops with "reallocv: did not work!\n" on failure);
 // size == 0: prints a notice and returns the block unchanged.
 void* reallocv(void* p, size_t size);
+
+// n items of T through mallocv (zero-filled). A negative n, or a byte size
+// that would overflow, stops the run with a message naming src.
+template <typename T>
+T* u_AllocArr(long n, const char* src) {
+    u_CheckCount(src, n, LONG_MAX);
+    return static_cast<T*>(mallocv(u_SizeMul((size_t)n, sizeof(T), src)));
+}
 
 // ---- typed allocators (checked; zero-filled through mallocv) ----
 void m_ArrFlt(float** p, int n);

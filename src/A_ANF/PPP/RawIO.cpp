@@ -90,6 +90,26 @@ int r_LevCount(FILE* f, const char* src, int cap) {
     return n;
 }
 
+long u_RestBytes(FILE* f) {
+    long at = ftell(f);
+    if (at < 0 || fseek(f, 0, SEEK_END) != 0) return -1;
+    long end = ftell(f);
+    if (fseek(f, at, SEEK_SET) != 0) return -1;
+    return end - at;
+}
+
+void u_CheckAllocCount(FILE* f, const char* src, long n, long cap, long bytesPerItem, long fixed) {
+    if (n < 0 || n > cap) {
+        printf("[%s] count %ld outside 0..%ld.\n", src, n, cap);
+        Stop();
+    }
+    long rest = u_RestBytes(f);
+    if (rest >= 0 && (long double)n * bytesPerItem + fixed > (long double)rest) {
+        printf("[%s] count %ld needs more bytes than the file holds (%ld left).\n", src, n, rest);
+        Stop();
+    }
+}
+
 void r_Idf32(FILE* f, const char* src, int32_t idf) {
     long at = Offset(f);
     int32_t v = r_I32(f, src);
@@ -163,6 +183,13 @@ FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* sr
         printf("[%s] could not open %s.\n", src, path);
         Stop();
     }
+    return f;
+}
+
+FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src) {
+    tmpPath->assign(strlen(path) + 16, '\0');
+    FILE* f = fopen_tmpw(path, &(*tmpPath)[0], tmpPath->size(), src);
+    tmpPath->resize(strlen(tmpPath->c_str()));
     return f;
 }
 

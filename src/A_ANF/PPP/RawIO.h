@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // ---- stops ----
 // Prints a printf-style message on standard output and stops the run, exit 1.
@@ -33,6 +34,13 @@ int r_Count(FILE* f, const char* src, int cap);
 void u_CheckCount(const char* src, long n, long cap);
 // Reads an int32 level count and stops unless 1 <= nLev <= cap (cap at most 10).
 int r_LevCount(FILE* f, const char* src, int cap);
+// Bytes between the read position and the end of the file; -1 when the
+// stream cannot seek.
+long u_RestBytes(FILE* f);
+// For a stored count that is about to size an allocation: stops unless
+// 0 <= n <= cap and n items of bytesPerItem bytes plus `fixed` bytes still fit
+// in the rest of the file, so a damaged count never allocates wildly.
+void u_CheckAllocCount(FILE* f, const char* src, long n, long cap, long bytesPerItem, long fixed);
 // Reads a closing identification number and stops when it differs.
 void r_Idf32(FILE* f, const char* src, int32_t idf);
 void r_Idf16(FILE* f, const char* src, int16_t idf);
@@ -58,6 +66,7 @@ void fclose_chk(FILE* f, const char* src);
 // file in the target's folder, which u_CommitTmp renames over the target only
 // once every write and the close succeeded. tmpPath must hold pathCap bytes.
 FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src);
+FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src);
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
 
 // Byte size of n items of `size` bytes, stopping instead of overflowing.
