@@ -72,6 +72,11 @@ struct attArc {
     int nAll = -1;           // capacity
 };
 
+// Selection of arcs by smoothness: an arc is selected when Smo > minSmo.
+struct prmArcIdf {
+    float minSmo = 0;
+};
+
 // ---- allocate, set up and free ----
 void m_ArcAtt(attArc* A, int n);
 void d_ArcAtt(attArc A);
