@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -224,6 +226,15 @@ TEST(Labels, BlockRoundTripIsSixBytesPerLabel) {
     r_AttLab(f, back, 4);
     fclose(f);
     EXPECT_EQ(std::string(back, 24), std::string(labels, 24));
+}
+
+TEST(Labels, SetPadsWithBlanksAndCutsAtSix) {
+    const char* const names[3] = {"Les", "PlHor", "TooLong7"};
+    char block[18 + 1];
+    block[18] = '#';
+    u_AttLabSet(block, names, 3);
+    EXPECT_EQ(std::string(block, 18), "Les   PlHor TooLon");
+    EXPECT_EQ(block[18], '#');  // nothing written past the k labels
 }
 
 TEST(LabelsDeath, ShortLabelBlockStops) {

@@ -207,6 +207,14 @@ void u_AttLabGLB(int i) {
     attLabelGLB[6] = 0;
 }
 
+void u_AttLabSet(char* labels, const char* const* names, int k) {
+    for (int i = 0; i < k; ++i) {
+        char* lab = labels + 6 * i;
+        memset(lab, ' ', 6);
+        memcpy(lab, names[i], strnlen(names[i], 6));
+    }
+}
+
 void w_AttLab(FILE* f, const char* labels, int k) {
     u_CheckCount("w_AttLab", k, INT_MAX / 6);
     w_Raw(f, "w_AttLab", labels, 1, (size_t)6 * (size_t)k);

@@ -90,6 +90,9 @@ void r_FeatCoverage(FILE* f, featCoverage* C, uint8_t n);
 // to a terminator, pads with zeros; six non-zero characters stay unterminated.
 void u_AttLabFromField(char* dst, int i);
 void u_AttLabGLB(int i);
+// Fills a block of k labels of 6 characters, each name blank-padded (names
+// longer than 6 characters are cut to 6); no terminator is written.
+void u_AttLabSet(char* labels, const char* const* names, int k);
 void w_AttLab(FILE* f, const char* labels, int k);
 void r_AttLab(FILE* f, char* labels, int k);
 

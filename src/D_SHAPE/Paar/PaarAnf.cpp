@@ -11,27 +11,12 @@
 
 namespace {
 
-// Labels are stored blank-padded to 6 characters without terminator.
-template <int K>
-void SetLabels(char (&lab)[K][6], const char* const (&names)[K]) {
-    for (int i = 0; i < K; ++i) {
-        memset(lab[i], ' ', 6);
-        memcpy(lab[i], names[i], strlen(names[i]));
-    }
-}
-
-template <typename T>
-T* AllocZero(int n) {
-    size_t count = n > 0 ? (size_t)n : 0;
-    T* p = static_cast<T*>(mallocv(count * sizeof(T)));
-    memset(p, 0, count * sizeof(T));
-    return p;
-}
+const char* const kSrcM = "m_TtrgAtt";
 
 template <typename Set>
 void AllocSet(Set* S, int n) {
     constexpr int k = sizeof(S->F) / sizeof(S->F[0]);
-    for (int i = 0; i < k; ++i) S->F[i] = AllocZero<float>(n);
+    for (int i = 0; i < k; ++i) S->F[i] = u_AllocArr<float>(n, kSrcM);
 }
 
 }  // namespace
@@ -39,32 +24,32 @@ void AllocSet(Set* S, int n) {
 attsTtrgGeom::attsTtrgGeom() {
     static const char* const names[TTG_GEOM_N] = {"Les", "Elo",  "Wide",  "High",  "Rhom", "Pllo",
                                                   "Tria", "Irrg", "PlHor", "PlVrt", "Ger",  "Wth"};
-    SetLabels(lab, names);
+    u_AttLabSet(lab[0], names, sizeof lab / sizeof lab[0]);
 }
 
 attsTtrgLage::attsTtrgLage() {
     static const char* const names[TTG_LAGE_N] = {"AxV", "AxH", "Axi", "Ln1", "Ln2", "Ng1", "Ng2"};
-    SetLabels(lab, names);
+    u_AttLabSet(lab[0], names, sizeof lab / sizeof lab[0]);
 }
 
 attsTtrgAngs::attsTtrgAngs() {
     static const char* const names[TTG_ANGS_N] = {"DcH", "DcV", "AgHo", "AgVt"};
-    SetLabels(lab, names);
+    u_AttLabSet(lab[0], names, sizeof lab / sizeof lab[0]);
 }
 
 attsTtrgDicv::attsTtrgDicv() {
     static const char* const names[TTG_DICV_N] = {"Uri", "Upw", "Ule", "Lup", "Lef", "Ldo",
                                                   "Dle", "Dow", "Dri", "Rdo", "Rit", "Rup"};
-    SetLabels(lab, names);
+    u_AttLabSet(lab[0], names, sizeof lab / sizeof lab[0]);
 }
 
 paarGeo::paarGeo() : oriZel(NAN), oriElo(NAN) {}
 
 void m_TtrgAxes(ttrgAxes* A, int n) {
-    A->Zp1 = AllocZero<float>(2 * n);
-    A->Zp2 = AllocZero<float>(2 * n);
-    A->Ax1 = AllocZero<float>(2 * n);
-    A->Ax2 = AllocZero<float>(2 * n);
+    A->Zp1 = u_AllocArr<float>(2L * n, "m_TtrgAxes");
+    A->Zp2 = u_AllocArr<float>(2L * n, "m_TtrgAxes");
+    A->Ax1 = u_AllocArr<float>(2L * n, "m_TtrgAxes");
+    A->Ax2 = u_AllocArr<float>(2L * n, "m_TtrgAxes");
     A->nAll = n;
 }
 
@@ -81,17 +66,17 @@ void m_TtrgAtt(attTtrg* A, int n) {
     AllocSet(&A->Lage, n);
     AllocSet(&A->Angs, n);
     AllocSet(&A->Dicv, n);
-    A->rtLenStr = AllocZero<float>(n);
-    A->typ = AllocZero<uint8_t>(n);
+    A->rtLenStr = u_AllocArr<float>(n, kSrcM);
+    A->typ = u_AllocArr<uint8_t>(n, kSrcM);
     m_DescCor4F(&A->CorXtr, n);
     m_DescCor4F(&A->Cor, n);
     m_PixRCs(&A->PixCen, n);
     m_TtrgAxes(&A->Axes, n);
     m_RGBf(&A->RGB, n);
-    A->oriElo = AllocZero<float>(n);
+    A->oriElo = u_AllocArr<float>(n, kSrcM);
     for (int i = 0; i < n; ++i) A->oriElo[i] = NAN;
     m_Pos(&A->Pos, n);
-    A->IxBon = AllocZero<int>(n);
+    A->IxBon = u_AllocArr<int>(n, kSrcM);
     A->nAll = n;
     if (bDISPmem > 3) printf(".");
 }

@@ -5,27 +5,14 @@
 #include <cstring>
 
 #include "A_ANF/Array/ArrayAnf.h"
+#include "A_ANF/Attrib/AttribAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
 
 namespace {
 
-template <int K>
-void SetLabels(char (&lab)[K][6], const char* const (&names)[K]) {
-    for (int i = 0; i < K; ++i) {
-        memset(lab[i], ' ', 6);
-        memcpy(lab[i], names[i], strlen(names[i]));
-    }
-}
-
-template <typename T>
-T* AllocZero(int n) {
-    size_t count = n > 0 ? (size_t)n : 0;
-    T* p = static_cast<T*>(mallocv(count * sizeof(T)));
-    memset(p, 0, count * sizeof(T));
-    return p;
-}
+const char* const kSrcM = "m_BndgAtt";
 
 // Copies the five appended columns (Les, Tig, Agx, Dns, Ori) of row i to row j.
 void CopyRow(const attBndg& A, int i, attBndg* B, int j) {
@@ -40,7 +27,7 @@ void CopyRow(const attBndg& A, int i, attBndg* B, int j) {
 
 attsBndgGeom::attsBndgGeom() {
     static const char* const names[BNDG_GEOM_N] = {"Les", "Tig", "Agx", "Dns"};
-    SetLabels(lab, names);
+    u_AttLabSet(lab[0], names, sizeof lab / sizeof lab[0]);
     for (int i = 0; i < BNDG_GEOM_N; ++i) L[i] = &cols()[i];
 }
 
@@ -58,17 +45,17 @@ attsBndgGeom& attsBndgGeom::operator=(const attsBndgGeom& o) {
 
 attsBndgLage::attsBndgLage() {
     static const char* const names[BNDG_LAGE_N] = {"AxV", "AxH", "Axi", "Ln1", "Ln2", "Ng1", "Ng2"};
-    SetLabels(lab, names);
+    u_AttLabSet(lab[0], names, sizeof lab / sizeof lab[0]);
     float** c = &AxV;
     for (int i = 0; i < BNDG_LAGE_N; ++i) L[i] = &c[i];
 }
 
 void m_BndgAtt(attBndg* A, int n) {
-    A->KnoRC = AllocZero<int>(2 * n);
-    A->LenMen = AllocZero<float>(n);
-    for (int i = 0; i < BNDG_GEOM_N; ++i) *A->Geom.L[i] = AllocZero<float>(n);
+    A->KnoRC = u_AllocArr<int>(2L * n, kSrcM);
+    A->LenMen = u_AllocArr<float>(n, kSrcM);
+    for (int i = 0; i < BNDG_GEOM_N; ++i) *A->Geom.L[i] = u_AllocArr<float>(n, kSrcM);
     m_RGBf(&A->RGB, n);
-    A->Ori = AllocZero<float>(n);
+    A->Ori = u_AllocArr<float>(n, kSrcM);
     m_Pos(&A->Pos, n);
     A->nBnd = 0;
     A->nAll = n;
