@@ -1,0 +1,618 @@
+// Image descriptor file: a synthetic space with items of every type on three
+// levels written and read back (both loaders), the file's sections and marks
+// at their offsets, the head readers, and the refusals of damaged input.
+#include "E_DESC/UtilIO/DescIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+#include "A_ANF/PPP/TextFile.h"
+#include "E_DESC/Util/DescUtil.h"
+#include "testutil/TestUtil.h"
+
+namespace {
+
+struct Quiet {
+    int m = bDISPmem, s = bDISPsave, l = bDISPload, d = bDISP;
+    Quiet() { bDISPmem = bDISPsave = bDISPload = bDISP = 0; }
+    ~Quiet() {
+        bDISPmem = m;
+        bDISPsave = s;
+        bDISPload = l;
+        bDISP = d;
+    }
+};
+
+// Items per level of each type (three levels; some levels empty).
+const int kCnt[3] = {3, 2, 1};
+const int kRsg[3] = {2, 1, 0};
+const int kArc[3] = {4, 2, 1};
+const int kStr[3] = {3, 1, 0};
+const int kShp[3] = {2, 1, 1};
+const int kTtg[3] = {1, 1, 0};
+const int kBnd[3] = {2, 0, 1};
+
+
+void Fill(float* a, int n, float base) {
+    for (int i = 0; i < n; i++) a[i] = base + 0.001f * i;
+}
+void FillI(int* a, int n, int base) {
+    for (int i = 0; i < n; i++) a[i] = base + i;
+}
+void FillS(int16_t* a, int n, int base) {
+    for (int i = 0; i < n; i++) a[i] = (int16_t)(base + i);
+}
+
+void FillPos(posArr* P, int n, float base) {
+    Fill(P->V, n, base);
+    Fill(P->H, n, base + 0.5f);
+    P->nPos = n;
+}
+void FillRgb(rgbArrF* C, int n, float base) {
+    Fill(C->R, n, base);
+    Fill(C->G, n, base + 0.1f);
+    Fill(C->B, n, base + 0.2f);
+    C->nEnt = n;
+}
+
+// Fills every filed column of every level with values that differ per type,
+// level, column and row; counts, level heads and totals agree.
+void FillSpace(spcDESCAbs* S) {
+    float b = 0.01f;
+    S->SKL.ntCnt = S->RSG.ntRsg = S->GST.ntArc = S->GST.ntStr = 0;
+    S->SHP.ntShp = S->TTRG.ntTtg = S->BNDG.ntBnd = 0;
+    for (int l = 0; l < 3; l++) {
+        attCnt& C = S->SKL.ACnt[l];
+        int n = kCnt[l];
+        for (float* c : {C.Les, C.Str, C.Ori, C.Ctr}) Fill(c, n, b += 0.01f);
+        FillPos(&C.Pos, n, b += 0.01f);
+        FillRgb(&C.RGB, n, b += 0.01f);
+        C.nCnt = n;
+        S->SKL.Ncnt[l] = n;
+        S->SKL.ntCnt += n;
+
+        attRsg& R = S->RSG.ARsg[l];
+        n = kRsg[l];
+        for (float* c : {R.rds, R.cir, R.elo, R.aRad, R.gap1, R.gap2, R.gap3, R.gap4, R.gap5,
+                         R.pkVl, R.dent, R.ori})
+            Fill(c, n, b += 0.01f);
+        FillPos(&R.Pos, n, b += 0.01f);
+        FillRgb(&R.RGB, n, b += 0.01f);
+        FillI(R.IxBon, n, 10 * l + 1);
+        R.nRsg = n;
+        S->RSG.Nrsg[l] = n;
+        S->RSG.ntRsg += n;
+
+        attArc& A = S->GST.AArc[l];
+        n = kArc[l];
+        for (float* c : {A.Geo.Krv, A.Geo.Les, A.Geo.Spz, A.Geo.Eck, A.Geo.Run, A.Geo.Ifx,
+                         A.Smo.Val, A.Am1, A.Am2, A.DirS})
+            Fill(c, n, b += 0.01f);
+        FillPos(&A.Pos, n, b += 0.01f);
+        FillRgb(&A.RGB, n, b += 0.01f);
+        for (int* c : {A.Org.IxPx, A.Org.Npx, A.Org.PosC, A.Org.IxBon}) FillI(c, n, 100 * l + 7);
+        for (int i = 0; i < n; i++) A.Org.Dpt[i] = (uint8_t)(l + 1);
+        for (int16_t* c : {A.Pts.P1, A.Pts.P2, A.Pts.P3}) FillS(c, 2 * n, 20 * l + 3);
+        A.Pts.nPts = n;
+        A.ntArc = n;
+        S->GST.nArc[l] = n;
+        S->GST.ntArc += n;
+
+        attStr& T = S->GST.AStr[l];
+        n = kStr[l];
+        for (float* c : {T.Geo.Les, T.Geo.Str, T.Geo.Ifx, T.Geo.Wig, T.Geo.Bog, T.Geo.Amp, T.Smo,
+                         T.Ori})
+            Fill(c, n, b += 0.01f);
+        FillPos(&T.Pos, n, b += 0.01f);
+        FillRgb(&T.RGB, n, b += 0.01f);
+        for (int* c : {T.Org.IxPx, T.Org.Npx, T.Org.PosC, T.Org.IxBon}) FillI(c, n, 100 * l + 9);
+        for (int i = 0; i < n; i++) T.Org.Dpt[i] = (uint8_t)(l + 2);
+        for (int16_t* c : {T.Pts.P1, T.Pts.P2, T.Pts.P3}) FillS(c, 2 * n, 30 * l + 5);
+        T.Pts.nPts = n;
+        T.ntStr = n;
+        S->GST.nStr[l] = n;
+        S->GST.ntStr += n;
+
+        attShp& H = S->SHP.AShp[l];
+        n = kShp[l];
+        Fill(H.AreRel, n, b += 0.01f);
+        for (float* c : H.Scors.F) Fill(c, n, b += 0.01f);
+        for (float* c : H.Sfine.F) Fill(c, n, b += 0.01f);
+        for (float* c : H.Ras.F) Fill(c, n, b += 0.01f);
+        for (float* c : H.Ato.F) Fill(c, n, b += 0.01f);
+        for (float* c : H.GeoHol.F) Fill(c, n, b += 0.01f);
+        Fill(H.Basic.F[BAS_Do1S], n, b += 0.01f);
+        Fill(H.Basic.F[BAS_LowS], n, b += 0.01f);
+        FillPos(&H.Pos, n, b += 0.01f);
+        FillRgb(&H.RGB, n, b += 0.01f);
+        FillI(H.IxBon, n, 50 * l + 2);
+        FillS(H.SidStr, SHPNSIDE * n, 40 * l);
+        Fill(H.ShrKrv, SHPNKRV * n, b += 0.01f);
+        H.nShp = n;
+        S->SHP.Nshp[l] = n;
+        S->SHP.ntShp += n;
+
+        attTtrg& G = S->TTRG.ATtg[l];
+        n = kTtg[l];
+        for (float* c : G.Geom.F) Fill(c, n, b += 0.01f);
+        for (float* c : G.Lage.F) Fill(c, n, b += 0.01f);
+        for (float* c : G.Angs.F) Fill(c, n, b += 0.01f);
+        for (float* c : G.Dicv.F) Fill(c, n, b += 0.01f);
+        Fill(G.oriElo, n, b += 0.01f);
+        FillPos(&G.Pos, n, b += 0.01f);
+        FillRgb(&G.RGB, n, b += 0.01f);
+        for (float* c : {G.Axes.Ax1, G.Axes.Ax2, G.Cor.C1, G.Cor.C2, G.Cor.C3, G.Cor.C4})
+            Fill(c, 2 * n, b += 0.01f);
+        G.Cor.nPts = n;
+        FillI(G.IxBon, n, 60 * l + 4);
+        G.nTtg = n;
+        S->TTRG.Nttg[l] = n;
+        S->TTRG.ntTtg += n;
+
+        attBndg& D = S->BNDG.AAtt[l];
+        n = kBnd[l];
+        for (float* c : {D.Geom.Les, D.Geom.Tig, D.Geom.Agx, D.Geom.Dns, D.Ori}) Fill(c, n, b += 0.01f);
+        FillPos(&D.Pos, n, b += 0.01f);
+        FillRgb(&D.RGB, n, b += 0.01f);
+        D.nBnd = n;
+        S->BNDG.Nbnd[l] = n;
+        S->BNDG.ntBnd += n;
+    }
+    S->depth = 3;
+}
+
+dimArchit Arch3() {
+    dimArchit A;
+    int sz[2] = {96, 128};
+    i_Archit(&A, 1, sz, 3);
+    return A;
+}
+
+imgZug Zug() {
+    imgZug Z;
+    u_ImgZug("coll/img_0042.png", 0, 7, 3, &Z);
+    return Z;
+}
+
+std::string Bytes(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
+    int32_t v;
+    memcpy(&v, &b[at], 4);
+    return v;
+}
+
+// Section sizes from the record sizes of the section writers.
+size_t LevSec(const int* k, size_t fixed, size_t perItem) {
+    size_t s = 4 + 4 * 3;
+    for (int l = 0; l < 3; l++) s += fixed + perItem * k[l];
+    return s;
+}
+
+struct Fixture {
+    Quiet q;
+    dimArchit A = Arch3();
+    spcDESCAbs S;
+    Fixture() {
+        m_DESCabs(&S, A.Spc, 3);
+        FillSpace(&S);
+    }
+    ~Fixture() { d_DESCabs(S); }
+};
+
+std::string Written(const char* name) {
+    Fixture F;
+    std::string p = kt::TempPath(name);
+    si_Desc(F.A, F.S, Zug(), p.c_str());
+    return p;
+}
+
+void WriteHead(const std::string& p, int nLev, int szV, int szH, int typ, int depth, int spc) {
+    fhedDesc H;
+    H.nLev = nLev;
+    H.szV = szV;
+    H.szH = szH;
+    H.typ = (uint8_t)typ;
+    H.depth = (uint8_t)depth;
+    H.spcTyp = (uint8_t)spc;
+    FILE* f = fopen_chk(p.c_str(), "wb", "test");
+    w_DescFileHead(f, H);
+    fclose_chk(f, "test");
+}
+
+void LoadInto(const std::string& p, int nLevAlloc) {
+    Quiet q;
+    dimArchit A;
+    int sz[2] = {96, 128};
+    i_Archit(&A, 1, sz, nLevAlloc);
+    spcDESCAbs S;
+    m_DESCabs(&S, A.Spc, 3);
+    dimArchit B;
+    imgZug Z;
+    li_Desc(&B, &S, &Z, p.c_str());
+    d_DESCabs(S);
+}
+
+}  // namespace
+
+TEST(DescSpc, AllocateOneAndThreeLevels) {
+    Quiet q;
+    for (int nLev : {1, 3}) {
+        SCOPED_TRACE(nLev);
+        dimArchit A;
+        int sz[2] = {96, 128};
+        i_Archit(&A, 1, sz, nLev);
+        spcDESCAbs S;
+        m_DESCabs(&S, A.Spc, 2);
+        EXPECT_EQ(S.nLev, nLev);
+        EXPECT_EQ(S.depth, 0);
+        EXPECT_EQ(S.ntDsc, 0);
+        for (uint8_t n : {S.SKL.nAllLev, S.RSG.nAllLev, S.GST.nAllLev, S.SHP.nAllLev,
+                          S.BNDG.nAllLev, S.TTRG.nAllLev})
+            EXPECT_EQ(n, nLev);
+        EXPECT_EQ(S.SKL.ACnt[0].nAll, 2458);       // 0.2 x 12288
+        EXPECT_EQ(S.RSG.ARsg[0].nAll, 2 * 3072);   // depth x pixels / 4
+        EXPECT_EQ(S.GST.AArc[0].nAll, 1024);       // pixels / 12
+        EXPECT_EQ(S.SHP.AShp[0].nAll, 384);        // pixels / 32
+        EXPECT_EQ(S.BNDG.AAtt[0].nAll, 768);       // pixels / 16
+        EXPECT_EQ(S.TTRG.ATtg[0].nAll, 614);       // 0.05 x pixels
+        EXPECT_EQ(S.grp.Grp.nAllGrp, 384);
+        if (nLev == 3) {
+            EXPECT_EQ(S.SHP.AShp[2].nAll, 24);      // at least 24
+            EXPECT_EQ(S.GST.AStr[2].nAll, 200);     // at least 200
+        }
+        EXPECT_EQ(S.SKL.ACnt[nLev].nAll, -1);  // levels above stay unallocated
+        d_DESCabs(S);
+    }
+    d_DESCabs(spcDESCAbs());
+}
+
+TEST(DescSpcDeath, NoLevels) {
+    dimImgSpc D;
+    D.nLev = 0;
+    spcDESCAbs S;
+    EXPECT_STOP(m_DESCabs(&S, D, 1), 1, "m_DESCabs: Dim.nLev is not larger 0");
+}
+
+TEST(DescSpc, ContourTypeSpaceAndPair) {
+    Quiet q;
+    dimArchit A = Arch3();
+    gxyDESC G;
+    m_DESCgxy(&G, A.Spc, 2);
+    EXPECT_EQ(G.FLL.nLev, 3);
+    EXPECT_EQ(G.ABS.nLev, 3);
+    EXPECT_EQ(G.FLL.RRE.Rdg.nAllLev, 3);
+    EXPECT_EQ(G.FLL.CVP.nAllLev, 3);
+    d_DESCgxy(G);
+
+    descStats D;
+    m_DescStats(&D);
+    EXPECT_EQ(D.NpxEdg[9], 0);
+    EXPECT_EQ(D.MxCtr[9], 0);
+    bDISPmem = 1;
+    EXPECT_EQ(kt::CaptureStdout([&] { d_DescStats(D); }), "d_DescStats...done\n");
+    flgDscxVol V;
+    i_FlgDscxVol(&V, 1, 2);
+    EXPECT_EQ(V.bDscx, 1);
+    EXPECT_EQ(V.bVol, 2);
+}
+
+TEST(DescSpc, CountPrintersAndTypeCounts) {
+    Fixture F;
+    EXPECT_EQ(kt::CaptureStdout([&] { DispNcrasAbs(F.S, 99, "img "); }),
+              "img Ncras     6    3    7    4\n");
+    EXPECT_EQ(kt::CaptureStdout([&] { DispNdscLev0(F.S, "lab"); }),
+              "Ncrass lev0: [   3    2    4    3    2] lab\n");
+    EXPECT_EQ(kt::CaptureStdout([&] { DispVectCountSaved(F.A, F.S); }),
+              "Vectors saved:\n\t cnt  rsg  arc  str  shp\n\t   3    2    4    3    2\n"
+              "\t   2    1    2    1    1\n\t   1    0    1    0    1\n");
+    struct Case {
+        int typ;
+        int total;
+    } cases[] = {{4, 6}, {6, 3}, {14, 3}, {21, 7}, {22, 4}, {30, 4}, {31, 2}};
+    for (const Case& c : cases) {
+        int* N = nullptr;
+        EXPECT_EQ(z_DescTypNdsc(&F.S, c.typ, 3, &N), c.total) << c.typ;
+    }
+    int* N = nullptr;
+    EXPECT_EQ(z_DescTypNdsc(&F.S, 21, 1, &N), 4);
+    EXPECT_EQ(N, F.S.GST.nArc);
+    EXPECT_STOP(z_DescTypNdsc(&F.S, 2, 3, &N), 1, "RRE was not saved. Use ix=4 for Skel");
+    EXPECT_STOP(z_DescTypNdsc(&F.S, 5, 3, &N), 1, "z_DescTypNdsc: desctyp 5 not specified.");
+}
+
+TEST(DescSpc, TextExportsOfOneType) {
+    Fixture F;
+    std::string pv = kt::TempPath("vec.txt"), pl = kt::TempPath("lev.txt");
+    FILE* f = fopen_chk(pv.c_str(), "w", "test");
+    EXPECT_EQ(wt_DescVectOneTyp(f, F.S, F.A, 6), 3);
+    fclose_chk(f, "test");
+    std::string vec = Bytes(kt::ReadBytes(pv));
+    size_t lines = 0;
+    for (char c : vec) lines += c == '\n';
+    EXPECT_EQ(lines, 3u);
+    f = fopen_chk(pl.c_str(), "w", "test");
+    EXPECT_EQ(w_DescLevOneTyp(f, F.S, F.A, 4), 6);
+    EXPECT_EQ(w_DescLevOneTyp(f, F.S, F.A, 6), 3);
+    fclose_chk(f, "test");
+    EXPECT_EQ(Bytes(kt::ReadBytes(pl)), "0 0 0 1 1 2 0 0 2 ");
+    EXPECT_STOP(wt_DescVectOneTyp(stdout, F.S, F.A, 2), 1, "RRE not in use yet. Use ix=4 for Skeleton");
+    EXPECT_STOP(wt_DescVectOneTyp(stdout, F.S, F.A, 5), 1,
+                "wt_DescVectOneTyp: desctyp 5 not specified yet.");
+}
+
+TEST(DescFile, SectionsInOrderWithTheirMarks) {
+    std::string p = Written("img.dsc");
+    std::vector<uint8_t> b = kt::ReadBytes(p);
+    // Head: type 10, depth of the space, ntDsc the sum of the seven totals.
+    ASSERT_GE(b.size(), 26u);
+    EXPECT_EQ(I32At(b, 0), 3);
+    EXPECT_EQ(I32At(b, 4), 96);
+    EXPECT_EQ(I32At(b, 8), 128);
+    EXPECT_EQ(I32At(b, 12), 6 + 3 + 7 + 4 + 4 + 2 + 3);
+    EXPECT_EQ(b[16], 10);
+    EXPECT_EQ(b[17], 3);
+    EXPECT_EQ(b[18], 1);
+
+    size_t at = 26;
+    EXPECT_EQ(I32At(b, at), 3);  // contour level head
+    EXPECT_EQ(I32At(b, at + 4), 3);
+    at += LevSec(kCnt, 11, 36);
+    EXPECT_EQ(I32At(b, at), 3);  // radial-signature level head
+    EXPECT_EQ(I32At(b, at + 4), 2);
+    at += LevSec(kRsg, 10, 72);
+    EXPECT_EQ(I32At(b, at + 4), 4);  // arc counts, then straight counts
+    EXPECT_EQ(I32At(b, at + 16 + 4), 3);
+    at += 2 * 16 + LevSec(kArc, 23, 89) - 12 + LevSec(kStr, 23, 81) - 12;
+    EXPECT_EQ(I32At(b, at + 4), 2);  // shape level head
+    at += LevSec(kShp, 65, 288);
+    EXPECT_EQ(I32At(b, at), 66666);
+    at += 4;
+    EXPECT_EQ(I32At(b, at + 4), 1);  // figure level head
+    at += LevSec(kTtg, 47, 216);
+    EXPECT_EQ(I32At(b, at + 4), 2);  // bundle level head
+    at += LevSec(kBnd, 19, 40);
+    // The 11 coarse and 18 fine straight labels of the level-0 shape record.
+    dimArchit A = Arch3();
+    spcDESCAbs S;
+    {
+        Quiet q;
+        m_DESCabs(&S, A.Spc, 3);
+    }
+    EXPECT_EQ(memcmp(&b[at], &S.SHP.AShp[0].Scors.lab[0][0], 66), 0);
+    EXPECT_EQ(memcmp(&b[at + 66], &S.SHP.AShp[0].Sfine.lab[0][0], 108), 0);
+    d_DESCabs(S);
+    at += 66 + 108;
+    EXPECT_EQ(I32At(b, at), 99999);
+    at += 4;
+    const char* name = "coll/img_0042.png";
+    int64_t len;
+    memcpy(&len, &b[at], 8);
+    EXPECT_EQ(len, (int64_t)strlen(name));
+    EXPECT_EQ(std::string(b.begin() + at + 8, b.begin() + at + 8 + len), name);
+    EXPECT_EQ(b.size(), at + 12 + strlen(name));
+}
+
+TEST(DescFile, RoundTripThroughBothLoaders) {
+    Quiet q;
+    Fixture W;
+    std::string p = kt::TempPath("rt.dsc");
+    si_Desc(W.A, W.S, Zug(), p.c_str());
+    std::vector<uint8_t> orig = kt::ReadBytes(p);
+
+    for (bool bAlloc : {false, true}) {
+        SCOPED_TRACE(bAlloc ? "lim_Desc" : "li_Desc");
+        spcDESCAbs R;
+        if (!bAlloc) m_DESCabs(&R, W.A.Spc, 3);
+        R.ntDsc = -5;
+        dimArchit A;
+        imgZug Z;
+        if (bAlloc) {
+            lim_Desc(&A, &R, &Z, p.c_str());
+            EXPECT_EQ(A.Spc.nLev, 3);
+        } else {
+            li_Desc(&A, &R, &Z, p.c_str());
+            EXPECT_EQ(R.depth, 0);  // the loaders leave depth and nLev alone
+            EXPECT_EQ(R.nLev, 3);
+        }
+        EXPECT_EQ(A.nLev, 3);
+        EXPECT_EQ(A.szI[0], 96);
+        EXPECT_EQ(A.szI[1], 128);
+        EXPECT_EQ(A.typ, 1);
+        EXPECT_EQ(A.Spc.typ, 1);
+        EXPECT_STREQ(Z.name, "coll/img_0042.png");
+        EXPECT_EQ(Z.dbas, 7);
+        EXPECT_EQ(Z.catg, 3);
+        EXPECT_EQ(R.ntDsc, 29);
+        EXPECT_EQ(R.SKL.ntCnt, 6);
+        EXPECT_EQ(R.RSG.ntRsg, 3);
+        EXPECT_EQ(R.GST.ntArc, 7);
+        EXPECT_EQ(R.GST.ntStr, 4);
+        EXPECT_EQ(R.SHP.ntShp, 4);
+        EXPECT_EQ(R.TTRG.ntTtg, 2);
+        EXPECT_EQ(R.BNDG.ntBnd, 3);
+        for (int l = 0; l < 3; l++) {
+            EXPECT_EQ(R.SKL.Ncnt[l], kCnt[l]);
+            EXPECT_EQ(R.RSG.Nrsg[l], kRsg[l]);
+            EXPECT_EQ(R.GST.nArc[l], kArc[l]);
+            EXPECT_EQ(R.GST.nStr[l], kStr[l]);
+            EXPECT_EQ(R.SHP.Nshp[l], kShp[l]);
+            EXPECT_EQ(R.TTRG.Nttg[l], kTtg[l]);
+            EXPECT_EQ(R.BNDG.Nbnd[l], kBnd[l]);
+        }
+        // A few columns of every type, value for value.
+        EXPECT_EQ(memcmp(R.SKL.ACnt[1].Ori, W.S.SKL.ACnt[1].Ori, 2 * 4), 0);
+        EXPECT_EQ(memcmp(R.RSG.ARsg[0].dent, W.S.RSG.ARsg[0].dent, 2 * 4), 0);
+        EXPECT_EQ(memcmp(R.GST.AArc[0].Pts.P3, W.S.GST.AArc[0].Pts.P3, 8 * 2), 0);
+        EXPECT_EQ(memcmp(R.GST.AStr[1].Org.IxBon, W.S.GST.AStr[1].Org.IxBon, 4), 0);
+        EXPECT_EQ(memcmp(R.SHP.AShp[2].Sfine.F[17], W.S.SHP.AShp[2].Sfine.F[17], 4), 0);
+        EXPECT_EQ(memcmp(R.TTRG.ATtg[1].Cor.C4, W.S.TTRG.ATtg[1].Cor.C4, 8), 0);
+        EXPECT_EQ(memcmp(R.BNDG.AAtt[2].Geom.Dns, W.S.BNDG.AAtt[2].Geom.Dns, 4), 0);
+        EXPECT_EQ(R.GST.AArc[2].Geo.Krv[0], W.S.GST.AArc[2].Geo.Krv[0]);
+        // Every filed field: the space read back writes the same bytes.
+        R.depth = 3;
+        std::string p2 = kt::TempPath("rt2.dsc");
+        si_Desc(A, R, Z, p2.c_str());
+        EXPECT_EQ(kt::ReadBytes(p2), orig);
+        if (bAlloc) {
+            // The allocating readers leave nAllLev to the caller.
+            R.SKL.nAllLev = R.RSG.nAllLev = R.GST.nAllLev = R.SHP.nAllLev = 3;
+            R.TTRG.nAllLev = R.BNDG.nAllLev = 3;
+        }
+        d_DESCabs(R);
+    }
+}
+
+TEST(DescFileDeath, WriteRefusalsLeaveTheTargetUntouched) {
+    std::string p = kt::TempPath("keep.dsc");
+    const std::vector<uint8_t> old = {1, 2, 3, 4, 5};
+    kt::WriteBytes(p, old);
+    EXPECT_STOP(
+        {
+            Fixture F;
+            F.S.depth = 0;
+            si_Desc(F.A, F.S, Zug(), p.c_str());
+        },
+        1, "si_Desc: param depth not set");
+    EXPECT_EQ(kt::ReadBytes(p), old);
+    EXPECT_STOP(
+        {
+            Fixture F;
+            F.S.SHP.Nshp[1] = 5;  // level head and record disagree: unreadable
+            si_Desc(F.A, F.S, Zug(), p.c_str());
+        },
+        1, "si_Desc: shape level 1: count 1, level head 5");
+    EXPECT_EQ(kt::ReadBytes(p), old);
+    EXPECT_STOP(
+        {
+            Fixture F;
+            F.S.BNDG.nLev = 2;
+            si_Desc(F.A, F.S, Zug(), p.c_str());
+        },
+        1, "si_Desc: bundle level count 2 differs from the architecture's 3");
+    EXPECT_EQ(kt::ReadBytes(p), old);
+    EXPECT_STOP(
+        {
+            Fixture F;
+            F.A.typ = 2;
+            si_Desc(F.A, F.S, Zug(), p.c_str());
+        },
+        1, "i_DescFileHeadFromArh: img space types not congruent");
+    EXPECT_EQ(kt::ReadBytes(p), old);
+}
+
+TEST(DescFileDeath, ReadRefusals) {
+    std::string p = Written("good.dsc");
+    std::vector<uint8_t> good = kt::ReadBytes(p);
+
+    std::vector<uint8_t> foc = good;
+    foc[16] = FTYP_DESCFOC;
+    std::string pf = kt::TempPath("focus.dsc");
+    kt::WriteBytes(pf, foc);
+    EXPECT_STOP(LoadInto(pf, 3), 1, "li_Desc: .*focus.dsc is not an image descriptor file \\(typ=11\\)");
+
+    EXPECT_STOP(LoadInto(p, 2), 1, "li_Desc: file holds 3 levels, the space was allocated for 2");
+    EXPECT_STOP(LoadInto(kt::TempPath("missing.dsc"), 3), 1, "file not openable: '.*missing.dsc'");
+
+    std::vector<uint8_t> bad = good;
+    size_t at66 = 0;
+    for (size_t i = 26; i + 4 <= bad.size(); i++)
+        if (I32At(bad, i) == 66666) {
+            at66 = i;
+            break;
+        }
+    ASSERT_GT(at66, 0u);
+    bad[at66] ^= 1;
+    std::string pm = kt::TempPath("mark.dsc");
+    kt::WriteBytes(pm, bad);
+    EXPECT_STOP(LoadInto(pm, 3), 1, "li_Desc: space idf not correct\\.\\.");
+
+    struct Cut {
+        const char* where;
+        size_t keep;
+    } cuts[] = {{"in the head", 20},
+                {"in the contours", 60},
+                {"in the figures", at66 + 50},
+                {"before the image record", good.size() - 12 - 17},
+                {"in the image name", good.size() - 3}};
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.where);
+        std::vector<uint8_t> t(good.begin(), good.begin() + c.keep);
+        std::string pt = kt::TempPath("cut.dsc");
+        kt::WriteBytes(pt, t);
+        EXPECT_STOP(LoadInto(pt, 3), 1, "");
+    }
+}
+
+TEST(DescHead, AcceptsImageAndFocusFiles) {
+    Quiet q;
+    std::string p = kt::TempPath("h.dsc");
+    fhedDesc H;
+    for (int typ : {10, 11}) {
+        WriteHead(p, 3, 5000, 5000, typ, 5, 2);
+        li_DescHead(&H, p.c_str());
+        EXPECT_EQ(H.typ, typ);
+        EXPECT_EQ(H.szV, 5000);
+    }
+    std::string good = Written("full.dsc");
+    li_DescHead(&H, good.c_str());
+    EXPECT_EQ(H.ntDsc, 29);
+}
+
+TEST(DescHeadDeath, Refusals) {
+    std::string p = kt::TempPath("hb.dsc");
+    struct Case {
+        const char* name;
+        int nLev, szV, szH, typ, depth, spc;
+        const char* msg;
+    } cases[] = {
+        {"rows 5001", 3, 5001, 400, 10, 3, 1, "li_DescHead:  image size unusual:\nnLev 3  szV 5001"},
+        {"cols 5001", 3, 400, 5001, 11, 3, 1, "li_DescHead:  image size unusual:"},
+        {"rows 0", 3, 0, 400, 10, 3, 1, "li_DescHead:  image size unusual:"},
+        {"levels 11", 11, 400, 400, 10, 3, 1, "li_DescHead:  nLev unusual: 11nLev 11"},
+        {"levels 0", 0, 400, 400, 10, 3, 1, "li_DescHead:  nLev unusual: 0"},
+        {"depth 6", 3, 400, 400, 10, 6, 1, "li_DescHead:  depth unusual: 6"},
+        {"space 3", 3, 400, 400, 10, 3, 3, "li_DescHead:  space type unusual: 3"},
+        {"bin file", 3, 400, 400, 55, 3, 1,
+         "does not appear to be a desc-file: typ=55 \\[nLev 3, szV 400, szH 400\\]\n"
+         "appears to be a bin file \\(typ=55\\)"},
+        {"histogram", 3, 400, 400, 20, 3, 1, "does not appear to be a desc-file: typ=20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteHead(p, c.nLev, c.szV, c.szH, c.typ, c.depth, c.spc);
+        fhedDesc H;
+        EXPECT_STOP(li_DescHead(&H, p.c_str()), 1, c.msg);
+    }
+    fhedDesc H;
+    EXPECT_STOP(li_DescHead(&H, kt::TempPath("none.dsc").c_str()), 1, "file not openable: [^']*none.dsc\n");
+}
+
+TEST(DescHead, LargestSizesOverTheList) {
+    Quiet q;
+    std::string a = kt::TempPath("a.dsc"), b = kt::TempPath("b.dsc");
+    WriteHead(a, 3, 480, 640, 10, 3, 1);
+    WriteHead(b, 3, 600, 400, 11, 3, 1);
+    AFILENAMES = {a, b};
+    fhedDesc H;
+    H.nLev = 4;
+    bDISPload = 1;
+    bDISP = 3;
+    std::string out = kt::CaptureStdout([&] { u_DescFileHeadMax(2, &H); });
+    EXPECT_EQ(out, "u_DescFileHeadMax: max SzM [600 640]\n");  // per-file lines only from 2 on
+    EXPECT_EQ(bDISPload, 1);
+    EXPECT_EQ(H.szV, 600);
+    EXPECT_EQ(H.szH, 640);
+    EXPECT_EQ(H.typ, 11);
+    EXPECT_EQ(H.nLev, 4);
+    u_DescFileHeadMax(0, &H);
+    EXPECT_EQ(H.szV, 0);
+    EXPECT_EQ(H.szH, 0);
+    EXPECT_EQ(H.typ, 0);
+    AFILENAMES.clear();
+}
