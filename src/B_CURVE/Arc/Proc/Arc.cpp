@@ -8,22 +8,6 @@
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 
-// Zero-filled block of n items; stops (exit 1) when the size overflows or
-// memory runs out, so no allocated byte reaches a file undefined.
-template <typename T>
-static T* AllocZ(size_t n, const char* src) {
-    size_t b = u_SizeMul(n, sizeof(T), src);
-    void* p = mallocv(b ? b : 1);
-    memset(p, 0, b);
-    return (T*)p;
-}
-
-// Labels are 6 characters, blank-padded, without terminator.
-static void SetLab(char* lab, const char* txt) {
-    memset(lab, ' ', 6);
-    memcpy(lab, txt, strnlen(txt, 6));
-}
-
 // ---- attribute sets ----
 attArcGeo::attArcGeo() {
     L[0] = &Krv;
@@ -32,8 +16,8 @@ attArcGeo::attArcGeo() {
     L[3] = &Eck;
     L[4] = &Run;
     L[5] = &Ifx;
-    const char* t[6] = {"Krv", "Les", "Spz", "Eck", "Run", "Ifx"};
-    for (int i = 0; i < 6; i++) SetLab(lab[i], t[i]);
+    const char* const t[6] = {"Krv", "Les", "Spz", "Eck", "Run", "Ifx"};
+    u_AttLabSet(&lab[0][0], t, 6);
 }
 
 attArcGeo::attArcGeo(const attArcGeo& o) : attArcGeo() { *this = o; }
@@ -55,8 +39,8 @@ attArcAsp::attArcAsp() {
     L[2] = &Am1;
     L[3] = &Am2;
     L[4] = &AgF;
-    const char* t[5] = {"Len", "Sz", "Am1", "Am2", "AgF"};
-    for (int i = 0; i < 5; i++) SetLab(lab[i], t[i]);
+    const char* const t[5] = {"Len", "Sz", "Am1", "Am2", "AgF"};
+    u_AttLabSet(&lab[0][0], t, 5);
 }
 
 attArcAsp::attArcAsp(const attArcAsp& o) : attArcAsp() { *this = o; }
@@ -84,20 +68,20 @@ void m_ArcAtt(attArc* A, int n) {
     m_DescOrg(&A->Org, n);
     m_DescSel(&A->Sel, n);
     m_DescPts(&A->Pts, n);
-    A->Mid = AllocZ<int16_t>(u_SizeMul(k, 2, src), src);
-    for (int i = 0; i < 6; i++) *A->Geo.L[i] = AllocZ<float>(k, src);
-    for (int i = 0; i < 5; i++) *A->Asp.L[i] = AllocZ<float>(k, src);
-    A->Len = AllocZ<float>(k, src);
-    A->Sz = AllocZ<float>(k, src);
-    A->Am1 = AllocZ<float>(k, src);
-    A->Am2 = AllocZ<float>(k, src);
-    A->AgF = AllocZ<float>(k, src);
+    A->Mid = u_AllocArr<int16_t>(u_SizeMul(k, 2, src), src);
+    for (int i = 0; i < 6; i++) *A->Geo.L[i] = u_AllocArr<float>(k, src);
+    for (int i = 0; i < 5; i++) *A->Asp.L[i] = u_AllocArr<float>(k, src);
+    A->Len = u_AllocArr<float>(k, src);
+    A->Sz = u_AllocArr<float>(k, src);
+    A->Am1 = u_AllocArr<float>(k, src);
+    A->Am2 = u_AllocArr<float>(k, src);
+    A->AgF = u_AllocArr<float>(k, src);
     m_RGBf(&A->RGB, n);
     m_DescTer(&A->Smo, n);
-    A->Dir = AllocZ<float>(k, src);
-    A->DirS = AllocZ<float>(k, src);
+    A->Dir = u_AllocArr<float>(k, src);
+    A->DirS = u_AllocArr<float>(k, src);
     m_Pos(&A->Pos, n);
-    A->Bord = AllocZ<uint8_t>(k, src);
+    A->Bord = u_AllocArr<uint8_t>(k, src);
     A->nAll = n;
     if (bDISPmem != 0) printf(".\n");
 }

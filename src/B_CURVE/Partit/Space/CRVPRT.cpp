@@ -8,16 +8,6 @@
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 
-// Zero-filled block of n items; stops (exit 1) when the size overflows or
-// memory runs out, so no allocated byte reaches a file undefined.
-template <typename T>
-static T* AllocZ(size_t n, const char* src) {
-    size_t b = u_SizeMul(n, sizeof(T), src);
-    void* p = mallocv(b ? b : 1);
-    memset(p, 0, b);
-    return (T*)p;
-}
-
 [[noreturn]] static void StopLev(const char* src, int nLev) {
     printf("%s: level count %d outside 0..%d\n", src, nLev, NLEVS);
     fflush(stdout);
@@ -74,13 +64,13 @@ void m_CvpOgz(cvpOgz* O, int n) {
         exit(1);
     }
     size_t k = (size_t)n;
-    O->ixBon = AllocZ<int>(k, src);
-    O->bgArc = AllocZ<int>(k, src);
-    O->bgStr = AllocZ<int>(k, src);
-    O->nArc = AllocZ<int16_t>(k, src);
-    O->nStr = AllocZ<int16_t>(k, src);
-    O->ixRsg = AllocZ<int16_t>(k, src);
-    O->crvCirc = AllocZ<float>(k, src);
+    O->ixBon = u_AllocArr<int>(k, src);
+    O->bgArc = u_AllocArr<int>(k, src);
+    O->bgStr = u_AllocArr<int>(k, src);
+    O->nArc = u_AllocArr<int16_t>(k, src);
+    O->nStr = u_AllocArr<int16_t>(k, src);
+    O->ixRsg = u_AllocArr<int16_t>(k, src);
+    O->crvCirc = u_AllocArr<float>(k, src);
     m_PixRCs(&O->CenCrv, n);
     O->nAll = n;
 }
@@ -110,11 +100,11 @@ void m_CrvSpekL(crvSpekL* K, int n) {
         exit(1);
     }
     size_t k = u_SizeMul((size_t)n, CVPWIN, src);
-    K->Fbow = AllocZ<float>(k, src);
-    K->Fger = AllocZ<float>(k, src);
-    K->BwMax = AllocZ<float>(k, src);
-    K->BwMin = AllocZ<float>(k, src);
-    K->nWin = AllocZ<uint8_t>(k, src);
+    K->Fbow = u_AllocArr<float>(k, src);
+    K->Fger = u_AllocArr<float>(k, src);
+    K->BwMax = u_AllocArr<float>(k, src);
+    K->BwMin = u_AllocArr<float>(k, src);
+    K->nWin = u_AllocArr<uint8_t>(k, src);
     K->nAll = n;
 }
 

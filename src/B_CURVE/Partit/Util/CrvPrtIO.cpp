@@ -30,25 +30,6 @@ static const int MAXROW_FILE = 3000 * 4000 - 1;
     exit(1);
 }
 
-// Bytes left between the read position and the end of the file; -1 when the
-// stream cannot seek.
-static long RestBytes(FILE* f) {
-    long at = ftell(f);
-    if (at < 0 || fseek(f, 0, SEEK_END) != 0) return -1;
-    long end = ftell(f);
-    if (fseek(f, at, SEEK_SET) != 0) return -1;
-    return end - at;
-}
-
-// A head count that is about to size an allocation must describe records the
-// rest of the file can hold (bytesPerRow per row plus fixed per record).
-static void CheckAllocCount(FILE* f, const char* src, int n, long bytesPerRow, long fixed) {
-    if (n < 0 || n > MAXROW_FILE) Stop("[%s] count %d outside 0..%d.\n", src, n, MAXROW_FILE);
-    long rest = RestBytes(f);
-    if (rest >= 0 && (long double)n * bytesPerRow + fixed > (long double)rest)
-        Stop("[%s] count %d needs more bytes than the file holds (%ld left).\n", src, n, rest);
-}
-
 // Opens the target through a temporary file in its folder, so that an
 // existing file is replaced only when the new one is complete.
 static FILE* OpenW(const char* path, std::string* tmp, const char* src) {
@@ -56,8 +37,7 @@ static FILE* OpenW(const char* path, std::string* tmp, const char* src) {
     size_t cut = dir.find_last_of('/');
     dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : dir.substr(0, cut));
     if (access(dir.c_str(), W_OK) != 0) Stop("file not openable\n");
-    tmp->assign(strlen(path) + 16, '\0');
-    return fopen_tmpw(path, &(*tmp)[0], tmp->size(), src);
+    return fopen_tmpw(path, tmp, src);
 }
 
 static FILE* OpenR(const char* path) {
@@ -159,8 +139,8 @@ void rm_CvpSpc(FILE* f, spcCVP* S) {
                          "( (void)\"rm_CvpSpc: nLevLoaded Str > NLEVS!\", nLev<=NLEVS )");
     // An arc record of n rows takes 23 + 89 n bytes, a straight record 23 + 81 n.
     for (int l = 0; l < nLev; l++) {
-        CheckAllocCount(f, src, S->nArc[l], 89, 23);
-        CheckAllocCount(f, src, S->nStr[l], 81, 23);
+        u_CheckAllocCount(f, src, S->nArc[l], MAXROW_FILE, 89, 23);
+        u_CheckAllocCount(f, src, S->nStr[l], MAXROW_FILE, 81, 23);
     }
     m_ArcSpcNsp(S->AArc, S->nArc, nLev);
     m_StrSpcNsp(S->AStr, S->nStr, nLev);

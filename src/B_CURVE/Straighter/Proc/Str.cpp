@@ -8,16 +8,6 @@
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 
-// Zero-filled block of n items; stops (exit 1) when the size overflows or
-// memory runs out, so no allocated byte reaches a file undefined.
-template <typename T>
-static T* AllocZ(size_t n, const char* src) {
-    size_t b = u_SizeMul(n, sizeof(T), src);
-    void* p = mallocv(b ? b : 1);
-    memset(p, 0, b);
-    return (T*)p;
-}
-
 // ---- attribute set ----
 attStrGeo::attStrGeo() {
     L[0] = &Les;
@@ -26,11 +16,8 @@ attStrGeo::attStrGeo() {
     L[3] = &Wig;
     L[4] = &Bog;
     L[5] = &Amp;
-    const char* t[6] = {"Les", "Str", "Ifx", "Wig", "Bog", "Amp"};
-    for (int i = 0; i < 6; i++) {
-        memset(lab[i], ' ', 6);  // blank-padded, no terminator
-        memcpy(lab[i], t[i], 3);
-    }
+    const char* const t[6] = {"Les", "Str", "Ifx", "Wig", "Bog", "Amp"};
+    u_AttLabSet(&lab[0][0], t, 6);
 }
 
 attStrGeo::attStrGeo(const attStrGeo& o) : attStrGeo() { *this = o; }
@@ -59,14 +46,14 @@ void m_StrAtt(attStr* S, int n) {
     m_DescOrg(&S->Org, n);
     m_DescSel(&S->Sel, n);
     m_DescPts(&S->Pts, n);
-    for (int i = 0; i < 6; i++) *S->Geo.L[i] = AllocZ<float>(k, src);
-    S->Smo = AllocZ<float>(k, src);
-    S->Len = AllocZ<float>(k, src);
-    S->Wsz = AllocZ<float>(k, src);
+    for (int i = 0; i < 6; i++) *S->Geo.L[i] = u_AllocArr<float>(k, src);
+    S->Smo = u_AllocArr<float>(k, src);
+    S->Len = u_AllocArr<float>(k, src);
+    S->Wsz = u_AllocArr<float>(k, src);
     m_RGBf(&S->RGB, n);
-    S->Ori = AllocZ<float>(k, src);
+    S->Ori = u_AllocArr<float>(k, src);
     m_Pos(&S->Pos, n);
-    S->Flg = AllocZ<uint8_t>(k, src);
+    S->Flg = u_AllocArr<uint8_t>(k, src);
     S->nAll = n;
 }
 

@@ -51,8 +51,7 @@ static FILE* OpenW(const char* path, std::string* tmp, const char* msg, const ch
     size_t cut = dir.find_last_of('/');
     dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : dir.substr(0, cut));
     if (access(dir.c_str(), W_OK) != 0) Stop(msg, path);
-    tmp->assign(strlen(path) + 16, '\0');
-    return fopen_tmpw(path, &(*tmp)[0], tmp->size(), src);
+    return fopen_tmpw(path, tmp, src);
 }
 
 static FILE* OpenR(const char* path, const char* msg) {
