@@ -616,3 +616,44 @@ TEST(DescHead, LargestSizesOverTheList) {
     EXPECT_EQ(H.typ, 0);
     AFILENAMES.clear();
 }
+
+TEST(DescFileDeath, SectionsBeyondTheHeadOrTheSpace) {
+    std::string p = Written("lev.dsc");
+    std::vector<uint8_t> b = kt::ReadBytes(p);
+    b[0] = 2;  // the head claims two levels, the sections hold three
+    std::string p2 = kt::TempPath("lev2.dsc");
+    kt::WriteBytes(p2, b);
+    EXPECT_STOP(LoadInto(p2, 2), 1, "");  // a space of two levels: the third is refused
+    EXPECT_STOP(LoadInto(p2, 3), 1, "li_Desc: skeleton-contour section holds 3 levels, the head 2");
+}
+
+TEST(DescFile, ProgressLines) {
+    Quiet q;
+    Fixture F;
+    std::string p = kt::TempPath("prog.dsc");
+    bDISPsave = 1;
+    EXPECT_EQ(kt::CaptureStdout([&] { si_Desc(F.A, F.S, Zug(), p.c_str()); }),
+              "si_Desc " + p + " [nLev 3, depth 3 96 128, ]\n");
+    bDISPsave = 0;
+    spcDESCAbs R;
+    m_DESCabs(&R, F.A.Spc, 3);
+    dimArchit A;
+    imgZug Z;
+    bDISPload = 1;
+    EXPECT_EQ(kt::CaptureStdout([&] { li_Desc(&A, &R, &Z, p.c_str()); }), "li_Desc " + p + " \n");
+    bDISPload = 2;  // the section readers add their own count lines from 2 on
+    std::string out = kt::CaptureStdout([&] { li_Desc(&A, &R, &Z, p.c_str()); });
+    EXPECT_EQ(out.substr(0, p.size() + 26), "li_Desc " + p + " [nLev 3, 96 128]\n");
+    bDISPload = 0;
+    d_DESCabs(R);
+}
+
+TEST(DescFileDeath, UnwritableFolder) {
+    std::string p = kt::TempPath("no_such_dir/x.dsc");
+    EXPECT_STOP(
+        {
+            Fixture F;
+            si_Desc(F.A, F.S, Zug(), p.c_str());
+        },
+        1, "si_Desc.*could not open .*no_such_dir/x.dsc");
+}
