@@ -2,23 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
-
-namespace {
-
-template <typename T>
-T* allocZero(int n, const char* src) {
-    size_t sz = u_SizeMul((size_t)n, sizeof(T), src);
-    T* p = (T*)mallocv(sz);
-    memset(p, 0, sz);
-    return p;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- descriptor space
 
@@ -73,13 +60,13 @@ void m_DescStats(descStats* D) {
     const char* src = "m_DescStats";
     int** ints[8] = {&D->NBon, &D->NRdg, &D->NRiv, &D->NEdg,
                      &D->NpxBon, &D->NpxRdg, &D->NpxRiv, &D->NpxEdg};
-    for (int i = 0; i < 8; i++) *ints[i] = allocZero<int>(NLEVS, src);
-    D->CvgLev = allocZero<float>(NLEVS, src);
-    D->Grp3 = allocZero<float>(3, src);
-    D->Flk3 = allocZero<uint8_t>(3, src);
-    D->MxRR = allocZero<uint8_t>(NLEVS, src);
-    D->MxEdg = allocZero<uint8_t>(NLEVS, src);
-    D->MxCtr = allocZero<uint8_t>(NLEVS, src);
+    for (int i = 0; i < 8; i++) *ints[i] = u_AllocArr<int>(NLEVS, src);
+    D->CvgLev = u_AllocArr<float>(NLEVS, src);
+    D->Grp3 = u_AllocArr<float>(3, src);
+    D->Flk3 = u_AllocArr<uint8_t>(3, src);
+    D->MxRR = u_AllocArr<uint8_t>(NLEVS, src);
+    D->MxEdg = u_AllocArr<uint8_t>(NLEVS, src);
+    D->MxCtr = u_AllocArr<uint8_t>(NLEVS, src);
 }
 
 void d_DescStats(descStats D) {

@@ -1,22 +1,12 @@
 #include "E_DESC/Anf/DescTyp.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 
 namespace {
-
-template <typename T>
-T* allocZero(int n, const char* src) {
-    u_CheckCount(src, n, 0x7fffffffL);
-    size_t sz = u_SizeMul((size_t)n, sizeof(T), src);
-    T* p = (T*)mallocv(sz == 0 ? 1 : sz);
-    memset(p, 0, sz);
-    return p;
-}
 
 typedef float (descTypSpcF::*slotF)[NLEVS];
 typedef int (descTypSpcI::*slotI)[NLEVS];
@@ -50,7 +40,7 @@ int readLev(FILE* f, const char* src) {
 // ---------------------------------------------------------------- allocate and free
 
 void m_DescTypArrF(descTypArrF* D, int n) {
-    for (int i = 0; i < 10; i++) D->A[i] = allocZero<float>(n, "m_DescTypArrF");
+    for (int i = 0; i < 10; i++) D->A[i] = u_AllocArr<float>(n, "m_DescTypArrF");
     D->nAll = n;
 }
 

@@ -108,25 +108,12 @@ void v_DescRfncApnd(descRfnc R, int maxIx, uint8_t maxTyp) {
 
 // ---------------------------------------------------------------- index and origin lists
 
-namespace {
-
-template <typename T>
-T* allocZero(int n, const char* src) {
-    u_CheckCount(src, n, INT_MAX);
-    size_t sz = u_SizeMul((size_t)n, sizeof(T), src);
-    T* p = (T*)mallocv(sz == 0 ? 1 : sz);
-    memset(p, 0, sz);
-    return p;
-}
-
-}  // namespace
-
 void m_DescIxL(stuDescIxL* L, int count, int n) {
     if (bDISPmem) printf("m_DescIxL \t[%4d %4d]\n", n, count);
     u_CheckCount("m_DescIxL", n, INT_MAX - 1);
-    L->Ix = allocZero<int>(count, "m_DescIxL");
-    L->Num = allocZero<int16_t>(n, "m_DescIxL");
-    L->Ofs = allocZero<int>(n + 1, "m_DescIxL");
+    L->Ix = u_AllocArr<int>(count, "m_DescIxL");
+    L->Num = u_AllocArr<int16_t>(n, "m_DescIxL");
+    L->Ofs = u_AllocArr<int>(n + 1, "m_DescIxL");
     L->count = count;
     L->n = n;
 }
