@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
 #include "MathAlg/Sort/SortAnf.h"
@@ -13,8 +14,7 @@
 
 namespace {
 
-// Death tests re-run in a fresh process: a forked child's exit would remove
-// the scratch folder the parent still uses.
+// Death tests re-run the test program in a fresh process.
 void FreshDeathProcess() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
 FILE* OpenW(const std::string& p) { return fopen_chk(p.c_str(), "wb", "test"); }
@@ -413,6 +413,91 @@ TEST(DescSectionsDeath, WritersRefuseUnsetCounts) {
             w_DescCor4F(f, D);
         },
         1, "w_DescCor4F: nPts<0\\. Vergessen zu setzen\\?");
+
+    // Counts that come from the caller: refused below 0 before a byte is written.
+    EXPECT_STOP(
+        {
+            rgbArrF C;
+            FILE* f = OpenW(p);
+            w_RgbArrF(f, C, -1);
+        },
+        1, "\\[w_RgbArrF\\] count -1 outside");
+    EXPECT_STOP(
+        {
+            descOrgn O;
+            FILE* f = OpenW(p);
+            w_DescOrgn(f, O, -2);
+        },
+        1, "\\[w_DescOrgn\\] count -2 outside");
+    EXPECT_STOP(
+        {
+            FILE* f = OpenW(p);
+            w_DescAttHead(f, whedDesc{-1, 0, 0});
+        },
+        1, "\\[w_DescAttHead\\] count -1 outside");
+    EXPECT_STOP(
+        {
+            int counts[NLEVS + 1];
+            memset(counts, 0, sizeof counts);
+            FILE* f = OpenW(p);
+            w_DescSpcHead(f, counts, NLEVS + 1);
+        },
+        1, "\\[w_DescSpcHead\\] count 11 outside 0..10");
+    EXPECT_STOP(
+        {
+            int counts[2];
+            counts[0] = 4;
+            counts[1] = -1;
+            FILE* f = OpenW(p);
+            w_DescSpcHead(f, counts, 2);
+        },
+        1, "\\[w_DescSpcHead\\] count -1 outside");
+}
+
+TEST(DescSectionsDeath, PointAndOriginReadersRefuseCountsAboveCapacity) {
+    FreshDeathProcess();
+    std::vector<uint8_t> three;  // a point section announcing 3 items
+    kt::PutI32(three, 3);
+    for (int i = 0; i < 32; i++) kt::PutF32(three, 0.0f);
+    EXPECT_STOP(
+        {
+            descPtsS D;
+            m_DescPts(&D, 2);
+            r_DescPtsS(OpenBytes(three, "pts3.bin"), &D);
+        },
+        1, "\\[r_DescPtsS\\] count 3 outside 0..2");
+    EXPECT_STOP(
+        {
+            descCor4F D;
+            m_DescCor4F(&D, 2);
+            r_DescCor4F(OpenBytes(three, "cor3.bin"), &D);
+        },
+        1, "\\[r_DescCor4F\\] count 3 outside 0..2");
+    EXPECT_STOP(
+        {
+            descPtsF D;  // never allocated: takes nothing
+            r_DescPtsF(OpenBytes(three, "ptsf3.bin"), &D, 1);
+        },
+        1, "\\[r_DescPtsF\\] count 3 outside 0..0");
+    EXPECT_STOP(
+        {
+            descOrgn O;
+            m_DescOrg(&O, 2);
+            r_DescOrgn(OpenBytes(three, "org3.bin"), &O, 3);
+        },
+        1, "\\[r_DescOrgn\\] count 3 outside 0..2");
+    EXPECT_STOP(
+        {
+            descPtsF L0;
+            m_DescPtsF(&L0, 1);
+            spcDescPtsF S;
+            S.aPts[0] = &L0;
+            S.nLev = 2;  // second level has no record behind it
+            std::vector<uint8_t> one;
+            kt::PutI32(one, 0);
+            r_SpcDescPtsF(OpenBytes(one, "spc1.bin"), &S, 1);
+        },
+        1, "r_SpcDescPtsF: level points not set");
 }
 
 // ---- colours ----
@@ -574,6 +659,26 @@ TEST(DescPrinters, ExactTexts) {
               "0.000 1.000 | 0.100 1.000 | 0.200 1.000 | 0.300 1.000 | 0.400 1.000 | \n"
               "0.500 1.000 | \n");
     d_Pos(P);
+
+    // Allocation messages of the bookkeeping columns, above memory verbosity 2.
+    int keepMem = bDISPmem;
+    bDISPmem = 3;
+    descOrgn O;
+    descSelc Sel;
+    EXPECT_EQ(kt::CaptureStdout([&] {
+                  m_DescOrg(&O, 4);
+                  m_DescSel(&Sel, 12);
+                  d_DescSel(Sel);
+                  d_DescOrg(O);
+              }),
+              "m_DescOrg \t[    4]\nm_DescSel \t[   12]\n..");
+    bDISPmem = 2;
+    EXPECT_EQ(kt::CaptureStdout([&] {
+                  m_DescOrg(&O, 4);
+                  d_DescOrg(O);
+              }),
+              "");
+    bDISPmem = keepMem;
 
     rgbArrF C;
     std::string out = kt::CaptureStdout([&] { DispRgbFmmm(C, "col"); });

@@ -1,9 +1,11 @@
 #include "A_ANF/Desc/DescAnf.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "A_ANF/Array/ArrayAnf.h"
@@ -13,25 +15,6 @@
 #include "MathAlg/Matrix/MatrixCalc.h"
 #include "MathAlg/Sort/SortAnf.h"
 
-// Zero-filled block of n items; stops (exit 1) when the size overflows or
-// memory runs out, so no allocated byte reaches a file undefined.
-template <typename T>
-static T* AllocZ(size_t n, const char* src) {
-    size_t b = u_SizeMul(n, sizeof(T), src);
-    void* p = mallocv(b ? b : 1);
-    memset(p, 0, b);
-    return (T*)p;
-}
-
-// A failed check of a section that is written or read: prints its text and
-// stops with exit 1 (kept on in every build).
-static void CheckIO(bool ok, const char* txt) {
-    if (ok) return;
-    printf("%s\n", txt);
-    fflush(stdout);
-    exit(1);
-}
-
 // An assertion that stays on in every build: prints its text and aborts.
 static void AssertOn(bool ok, const char* txt) {
     if (ok) return;
@@ -40,13 +23,31 @@ static void AssertOn(bool ok, const char* txt) {
     abort();
 }
 
-static int CapOf(int nAll) { return nAll < 0 ? 0 : nAll; }
+// Readers accept up to the allocated count; a record never allocated (-1)
+// takes an empty list only.
+static int CapOf(int nAll) { return std::max(nAll, 0); }
+
+// The k arrays of one point record, each of n (row, column) pairs.
+template <typename T>
+static void AllocPairs(std::initializer_list<T**> arrs, int n, const char* src) {
+    for (T** a : arrs) *a = u_AllocArr<T>(2L * n, src);
+}
+
+template <typename T>
+static void w_Pairs(FILE* f, const char* src, std::initializer_list<const T*> arrs, int n) {
+    for (const T* a : arrs) w_Raw(f, src, a, sizeof(T), 2 * (size_t)n);
+}
+
+template <typename T>
+static void r_Pairs(FILE* f, const char* src, std::initializer_list<T*> arrs, int n) {
+    for (T* a : arrs) r_Raw(f, src, a, sizeof(T), 2 * (size_t)n);
+}
 
 // ---- colour records ----
 void m_RGBu(rgbArrU* C, int n) {
-    C->R = AllocZ<uint8_t>((size_t)n, "m_RGBu");
-    C->G = AllocZ<uint8_t>((size_t)n, "m_RGBu");
-    C->B = AllocZ<uint8_t>((size_t)n, "m_RGBu");
+    C->R = u_AllocArr<uint8_t>(n, "m_RGBu");
+    C->G = u_AllocArr<uint8_t>(n, "m_RGBu");
+    C->B = u_AllocArr<uint8_t>(n, "m_RGBu");
     C->nAll = n;
 }
 
@@ -57,9 +58,9 @@ void d_RGBu(rgbArrU C) {
 }
 
 void m_RGBf(rgbArrF* C, int n) {
-    C->R = AllocZ<float>((size_t)n, "m_RGBf");
-    C->G = AllocZ<float>((size_t)n, "m_RGBf");
-    C->B = AllocZ<float>((size_t)n, "m_RGBf");
+    C->R = u_AllocArr<float>(n, "m_RGBf");
+    C->G = u_AllocArr<float>(n, "m_RGBf");
+    C->B = u_AllocArr<float>(n, "m_RGBf");
     C->nAll = n;
 }
 
@@ -70,7 +71,7 @@ void d_RGBf(rgbArrF C) {
 }
 
 void m_RgbMxF(rgbMxF* C, int n) {
-    C->RGB = AllocZ<float>(u_SizeMul((size_t)n, 3, "m_RgbMxF"), "m_RgbMxF");
+    C->RGB = u_AllocArr<float>(3L * n, "m_RgbMxF");
     C->nAll = n;
 }
 
@@ -84,8 +85,8 @@ void i_PxRGBi(rgbPixI* P, int r, int g, int b) {
 
 // ---- positions ----
 void m_Pos(posArr* P, int n) {
-    P->V = AllocZ<float>((size_t)n, "m_Pos");
-    P->H = AllocZ<float>((size_t)n, "m_Pos");
+    P->V = u_AllocArr<float>(n, "m_Pos");
+    P->H = u_AllocArr<float>(n, "m_Pos");
     P->nAll = n;
 }
 
@@ -98,10 +99,7 @@ void i_Pos0(posArr* P) { P->nPos = 0; }
 
 // ---- point records ----
 void m_DescPts(descPtsS* P, int n) {
-    size_t k = u_SizeMul((size_t)n, 2, "m_DescPts");  // (row, column) pairs
-    P->P1 = AllocZ<int16_t>(k, "m_DescPts");
-    P->P2 = AllocZ<int16_t>(k, "m_DescPts");
-    P->P3 = AllocZ<int16_t>(k, "m_DescPts");
+    AllocPairs<int16_t>({&P->P1, &P->P2, &P->P3}, n, "m_DescPts");
     P->nAll = n;
 }
 
@@ -112,11 +110,7 @@ void d_DescPts(descPtsS P) {
 }
 
 void m_DescPtsF(descPtsF* P, int n) {
-    size_t k = u_SizeMul((size_t)n, 2, "m_DescPtsF");  // (row, column) pairs
-    P->P1 = AllocZ<float>(k, "m_DescPtsF");
-    P->P2 = AllocZ<float>(k, "m_DescPtsF");
-    P->P3 = AllocZ<float>(k, "m_DescPtsF");
-    P->P4 = AllocZ<float>(k, "m_DescPtsF");
+    AllocPairs<float>({&P->P1, &P->P2, &P->P3, &P->P4}, n, "m_DescPtsF");
     P->nAll = n;
 }
 
@@ -128,11 +122,7 @@ void d_DescPtsF(descPtsF P) {
 }
 
 void m_DescCor4F(descCor4F* P, int n) {
-    size_t k = u_SizeMul((size_t)n, 2, "m_DescCor4F");  // (row, column) pairs
-    P->C1 = AllocZ<float>(k, "m_DescCor4F");
-    P->C2 = AllocZ<float>(k, "m_DescCor4F");
-    P->C3 = AllocZ<float>(k, "m_DescCor4F");
-    P->C4 = AllocZ<float>(k, "m_DescCor4F");
+    AllocPairs<float>({&P->C1, &P->C2, &P->C3, &P->C4}, n, "m_DescCor4F");
     P->nAll = n;
 }
 
@@ -145,11 +135,11 @@ void d_DescCor4F(descCor4F P) {
 
 void m_DescOrg(descOrgn* O, int n) {
     if (bDISPmem > 2) printf("m_DescOrg \t[%5d]\n", n);
-    O->IxPx = AllocZ<int>((size_t)n, "m_DescOrg");
-    O->Npx = AllocZ<int>((size_t)n, "m_DescOrg");
-    O->PosC = AllocZ<int>((size_t)n, "m_DescOrg");
-    O->IxBon = AllocZ<int>((size_t)n, "m_DescOrg");
-    O->Dpt = AllocZ<uint8_t>((size_t)n, "m_DescOrg");
+    O->IxPx = u_AllocArr<int>(n, "m_DescOrg");
+    O->Npx = u_AllocArr<int>(n, "m_DescOrg");
+    O->PosC = u_AllocArr<int>(n, "m_DescOrg");
+    O->IxBon = u_AllocArr<int>(n, "m_DescOrg");
+    O->Dpt = u_AllocArr<uint8_t>(n, "m_DescOrg");
     O->nAll = n;
 }
 
@@ -164,8 +154,8 @@ void d_DescOrg(descOrgn O) {
 
 void m_DescSel(descSelc* S, int n) {
     if (bDISPmem > 2) printf("m_DescSel \t[%5d]\n", n);
-    S->Ord = AllocZ<int>((size_t)n, "m_DescSel");
-    S->Sel = AllocZ<uint8_t>((size_t)n, "m_DescSel");
+    S->Ord = u_AllocArr<int>(n, "m_DescSel");
+    S->Sel = u_AllocArr<uint8_t>(n, "m_DescSel");
     S->nAll = n;
 }
 
@@ -176,8 +166,8 @@ void d_DescSel(descSelc S) {
 }
 
 void m_DescTer(descTer* T, int n) {
-    T->Val = AllocZ<float>((size_t)n, "m_DescTer");
-    T->Flg = AllocZ<uint8_t>((size_t)n, "m_DescTer");
+    T->Val = u_AllocArr<float>(n, "m_DescTer");
+    T->Flg = u_AllocArr<uint8_t>(n, "m_DescTer");
     T->nAll = n;
 }
 
@@ -334,32 +324,29 @@ void AssertPos(const float* v, int n, const char* label) {
         }
     }
     if (nf > 0) {
-        printf("AssertPos %s:  %d/%d [%1.3f] not correct \n", label, nf, n, (float)nf / (float)n);
-        fflush(stdout);
-        exit(1);
+        u_Stop("AssertPos %s:  %d/%d [%1.3f] not correct \n", label, nf, n, (float)nf / (float)n);
     }
 }
 
 void u_PosApnd(posArr* S, const float* V, const float* H, int nApnd) {
     AssertOn(S->nPos > -1, "S->nPos>-1");
+    AssertOn(nApnd > -1, "nApnd>-1");  // a negative count would copy wildly
     AssertOn((S->nPos + nApnd) <= S->nAll, "(S->nPos+nApnd)<=S->nAll");
     memcpy(S->V + S->nPos, V, sizeof(float) * (size_t)nApnd);
     memcpy(S->H + S->nPos, H, sizeof(float) * (size_t)nApnd);
     S->nPos += nApnd;
-    printf("u_PosApnd: appended %d positions, but the function is not released: exitted\n",
-           nApnd);
-    fflush(stdout);
-    exit(1);
+    u_Stop("u_PosApnd: appended %d positions, but the function is not released: exitted\n", nApnd);
 }
 
 void f_PosPole(posArr, pos1*) {
-    printf("Position-f_PosPole not operationable: tested already? exitted");
-    fflush(stdout);
-    exit(1);
+    u_Stop("Position-f_PosPole not operationable: tested already? exitted");
 }
 
 // ---- file sections ----
+// Writers refuse a count below 0 (an unset record) before writing anything;
+// readers refuse a stored count above the receiving record's capacity.
 void w_RgbArrF(FILE* f, rgbArrF C, int n) {
+    u_CheckCount("w_RgbArrF", n, INT_MAX);
     if (bDISPsave > 2) printf("w_RgbArrF: [%4d]\n", n);
     w_Raw(f, "w_RgbArrF", C.R, sizeof(float), (size_t)n);
     w_Raw(f, "w_RgbArrF", C.G, sizeof(float), (size_t)n);
@@ -374,8 +361,8 @@ void r_RgbArrF(FILE* f, rgbArrF* C, int n) {
 }
 
 void w_Pos(FILE* f, posArr P) {
-    CheckIO(P.nPos > -1, "w_Pos: # of positions not set (nPos<0).");
-    CheckIO(P.nPos < 12000000, "w_Pos: # of positions large (>3000*4000).");
+    u_Check(P.nPos > -1, "%s\n", "w_Pos: # of positions not set (nPos<0).");
+    u_Check(P.nPos < 12000000, "%s\n", "w_Pos: # of positions large (>3000*4000).");
     if (bDISPsave > 3) printf("w_Pos: [%4d]\n", P.nPos);
     w_I32(f, "w_Pos", P.nPos);
     w_Raw(f, "w_Pos", P.V, sizeof(float), (size_t)P.nPos);
@@ -390,64 +377,45 @@ void r_Pos(FILE* f, posArr* P) {
 }
 
 void w_DescPtsS(FILE* f, descPtsS P) {
-    CheckIO(P.nPts > -1, "w_DescPtsS: nPts<0. Vergessen zu setzen?");
-    size_t k = 2 * (size_t)P.nPts;
+    u_Check(P.nPts > -1, "%s\n", "w_DescPtsS: nPts<0. Vergessen zu setzen?");
     w_I32(f, "w_DescPtsS", P.nPts);
-    w_Raw(f, "w_DescPtsS", P.P1, sizeof(int16_t), k);
-    w_Raw(f, "w_DescPtsS", P.P2, sizeof(int16_t), k);
-    w_Raw(f, "w_DescPtsS", P.P3, sizeof(int16_t), k);
+    w_Pairs<int16_t>(f, "w_DescPtsS", {P.P1, P.P2, P.P3}, P.nPts);
 }
 
 void r_DescPtsS(FILE* f, descPtsS* P) {
     int n = r_Count(f, "r_DescPtsS", CapOf(P->nAll));
     P->nPts = n;
-    size_t k = 2 * (size_t)n;
-    r_Raw(f, "r_DescPtsS", P->P1, sizeof(int16_t), k);
-    r_Raw(f, "r_DescPtsS", P->P2, sizeof(int16_t), k);
-    r_Raw(f, "r_DescPtsS", P->P3, sizeof(int16_t), k);
+    r_Pairs<int16_t>(f, "r_DescPtsS", {P->P1, P->P2, P->P3}, n);
 }
 
 void w_DescPtsF(FILE* f, descPtsF P, uint8_t typ) {
-    CheckIO(P.nPts > -1, "w_DescPtsF: nPts<0. Vergessen zu setzen?");
-    size_t k = 2 * (size_t)P.nPts;
+    u_Check(P.nPts > -1, "%s\n", "w_DescPtsF: nPts<0. Vergessen zu setzen?");
     w_I32(f, "w_DescPtsF", P.nPts);
-    w_Raw(f, "w_DescPtsF", P.P1, sizeof(float), k);
-    w_Raw(f, "w_DescPtsF", P.P2, sizeof(float), k);
-    w_Raw(f, "w_DescPtsF", P.P3, sizeof(float), k);
-    if (typ == DTY_SKL) w_Raw(f, "w_DescPtsF", P.P4, sizeof(float), k);
+    w_Pairs<float>(f, "w_DescPtsF", {P.P1, P.P2, P.P3}, P.nPts);
+    if (typ == DTY_SKL) w_Pairs<float>(f, "w_DescPtsF", {P.P4}, P.nPts);
 }
 
 void r_DescPtsF(FILE* f, descPtsF* P, uint8_t typ) {
     int n = r_Count(f, "r_DescPtsF", CapOf(P->nAll));
     P->nPts = n;
-    size_t k = 2 * (size_t)n;
-    r_Raw(f, "r_DescPtsF", P->P1, sizeof(float), k);
-    r_Raw(f, "r_DescPtsF", P->P2, sizeof(float), k);
-    r_Raw(f, "r_DescPtsF", P->P3, sizeof(float), k);
-    if (typ == DTY_SKL) r_Raw(f, "r_DescPtsF", P->P4, sizeof(float), k);
+    r_Pairs<float>(f, "r_DescPtsF", {P->P1, P->P2, P->P3}, n);
+    if (typ == DTY_SKL) r_Pairs<float>(f, "r_DescPtsF", {P->P4}, n);
 }
 
 void w_DescCor4F(FILE* f, descCor4F P) {
-    CheckIO(P.nPts > -1, "w_DescCor4F: nPts<0. Vergessen zu setzen?");
-    size_t k = 2 * (size_t)P.nPts;
+    u_Check(P.nPts > -1, "%s\n", "w_DescCor4F: nPts<0. Vergessen zu setzen?");
     w_I32(f, "w_DescCor4F", P.nPts);
-    w_Raw(f, "w_DescCor4F", P.C1, sizeof(float), k);
-    w_Raw(f, "w_DescCor4F", P.C2, sizeof(float), k);
-    w_Raw(f, "w_DescCor4F", P.C3, sizeof(float), k);
-    w_Raw(f, "w_DescCor4F", P.C4, sizeof(float), k);
+    w_Pairs<float>(f, "w_DescCor4F", {P.C1, P.C2, P.C3, P.C4}, P.nPts);
 }
 
 void r_DescCor4F(FILE* f, descCor4F* P) {
     int n = r_Count(f, "r_DescCor4F", CapOf(P->nAll));
     P->nPts = n;
-    size_t k = 2 * (size_t)n;
-    r_Raw(f, "r_DescCor4F", P->C1, sizeof(float), k);
-    r_Raw(f, "r_DescCor4F", P->C2, sizeof(float), k);
-    r_Raw(f, "r_DescCor4F", P->C3, sizeof(float), k);
-    r_Raw(f, "r_DescCor4F", P->C4, sizeof(float), k);
+    r_Pairs<float>(f, "r_DescCor4F", {P->C1, P->C2, P->C3, P->C4}, n);
 }
 
 void w_DescOrgn(FILE* f, descOrgn O, int n) {
+    u_CheckCount("w_DescOrgn", n, INT_MAX);
     w_Raw(f, "w_DescOrgn", O.IxPx, sizeof(int32_t), (size_t)n);
     w_Raw(f, "w_DescOrgn", O.Npx, sizeof(int32_t), (size_t)n);
     w_Raw(f, "w_DescOrgn", O.PosC, sizeof(int32_t), (size_t)n);
@@ -465,22 +433,23 @@ void r_DescOrgn(FILE* f, descOrgn* O, int n) {
 }
 
 void w_SpcDescPtsF(FILE* f, spcDescPtsF S, uint8_t typ) {
-    CheckIO(S.nLev <= NLEVS, "w_SpcDescPtsF: nLev>NLEVS");
+    u_Check(S.nLev <= NLEVS, "%s\n", "w_SpcDescPtsF: nLev>NLEVS");
     for (int l = 0; l < S.nLev; l++) {
-        CheckIO(S.aPts[l] != nullptr, "w_SpcDescPtsF: level points not set");
+        u_Check(S.aPts[l] != nullptr, "%s\n", "w_SpcDescPtsF: level points not set");
         w_DescPtsF(f, *S.aPts[l], typ);
     }
 }
 
 void r_SpcDescPtsF(FILE* f, spcDescPtsF* S, uint8_t typ) {
-    CheckIO(S->nLev <= NLEVS, "r_SpcDescPtsF: nLev>NLEVS");
+    u_Check(S->nLev <= NLEVS, "%s\n", "r_SpcDescPtsF: nLev>NLEVS");
     for (int l = 0; l < S->nLev; l++) {
-        CheckIO(S->aPts[l] != nullptr, "r_SpcDescPtsF: level points not set");
+        u_Check(S->aPts[l] != nullptr, "%s\n", "r_SpcDescPtsF: level points not set");
         r_DescPtsF(f, S->aPts[l], typ);
     }
 }
 
 void w_DescAttHead(FILE* f, whedDesc W) {
+    u_CheckCount("w_DescAttHead", W.nDsc, INT_MAX);
     w_I32(f, "w_DescAttHead", W.nDsc);
     w_U8(f, "w_DescAttHead", W.flg1);
 }
@@ -491,6 +460,8 @@ void r_DescAttHead(FILE* f, whedDesc* W) {
 }
 
 void w_DescSpcHead(FILE* f, const int* counts, int nLev) {
+    u_CheckCount("w_DescSpcHead", nLev, NLEVS);
+    for (int l = 0; l < nLev; l++) u_CheckCount("w_DescSpcHead", counts[l], INT_MAX);
     w_I32(f, "w_DescSpcHead", nLev);
     for (int l = 0; l < nLev; l++) w_I32(f, "w_DescSpcHead", counts[l]);
 }
@@ -505,11 +476,7 @@ void w_DescIOidf(FILE* f, int idf) { w_I32(f, "w_DescIOidf", idf); }
 
 int r_DescIOidf(FILE* f, int idf, const char* msg) {
     int v = r_I32(f, msg);
-    if (v != idf) {
-        printf("%s.", msg);
-        fflush(stdout);
-        exit(1);
-    }
+    if (v != idf) u_Stop("%s.", msg);
     return v;
 }
 
