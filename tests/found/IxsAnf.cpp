@@ -16,8 +16,7 @@
 
 namespace {
 
-// Death tests re-run in a fresh process: a forked child's exit would remove
-// the scratch folder the parent still uses.
+// Death tests re-run the test program in a fresh process.
 void FreshDeathProcess() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
 FILE* OpenBytes(const std::vector<uint8_t>& b, const char* name) {
@@ -221,6 +220,7 @@ TEST(IxsSectionsDeath, ReadersAndWritersRefuse) {
          "\\[r_IxGrp\\] short read"},
         {"sizes past members", group(2, 2, {1, 2, 2, 1, 7, 8}, 342),
          "r_IxGrp: group sizes add up to 3 > ntMem 2"},
+        {"negative size", group(2, 2, {1, 2, -1, 3, 7, 8}, 342), "r_IxGrp: negative group size"},
     };
     for (const Case& c : cases) {
         EXPECT_STOP(

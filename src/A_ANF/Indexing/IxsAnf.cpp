@@ -13,23 +13,6 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "MathAlg/Sort/SortAnf.h"
 
-// Zero-filled block of n items; stops (exit 1) on overflow or when memory runs out.
-template <typename T>
-static T* AllocZ(int n, const char* src) {
-    size_t b = u_SizeMul((size_t)n, sizeof(T), src);
-    void* p = mallocv(b ? b : 1);
-    memset(p, 0, b);
-    return (T*)p;
-}
-
-// A failed check of a section that is written or read: text, exit 1.
-static void CheckIO(bool ok, const char* txt) {
-    if (ok) return;
-    printf("%s\n", txt);
-    fflush(stdout);
-    exit(1);
-}
-
 // An assertion that stays on in every build: text, abort.
 static void AssertOn(bool ok, const char* txt) {
     if (ok) return;
@@ -38,11 +21,13 @@ static void AssertOn(bool ok, const char* txt) {
     abort();
 }
 
-static int CapOf(int nAll) { return nAll < 0 ? 0 : nAll; }
+// Readers accept up to the allocated count; a record never allocated (-1)
+// takes an empty list only.
+static int CapOf(int nAll) { return std::max(nAll, 0); }
 
 // ---- allocate, attach and free ----
 void m_IxsArr(ixsArr* X, int n) {
-    X->Ix = AllocZ<int>(n, "m_IxsArr");
+    X->Ix = u_AllocArr<int>(n, "m_IxsArr");
     X->nEnt = 0;
     X->nAll = n;
 }
@@ -60,8 +45,8 @@ void i_IxsIncFromZero(ixsArr* X, int n) {
 }
 
 void m_IxlArr(ixlArr* X, int n) {
-    X->Ix = AllocZ<int>(n, "m_IxlArr");
-    X->Lev = AllocZ<uint8_t>(n, "m_IxlArr");
+    X->Ix = u_AllocArr<int>(n, "m_IxlArr");
+    X->Lev = u_AllocArr<uint8_t>(n, "m_IxlArr");
     X->nEnt = 0;
     X->nAll = n;
 }
@@ -72,8 +57,8 @@ void d_IxlArr(ixlArr X) {
 }
 
 void m_IxPair(ixsPair* P, int n) {
-    P->Ix1 = AllocZ<int>(n, "m_IxPair");
-    P->Ix2 = AllocZ<int>(n, "m_IxPair");
+    P->Ix1 = u_AllocArr<int>(n, "m_IxPair");
+    P->Ix2 = u_AllocArr<int>(n, "m_IxPair");
     P->nAll = n;
 }
 
@@ -98,8 +83,8 @@ void d_IxsSpc(ixsSpc X) {
 }
 
 void m_IxvArr(ixvArr* X, int n) {
-    X->Ix = AllocZ<int>(n, "m_IxvArr");
-    X->Val = AllocZ<float>(n, "m_IxvArr");
+    X->Ix = u_AllocArr<int>(n, "m_IxvArr");
+    X->Val = u_AllocArr<float>(n, "m_IxvArr");
     X->nAll = n;
 }
 
@@ -138,9 +123,9 @@ void d_IxvSpc(ixvSpc X) {
 }
 
 void m_GrpArr(grpArr* G, int nGrp, int nMem) {
-    G->Id = AllocZ<int>(nGrp, "m_GrpArr");
-    G->Siz = AllocZ<int>(nGrp, "m_GrpArr");
-    G->Mem = AllocZ<int>(nMem, "m_GrpArr");
+    G->Id = u_AllocArr<int>(nGrp, "m_GrpArr");
+    G->Siz = u_AllocArr<int>(nGrp, "m_GrpArr");
+    G->Mem = u_AllocArr<int>(nMem, "m_GrpArr");
     G->nAllGrp = nGrp;
     G->nAllMem = nMem;
 }
@@ -158,11 +143,7 @@ void m_GrpSpc(grpSpc* S, dimImgSpc D, float prpGrp, float prpMem) {
         int nGrp = (int)roundf((float)D.nPix[l] * prpGrp);
         int nMem = (int)roundf((float)D.nPix[l] * prpMem);
         if (bDISPmem > 0) printf("%4d ", nGrp);
-        if (nGrp <= 0) {
-            printf("m_GrpSpc: neGrp %d.\n", nGrp);
-            fflush(stdout);
-            exit(1);
-        }
+        if (nGrp <= 0) u_Stop("m_GrpSpc: neGrp %d.\n", nGrp);
         m_GrpArr(&S->aGrp[l], nGrp, nMem);
     }
     S->nLev = D.nLev;
@@ -213,7 +194,7 @@ void i_IxlArrInc(ixlArr* X, const int* counts, int nLev) {
 
 void cat_IxsSpc(ixsSpc S, ixlArr* X) {
     int c = 0;
-    for (int l = 0; l < S.nLev; l++) {
+    for (int l = 0; l < S.nLev && l < NLEVS; l++) {
         int n = S.aIx[l].nEnt;
         AssertOn(c + n <= X->nAll, "cat_IxsSpc: exceeding allocation");
         for (int i = 0; i < n; i++) {
@@ -391,25 +372,14 @@ int f_IxPairApndUnq(int* A, int* B, int* count, int a, int b) {
     return 1;
 }
 
-void f_FindUch(const uint8_t*, int, int*) {
-    printf("f_FindUch: exitted: does not return count!?");
-    fflush(stdout);
-    exit(1);
-}
+// Retired: stops with exit 1, as a failure must not look like success.
+void f_FindUch(const uint8_t*, int, int*) { u_Stop("f_FindUch: exitted: does not return count!?"); }
 
 // ---- checks ----
 void v_IxsArr(ixsArr X, int lim) {
     for (int i = 0; i < X.nEnt; i++) {
-        if (X.Ix[i] < 0) {
-            printf("v_IxsArr: index smaller zero\n");
-            fflush(stdout);
-            exit(1);
-        }
-        if (X.Ix[i] > lim) {
-            printf("v_IxsArr: index very large\n");
-            fflush(stdout);
-            exit(1);
-        }
+        if (X.Ix[i] < 0) u_Stop("v_IxsArr: index smaller zero\n");
+        if (X.Ix[i] > lim) u_Stop("v_IxsArr: index very large\n");
     }
 }
 
@@ -419,7 +389,7 @@ void v_IxsSpc(ixsSpc X, int lim) {
 
 // ---- file sections ----
 void w_IxsArr(FILE* f, ixsArr X) {
-    CheckIO(X.nEnt > -1, "w_IxsArr: nEnt < 0. Forget to set?");
+    u_Check(X.nEnt > -1, "%s\n", "w_IxsArr: nEnt < 0. Forget to set?");
     w_I32(f, "w_IxsArr", X.nEnt);
     w_Raw(f, "w_IxsArr", X.Ix, sizeof(int32_t), (size_t)X.nEnt);
 }
@@ -431,8 +401,8 @@ void r_IxsArr(FILE* f, ixsArr* X) {
 }
 
 void w_IxGrp(FILE* f, grpArr G) {
-    CheckIO(G.nGrp > -1, "w_IxGrp: nGrp not set ");
-    CheckIO(G.ntMem > -1, "w_IxGrp: ntMem not set ");
+    u_Check(G.nGrp > -1, "%s\n", "w_IxGrp: nGrp not set ");
+    u_Check(G.ntMem > -1, "%s\n", "w_IxGrp: ntMem not set ");
     w_I32(f, "w_IxGrp", G.nGrp);
     w_I32(f, "w_IxGrp", G.ntMem);
     w_Raw(f, "w_IxGrp", G.Id, sizeof(int32_t), (size_t)G.nGrp);
@@ -449,19 +419,15 @@ void r_IxGrp(FILE* f, grpArr* G) {
     r_Raw(f, "r_IxGrp", G->Id, sizeof(int32_t), (size_t)nGrp);
     r_Raw(f, "r_IxGrp", G->Siz, sizeof(int32_t), (size_t)nGrp);
     r_Raw(f, "r_IxGrp", G->Mem, sizeof(int32_t), (size_t)ntMem);
-    CheckIO(r_I32(f, "r_IxGrp") == 342, "r_IxGrp: idf not 342");
+    u_Check(r_I32(f, "r_IxGrp") == 342, "%s\n", "r_IxGrp: idf not 342");
     // The members of group g start at the sum of the sizes before it: sizes
     // that are negative or run past the members would index outside Mem.
     long sum = 0;
     for (int g = 0; g < nGrp; g++) {
-        if (G->Siz[g] < 0) CheckIO(false, "r_IxGrp: negative group size");
+        if (G->Siz[g] < 0) u_Stop("r_IxGrp: negative group size\n");
         sum += G->Siz[g];
     }
-    if (sum > ntMem) {
-        printf("r_IxGrp: group sizes add up to %ld > ntMem %d\n", sum, ntMem);
-        fflush(stdout);
-        exit(1);
-    }
+    if (sum > ntMem) u_Stop("r_IxGrp: group sizes add up to %ld > ntMem %d\n", sum, ntMem);
 }
 
 // ---- printers ----
