@@ -195,6 +195,23 @@ TEST(PixFiles, TextPixelList) {
               "l_PixRCs: loaded 2 curve pixels.\n");
     EXPECT_EQ(Q.nPx, 2);
     d_PixRCs(Q);
+
+    // More pairs than room: reading stops at the allocation.
+    WriteText(p, "7\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7\n");
+    pixRCs T;
+    m_PixRCs(&T, 3);
+    EXPECT_EQ(kt::CaptureStdout([&] { l_PixRCs(&T, p.c_str()); }),
+              "l_PixRCs: matches/exceeds allocation. Read pixels 3 >= 3 allocated"
+              "l_PixRCs: loaded 3 curve pixels.\n");
+    EXPECT_EQ(T.nPx, 3);
+    EXPECT_EQ(T.R[2], 3);
+    d_PixRCs(T);
+
+    pixRCs U;  // never allocated: nothing is stored
+    EXPECT_EQ(kt::CaptureStdout([&] { l_PixRCs(&U, p.c_str()); }),
+              "l_PixRCs: matches/exceeds allocation. Read pixels 0 >= -1 allocated"
+              "l_PixRCs: loaded 0 curve pixels.\n");
+    EXPECT_EQ(U.nPx, 0);
 }
 
 TEST(PixFilesDeath, TextPixelListMissing) {

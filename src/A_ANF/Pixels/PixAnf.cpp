@@ -1,5 +1,6 @@
 #include "A_ANF/Pixels/PixAnf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,29 +12,14 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "MathAlg/Sort/SortAnf.h"
 
-// Zero-filled block of n items; stops (exit 1) on overflow or when memory runs out.
-template <typename T>
-static T* AllocZ(size_t n, const char* src) {
-    size_t b = u_SizeMul(n, sizeof(T), src);
-    void* p = mallocv(b ? b : 1);
-    memset(p, 0, b);
-    return (T*)p;
-}
-
-// A failed check of a section that is written or read: text, exit 1.
-static void CheckIO(bool ok, const char* txt) {
-    if (ok) return;
-    printf("%s\n", txt);
-    fflush(stdout);
-    exit(1);
-}
-
-static int CapOf(int nAll) { return nAll < 0 ? 0 : nAll; }
+// Readers accept up to the allocated count; a list never allocated (-1)
+// takes an empty list only.
+static int CapOf(int nAll) { return std::max(nAll, 0); }
 
 // ---- allocate, attach and free ----
 void m_PixRC(pixRCi* P, int n) {
-    P->R = AllocZ<int>((size_t)n, "m_PixRC");
-    P->C = AllocZ<int>((size_t)n, "m_PixRC");
+    P->R = u_AllocArr<int>(n, "m_PixRC");
+    P->C = u_AllocArr<int>(n, "m_PixRC");
     P->nAll = n;
 }
 
@@ -54,8 +40,8 @@ void i_PixRCszM(pixRCi* P, const int* szM) {
 }
 
 void m_PixRCs(pixRCs* P, int n) {
-    P->R = AllocZ<int16_t>((size_t)n, "m_PixRCs");
-    P->C = AllocZ<int16_t>((size_t)n, "m_PixRCs");
+    P->R = u_AllocArr<int16_t>(n, "m_PixRCs");
+    P->C = u_AllocArr<int16_t>(n, "m_PixRCs");
     P->nAll = n;
 }
 
@@ -72,7 +58,7 @@ void ms_PixRCs(pixRCs* P, int16_t* rows, int16_t* cols, int n) {
 
 void m_PixvRCf(pixvRCf* P, int n) {
     m_PixRCs(&P->Px, n);
-    P->Val = AllocZ<float>((size_t)n, "m_PixvRCf");
+    P->Val = u_AllocArr<float>(n, "m_PixvRCf");
 }
 
 void d_PixvRCf(pixvRCf P) {
@@ -82,7 +68,7 @@ void d_PixvRCf(pixvRCf P) {
 
 void m_PixvRCi(pixvRCi* P, int n) {
     m_PixRCs(&P->Px, n);
-    P->Val = AllocZ<int>((size_t)n, "m_PixvRCi");
+    P->Val = u_AllocArr<int>(n, "m_PixvRCi");
 }
 
 void d_PixvRCi(pixvRCi P) {
@@ -91,8 +77,8 @@ void d_PixvRCi(pixvRCi P) {
 }
 
 void m_PxMvlI(pixLIVi* P, int n) {
-    P->Ix = AllocZ<int>((size_t)n, "m_PxMvlI");
-    P->Val = AllocZ<int>((size_t)n, "m_PxMvlI");
+    P->Ix = u_AllocArr<int>(n, "m_PxMvlI");
+    P->Val = u_AllocArr<int>(n, "m_PxMvlI");
 }
 
 void d_PxMvlI(pixLIVi P) {
@@ -101,8 +87,8 @@ void d_PxMvlI(pixLIVi P) {
 }
 
 void m_PtfArr(ptfArr* P, int n) {
-    size_t nf = u_SizeMul((size_t)n, (size_t)P->nCmp, "m_PtfArr");
-    P->Pt = AllocZ<float>(nf, "m_PtfArr");
+    long nf = (long)n * P->nCmp;
+    P->Pt = u_AllocArr<float>(nf, "m_PtfArr");
     P->nAll = n;
     P->nAllFlt = (int)nf;
 }
@@ -255,12 +241,11 @@ static int r_PixHead(FILE* f, const char* src, int nAll, int* szM) {
     return n;
 }
 
+// An unset list is never written.
+static void v_PixRCiSet(const pixRCi& P) { u_Check(P.nPx > -1, "w_PixRCi: nPx=%d\n", P.nPx); }
+
 void w_PixRCi(FILE* f, pixRCi P) {
-    if (P.nPx < 0) {
-        printf("w_PixRCi: nPx=%d\n", P.nPx);
-        fflush(stdout);
-        exit(1);
-    }
+    v_PixRCiSet(P);
     w_PixHead(f, "w_PixRCi", P.nPx, P.szM);
     w_Raw(f, "w_PixRCi", P.R, sizeof(int32_t), (size_t)P.nPx);
     w_Raw(f, "w_PixRCi", P.C, sizeof(int32_t), (size_t)P.nPx);
@@ -274,7 +259,7 @@ void r_PixRCi(FILE* f, pixRCi* P) {
 }
 
 void w_PixRCs(FILE* f, pixRCs P) {
-    CheckIO(P.nPx > -1, "w_PixRCs: nPx<0!");
+    u_Check(P.nPx > -1, "%s\n", "w_PixRCs: nPx<0!");
     w_PixHead(f, "w_PixRCs", P.nPx, P.szM);
     w_Raw(f, "w_PixRCs", P.R, sizeof(int16_t), (size_t)P.nPx);
     w_Raw(f, "w_PixRCs", P.C, sizeof(int16_t), (size_t)P.nPx);
@@ -309,17 +294,9 @@ void r_PixvRCi(FILE* f, pixvRCi* P) {
 
 void s_PixRCi(pixRCi P, const char* path) {
     if (bDISPsave > 0) printf("s_PixRCi %s...", path);
-    if (P.nPx < 0) {  // checked before the file is opened, so nothing is truncated
-        printf("w_PixRCi: nPx=%d\n", P.nPx);
-        fflush(stdout);
-        exit(1);
-    }
+    v_PixRCiSet(P);  // before the file is opened, so nothing is truncated
     FILE* f = fopen(path, "wb");
-    if (!f) {
-        printf("file not openable\n");
-        fflush(stdout);
-        exit(1);
-    }
+    if (!f) u_Stop("file not openable\n");
     w_PixRCi(f, P);
     w_I32(f, "s_PixRCi", 499);
     fclose_chk(f, "s_PixRCi");
@@ -328,29 +305,18 @@ void s_PixRCi(pixRCi P, const char* path) {
 
 void l_PixRCs(pixRCs* P, const char* path) {
     FILE* f = fopen(path, "r");
-    if (!f) {
-        printf("  l_PixRCs: could not open file %s\n", path);
-        fflush(stdout);
-        exit(1);
-    }
+    if (!f) u_Stop("  l_PixRCs: could not open file %s\n", path);
     int n = 0, c = 0;
     if (fscanf(f, "%d", &n) != 1) n = 0;
-    if (n > 0 && P->nAll <= 0) {
-        printf("l_PixRCs: matches/exceeds allocation. Read pixels %d >= %d allocated", c, P->nAll);
-    } else {
-        while (c < n) {
-            int r, k;
-            if (fscanf(f, "%d %d", &r, &k) != 2) break;
-            P->R[c] = (int16_t)r;
-            P->C[c] = (int16_t)k;
-            c++;
-            if (c >= P->nAll) {
-                printf("l_PixRCs: matches/exceeds allocation. Read pixels %d >= %d allocated", c,
-                       P->nAll);
-                break;
-            }
-        }
+    while (c < n && c < P->nAll) {
+        int r, k;
+        if (fscanf(f, "%d %d", &r, &k) != 2) break;
+        P->R[c] = (int16_t)r;
+        P->C[c] = (int16_t)k;
+        c++;
     }
+    if (n > 0 && c >= P->nAll)
+        printf("l_PixRCs: matches/exceeds allocation. Read pixels %d >= %d allocated", c, P->nAll);
     fclose(f);
     P->nPx = c;
     printf("l_PixRCs: loaded %d curve pixels.\n", c);
