@@ -55,21 +55,12 @@ char dfpHstGLB[lenDescFina];
 char dfpAnnGLB[lenDescFina];
 char dfpNN[lenDescFina];
 
-// Zero-filled block of n items; stops (exit 1) on overflow or when memory runs out.
-template <typename T>
-static T* AllocZ(int n, const char* src) {
-    size_t b = u_SizeMul((size_t)n, sizeof(T), src);
-    void* p = mallocv(b ? b : 1);
-    memset(p, 0, b);
-    return (T*)p;
-}
-
 // ---- source reference ----
 void m_DescRfnc(descRfnc* R, int n) {
     if (bDISPmem > 2) printf("m_DescRfnc \t[%5d]\n", n);
-    R->Ix = AllocZ<int>(n, "m_DescRfnc");
-    R->Cod1 = AllocZ<uint8_t>(n, "m_DescRfnc");
-    R->Cod2 = AllocZ<uint8_t>(n, "m_DescRfnc");
+    R->Ix = u_AllocArr<int>(n, "m_DescRfnc");
+    R->Cod1 = u_AllocArr<uint8_t>(n, "m_DescRfnc");
+    R->Cod2 = u_AllocArr<uint8_t>(n, "m_DescRfnc");
     R->nAll = n;
 }
 
@@ -83,7 +74,7 @@ void i_DescRfnc(descRfnc* R) { R->nDsc = 0; }
 
 // ---- code histograms ----
 void m_LoftHist(histLoft* H, int n) {
-    H->Bin = AllocZ<int>(n, "m_LoftHist");
+    H->Bin = u_AllocArr<int>(n, "m_LoftHist");
     H->nBin = n;
 }
 
@@ -99,7 +90,7 @@ void m_LoftHistPyr(histLoftPyr* H, int nLev, int n) {
         fflush(stdout);
         abort();
     }
-    for (int l = 0; l < nLev; l++) H->Bin[l] = AllocZ<int>(n, "m_LoftHistPyr");
+    for (int l = 0; l < nLev; l++) H->Bin[l] = u_AllocArr<int>(n, "m_LoftHistPyr");
     H->nAllBin = n;
     H->nAllLev = (uint8_t)(nLev < 0 ? 0 : nLev);
 }
@@ -137,13 +128,8 @@ static char* FinaFmt(char* buf, const char* src, const char* fmt, const char* ba
                      int b, const char* ext) {
     int len = ext ? snprintf(buf, lenDescFina, fmt, base, a, ext)
                   : snprintf(buf, lenDescFina, fmt, base, a, b);
-    if (len < 0 || len >= lenDescFina) {
-        buf[0] = '\0';
-        printf("%s: file name longer than %d characters (base %s).\n", src, lenDescFina - 1,
-               base);
-        fflush(stdout);
-        exit(1);
-    }
+    if (len < 0 || len >= lenDescFina)
+        u_Stop("%s: file name longer than %d characters (base %s).\n", src, lenDescFina - 1, base);
     return buf;
 }
 
@@ -197,12 +183,9 @@ void u_DescFinaDscToDsb(char* name) {
 
 void u_DescFinaXchngExt(char* name, const char* ext) {
     size_t n = strlen(name);
-    if (strlen(ext) != 4 || ext[0] != '.' || n < 3) {
-        printf("u_DescFinaXchngExt: cannot give %s the extension %s (only '.' and three "
+    if (strlen(ext) != 4 || ext[0] != '.' || n < 3)
+        u_Stop("u_DescFinaXchngExt: cannot give %s the extension %s (only '.' and three "
                "characters).\n",
                name, ext);
-        fflush(stdout);
-        exit(1);
-    }
     memcpy(name + n - 3, ext + 1, 3);
 }
