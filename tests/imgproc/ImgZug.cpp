@@ -212,4 +212,21 @@ TEST(ImgRecordsDeath, UnknownClearingSwitchStops) {
             m_ImgRgb(&I, sz, 3);
         },
         1, "bZero = 3 not implemented\\. exiting\\. ");
+
+    // A negative size is refused before anything is allocated.
+    EXPECT_STOP(
+        {
+            int bad[2];
+            bad[0] = -1;
+            bad[1] = 5;
+            imgRgb I;
+            m_ImgRgb(&I, bad, 0);
+        },
+        1, "\\[m_ImgRgb\\] count -1 outside");
+    EXPECT_STOP(
+        {
+            mapUch M;
+            m_MapUch(&M, -3, 1);
+        },
+        1, "\\[m_MapUch\\] count -3 outside");
 }

@@ -1,17 +1,13 @@
 #include "IMGPROC/Proc/ImgZug.h"
 
 #include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/RawIO.h"
-
-[[noreturn]] static void Stop() {
-    fflush(stdout);
-    exit(1);
-}
 
 // ---- size pairs ----
 int u_ImgNpx(const int* sz) { return sz[0] * sz[1]; }
@@ -52,36 +48,26 @@ void v_ImgSizeNormal(const int* sz) {
     bool rowsOk = sz[0] >= 1 && sz[0] <= 10000;
     bool colsOk = sz[1] >= 1 && sz[1] <= 10000;
     if (rowsOk && colsOk) return;
-    if (sz[0] == -1 && sz[1] == -1)
-        printf("image size not set, ist [-1 -1].");
-    else if (!rowsOk)
-        printf("vertical image size out of range: %d (horz %d)", sz[0], sz[1]);
-    else
-        printf("horizontal image size out of range: %d (vert %d)", sz[1], sz[0]);
-    Stop();
+    if (sz[0] == -1 && sz[1] == -1) u_Stop("image size not set, ist [-1 -1].");
+    if (!rowsOk) u_Stop("vertical image size out of range: %d (horz %d)", sz[0], sz[1]);
+    u_Stop("horizontal image size out of range: %d (vert %d)", sz[1], sz[0]);
 }
 
 void v_ImgSizeSame(const int* a, const int* b) {
     if (a[0] == b[0] && a[1] == b[1]) return;
-    printf("Image sizes not same: %3d %3d <> %3d %3d\n", a[0], a[1], b[0], b[1]);
-    Stop();
+    u_Stop("Image sizes not same: %3d %3d <> %3d %3d\n", a[0], a[1], b[0], b[1]);
 }
 
 // ---- allocate and free ----
 // Every block is handed out zero-filled: bZero 0 asks for no clearing, and
 // clearing anyway keeps undefined bytes out of any map written later.
-static uint8_t* AllocBytes(size_t n, uint8_t bZero) {
-    if (bZero != 0 && bZero != 1) {
-        printf("bZero = %d not implemented. exiting. ", bZero);
-        Stop();
-    }
-    void* p = mallocv(n ? n : 1);
-    memset(p, 0, n);
-    return (uint8_t*)p;
+static uint8_t* AllocBytes(long n, uint8_t bZero, const char* src) {
+    if (bZero != 0 && bZero != 1) u_Stop("bZero = %d not implemented. exiting. ", bZero);
+    return u_AllocArr<uint8_t>(n, src);
 }
 
 void m_MapUch(mapUch* M, int n, uint8_t bZero) {
-    M->M = AllocBytes(u_SizeMul((size_t)n, 1, "m_MapUch"), bZero);
+    M->M = AllocBytes(n, bZero, "m_MapUch");
     M->nAll = n;
 }
 
@@ -93,8 +79,9 @@ void i_MapSzUch(mapUch* M, const int* sz) {
 void d_MapUch(mapUch M) { free(M.M); }
 
 void m_ImgRgb(imgRgb* I, const int* sz, uint8_t bZero) {
-    size_t npx = u_SizeMul((size_t)sz[0], (size_t)sz[1], "m_ImgRgb");
-    I->P = AllocBytes(u_SizeMul(npx, 3, "m_ImgRgb"), bZero);
+    u_CheckCount("m_ImgRgb", sz[0], INT_MAX);
+    u_CheckCount("m_ImgRgb", sz[1], INT_MAX);
+    I->P = AllocBytes(3L * sz[0] * sz[1], bZero, "m_ImgRgb");
     I->nRow = sz[0];
     I->nCol = sz[1];
     I->nPix = sz[0] * sz[1];
@@ -122,9 +109,8 @@ void u_IrgbCopyL(const uint8_t* src, int n, imgRgb** list, int count) {
 void u_ImgZug(const std::string& name, int, int dbas, int catg, imgZug* Z) {
     size_t len = strlen(name.c_str());
     if (len > (size_t)(lenImgZugName - 1)) {
-        printf("u_ImgZug: image name of %zu characters, at most %d fit: %s\n", len,
+        u_Stop("u_ImgZug: image name of %zu characters, at most %d fit: %s\n", len,
                lenImgZugName - 1, name.c_str());
-        Stop();
     }
     memset(Z->name, 0, sizeof Z->name);
     memcpy(Z->name, name.c_str(), len + 1);
@@ -135,8 +121,7 @@ void u_ImgZug(const std::string& name, int, int dbas, int catg, imgZug* Z) {
 
 void w_ImgZug(FILE* f, imgZug Z) {
     if (Z.len < 0 || Z.len > lenImgZugName - 1) {
-        printf("w_ImgZug: name length %" PRId64 " outside 0..%d.\n", Z.len, lenImgZugName - 1);
-        Stop();
+        u_Stop("w_ImgZug: name length %" PRId64 " outside 0..%d.\n", Z.len, lenImgZugName - 1);
     }
     w_I64(f, "w_ImgZug", Z.len);
     w_Raw(f, "w_ImgZug", Z.name, 1, (size_t)Z.len);
@@ -148,9 +133,8 @@ void r_ImgZug(FILE* f, imgZug* Z) {
     long at = ftell(f);
     int64_t len = r_I64(f, "r_ImgZug");
     if (len < 0 || len > lenImgZugName - 1) {
-        printf("[r_ImgZug] stored name length %" PRId64 " outside 0..%d at byte %ld.\n", len,
+        u_Stop("[r_ImgZug] stored name length %" PRId64 " outside 0..%d at byte %ld.\n", len,
                lenImgZugName - 1, at);
-        Stop();
     }
     r_Raw(f, "r_ImgZug", Z->name, 1, (size_t)len);
     Z->name[len] = '\0';
