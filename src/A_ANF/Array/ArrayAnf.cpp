@@ -49,10 +49,12 @@ void* reallocv(void* p, size_t size) {
 
 namespace {
 
+// A negative count stops like a failed allocation, as mallocv does for a
+// negative byte size.
 template <typename T>
 T* allocN(int n, const char* src) {
     if (n < 0) outOfMemory();
-    return (T*)mallocv(u_SizeMul((size_t)n, sizeof(T), src));
+    return u_AllocArr<T>(n, src);
 }
 
 }  // namespace
@@ -233,10 +235,7 @@ int u_ArrXtrAbvF(const float* v, int n, float thr, float* out) {
 }
 
 int f_KtThrF(const float* v, int n, float thr, int pol) {
-    if (pol == 0) {
-        printf("f_KtThrF: polarity = %d. Not possible", pol);
-        exit(1);
-    }
+    if (pol == 0) u_Stop("f_KtThrF: polarity = %d. Not possible", pol);
     int c = 0;
     for (int i = 0; i < n; ++i) c += pol > 0 ? v[i] > thr : v[i] < thr;
     return c;
@@ -384,7 +383,8 @@ void AssertArrWithinInt(const int* v, int n, int lo, int hi, const char* lab) {
 // ---------------------------------------------------------------- spcVals
 
 void m_SpcVals(spcVals* S, int nLev, int n) {
-    if (nLev < 0 || nLev > 10) DispAllocEx("m_SpcVals nLev", nLev, 10);
+    // Ten level slots: a larger (or negative) count would run past them.
+    u_CheckCount("m_SpcVals nLev", nLev, 10);
     if (bDISPmem > 0) printf("m_SpcVals %d:\n", n);
     for (int l = 0; l < nLev; ++l) {
         m_ArrFlt(&S->V[l], n);
@@ -420,12 +420,9 @@ void w_SpcVals(FILE* f, const spcVals& S) {
     const char* src = "w_SpcVals";
     u_CheckCount("w_SpcVals nLev", S.nLev, 10);
     // Every count is checked before the first byte goes out.
-    for (int l = 0; l < S.nLev; ++l) {
-        if (S.Nvls[l] < 0) {
-            printf("w_SpcVals: some entries not larger equal 0 - forget to set Nvls?\n");
-            exit(1);
-        }
-    }
+    for (int l = 0; l < S.nLev; ++l)
+        u_Check(S.Nvls[l] >= 0,
+                "w_SpcVals: some entries not larger equal 0 - forget to set Nvls?\n");
     w_I32(f, src, S.nLev);
     for (int l = 0; l < S.nLev; ++l) w_I32(f, src, S.Nvls[l]);
     for (int l = 0; l < S.nLev; ++l) w_Raw(f, src, S.V[l], sizeof(float), (size_t)S.Nvls[l]);

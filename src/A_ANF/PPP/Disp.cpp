@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+
+#include "A_ANF/PPP/RawIO.h"
 
 int bDISP = 0;
 int bDISPmem = 1;
@@ -30,50 +31,26 @@ int headCount(int n, int k) { return k > n ? n : k; }
 
 // ---------------------------------------------------------------- fatal printers
 
-void DispRevise(const char* txt) {
-    printf("Revise: %s.\n", txt);
-    exit(1);
-}
-
-void DispDeprecated(const char* txt) {
-    printf("Deprecated: %s.\n", txt);
-    exit(1);
-}
-
-void DispNotUpdated(const char* txt) {
-    printf("%s not updated.\n", txt);
-    exit(1);
-}
-
-void DispNotImp(const char* txt) {
-    printf("[%s] not implemented.\n", txt);
-    exit(1);
-}
+void DispRevise(const char* txt) { u_Stop("Revise: %s.\n", txt); }
+void DispDeprecated(const char* txt) { u_Stop("Deprecated: %s.\n", txt); }
+void DispNotUpdated(const char* txt) { u_Stop("%s not updated.\n", txt); }
+void DispNotImp(const char* txt) { u_Stop("[%s] not implemented.\n", txt); }
 
 void DispNotImpYet(const char* name, const char* txt) {
-    printf("[%s] %s not implemented yet.\n", name, txt);
-    exit(1);
+    u_Stop("[%s] %s not implemented yet.\n", name, txt);
 }
 
-void DispNotSpec(const char* txt) {
-    printf("[%s] not specified.\n", txt);
-    exit(1);
-}
+void DispNotSpec(const char* txt) { u_Stop("[%s] not specified.\n", txt); }
 
 void DispAllocEx(const char* name, int needed, int allocated) {
-    printf("[%s] exceeds alloc %d > %d.\n", name, needed, allocated);
-    exit(1);
+    u_Stop("[%s] exceeds alloc %d > %d.\n", name, needed, allocated);
 }
 
 void ErrExcAlloc(int a, int b, const char* txt) {
-    printf("Exceeding allocation, %d<%d in %s", a, b, txt);
-    exit(1);
+    u_Stop("Exceeding allocation, %d<%d in %s", a, b, txt);
 }
 
-void DispStop() {
-    puts("stopped.");
-    exit(1);
-}
+void DispStop() { u_Stop("stopped.\n"); }
 
 // ---------------------------------------------------------------- warnings
 

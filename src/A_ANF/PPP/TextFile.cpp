@@ -77,10 +77,7 @@ void l_CharPage(const char* path, charPage* P) {
     char buf[kLineLen];
     int n = 0;
     while (fgets(buf, kLineLen, f)) {
-        if (n >= P->nAll) {
-            printf("read lines (%d) reached allocation (%d).", n, P->nAll);
-            exit(1);
-        }
+        if (n >= P->nAll) u_Stop("read lines (%d) reached allocation (%d).", n, P->nAll);
         cutNewline(buf);
         memcpy(P->line[n], buf, strlen(buf) + 1);
         ++n;
@@ -147,15 +144,9 @@ int u_PrmScnfFlt(const char* line, const char* const* keys, int n, float* const*
     return 0;
 }
 
-void DerrZeile(const char* line) {
-    printf("Kann diese Zeile nicht lesen: %s\n", line);
-    exit(1);
-}
+void DerrZeile(const char* line) { u_Stop("Kann diese Zeile nicht lesen: %s\n", line); }
 
-void DerrDscTyp(const char* key) {
-    printf("not a descTyp for histogramming: %s\n", key);
-    exit(1);
-}
+void DerrDscTyp(const char* key) { u_Stop("not a descTyp for histogramming: %s\n", key); }
 
 namespace {
 
@@ -172,16 +163,11 @@ std::string readLine(FILE* f) {
 void l_ParamsSeh(const char* name) {
     char path[kLineLen];
     int len = snprintf(path, sizeof path, "ParamSeh_%s.txt", name);
-    if (len < 0 || len >= (int)sizeof path) {
-        printf("l_ParamSeh: path of %d characters exceeds %d.\n", len, kLineLen - 1);
-        exit(1);
-    }
+    u_Check(len >= 0 && len < (int)sizeof path, "l_ParamSeh: path of %d characters exceeds %d.\n",
+            len, kLineLen - 1);
     printf("l_ParamSeh %s...\n", path);
     FILE* f = fopen(path, "r");
-    if (!f) {
-        puts("file not openabe");
-        exit(1);
-    }
+    if (!f) u_Stop("file not openabe\n");
     struct LineSpec {
         const char* fmt;
         int nItems;
@@ -210,12 +196,10 @@ void l_ParamsSeh(const char* name) {
 
 namespace {
 
+// Opens path or stops with the caller's message, a format holding the path.
 FILE* openOr(const char* path, const char* mode, const char* fmt) {
     FILE* f = fopen(path, mode);
-    if (!f) {
-        printf(fmt, path);
-        exit(1);
-    }
+    if (!f) u_Stop(fmt, path);
     return f;
 }
 
@@ -240,21 +224,9 @@ template <typename T>
 void scanText(T* v, int n, const char* path, const char* conv, const char* fmt) {
     u_CheckCount(path, n, INT_MAX);
     FILE* f = openOr(path, "r", fmt);
-    for (int i = 0; i < n; ++i) {
-        if (fscanf(f, conv, &v[i]) != 1) {
-            printf("[%s] could not read value %d of %d.\n", path, i, n);
-            exit(1);
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        u_Check(fscanf(f, conv, &v[i]) == 1, "[%s] could not read value %d of %d.\n", path, i, n);
     fclose(f);
-}
-
-void checkPrintf(int r, FILE* f, const char* path) {
-    if (r < 0) {
-        printf("[%s] write failed.\n", path);
-        fclose(f);
-        exit(1);
-    }
 }
 
 }  // namespace
@@ -288,10 +260,7 @@ void st_ArrChr(const char* data, int n, const char* path) {
     u_CheckCount(path, n, INT_MAX);
     if (bDISPsave > 0) printf("%s\n", path);
     FILE* f = fopen(path, "w");
-    if (!f) {
-        puts("file not openable");
-        exit(1);
-    }
+    if (!f) u_Stop("file not openable\n");
     w_Raw(f, path, data, 1, (size_t)n);
     fclose_chk(f, path);
     if (bDISPsave > 0) puts(".");
@@ -301,10 +270,7 @@ void lt_ArrChr(char* buf, int n, const char* path) {
     u_CheckCount(path, n, INT_MAX);
     if (bDISPload > 0) printf("%s\n", path);
     FILE* f = fopen(path, "r");
-    if (!f) {
-        puts("file not openable");
-        exit(1);
-    }
+    if (!f) u_Stop("file not openable\n");
     r_Raw(f, path, buf, 1, (size_t)n);
     fclose(f);
     if (bDISPload > 0) puts(".");
@@ -312,7 +278,7 @@ void lt_ArrChr(char* buf, int n, const char* path) {
 
 void st_ArrInt(const int* v, int n, const char* path) {
     FILE* f = openOr(path, "w", "  st_ArrInt: could not open file %s\n");
-    for (int i = 0; i < n; ++i) checkPrintf(fprintf(f, "%d ", v[i]), f, path);
+    for (int i = 0; i < n; ++i) u_Check(fprintf(f, "%d ", v[i]) >= 0, "[%s] write failed.\n", path);
     fclose_chk(f, path);
 }
 
@@ -326,11 +292,8 @@ int lt_ArrIntEof(int* v, int cap, const char* path) {
     while (!feof(f)) {
         int x;
         int r = fscanf(f, "%d", &x);
-        if (r == 0) {
-            // A word that is no number would be met again on every attempt.
-            printf("[%s] not a number after %d values.\n", path, attempts);
-            exit(1);
-        }
+        // A word that is no number would be met again on every attempt.
+        if (r == 0) u_Stop("[%s] not a number after %d values.\n", path, attempts);
         if (r == 1) {
             if (attempts >= cap) DispAllocEx("lt_ArrIntEof", attempts + 1, cap);
             v[attempts] = x;
@@ -343,7 +306,7 @@ int lt_ArrIntEof(int* v, int cap, const char* path) {
 
 void st_ArrFlt(const float* v, int n, const char* path) {
     FILE* f = openOr(path, "w", "  st_ArrFlt: could not open file %s\n");
-    for (int i = 0; i < n; ++i) checkPrintf(fprintf(f, "%f ", v[i]), f, path);
+    for (int i = 0; i < n; ++i) u_Check(fprintf(f, "%f ", v[i]) >= 0, "[%s] write failed.\n", path);
     fclose_chk(f, path);
 }
 
@@ -368,11 +331,8 @@ void fmtPath(char* dst, const char* src, const char* fmt, ...) {
     va_copy(aq, ap);
     int len = vsnprintf(nullptr, 0, fmt, ap);
     va_end(ap);
-    if (len < 0 || len >= kLineLen) {
-        va_end(aq);
-        printf("[%s] path of %d characters exceeds %d.\n", src, len, kLineLen - 1);
-        exit(1);
-    }
+    u_Check(len >= 0 && len < kLineLen, "[%s] path of %d characters exceeds %d.\n", src, len,
+            kLineLen - 1);
     std::vector<char> tmp((size_t)len + 1);
     vsnprintf(tmp.data(), tmp.size(), fmt, aq);
     va_end(aq);
@@ -433,9 +393,7 @@ void u_CatSpni(char* dst, const char* a, const char* b, const char* c) {
 int v_FileExists(const char* path) { return access(path, F_OK) == 0; }
 
 void u_CheckExistFile(const char* path) {
-    if (v_FileExists(path)) return;
-    printf("file %s does not exist - quitting", path);
-    exit(1);
+    if (!v_FileExists(path)) u_Stop("file %s does not exist - quitting", path);
 }
 
 int v_DirExists(const char* path, int bStop) {
@@ -446,8 +404,7 @@ int v_DirExists(const char* path, int bStop) {
     }
     if (errno != ENOENT) return 1;
     if (!bStop) return 0;
-    printf("dir %s does not exist - aborting", path);
-    exit(1);
+    u_Stop("dir %s does not exist - aborting", path);
 }
 
 void u_CheckExistDir(const char* path) { v_DirExists(path, 1); }
@@ -468,10 +425,7 @@ int mkdiri(const char* path) {
     return r;
 }
 
-void u_DirFileCount(const char*) {
-    printf("u_DirFileCount: not updated. exitted");
-    exit(1);
-}
+void u_DirFileCount(const char*) { u_Stop("u_DirFileCount: not updated. exitted"); }
 
 int u_FileRangeIx(const char* base, const char* name) {
     int n = 0;
@@ -524,9 +478,7 @@ void DispFileParts(const stuFileParts& P, const char* lab) {
 void v_FileExtn(const char* path, const char* ext) {
     stuFileParts P;
     u_FileParts(path, &P);
-    if (P.ext == ext) return;
-    printf("File extension of %s (%s) is not %s\n", path, P.ext.c_str(), ext);
-    exit(1);
+    if (P.ext != ext) u_Stop("File extension of %s (%s) is not %s\n", path, P.ext.c_str(), ext);
 }
 
 int v_FileExtnIs(const char* path, const char* ext) {
@@ -540,10 +492,7 @@ int v_FileExtnIs(const char* path, const char* ext) {
 int l_ListFinasToGLB(const char* path, int bCheck) {
     if (bDISPload > 0) printf("l_ListFinasToGLB ");
     FILE* f = fopen(path, "r");
-    if (!f) {
-        printf("l_ListFinasToGLB: could not open file %s\n", path);
-        exit(1);
-    }
+    if (!f) u_Stop("l_ListFinasToGLB: could not open file %s\n", path);
     char buf[kLineLen];
     int n = 0;
     while (fgets(buf, kLineLen, f)) {
@@ -552,11 +501,9 @@ int l_ListFinasToGLB(const char* path, int bCheck) {
         // into two names; refuse it instead.
         if (len == (size_t)kLineLen - 1 && buf[len - 1] != '\n' && !feof(f)) {
             int c = fgetc(f);
-            if (c != EOF && c != '\n') {
-                printf("l_ListFinasToGLB: line %d of %s is longer than %d characters.\n", n + 1,
+            if (c != EOF && c != '\n')
+                u_Stop("l_ListFinasToGLB: line %d of %s is longer than %d characters.\n", n + 1,
                        path, kLineLen - 1);
-                exit(1);
-            }
         }
         cutNewline(buf);
         AFILENAMES.push_back(buf);
@@ -571,10 +518,7 @@ int l_ListFinasToGLB(const char* path, int bCheck) {
 
 int f_FileTxtLineCount(const char* path) {
     FILE* f = fopen(path, "rb");
-    if (!f) {
-        printf(" f_FileTxtLineCount: could not open file %s\n", path);
-        exit(1);
-    }
+    if (!f) u_Stop(" f_FileTxtLineCount: could not open file %s\n", path);
     std::vector<char> buf(BUF_SIZE);
     int n = 0;
     for (;;) {
