@@ -6,21 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "A_ANF/PPP/Disp.h"
 #include "testutil/TestUtil.h"
 
 namespace {
-
-// A scratch path whose folder exists: a stopped death-test child runs the exit
-// handlers of the test process and can take the scratch folder with it.
-std::string Scratch(const std::string& name) {
-    std::string p = kt::TempPath(name);
-    mkdir(p.substr(0, p.rfind('/')).c_str(), 0700);
-    return p;
-}
 
 // A small attribute set laid out as the records of the system do it: k
 // consecutive column pointers and the list of their addresses.
@@ -49,6 +40,24 @@ TEST(CheckedAllocation, AllocatorsStopOnImpossibleSizes) {
     }, 1, "mallocv: out of memory!\n");
     auto grow = [] { reallocv(mallocv(8), (size_t)-1); };
     EXPECT_STOP(grow(), 1, "reallocv: did not work!\n");
+}
+
+TEST(CheckedAllocation, MessagesGoToStandardError) {
+    // Without the redirection of EXPECT_STOP only standard error is matched.
+    EXPECT_EXIT(mallocv((size_t)-1), testing::ExitedWithCode(1), "^mallocv: out of memory!\n$");
+    EXPECT_EXIT(reallocv(mallocv(8), (size_t)-1), testing::ExitedWithCode(1),
+                "^reallocv: did not work!\n$");
+}
+
+TEST(CheckedAllocation, BlocksAreZeroFilled) {
+    float* f = nullptr;
+    m_ArrFlt(&f, 64);
+    rackInt2 R;
+    m_ArrIntL(R.L, 2, 16);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(f[i], 0.0f);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(R.a[i] | R.b[i], 0);
+    free(f);
+    d_ArrIntL(R.first(), 2);
 }
 
 TEST(CheckedAllocation, ReallocZeroKeepsTheBlock) {
@@ -155,7 +164,7 @@ TEST(FloatRack, RoundTripAndLayout) {
     m_ArrFltL(W.L, 3, 4);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j) (*W.L[i])[j] = (float)(10 * i + j) + 0.25f;
-    std::string path = Scratch("rackflt.bin");
+    std::string path = kt::TempPath("rackflt.bin");
     FILE* f = fopen(path.c_str(), "wb");
     w_RackFlt(f, W.first(), 2, 3);
     fclose(f);
@@ -199,7 +208,7 @@ TEST(FloatRack, RefusesCountsAboveTheRecordAndShortFiles) {
         kt::PutI32(b, c.rows);
         kt::PutI32(b, c.cols);
         for (int i = 0; i < c.nValues; ++i) kt::PutF32(b, 1.0f);
-        std::string path = Scratch(std::string("rackbad_") + c.name);
+        std::string path = kt::TempPath(std::string("rackbad_") + c.name);
         kt::WriteBytes(path, b);
         auto read = [&] {
             rackFlt3 R;
@@ -216,7 +225,7 @@ TEST(IntRack, RoundTripRefusalAndByteCount) {
     m_ArrIntL(W.L, 2, 3);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 3; ++j) (*W.L[i])[j] = -100 * i + j;
-    std::string path = Scratch("rackint.bin");
+    std::string path = kt::TempPath("rackint.bin");
     FILE* f = fopen(path.c_str(), "wb");
     w_RackInt(f, W.first(), 2, 3);
     fclose(f);
@@ -241,7 +250,7 @@ TEST(IntRack, RoundTripRefusalAndByteCount) {
     };
     EXPECT_STOP(readCap(1), 1, "r_RackInt rows\\] count 2 outside 0\\.\\.1");
     bytes.resize(bytes.size() - 2);
-    path = Scratch("rackint.bin");
+    path = kt::TempPath("rackint.bin");
     kt::WriteBytes(path, bytes);
     EXPECT_STOP(readCap(2), 1, "r_RackInt\\] short read");
     d_ArrIntL(R.first(), 2);
@@ -261,7 +270,7 @@ TEST(RackText, ColumnsLabelsAndRepeats) {
     EXPECT_EQ(D.b[1], 1.0f);
     EXPECT_EQ(D.c[1], 2.0f);
 
-    std::string path = Scratch("racktxt.txt");
+    std::string path = kt::TempPath("racktxt.txt");
     FILE* f = fopen(path.c_str(), "w");
     wt_RackCol(f, W.first(), 3, 0);
     w_FieldLab(f, "Len");
@@ -331,7 +340,7 @@ TEST_F(SpcValsTest, CatJoinsLevelsInOrder) {
 }
 
 TEST_F(SpcValsTest, SectionRoundTripAndBytes) {
-    std::string path = Scratch("spcvals.bin");
+    std::string path = kt::TempPath("spcvals.bin");
     FILE* f = fopen(path.c_str(), "wb");
     w_SpcVals(f, S);
     fclose(f);
@@ -372,13 +381,13 @@ TEST_F(SpcValsTest, ReaderAndWriterRefuseBadCounts) {
         std::vector<uint8_t> b;
         for (int v : c.counts) kt::PutI32(b, v);
         for (int i = 0; i < c.nValues; ++i) kt::PutF32(b, 1.0f);
-        std::string path = Scratch(std::string("spcbad_") + c.name);
+        std::string path = kt::TempPath(std::string("spcbad_") + c.name);
         kt::WriteBytes(path, b);
         auto read = [&] { r_SpcVals(fopen(path.c_str(), "rb"), &S); };
         EXPECT_STOP(read(), 1, c.msg) << c.name;
     }
     S.Nvls[1] = -1;
-    std::string path = Scratch("spcneg.bin");
+    std::string path = kt::TempPath("spcneg.bin");
     auto write = [&] { w_SpcVals(fopen(path.c_str(), "wb"), S); };
     EXPECT_STOP(write(), 1, "w_SpcVals: some entries not larger equal 0 - forget to set Nvls\\?");
 }

@@ -144,6 +144,49 @@ TEST(DispMatrix, FloatCapAndBinaryMapAndHeadTail) {
               "U (#RowsTrue2)\n 0  3  0 \n 1  0  0 \n        ...\n 0  3  0 \n 1  0  0 \n\n");
 }
 
+TEST(DispMatrix, HeadsRowNumbersAndWindows) {
+    const int m[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const short ms[6] = {1, 2, 3, 4, 5, 6};
+    const float mf[9] = {0.5f, 1, 2, 3, 4, 5, 6, 7, 8};
+    const int sz[2] = {3, 3};
+    const std::vector<PrintCase> cases = {
+        {"MxInt", [&] { DispMxInt(m, 2, 3, "M"); },
+         "M\n     0   1   2 \n 0   0   1   2 \n 1   3   4   5 \n"},
+        {"MxIntFll", [&] { DispMxIntFll(m, 2, 3, "M"); },
+         "M [2 3]\n     0   1   2 \n 0   0   1   2 \n 1   3   4   5 \n"},
+        {"MxIntsFllWideRowNumbers", [&] { DispMxIntsFll(ms, 2, 3, "S"); },
+         "S\n     0   1   2 \n  0   1   2   3 \n  1   4   5   6 \n"},
+        {"BWintZerosAsUnderscore", [&] { DispBWint(m, 1, 3, "B"); }, "B [1 3]\n  _   1   2 \n"},
+        {"MxUchNoHeader",
+         [] {
+             const unsigned char u[4] = {1, 0, 250, 9};
+             DispMxUch(u, 2, 2, "U");
+         },
+         "U\n  1   0 \n250   9 \n"},
+        {"MxFltLim", [&] { DispMxFltLim(mf, 3, 3, 2, "F"); }, "F\n0.50 1.00 \n3.00 4.00 \n"},
+        {"MxFltBEkAboveRows", [&] { DispMxFltBE(mf, 1, 2, 3, "F"); },
+         "F (1)\n0.500 1.000 \n        ...\n0.500 1.000 \n\n"},
+        {"NeibIntCentre", [&] { DispNeibInt(m, sz, 4, 1); },
+         "r/c 1/1\n  0   1   2 \n  3   4   5 \n  6   7   8 \n"},
+        {"NeibUch",
+         [&] {
+             const unsigned char u[9] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+             DispNeibUch(u, sz, 8, 0);
+         },
+         "r/c 2/2\n  1 \n"},
+        {"MxSubInt", [&] { DispMxSubInt(m, 3, 1, 2, 0); }, "  5 \n"},
+        {"CoPair", [] { DispCoPair(1, 22, 3, 4); }, "r/c, r/c    1  22   3   4\n"},
+        {"FileNumber", [] { DispFileNumber(7); },
+         "   7  " + std::string(57, '-') + "#####     7\n"},
+        {"Attribs", [] { DispAttribs("Cnt"); },
+         "--------------------   Attributes Cnt  ---------------------\n"},
+        {"PhsEnd", [] { DispPhsEnd("x"); }, bytes(176, 10) + "x"},
+        {"Blocks", [] { DispWhiteBlock(2); DispGrayBlock(1); DispSpc(2); DispGrayBlock(-3); },
+         bytes(219, 2) + bytes(176, 1) + "  "},
+    };
+    for (const PrintCase& c : cases) EXPECT_EQ(kt::CaptureStdout(c.fn), c.want) << c.name;
+}
+
 TEST(DispColour, ChannelsAndTriples) {
     const unsigned char px[2 * 2 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     int sz[2] = {2, 2};
@@ -197,6 +240,10 @@ TEST(DispDuration, MillisecondsRoundHalfAwayFromZero) {
     EXPECT_EQ(ms, 2);
     EXPECT_EQ(out, "Duration    2 milliseconds\n");
     EXPECT_EQ(u_DurMsAvg(clock() - 10000, 4), 3);  // 10 ms over 4 items: 2.5 -> 3
+    EXPECT_EQ(kt::CaptureStdout([] { DispDurMsi(clock() - 2000, "Cnt"); }), "Cnt    2 milliseconds\n");
+    std::string ra = kt::CaptureStdout([] { DispDurRa(clock()); });
+    EXPECT_EQ(ra.substr(0, 80), std::string(70, ' ') + "Duration 0");
+    EXPECT_EQ(ra.size(), 70u + std::string("Duration 0.0000 seconds\n").size());
 }
 
 TEST(DispFatal, EveryPrinterStopsWithItsMessage) {

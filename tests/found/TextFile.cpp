@@ -15,17 +15,8 @@
 
 namespace {
 
-// A scratch path whose folder exists: a stopped death-test child runs the exit
-// handlers of the test process and can take the scratch folder with it.
-std::string Scratch(const std::string& name) {
-    std::string p = kt::TempPath(name);
-    for (size_t i = 1; i < p.size(); ++i)
-        if (p[i] == '/') mkdir(p.substr(0, i).c_str(), 0700);
-    return p;
-}
-
 std::string WriteText(const std::string& name, const std::string& text) {
-    std::string p = Scratch(name);
+    std::string p = kt::TempPath(name);
     kt::WriteBytes(p, std::vector<uint8_t>(text.begin(), text.end()));
     return p;
 }
@@ -76,7 +67,7 @@ TEST(TextPage, OverlongLineArrivesInPieces) {
 TEST(TextPage, MissingFileGivesEmptyPage) {
     charPage P;
     m_CharPage(&P, 2);
-    std::string p = Scratch("no_such_prm.txt");
+    std::string p = kt::TempPath("no_such_prm.txt");
     EXPECT_EQ(kt::CaptureStdout([&] { l_CharPage(p.c_str(), &P); }),
               p + " nicht gefunden. Keine Param Modifikationen.\n");
     EXPECT_EQ(P.nLines, 0);
@@ -171,26 +162,23 @@ TEST(ParamLine, CheckFile) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     // The check file is looked up in the working folder.
-    auto prepare = [] {
-        WriteText("seh/ParamSeh_ok.txt", "cntF1 1 2 3 4\ncntF2 5 6 7\narcF1 8 9 10 11\n");
-        WriteText("seh/ParamSeh_key.txt", "cntF1 1 2 3 4\nrsgF2 5 6 7\n");
-        WriteText("seh/ParamSeh_few.txt", "cntF1 1 2 3\n");
-        ASSERT_EQ(chdir(Scratch("seh").c_str()), 0);
-    };
-    prepare();
+    std::string seh = kt::TempPath("seh");
+    ASSERT_EQ(mkdir(seh.c_str(), 0700), 0);
+    WriteText("seh/ParamSeh_ok.txt", "cntF1 1 2 3 4\ncntF2 5 6 7\narcF1 8 9 10 11\n");
+    WriteText("seh/ParamSeh_key.txt", "cntF1 1 2 3 4\nrsgF2 5 6 7\n");
+    WriteText("seh/ParamSeh_few.txt", "cntF1 1 2 3\n");
+    ASSERT_EQ(chdir(seh.c_str()), 0);
     EXPECT_EQ(kt::CaptureStdout([] { l_ParamsSeh("ok"); }),
               "l_ParamSeh ParamSeh_ok.txt...\ncntF1: 1 2 3 4\ncntF2: 5 6 7\narcF1: 8 9 10 11\nloaded.\n");
     EXPECT_STOP(l_ParamsSeh("key"), 1, "not a descTyp for histogramming: rsgF2\n");
-    prepare();
     EXPECT_STOP(l_ParamsSeh("few"), 1, "Kann diese Zeile nicht lesen: cntF1 1 2 3\n");
-    prepare();
     EXPECT_STOP(l_ParamsSeh("none"), 1, "file not openabe\n");
     ASSERT_EQ(chdir(cwd), 0);
 }
 
 TEST(ArrayFiles, RawRoundTripsAndRefusals) {
     const float f[3] = {1.5f, -2.0f, 1e-3f};
-    std::string p = Scratch("arr.flt");
+    std::string p = kt::TempPath("arr.flt");
     EXPECT_EQ(kt::CaptureStdout([&] { s_ArrFlt(f, 3, p.c_str()); }), "Saved as " + p + "\n");
     std::vector<uint8_t> want;
     for (float v : f) kt::PutF32(want, v);
@@ -200,7 +188,7 @@ TEST(ArrayFiles, RawRoundTripsAndRefusals) {
     EXPECT_EQ(std::vector<float>(g, g + 3), std::vector<float>(f, f + 3));
 
     const int iv[2] = {-7, 1 << 20};
-    std::string pi = Scratch("arr.int");
+    std::string pi = kt::TempPath("arr.int");
     s_ArrInt(iv, 2, pi.c_str());
     int ir[2] = {0, 0};
     l_ArrInt(ir, 2, pi.c_str());
@@ -208,7 +196,7 @@ TEST(ArrayFiles, RawRoundTripsAndRefusals) {
     EXPECT_EQ(ir[1], 1 << 20);
 
     const unsigned char u[4] = {0, 1, 254, 255};
-    std::string pu = Scratch("arr.uch");
+    std::string pu = kt::TempPath("arr.uch");
     s_ArrUch(u, 4, pu.c_str());
     unsigned char ur[5];
     l_ArrUch(ur, 4, pu.c_str());
@@ -223,7 +211,7 @@ TEST(ArrayFiles, RawRoundTripsAndRefusals) {
 
 TEST(ArrayFiles, TextRoundTripsAndEndOfFileCount) {
     const int v[3] = {4, -5, 60};
-    std::string p = Scratch("arr.txt");
+    std::string p = kt::TempPath("arr.txt");
     st_ArrInt(v, 3, p.c_str());
     std::vector<uint8_t> b = kt::ReadBytes(p);
     EXPECT_EQ(std::string(b.begin(), b.end()), "4 -5 60 ");
@@ -241,7 +229,7 @@ TEST(ArrayFiles, TextRoundTripsAndEndOfFileCount) {
     EXPECT_STOP(lt_ArrInt(r, 4, p.c_str()), 1, "could not read value 3 of 4");
 
     const float fv[2] = {0.5f, -1.25f};
-    std::string pf = Scratch("arrf.txt");
+    std::string pf = kt::TempPath("arrf.txt");
     st_ArrFlt(fv, 2, pf.c_str());
     b = kt::ReadBytes(pf);
     EXPECT_EQ(std::string(b.begin(), b.end()), "0.500000 -1.250000 ");
@@ -249,7 +237,7 @@ TEST(ArrayFiles, TextRoundTripsAndEndOfFileCount) {
     lt_ArrFlt(fr, 2, pf.c_str());
     EXPECT_EQ(fr[1], -1.25f);
 
-    std::string pc = Scratch("arr.chr");
+    std::string pc = kt::TempPath("arr.chr");
     st_ArrChr("ab\ncd", 5, pc.c_str());
     char cr[6] = {};
     lt_ArrChr(cr, 5, pc.c_str());
@@ -344,10 +332,9 @@ TEST(FileNames, Parts) {
 }
 
 TEST(Folders, ExistenceAndCreation) {
-    std::string d = Scratch("fold");
+    std::string d = kt::TempPath("fold");
     EXPECT_EQ(v_DirExists(d.c_str(), 0), 0);
     EXPECT_STOP(u_CheckExistDir(d.c_str()), 1, "^dir .*fold does not exist - aborting$");
-    d = Scratch("fold");
     EXPECT_EQ(kt::CaptureStdout([&] { EXPECT_EQ(mkdiri(d.c_str()), 0); }),
               "Directory " + d + " created.\n");
     EXPECT_EQ(kt::CaptureStdout([&] { EXPECT_EQ(mkdiri(d.c_str()), 0); }),
@@ -364,7 +351,7 @@ TEST(Folders, ExistenceAndCreation) {
     EXPECT_STOP(u_CheckExistFile("/nonexistent/f"), 1, "^file /nonexistent/f does not exist - quitting$");
     EXPECT_STOP(u_DirFileCount(d.c_str()), 1, "^u_DirFileCount: not updated\\. exitted$");
 
-    std::string base = Scratch("fold/");
+    std::string base = kt::TempPath("fold/");
     WriteText("fold/img_0", "");
     WriteText("fold/img_1", "");
     WriteText("fold/img_3", "");
@@ -407,6 +394,51 @@ TEST_F(ListFile, LongNames) {
     EXPECT_EQ(AFILENAMES, (std::vector<std::string>{n254, "z"}));
     std::string q = WriteText("list6.txt", n254 + "x\nz\n");
     EXPECT_STOP(l_ListFinasToGLB(q.c_str(), 0), 1, "line 1 of .* is longer than 254 characters");
+}
+
+// The notices of the readers appear only above their verbosity thresholds.
+TEST_F(ListFile, VerbosityNotices) {
+    std::string page = WriteText("prm_v.txt", "a 1\nb 2\n");
+    std::string list = WriteText("list_v.txt", "x.dsc\ny.dsc\n");
+    ASSERT_EQ(mkdir(kt::TempPath("range").c_str(), 0700), 0);
+    WriteText("range/r_0", "");
+    std::string range = kt::TempPath("range/");
+    struct Case {
+        const char* name;
+        int* level;
+        int value;
+        std::function<void()> fn;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"CharPageQuiet", &bDISP, 0,
+         [&] {
+             charPage P;
+             ReadPage(page, &P);
+             d_CharPage(P);
+         },
+         ""},
+        {"CharPage", &bDISP, 1,
+         [&] {
+             charPage P;
+             ReadPage(page, &P);
+             d_CharPage(P);
+         },
+         "l_CharPage " + page + "...\nnLines read 2\n"},
+        {"ListQuiet", &bDISPload, 0, [&] { l_ListFinasToGLB(list.c_str(), 0); }, ""},
+        {"ListCount", &bDISPload, 1, [&] { l_ListFinasToGLB(list.c_str(), 0); },
+         "l_ListFinasToGLB read 2 names.\n"},
+        {"ListNames", &bDISPload, 2, [&] { l_ListFinasToGLB(list.c_str(), 0); },
+         "l_ListFinasToGLB 1 x.dsc\n2 y.dsc\nread 2 names.\n"},
+        {"RangeQuiet", &bDISP, 1, [&] { u_FileRangeIx(range.c_str(), "r"); }, ""},
+        {"Range", &bDISP, 2, [&] { u_FileRangeIx(range.c_str(), "r"); }, "found 1 files\n"},
+    };
+    for (const Case& c : cases) {
+        int keep = *c.level;
+        *c.level = c.value;
+        EXPECT_EQ(kt::CaptureStdout(c.fn), c.want) << c.name;
+        *c.level = keep;
+    }
 }
 
 TEST(Globals, StartValues) {
