@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "A_ANF/Array/ArrayAnf.h"
@@ -32,23 +31,16 @@ static int u_BinOf(T v, const T* Edg, int nBin) {
 
 // ---- allocate, set up, free ----
 
-static int* u_HistAlloc(long n, const char* src) {
-    const size_t bytes = u_SizeMul((size_t)n, sizeof(int), src);
-    int* H = (int*)mallocv(bytes);
-    memset(H, 0, bytes);   // no count is ever left undefined
-    return H;
-}
-
 void m_HistSpa(histSpa* H, int nBin) {
     if (nBin <= 0) u_Stop("m_HistSpa: nBin=%d\n", nBin);
-    H->Hist = u_HistAlloc(nBin, "m_HistSpa");
+    H->Hist = u_AllocArr<int>(nBin, "m_HistSpa");
     H->nBin = nBin;
 }
 
 void m_HistArr(histArr* H, int nDty, int nBinPerDty) {
     if (nBinPerDty <= 0) u_Stop("m_HistArr: nBin=%d\n", nBinPerDty);
     if (nDty < 0) u_Stop("m_HistArr: nDty=%d\n", nDty);
-    H->Hist = u_HistAlloc((long)nDty * nBinPerDty, "m_HistArr");
+    H->Hist = u_AllocArr<int>((long)nDty * nBinPerDty, "m_HistArr");
     H->nDty = nDty;
     H->nBinPerDty = nBinPerDty;
 }
