@@ -397,6 +397,12 @@ TEST(CallerEdges, QuarterCircleBins) {
     int o2;
     EXPECT_EQ(kt::CaptureStdout([&] { f_OriToQntz(v, 1, E, 4, &o2); }),
               "Edg 0.000 1.571 3.142 4.712 6.284 \n");   // the edges in use only
+    // A longer table shows its first 8 edges.
+    const float ten[10] = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f};
+    const float x = 0.05f;
+    EXPECT_EQ(kt::CaptureStdout([&] { f_OriToQntz(&x, 1, ten, 9, &o2); }),
+              "Edg 0.000 0.100 0.200 0.300 0.400 0.500 0.600 0.700 \n");
+    EXPECT_EQ(o2, 0);
     bDISP = 0;
 
     const float neg[5] = {-1.0f, 0.0f, 1.0f, 2.0f, 3.0f};
@@ -450,7 +456,7 @@ TEST(OriRecords, TextureMapsAndBiases) {
     EXPECT_EQ(O.nFld, 7);
     EXPECT_EQ(O.Rack[0], &O.Vrt);
     EXPECT_EQ(O.Rack[6], &O.Uni);
-    EXPECT_EQ(std::string(O.Lab, 12), "Vrt   Hor   ");
+    EXPECT_EQ(std::string(O.Lab, sizeof O.Lab), "Vrt   Hor   Dg2   Dg1   Axi   Nil   Uni   ");
     m_OriBisArr(&O, 5);
     for (int k = 0; k < 7; ++k) {
         ASSERT_NE(*O.Rack[k], nullptr);

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "A_ANF/Array/ArrayAnf.h"
+#include "A_ANF/Attrib/AttribAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
@@ -72,7 +72,8 @@ oriBisArr::oriBisArr()
     : Vrt(nullptr), Hor(nullptr), Dg2(nullptr), Dg1(nullptr), Axi(nullptr), Nil(nullptr),
       Uni(nullptr), Rack(), Lab(), nFld(7) {
     u_OriBisRack(this);
-    memcpy(Lab, "Vrt   Hor   Dg2   Dg1   Axi   Nil   Uni   ", sizeof Lab);
+    static const char* const names[7] = {"Vrt", "Hor", "Dg2", "Dg1", "Axi", "Nil", "Uni"};
+    u_AttLabSet(Lab, names, 7);
 }
 
 oriBiases::oriBiases() : bias() {}
@@ -82,8 +83,6 @@ oriBiases::oriBiases() : bias() {}
 void m_OriBisArr(oriBisArr* O, int n) {
     u_OriBisRack(O);   // a copied record must not allocate into its source
     m_ArrFltL(O->Rack, 7, n);
-    for (int k = 0; k < 7; ++k)
-        if (n > 0) memset(*O->Rack[k], 0, (size_t)n * sizeof(float));
 }
 
 void d_OriBisArr(oriBisArr O) {
@@ -223,8 +222,9 @@ void f_OriToQnt12chr(const float* ori, int n, int flag, char* out) {
 }
 
 void f_OriToQntz(const float* ori, int n, const float* Edg, int nBin, int* out) {
-    // The table has nBin + 1 edges; no more are read for the display.
-    if (bDISP > 4) DispArrFlt(Edg, nBin + 1, "Edg ");
+    // The first 8 edges are shown, or all when the table has fewer (nBin + 1):
+    // nothing beyond the caller's table is read.
+    if (bDISP > 4) DispArrFlt(Edg, nBin + 1 < 8 ? nBin + 1 : 8, "Edg ");
     u_AngAssert(Edg[0] >= 0.0f, "f_OriToQntz: Edg[0]<0. not initialized with i_OriQuant?");
     for (int i = 0; i < n; ++i) {
         const float v = ori[i];
@@ -299,35 +299,31 @@ void bin_DirOct(const float* dir, int n, char* out) { bin_DirOct(dir, n, (signed
 
 // ---- orientation and direction histograms ----
 
+// Index codes of u_HistAng; NoIdx leaves the slot as the caller put it.
+static const int NoIdx = -1000;
+
 // Counts the values into the nInt intervals; with Bix, writes each value's
-// bin (wrap interval as 0), and for a value in no interval writes missCode
-// when setMiss holds (NaN gets nanCode instead). Selection bytes, when given,
-// pick the values and pack the indices. Ends with the wrap fold
+// bin (wrap interval as 0), nanCode for NaN and missCode for a number in no
+// interval (msg, when given, is printed with such a number). Selection bytes,
+// when given, pick the values and pack the indices. Ends with the wrap fold
 // H[0] += H[nInt-1]; returns the number of indices written.
 static int u_HistAng(const float* v, const uint8_t* sel, int n, const float* E, int nInt, int* H,
-                     int* Bix, bool setMiss, int nanCode, int missCode, const char* msg,
-                     bool packed) {
+                     int* Bix, int nanCode, int missCode, const char* msg) {
     if (n == 0) return 0;
     int k = 0;
     for (int i = 0; i < n; ++i) {
         if (sel && sel[i] == 0) continue;
         const int j = u_IntvAsc(v[i], E, nInt);
-        const int slot = packed ? k : i;
-        if (j >= 0) {
-            ++H[j];
-            if (Bix) {
-                Bix[slot] = j == nInt - 1 ? 0 : j;
-                ++k;
-            }
-        } else if (Bix && setMiss) {
-            if (std::isnan(v[i])) {
-                Bix[slot] = nanCode;
-            } else {
-                if (msg) printf(msg, v[i]);
-                Bix[slot] = missCode;
-            }
-            ++k;
+        if (j >= 0) ++H[j];
+        if (!Bix) continue;
+        int code = j == nInt - 1 ? 0 : j;
+        if (j < 0) {
+            code = std::isnan(v[i]) ? nanCode : missCode;
+            if (code == NoIdx) continue;
+            if (msg && !std::isnan(v[i])) printf(msg, v[i]);
         }
+        Bix[sel ? k : i] = code;
+        ++k;
     }
     H[0] += H[nInt - 1];
     return k;
@@ -335,65 +331,53 @@ static int u_HistAng(const float* v, const uint8_t* sel, int n, const float* E, 
 
 void f_HistOri8(const float* ori, int n, int flag, int* H) {
     (void)flag;   // NaN is never counted, flag or not
-    u_HistAng(ori, nullptr, n, EdgOri8, 9, H, nullptr, false, 0, 0, nullptr, false);
+    u_HistAng(ori, nullptr, n, EdgOri8, 9, H, nullptr, NoIdx, NoIdx, nullptr);
 }
 
 void f_HistOri8s(const float* ori, const uint8_t* sel, int n, int* H) {
-    u_HistAng(ori, sel, n, EdgOri8, 9, H, nullptr, false, 0, 0, nullptr, false);
+    u_HistAng(ori, sel, n, EdgOri8, 9, H, nullptr, NoIdx, NoIdx, nullptr);
 }
 
 void f_HistBixOri8(const float* ori, int n, int flag, int* H, int* Bix) {
-    u_HistAng(ori, nullptr, n, EdgOri8, 9, H, Bix, flag != 0, 8, 8, nullptr, false);
+    const int miss = flag ? 8 : NoIdx;
+    u_HistAng(ori, nullptr, n, EdgOri8, 9, H, Bix, miss, miss, nullptr);
 }
 
 int f_HistBixOri8s(const float* ori, const uint8_t* sel, int n, int flag, int* H, int* Bix) {
-    return u_HistAng(ori, sel, n, EdgOri8, 9, H, Bix, flag != 0, 8, 8, nullptr, true);
+    const int miss = flag ? 8 : NoIdx;
+    return u_HistAng(ori, sel, n, EdgOri8, 9, H, Bix, miss, miss, nullptr);
 }
 
 void f_HistOri12(const float* ori, int n, int flag, int* H) {
     (void)flag;   // NaN is never counted, flag or not
-    u_HistAng(ori, nullptr, n, EdgOri12, 13, H, nullptr, false, 0, 0, nullptr, false);
+    u_HistAng(ori, nullptr, n, EdgOri12, 13, H, nullptr, NoIdx, NoIdx, nullptr);
 }
 
 void f_HistOri12s(const float* ori, const uint8_t* sel, int n, int* H) {
-    u_HistAng(ori, sel, n, EdgOri12, 13, H, nullptr, false, 0, 0, nullptr, false);
+    u_HistAng(ori, sel, n, EdgOri12, 13, H, nullptr, NoIdx, NoIdx, nullptr);
 }
 
 void f_HistBixOri12(const float* ori, int n, int flag, int* H, int* Bix) {
-    u_HistAng(ori, nullptr, n, EdgOri12, 13, H, Bix, flag != 0, -1, -1,
-              "f_HistBixOri12: not caught: %1.4f\n", false);
+    const int miss = flag ? -1 : NoIdx;
+    u_HistAng(ori, nullptr, n, EdgOri12, 13, H, Bix, miss, miss,
+              "f_HistBixOri12: not caught: %1.4f\n");
 }
 
 // Direction histograms give no index to a direction outside the outer edges.
-static void u_HistBixDir(const float* dir, int n, int* H, bool nanIdx, int* Bix, const float* E,
-                         int nInt) {
-    if (n == 0) return;
-    for (int i = 0; i < n; ++i) {
-        const int j = u_IntvAsc(dir[i], E, nInt);
-        if (j >= 0) {
-            ++H[j];
-            Bix[i] = j == nInt - 1 ? 0 : j;
-        } else if (nanIdx && std::isnan(dir[i])) {
-            Bix[i] = -1;
-        }
-    }
-    H[0] += H[nInt - 1];
-}
-
 void f_HistDir8(const float* dir, int n, int* H) {
-    u_HistAng(dir, nullptr, n, EdgDir8, 9, H, nullptr, false, 0, 0, nullptr, false);
+    u_HistAng(dir, nullptr, n, EdgDir8, 9, H, nullptr, NoIdx, NoIdx, nullptr);
 }
 
 void f_HistBixDir8(const float* dir, int n, int* H, int flag, int* Bix) {
-    u_HistBixDir(dir, n, H, flag != 0, Bix, EdgDir8, 9);
+    u_HistAng(dir, nullptr, n, EdgDir8, 9, H, Bix, flag ? -1 : NoIdx, NoIdx, nullptr);
 }
 
 void f_HistDir12(const float* dir, int n, int* H) {
-    u_HistAng(dir, nullptr, n, EdgDir12, 13, H, nullptr, false, 0, 0, nullptr, false);
+    u_HistAng(dir, nullptr, n, EdgDir12, 13, H, nullptr, NoIdx, NoIdx, nullptr);
 }
 
 void f_HistBixDir12(const float* dir, int n, int* H, int* Bix) {
-    u_HistBixDir(dir, n, H, true, Bix, EdgDir12, 13);
+    u_HistAng(dir, nullptr, n, EdgDir12, 13, H, Bix, -1, NoIdx, nullptr);
 }
 
 // ---- folding to four axes ----
