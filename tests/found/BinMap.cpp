@@ -300,4 +300,47 @@ TEST(Dominance, LocalMaximaKeepTheirMargin) {
     EXPECT_EQ(f[12], 4.0f);    // input unchanged
 }
 
+// One 5 x 5 fixture through threshold, erosion and dominance.
+const int kGrey5[25] = {1, 1, 1, 1, 1,
+                        1, 3, 9, 1, 1,
+                        1, 2, 4, 8, 1,
+                        1, 7, 1, 2, 1,
+                        1, 1, 1, 1, 1};
+
+TEST(MapFixture5x5, ThresholdErosionDominance) {
+    const int sz[2] = {5, 5};
+    std::vector<uint8_t> bw(25);
+    f_MapThresI2U(kGrey5, 25, 3, bw.data(), 0, 1);
+    std::vector<uint8_t> bytes(kGrey5, kGrey5 + 25);
+    f_BWthres(bytes.data(), 25, 3);
+    const std::vector<uint8_t> on = {0, 0, 0, 0, 0,
+                                     0, 1, 1, 0, 0,
+                                     0, 0, 1, 1, 0,
+                                     0, 1, 0, 0, 0,
+                                     0, 0, 0, 0, 0};
+    EXPECT_EQ(bw, on);
+    EXPECT_EQ(bytes, on);
+
+    // (1, 1) and (1, 3) go by the 9 on their right and left; (2, 2) by the 9
+    // above, which is still there after its own visit; (2, 1) likewise; the
+    // 8 survives and erodes (3, 2) and (3, 3) from the row above.
+    std::vector<int> e(kGrey5, kGrey5 + 25);
+    gs_ErodYtg33int(e.data(), sz);
+    EXPECT_EQ(e, Map5({{1, 2, 9}, {2, 3, 8}, {3, 1, 7}}));
+    std::vector<float> ef(kGrey5, kGrey5 + 25);
+    gs_ErodYtg33flt(ef.data(), sz);
+    EXPECT_EQ(std::vector<int>(ef.begin(), ef.end()), e);
+
+    // Local maxima: 9 over its largest neighbour 8, 7 over 4; the rest 0.
+    std::vector<int16_t> d(25, -1);
+    gs_Dom33int(kGrey5, sz, d.data());
+    std::vector<int16_t> want(25, 0);
+    want[1 * 5 + 2] = 1;
+    want[3 * 5 + 1] = 3;
+    EXPECT_EQ(d, want);
+    std::vector<float> df(25, -1.0f);
+    gs_Dom33flt(std::vector<float>(kGrey5, kGrey5 + 25).data(), sz, df.data());
+    EXPECT_EQ(std::vector<int16_t>(df.begin(), df.end()), want);
+}
+
 }  // namespace
