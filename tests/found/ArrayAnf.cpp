@@ -373,7 +373,8 @@ TEST_F(SpcValsTest, ReaderAndWriterRefuseBadCounts) {
         const char* msg;
     };
     const std::vector<Case> cases = {
-        {"levels", {4, 1, 1, 1, 1}, 4, "r_SpcVals nLev\\] count 4 outside 0\\.\\.3"},
+        {"levels", {4, 1, 1, 1, 1}, 4, "r_SpcVals nLev\\] level count 4 outside 1\\.\\.3"},
+        {"noLevel", {0}, 0, "r_SpcVals nLev\\] level count 0 outside 1\\.\\.3"},
         {"values", {2, 1, 5}, 6, "r_SpcVals Nvls\\] count 5 outside 0\\.\\.4"},
         {"short", {2, 2, 2}, 3, "r_SpcVals\\] short read"},
     };

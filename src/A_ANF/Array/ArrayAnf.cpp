@@ -429,7 +429,7 @@ void w_SpcVals(FILE* f, const spcVals& S) {
 }
 
 void r_SpcVals(FILE* f, spcVals* S) {
-    int nLev = r_Count(f, "r_SpcVals nLev", S->nAllLev);
+    int nLev = r_LevCount(f, "r_SpcVals nLev", S->nAllLev);
     int nt = 0;
     for (int l = 0; l < nLev; ++l) {
         S->Nvls[l] = r_Count(f, "r_SpcVals Nvls", S->nAll[l]);

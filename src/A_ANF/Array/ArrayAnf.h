@@ -121,6 +121,6 @@ void i_SpcValsNvlsToZero(spcVals* S);
 int u_SpcValsCat(const spcVals& S, float* out);
 // Section: int32 nLev; int32 Nvls[l] per level; per level Nvls[l] float32.
 void w_SpcVals(FILE* f, const spcVals& S);
-// Reads the section into a record allocated by m_SpcVals; nLev above the
-// allocated levels or a count above a level's buffer stops the run.
+// Reads the section into a record allocated by m_SpcVals; a level count outside
+// 1..allocated levels, a count above a level's buffer or a short read stops the run.
 void r_SpcVals(FILE* f, spcVals* S);
