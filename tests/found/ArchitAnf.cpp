@@ -5,14 +5,14 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <unistd.h>
 
 #include "A_ANF/PPP/Disp.h"
 #include "testutil/TestUtil.h"
 
 namespace {
 
-// Death-test children re-run the binary: a forked child that stops through
-// exit() would run the scratch-folder cleanup of this process.
+// Each death-test child re-runs the binary instead of forking this process.
 struct ThreadsafeDeathTests : testing::Environment {
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
@@ -291,6 +291,28 @@ TEST(ImageSpace, PyramidWithoutLevelZeroBuffer) {
     d_IMGspc(never);  // a record never filled frees nothing
 }
 
+TEST(ImageSpace, LevelZeroFlagIsStoredAsZeroOrOne) {
+    int sz[2] = {64, 48};
+    dimImgSpc D;
+    i_DimPyr(&D, 0, sz);
+    // A negative flag allocates no level-0 buffer; stored as a wrapped byte
+    // it would make d_IMGspc free the loader's image.
+    imgSPC N;
+    m_IMGspc(&N, D, -1);
+    EXPECT_EQ(N.bLev0, 0);
+    EXPECT_EQ(N.RGB[0], nullptr);
+    uint8_t loaded[3] = {1, 2, 3};
+    N.RGB[0] = loaded;
+    d_IMGspc(N);
+    EXPECT_EQ(loaded[0], 1);
+
+    imgSPC W;
+    m_IMGspc(&W, D, 256);  // a flag of 1 or more allocates level 0
+    EXPECT_EQ(W.bLev0, 1);
+    ASSERT_NE(W.RGB[0], nullptr);
+    d_IMGspc(W);  // the sanitizer build reports a leak or a bad free
+}
+
 TEST(ImageSpaceDeath, UnknownTypeStops) {
     dimImgSpc D;
     imgSPC I;
@@ -338,6 +360,26 @@ TEST(MapsDeath, BadClearingSwitchStops) {
     EXPECT_STOP(m_Igry(&p, 4, 2), 255, "bZero = 2 not implemented. exiting. ");
     EXPECT_STOP(m_Irgb(&p, 4, 2), 255, "bZero = 2 not implemented. exiting. ");
     EXPECT_STOP(m_IrgbF(&f, 4, 2), 255, "bZero = 2 not implemented. exiting. ");
+    // A failed cleared allocation is a failure: exit 1, not 0.
+    EXPECT_STOP(m_Igry(&p, -1, 1), 1, "m_Igry failed.");
+    EXPECT_STOP(m_Irgb(&p, -1, 1), 1, "m_Irgb failed.");
+}
+
+TEST(Maps, ImageAllocatorsReportWhenAllocationMessagesAreOn) {
+    int old = bDISPmem;
+    bDISPmem = 2;
+    uint8_t* g = nullptr;
+    uint8_t* c = nullptr;
+    std::string out = kt::CaptureStdout([&] {
+        m_Igry(&g, 12, 1);
+        m_Irgb(&c, 4, 0);
+    });
+    bDISPmem = old;
+    EXPECT_EQ(out, "m_Igry [    12]\nm_Irgb [     4]\n");
+    EXPECT_EQ(g[11], 0);
+    c[11] = 5;  // 3 bytes per pixel (the sanitizer build checks the size)
+    free(g);
+    free(c);
 }
 
 TEST(MapFiles, FloatMapLayoutAndRawReadFromFirstByte) {
@@ -378,6 +420,22 @@ TEST(MapFiles, ByteAndIntMaps) {
     ASSERT_EQ(bi.size(), 24u);
     EXPECT_EQ(readI32(bi, 16), 70000);
     EXPECT_EQ(readI32(bi, 8), -1);
+}
+
+TEST(MapFilesDeath, NegativeSizeStopsBeforeTheFileIsMade) {
+    const uint8_t U[1] = {1};
+    int sz[2] = {-1, 4};
+    std::string p = kt::TempPath("neg.map");
+    EXPECT_STOP(s_MapUchX(U, sz, p.c_str()), 1, "\\[s_MapUchX\\] negative map size \\[-1 4\\]");
+    EXPECT_NE(access(p.c_str(), F_OK), 0);
+    EXPECT_STOP(
+        {
+            FILE* f = fopen(p.c_str(), "wb");
+            w_MapFltX(nullptr, sz, f);
+        },
+        1, "\\[w_MapFltX\\] negative map size");
+    int* m = nullptr;
+    EXPECT_STOP(m_MapInt(&m, sz, 1), 1, "\\[m_MapInt\\] negative map size");
 }
 
 TEST(MapFilesDeath, UnopenablePathStops) {
@@ -454,30 +512,52 @@ TEST(IntegrationLayer, DimensionSectionRoundTrip) {
     EXPECT_EQ(B.bInit, 0);  // left as it was
 }
 
+TEST(IntegrationLayer, WindowLargerThanImageRoundTrips) {
+    // Fewer rows than one window: the layer has -1 rows, a value the writer
+    // stores and the reader must take back.
+    dimYtgLay L;
+    dimYtgRast R;
+    int sz[2] = {10, 150};
+    i_DimYtgRast(&L, &R, 20, sz);
+    ASSERT_EQ(L.szLay[0], -1);
+    std::string p = kt::TempPath("lay_small.dim");
+    FILE* f = fopen(p.c_str(), "wb");
+    w_YtgLayDim(f, L);
+    fclose(f);
+    EXPECT_EQ(readI32(kt::ReadBytes(p), 0), -1);
+    dimYtgLay B;
+    f = fopen(p.c_str(), "rb");
+    r_YtgLayDim(f, &B);
+    fclose(f);
+    EXPECT_EQ(B.szLay[0], -1);
+    EXPECT_EQ(B.szLay[1], 13);
+    EXPECT_EQ(B.nRix, -13);
+    EXPECT_EQ(B.nPix, 1500);
+}
+
 TEST(IntegrationLayerDeath, DamagedDimensionSectionStops) {
-    std::vector<uint8_t> b;
-    kt::PutI32(b, 9);
-    kt::PutI32(b, -13);
-    std::string p = kt::TempPath("bad.dim");
-    kt::WriteBytes(p, b);
-    EXPECT_STOP(
-        {
-            dimYtgLay L;
-            FILE* f = fopen(p.c_str(), "rb");
-            r_YtgLayDim(f, &L);
-        },
-        1, "r_YtgLayDim");
-    std::vector<uint8_t> s;
-    kt::PutI32(s, 9);
-    std::string q = kt::TempPath("short.dim");
-    kt::WriteBytes(q, s);
-    EXPECT_STOP(
-        {
-            dimYtgLay L;
-            FILE* f = fopen(q.c_str(), "rb");
-            r_YtgLayDim(f, &L);
-        },
-        1, "r_YtgLayDim");
+    auto readLay = [](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::string p = kt::TempPath(name);
+        kt::WriteBytes(p, bytes);
+        dimYtgLay L;
+        FILE* f = fopen(p.c_str(), "rb");
+        r_YtgLayDim(f, &L);
+    };
+    const struct {
+        const char* name;
+        std::vector<int32_t> ints;  // the leading int32 fields, then the file ends
+        const char* msg;
+    } cases[] = {
+        {"layer side beyond 16 bits", {9, 70000, 100, 150}, "r_YtgLayDim\\] layer side 70000"},
+        {"negative image side", {9, 13, -100, 150}, "r_YtgLayDim"},
+        {"short file", {9}, "r_YtgLayDim"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> b;
+        for (int32_t v : c.ints) kt::PutI32(b, v);
+        EXPECT_STOP(readLay("bad.dim", b), 1, c.msg);
+    }
 }
 
 TEST(LevelToLayer, ScaleFactors) {

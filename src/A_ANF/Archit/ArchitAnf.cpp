@@ -1,7 +1,6 @@
 #include "A_ANF/Archit/ArchitAnf.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,12 +13,9 @@ uint8_t bMEMRED = 1;
 
 namespace {
 
-// Prints a message on standard output and ends the run with the given status.
-[[noreturn]] void stopf(int code, const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
+// Stops with a status other than 1 where the callers rely on it (255).
+[[noreturn]] void stopCode(int code, const char* fmt, int v) {
+    printf(fmt, v);
     fflush(stdout);
     exit(code);
 }
@@ -38,27 +34,23 @@ void checkSlots(int nLev) {
 }
 
 void checkZeroSwitch(uint8_t bZero, int code) {
-    if (bZero > 1) stopf(code, "bZero = %d not implemented. exiting. ", bZero);
-}
-
-// n elements of `size` bytes through the checked allocator; cleared on request.
-void* allocMap(long n, size_t size, uint8_t bZero, const char* src) {
-    if (n < 0) stopf(1, "[%s] negative size %ld.\n", src, n);
-    size_t bytes = u_SizeMul((size_t)n, size, src);
-    void* p = mallocv(bytes);
-    if (bZero) memset(p, 0, bytes);
-    return p;
+    if (bZero > 1) stopCode(code, "bZero = %d not implemented. exiting. ", bZero);
 }
 
 // Cleared allocation that reports its own failure (m_Igry, m_Irgb).
 void* callocOrStop(long n, size_t size, const char* failText) {
-    if (n < 0) stopf(1, "%s", failText);
+    if (n < 0) u_Stop("%s", failText);
     void* p = calloc(n ? (size_t)n : 1, size);
-    if (!p) stopf(1, "%s", failText);
+    if (!p) u_Stop("%s", failText);
     return p;
 }
 
-long mapCount(const int* sz) { return (long)sz[0] * (long)sz[1]; }
+// Element count of a map; a negative side is a caller fault that would
+// otherwise turn into a huge size.
+long mapCount(const int* sz, const char* src) {
+    if (sz[0] < 0 || sz[1] < 0) u_Stop("[%s] negative map size [%d %d].\n", src, sz[0], sz[1]);
+    return (long)sz[0] * (long)sz[1];
+}
 
 int pixCount(int r, int c) { return (int)((int64_t)r * (int64_t)c); }
 
@@ -83,11 +75,11 @@ void i_DimIspLevRng(rngImgSpc* R, int bot, int top) {
 void i_LevsRng(rngImgSpc* R, int bot, int top) { i_DimIspLevRng(R, bot, top); }
 
 void i_DimIspLevSel(rngImgSpc* R, const int* levs, int n) {
-    if (n > NLEVS) stopf(1, "i_DimIspLevSel: %d levels > NLEVS.\n", n);
+    if (n > NLEVS) u_Stop("i_DimIspLevSel: %d levels > NLEVS.\n", n);
     for (int l = 0; l < n; l++) {
-        if (levs[l] < 0) stopf(1, "i_DimIspLev: lev=%d for l=%d. negativ geht nicht.\n", levs[l], l);
+        if (levs[l] < 0) u_Stop("i_DimIspLev: lev=%d for l=%d. negativ geht nicht.\n", levs[l], l);
         if (levs[l] > NLEVS - 1)
-            stopf(1, "i_DimIspLev: lev=%d for l=%d. >NLEVS geht nicht.\n", levs[l], l);
+            u_Stop("i_DimIspLev: lev=%d for l=%d. >NLEVS geht nicht.\n", levs[l], l);
         R->Lev[l] = levs[l];
     }
 }
@@ -103,15 +95,15 @@ void DispImgSpcLevRng(rngImgSpc R, const char* label) {
 // ---- level checks ----
 
 void assertLevIx(int lev) {
-    if (lev < 0 || lev > NLEVS - 1) stopf(1, "level is not correct: %d\n", lev);
+    if (lev < 0 || lev > NLEVS - 1) u_Stop("level is not correct: %d\n", lev);
 }
 
 void v_LevNormal(int nLev) {
-    if (nLev < 1 || nLev > NLEVS) stopf(1, "nLev is out of range: %d\n", nLev);
+    if (nLev < 1 || nLev > NLEVS) u_Stop("nLev is out of range: %d\n", nLev);
 }
 
 void assertLevNr(int nLev) {
-    if (nLev < 1 || nLev > NLEVS) stopf(1, "nLev is not correct: %d\n", nLev);
+    if (nLev < 1 || nLev > NLEVS) u_Stop("nLev is not correct: %d\n", nLev);
 }
 
 // ---- dimensions ----
@@ -125,7 +117,7 @@ static void zeroLevelsFrom(dimImgSpc* D, int from) {
 }
 
 void i_DimPyr(dimImgSpc* D, int nLev, const int* szI) {
-    if (nLev > NLEVS) stopf(1, "i_DimPyr: more than 10 levels! (%d)", nLev);
+    if (nLev > NLEVS) u_Stop("i_DimPyr: more than 10 levels! (%d)", nLev);
     if (szI[0] < 0 || szI[0] > 10000 || szI[1] < 0 || szI[1] > 10000)
         printf("i_DimPyr: image size unusual: [%d %d]\n", szI[0], szI[1]);
     D->szLev[0][0] = szI[0];
@@ -167,7 +159,7 @@ int i_PyrNlevAuto(const int* szI) {
 
 void i_DimSclSpc(dimImgSpc* D, int nLev, const int* szI) {
     if (nLev < 0) nLev = 5;
-    if (nLev > NLEVS) stopf(1, "i_DimSclSpc: more than 10 levels! (%d)", nLev);
+    if (nLev > NLEVS) u_Stop("i_DimSclSpc: more than 10 levels! (%d)", nLev);
     if (szI[0] < 0 || szI[0] > 10000 || szI[1] < 0 || szI[1] > 10000)
         printf("i_DimSclSpc: image size unusual: [%d %d]\n", szI[0], szI[1]);
     D->nPixFll = pixCount(szI[0], szI[1]);
@@ -200,7 +192,7 @@ void i_Archit(dimArchit* A, uint8_t typ, const int* szI, int nLev) {
     else if (typ == 0)
         printf("i_Archit: image space typ = 0. not initialized.");
     else
-        stopf(1, "i_Archit: image space typ = %d not available", typ);
+        u_Stop("i_Archit: image space typ = %d not available", typ);
     A->nLev = A->Spc.nLev;
     A->szI[0] = szI[0];
     A->szI[1] = szI[1];
@@ -226,7 +218,7 @@ void DispArchitSize(dimArchit A, const char* label) {
 void m_ImgSpc(uint8_t** RGB, dimImgSpc D, int bLev0) {
     checkSlots(D.nLev);
     for (int l = bLev0 >= 1 ? 0 : 1; l < D.nLev; l++)
-        RGB[l] = (uint8_t*)allocMap(D.nPix[l], 3, 1, "m_ImgSpc");
+        RGB[l] = u_AllocArr<uint8_t>(3L * D.nPix[l], "m_ImgSpc");
 }
 
 void d_ImgSpc(uint8_t** RGB, int nLev, int bLev0) {
@@ -240,7 +232,7 @@ void d_ImgSpc(uint8_t** RGB, int nLev, int bLev0) {
 
 void m_MapSpc(uint8_t** M, dimImgSpc D) {
     checkSlots(D.nLev);
-    for (int l = 0; l < D.nLev; l++) M[l] = (uint8_t*)allocMap(D.nPix[l], 1, 1, "m_MapSpc");
+    for (int l = 0; l < D.nLev; l++) M[l] = u_AllocArr<uint8_t>(D.nPix[l], "m_MapSpc");
 }
 
 void d_MapSpc(uint8_t** M, int nLev) {
@@ -255,11 +247,12 @@ void m_IMGspc(imgSPC* I, dimImgSpc D, int bLev0) {
     if (D.typ == IMGSPCISPYR)
         m_ImgSpc(I->RGB, D, bLev0);
     else if (D.typ != IMGSPCISSCL)
-        stopf(1, "m_IMGspc: dim typ %d not specified.\n", D.typ);
+        u_Stop("m_IMGspc: dim typ %d not specified.\n", D.typ);
     m_MapSpc(I->Gry, D);
     m_MapSpc(I->Rng, D);
     I->typ = D.typ;
-    I->bLev0 = (uint8_t)bLev0;
+    // Stored as 0 or 1: d_IMGspc frees level 0 exactly when it was allocated here.
+    I->bLev0 = bLev0 >= 1 ? 1 : 0;
     I->nLev = (uint8_t)D.nLev;
 }
 
@@ -271,11 +264,11 @@ void d_IMGspc(imgSPC I) {
     if (I.typ == IMGSPCISPYR)
         d_ImgSpc(I.RGB, I.nLev, I.bLev0);
     else if (I.typ != IMGSPCISSCL)
-        stopf(1, "d_IMGspc: dim typ %d not specified.\n", I.typ);
+        u_Stop("d_IMGspc: dim typ %d not specified.\n", I.typ);
 }
 
 void m_ImgSclSpcWkb(imgSclSpcWkb* W, int n) {
-    W->M = (float*)allocMap(n, sizeof(float), 0, "m_ImgSclSpcWkb");
+    W->M = u_AllocArr<float>(n, "m_ImgSclSpcWkb");
 }
 
 void d_ImgSclSpcWkb(imgSclSpcWkb W) { free(W.M); }
@@ -284,39 +277,39 @@ void d_ImgSclSpcWkb(imgSclSpcWkb W) { free(W.M); }
 
 void m_BWu(uint8_t** p, int n, uint8_t bZero) {
     checkZeroSwitch(bZero, 1);
-    *p = (uint8_t*)allocMap(n, 1, bZero, "m_BWu");
+    *p = u_AllocArr<uint8_t>(n, "m_BWu");
 }
 
 void m_MapUchX(uint8_t** p, int n, uint8_t bZero) {
     checkZeroSwitch(bZero, 1);
-    *p = (uint8_t*)allocMap(n, 1, bZero, "m_MapUchX");
+    *p = u_AllocArr<uint8_t>(n, "m_MapUchX");
 }
 
 void m_MapInt(int** p, const int* sz, uint8_t bZero) {
     checkZeroSwitch(bZero, 1);
-    *p = (int*)allocMap(mapCount(sz), sizeof(int), bZero, "m_MapInt");
+    *p = u_AllocArr<int>(mapCount(sz, "m_MapInt"), "m_MapInt");
 }
 
 void m_MapSht(int16_t** p, const int* sz, uint8_t bZero) {
     checkZeroSwitch(bZero, 1);
-    *p = (int16_t*)allocMap(mapCount(sz), sizeof(int16_t), bZero, "m_MapSht");
+    *p = u_AllocArr<int16_t>(mapCount(sz, "m_MapSht"), "m_MapSht");
 }
 
 void m_MapFlt(float** p, const int* sz, uint8_t bZero) {
     checkZeroSwitch(bZero, 1);
-    *p = (float*)allocMap(mapCount(sz), sizeof(float), bZero, "m_MapFlt");
+    *p = u_AllocArr<float>(mapCount(sz, "m_MapFlt"), "m_MapFlt");
 }
 
 void m_MapF(float** p, int n, uint8_t bZero) {
     checkZeroSwitch(bZero, 1);
-    *p = (float*)allocMap(n, sizeof(float), bZero, "m_MapF");
+    *p = u_AllocArr<float>(n, "m_MapF");
 }
 
 void m_Igry(uint8_t** p, int n, uint8_t bZero) {
     if (bDISPmem > 1) printf("m_Igry [%6d]\n", n);
     checkZeroSwitch(bZero, 255);
     if (bZero == 0)
-        *p = (uint8_t*)allocMap(n, 1, 0, "m_Igry");
+        *p = u_AllocArr<uint8_t>(n, "m_Igry");
     else
         *p = (uint8_t*)callocOrStop(n, 1, "m_Igry failed.");
 }
@@ -325,14 +318,14 @@ void m_Irgb(uint8_t** p, int n, uint8_t bZero) {
     if (bDISPmem > 1) printf("m_Irgb [%6d]\n", n);
     checkZeroSwitch(bZero, 255);
     if (bZero == 0)
-        *p = (uint8_t*)allocMap((long)n * 3, 1, 0, "m_Irgb");
+        *p = u_AllocArr<uint8_t>(3L * n, "m_Irgb");
     else
         *p = (uint8_t*)callocOrStop((long)n * 3, 1, "m_Irgb failed.");
 }
 
 void m_IrgbF(float** p, int n, uint8_t bZero) {
     checkZeroSwitch(bZero, 255);
-    *p = (float*)allocMap((long)n * 3, sizeof(float), bZero, "m_IrgbF");
+    *p = u_AllocArr<float>(3L * n, "m_IrgbF");
 }
 
 // ---- fillers ----
@@ -342,17 +335,17 @@ void i_MapU(uint8_t* M, int n, uint8_t v) {
 }
 
 void i_MapInt(int* M, const int* sz, int v) {
-    long n = mapCount(sz);
+    long n = mapCount(sz, "i_MapInt");
     for (long i = 0; i < n; i++) M[i] = v;
 }
 
 void i_MapSht(int16_t* M, const int* sz, int16_t v) {
-    long n = mapCount(sz);
+    long n = mapCount(sz, "i_MapSht");
     for (long i = 0; i < n; i++) M[i] = v;
 }
 
 void i_MapF(float* M, const int* sz, float v) {
-    long n = mapCount(sz);
+    long n = mapCount(sz, "i_MapF");
     for (long i = 0; i < n; i++) M[i] = v;
 }
 
@@ -381,28 +374,33 @@ int u_ImgAllocMemRed(int n) {
 // ---- map files ----
 
 void w_MapUchX(const uint8_t* M, const int* sz, FILE* f) {
+    long n = mapCount(sz, "w_MapUchX");
     w_I32(f, "w_MapUchX", sz[0]);
     w_I32(f, "w_MapUchX", sz[1]);
-    w_Raw(f, "w_MapUchX", M, 1, (size_t)mapCount(sz));
+    w_Raw(f, "w_MapUchX", M, 1, (size_t)n);
 }
 
 void w_MapIntX(const int* M, const int* sz, FILE* f) {
+    long n = mapCount(sz, "w_MapIntX");
     w_I32(f, "w_MapIntX", sz[0]);
     w_I32(f, "w_MapIntX", sz[1]);
-    w_Raw(f, "w_MapIntX", M, sizeof(int32_t), (size_t)mapCount(sz));
+    w_Raw(f, "w_MapIntX", M, sizeof(int32_t), (size_t)n);
 }
 
 void w_MapFltX(const float* M, const int* sz, FILE* f) {
+    long n = mapCount(sz, "w_MapFltX");
     w_I32(f, "w_MapFltX", sz[0]);
     w_I32(f, "w_MapFltX", sz[1]);
-    w_Raw(f, "w_MapFltX", M, sizeof(float), (size_t)mapCount(sz));
+    w_Raw(f, "w_MapFltX", M, sizeof(float), (size_t)n);
 }
 
 static FILE* openMapFile(const char* path, const int* sz, const char* name) {
     printf("%s [%3d %3d] to %s", name, sz[0], sz[1], path);
-    if (sz[0] < 0 || sz[1] < 0) stopf(1, "\n[%s] negative map size.\n", name);
+    // Checked before the file is opened, so a refused map leaves no file behind.
+    if (sz[0] < 0 || sz[1] < 0) printf("\n");
+    mapCount(sz, name);
     FILE* f = fopen(path, "wb");
-    if (!f) stopf(1, "file %s not openable.\n", path);
+    if (!f) u_Stop("file %s not openable.\n", path);
     return f;
 }
 
@@ -432,10 +430,10 @@ void l_MapF(const char* path, float* M, int n) { l_ArrFlt(M, n, path); }
 // ---- integration layers ----
 
 void i_DimYtgRast(dimYtgLay* L, dimYtgRast* R, int sizWin, const int* szI) {
-    if (szI[0] <= 0) stopf(1, "i_DimYtgRast: szI[0] not >0\n");
+    if (szI[0] <= 0) u_Stop("i_DimYtgRast: szI[0] not >0\n");
     // The window is kept as a byte; a window that wraps to 0 there cannot divide.
     uint8_t w8 = (uint8_t)sizWin;
-    if (w8 == 0) stopf(1, "i_DimYtg: sizWin not >0\n");
+    if (w8 == 0) u_Stop("i_DimYtg: sizWin not >0\n");
     int w = sizWin;
     L->szFll[0] = szI[0];
     L->szFll[1] = szI[1];
@@ -455,7 +453,7 @@ void i_DimYtgRast(dimYtgLay* L, dimYtgRast* R, int sizWin, const int* szI) {
 
 void i_ItgrSclLevToLay(const int* szLev, const int* szLay, sclLevToLay* S) {
     if (szLay[0] >= szLev[0] || szLay[1] >= szLev[1])
-        stopf(1, "i_ItgrSclLevToLay: size layer [%d %d] > level map size [%d %d]", szLay[0],
+        u_Stop("i_ItgrSclLevToLay: size layer [%d %d] > level map size [%d %d]", szLay[0],
               szLay[1], szLev[0], szLev[1]);
     S->fctVrt = (float)(szLay[0] - 1) / (float)szLev[0];
     S->fctHor = (float)(szLay[1] - 1) / (float)szLev[1];
@@ -475,16 +473,21 @@ void w_YtgLayDim(FILE* f, dimYtgLay L) {
 
 void r_YtgLayDim(FILE* f, dimYtgLay* L) {
     const char* src = "r_YtgLayDim";
-    // Layer sides are 16-bit by construction; larger or negative sides are damage.
-    L->szLay[0] = r_Count(f, src, 32767);
-    L->szLay[1] = r_Count(f, src, 32767);
-    L->szFll[0] = r_Count(f, src, 32767);
-    L->szFll[1] = r_Count(f, src, 32767);
+    // Layer sides are 16-bit values by construction (-1 for an image smaller
+    // than one window); anything outside that range, or a negative image
+    // side, is damage.
+    for (int k = 0; k < 2; k++) {
+        L->szLay[k] = r_I32(f, src);
+        u_Check(L->szLay[k] >= INT16_MIN && L->szLay[k] <= INT16_MAX,
+                "[%s] layer side %d outside 16 bits.\n", src, L->szLay[k]);
+    }
+    L->szFll[0] = r_Count(f, src, INT32_MAX);
+    L->szFll[1] = r_Count(f, src, INT32_MAX);
     L->sizWin = r_U8(f, src);
     L->fct[0] = r_F32(f, src);
     L->fct[1] = r_F32(f, src);
     L->nRix = L->szLay[0] * L->szLay[1];
-    L->nPix = L->szFll[0] * L->szFll[1];
+    L->nPix = pixCount(L->szFll[0], L->szFll[1]);
 }
 
 void DispYtgDim(dimYtgLay L) {
