@@ -13,8 +13,7 @@
 
 namespace {
 
-// Death-test children re-run the binary: a forked child that stops through
-// exit() would run the scratch-folder cleanup of this process.
+// Each death-test child re-runs the binary instead of forking this process.
 struct ThreadsafeDeathTests : testing::Environment {
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };

@@ -13,8 +13,7 @@
 
 namespace {
 
-// Death-test children re-run the binary: a forked child that stops through
-// exit() would run the scratch-folder cleanup of this process.
+// Each death-test child re-runs the binary instead of forking this process.
 struct ThreadsafeDeathTests : testing::Environment {
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
@@ -46,6 +45,14 @@ TEST(Extremes, EmptyArraysGiveTheEmptyResults) {
     f_RngArgF(nullptr, 0, &lo, &hi);
     EXPECT_TRUE(std::isnan(lo.val) && std::isnan(hi.val));
     EXPECT_EQ(lo.ix, 5);  // untouched
+    // A negative count (a count that was never set) reads nothing.
+    EXPECT_EQ(f_MaxI(nullptr, -1), INT_MIN);
+    EXPECT_EQ(f_MinS(nullptr, -1), INT_MIN);
+    EXPECT_EQ(f_MaxArgUso(nullptr, -1), INT_MIN);
+    EXPECT_TRUE(std::isnan(f_MaxF(nullptr, -1)));
+    f_RngArgF(nullptr, -1, &lo, &hi);
+    EXPECT_TRUE(std::isnan(lo.val));
+
     statMmm S = {1, 2, 3};
     f_RngFlt(nullptr, 0, &S);
     EXPECT_TRUE(std::isnan(S.min) && std::isnan(S.max));

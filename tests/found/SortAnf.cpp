@@ -14,8 +14,7 @@
 
 namespace {
 
-// Death-test children re-run the binary: a forked child that stops through
-// exit() would run the scratch-folder cleanup of this process.
+// Each death-test child re-runs the binary instead of forking this process.
 struct ThreadsafeDeathTests : testing::Environment {
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
@@ -218,6 +217,45 @@ TEST(MatrixSort, RowsColumnsAndCopy) {
         EXPECT_EQ(dst[i], src[i]);
         EXPECT_EQ(ord[i], i % 3);
     }
+}
+
+TEST(MatrixSort, NaNColumnsSortWithoutFault) {
+    // 40 rows x 50 columns with NaNs; every column sorted descending on its own.
+    const int nRow = 40, nCol = 50;
+    std::vector<float> src = withNaNs(nRow * nCol, 7), dst(src.size());
+    std::vector<int> ord(src.size());
+    f_SortMxFlt(src.data(), nRow, nCol, dst.data(), ord.data(), "col", 21);
+    for (int c = 0; c < nCol; c++) {
+        bool inNaN = false;
+        for (int r = 0; r < nRow; r++) {
+            float x = dst[(size_t)r * nCol + c];
+            int from = ord[(size_t)r * nCol + c];
+            ASSERT_GE(from, 0);
+            ASSERT_LT(from, nRow);
+            float s = src[(size_t)from * nCol + c];
+            EXPECT_TRUE(x == s || (std::isnan(x) && std::isnan(s)));
+            if (std::isnan(x)) {
+                inNaN = true;
+                continue;
+            }
+            EXPECT_FALSE(inNaN) << "a number after a NaN in column " << c;
+            if (r > 0) {
+                EXPECT_GE(dst[(size_t)(r - 1) * nCol + c], x);
+            }
+        }
+    }
+}
+
+TEST(Distinct, NaNValuesAreDroppedWithoutFault) {
+    std::vector<float> v = withNaNs(3000, 11);
+    std::vector<float> nums;
+    for (float x : v)
+        if (!std::isnan(x)) nums.push_back(x);
+    std::sort(nums.begin(), nums.end());
+    nums.erase(std::unique(nums.begin(), nums.end()), nums.end());
+    int k = f_UniqueF(v.data(), (int)v.size());
+    ASSERT_EQ(k, (int)nums.size());
+    for (int i = 0; i < k; i++) EXPECT_EQ(v[i], nums[i]);
 }
 
 TEST(MatrixSortDeath, UnknownOrientationEndsWith255) {

@@ -12,19 +12,9 @@ char attLabelGLB[7] = {};
 
 namespace {
 
-[[noreturn]] void stopMsg(const char* name, const char* what, int v) {
-    printf("%s: %s %d\n", name, what, v);
-    fflush(stdout);
-    exit(1);
-}
-
 // Counts that index a fixed slot array of `cap` entries.
 void checkSlots(const char* name, int n, int lo, int cap) {
-    if (n < lo || n > cap) {
-        printf("%s: count %d outside %d..%d\n", name, n, lo, cap);
-        fflush(stdout);
-        exit(1);
-    }
+    u_Check(n >= lo && n <= cap, "%s: count %d outside %d..%d\n", name, n, lo, cap);
 }
 
 }  // namespace
@@ -198,7 +188,7 @@ void r_FeatCoverage(FILE* f, featCoverage* C, uint8_t n) {
 void u_AttLabFromField(char* dst, int i) {
     // 42 labels fit the 255 characters of procFieldNames.
     if (i < 0 || 6 * i + 6 > (int)sizeof(procFieldNames))
-        stopMsg("u_AttLabFromField", "label index outside procFieldNames:", i);
+        u_Stop("u_AttLabFromField: label index outside procFieldNames: %d\n", i);
     strncpy(dst, procFieldNames + 6 * i, 6);
 }
 

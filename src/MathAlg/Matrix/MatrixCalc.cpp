@@ -10,17 +10,12 @@
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/Attrib/AttribAnf.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
 
 namespace {
 
 // Int result of an empty array: the int conversion of NaN.
 constexpr int EMPTY_INT = INT_MIN;
-
-[[noreturn]] void stopText(const char* text) {
-    printf("%s", text);
-    fflush(stdout);
-    exit(1);
-}
 
 void checkInv(bool ok, const char* text) {
     if (ok) return;
@@ -32,34 +27,49 @@ void checkInv(bool ok, const char* text) {
 // Int sums wrap like 32-bit two's complement instead of overflowing.
 inline int addWrap(int a, int b) { return (int)((uint32_t)a + (uint32_t)b); }
 
+// Running extreme from `start`: v[i] replaces it when better(v[i], extreme)
+// holds, so the first of equal extremes wins and a NaN, which compares false,
+// never does. *ix receives the position of each replacement.
+template <class T, class Better>
+T scanExt(const T* v, int n, T start, int* ix, Better better) {
+    T m = start;
+    for (int i = 0; i < n; i++)
+        if (better(v[i], m)) {
+            m = v[i];
+            *ix = i;
+        }
+    return m;
+}
+
+template <class T>
+bool greater(T a, T b) {
+    return a > b;
+}
+
+template <class T>
+bool less(T a, T b) {
+    return a < b;
+}
+
+// Extremes of int arrays start at v[0]; an empty (or negative) count gives
+// the empty int result.
 template <class T>
 int maxInt(const T* v, int n) {
-    if (n == 0) return EMPTY_INT;
-    T m = v[0];
-    for (int i = 1; i < n; i++)
-        if (v[i] > m) m = v[i];
-    return (int)m;
+    int ix = 0;
+    return n <= 0 ? EMPTY_INT : (int)scanExt(v, n, v[0], &ix, greater<T>);
 }
 
 template <class T>
 int minInt(const T* v, int n) {
-    if (n == 0) return EMPTY_INT;
-    T m = v[0];
-    for (int i = 1; i < n; i++)
-        if (v[i] < m) m = v[i];
-    return (int)m;
+    int ix = 0;
+    return n <= 0 ? EMPTY_INT : (int)scanExt(v, n, v[0], &ix, less<T>);
 }
 
 template <class T>
 int maxArg(const T* v, int n) {
-    if (n == 0) return EMPTY_INT;
-    T m = v[0];
+    if (n <= 0) return EMPTY_INT;
     int ix = 0;
-    for (int i = 1; i < n; i++)
-        if (v[i] > m) {
-            m = v[i];
-            ix = i;
-        }
+    scanExt(v, n, v[0], &ix, greater<T>);
     return ix;
 }
 
@@ -130,11 +140,7 @@ float f_SumSelF(const float* v, const int* sel, int n) {
 }
 
 float f_SumSelCondF(const float* v, const int* sel, int n, float thr, int polarity) {
-    if (polarity == 0) {
-        printf("f_SumSelCondF: polarity = %d. Not possible", polarity);
-        fflush(stdout);
-        exit(1);
-    }
+    if (polarity == 0) u_Stop("f_SumSelCondF: polarity = %d. Not possible", polarity);
     float s = 0;
     for (int i = 0; i < n; i++) {
         float x = v[sel[i]];
@@ -197,7 +203,7 @@ void f_DivFip(float* v, int n, float s) {
 }
 
 void f_DivIint(const int* v, int n, int d, int* out) {
-    if (d == 0) stopText("f_DivIint: divisor is 0.\n");
+    if (d == 0) u_Stop("f_DivIint: divisor is 0.\n");
     // In 64 bits, so that INT_MIN / -1 wraps instead of trapping.
     for (int i = 0; i < n; i++) out[i] = (int)(uint32_t)((int64_t)v[i] / d);
 }
@@ -282,17 +288,13 @@ void f_StatMmmAvg(statMmm* S, int n) {
 }
 
 void f_RngFlt(const float* v, int n, statMmm* S) {
-    if (n == 0) {
+    if (n <= 0) {
         S->min = S->max = NAN;
         return;
     }
-    float mn = v[0], mx = v[0];
-    for (int i = 1; i < n; i++) {
-        if (mn > v[i]) mn = v[i];
-        if (v[i] > mx) mx = v[i];
-    }
-    S->min = mn;
-    S->max = mx;
+    int ix = 0;
+    S->min = scanExt(v, n, v[0], &ix, less<float>);
+    S->max = scanExt(v, n, v[0], &ix, greater<float>);
 }
 
 void i0_StatArrMem(statMmmArr* S, float* min, float* men, float* max) {
@@ -343,20 +345,16 @@ int f_MinUso(const uint16_t* v, int n) { return minInt(v, n); }
 uint8_t f_MaxUch(const uint8_t* v, int n) { return n == 0 ? 0 : (uint8_t)maxInt(v, n); }
 uint8_t f_MinUch(const uint8_t* v, int n) { return n == 0 ? 0 : (uint8_t)minInt(v, n); }
 
+// The float extremes start at -infinity and +infinity: NaN entries are skipped
+// and an array of NaNs gives the start value.
 float f_MaxF(const float* v, int n) {
-    if (n == 0) return NAN;
-    float m = -INFINITY;
-    for (int i = 0; i < n; i++)
-        if (v[i] > m) m = v[i];
-    return m;
+    int ix = 0;
+    return n <= 0 ? NAN : scanExt(v, n, -INFINITY, &ix, greater<float>);
 }
 
 float f_MinF(const float* v, int n) {
-    if (n == 0) return NAN;
-    float m = INFINITY;
-    for (int i = 0; i < n; i++)
-        if (m > v[i]) m = v[i];
-    return m;
+    int ix = 0;
+    return n <= 0 ? NAN : scanExt(v, n, INFINITY, &ix, less<float>);
 }
 
 int f_MaxArgI(const int* v, int n) { return maxArg(v, n); }
@@ -364,57 +362,36 @@ int f_MaxArgS(const int16_t* v, int n) { return maxArg(v, n); }
 int f_MaxArgUso(const uint16_t* v, int n) { return maxArg(v, n); }
 
 int f_MaxArgF(const float* v, int n) {
-    if (n == 0) return EMPTY_INT;
-    float m = -INFINITY;
+    if (n <= 0) return EMPTY_INT;
     int ix = 0;
-    for (int i = 0; i < n; i++)
-        if (v[i] > m) {
-            m = v[i];
-            ix = i;
-        }
+    scanExt(v, n, -INFINITY, &ix, greater<float>);
     return ix;
 }
 
+// The minimum positions start at -1: an array with no value below the start
+// (all NaN, or all INT_MAX) gives -1.
 int f_MinArgF(const float* v, int n) {
-    if (n == 0) return EMPTY_INT;
-    float m = INFINITY;
+    if (n <= 0) return EMPTY_INT;
     int ix = -1;
-    for (int i = 0; i < n; i++)
-        if (m > v[i]) {
-            m = v[i];
-            ix = i;
-        }
+    scanExt(v, n, INFINITY, &ix, less<float>);
     return ix;
 }
 
 int f_MinArgI(const int* v, int n) {
-    if (n == 0) return EMPTY_INT;
-    int m = INT_MAX, ix = -1;
-    for (int i = 0; i < n; i++)
-        if (m > v[i]) {
-            m = v[i];
-            ix = i;
-        }
+    if (n <= 0) return EMPTY_INT;
+    int ix = -1;
+    scanExt(v, n, INT_MAX, &ix, less<int>);
     return ix;
 }
 
 void f_RngArgF(const float* v, int n, xtrmFlt* lo, xtrmFlt* hi) {
-    if (n == 0) {
+    if (n <= 0) {
         lo->val = hi->val = NAN;
         return;
     }
-    lo->val = hi->val = v[0];
     lo->ix = hi->ix = 0;
-    for (int i = 1; i < n; i++) {
-        if (lo->val > v[i]) {
-            lo->val = v[i];
-            lo->ix = i;
-        }
-        if (v[i] > hi->val) {
-            hi->val = v[i];
-            hi->ix = i;
-        }
-    }
+    lo->val = scanExt(v, n, v[0], &lo->ix, less<float>);
+    hi->val = scanExt(v, n, v[0], &hi->ix, greater<float>);
 }
 
 int f_NnzF(const float* v, int n) {
@@ -703,9 +680,9 @@ void f_ItsPtClipBord(float m1, float c1, float m2, float c2, float szV, float sz
 }
 
 float f_SpcngToLeq(float m, float c, float pv, float ph) {
-    if (std::isinf(m)) stopText("f_SpcngToLeq: m=inf not impl. yet");
+    if (std::isinf(m)) u_Stop("f_SpcngToLeq: m=inf not impl. yet");
     float mOrt = -1.0f / (m + 1e-5f);
-    if (std::isinf(mOrt)) stopText("f_SpcngToLeq: mOrt=inf not impl. yet");
+    if (std::isinf(mOrt)) u_Stop("f_SpcngToLeq: mOrt=inf not impl. yet");
     float cOrt = pv - mOrt * ph;
     float iv, ih;
     itsPt(m, c, mOrt, cOrt, &iv, &ih);

@@ -11,12 +11,6 @@
 
 namespace {
 
-template <class T>
-T* allocItems(int n, const char* src) {
-    u_CheckCount(src, n, 0x7fffffff);
-    return (T*)mallocv(u_SizeMul((size_t)n, sizeof(T), src));
-}
-
 // The sort key is the element itself or the first field of a sort item.
 template <class T>
 T keyOf(const void* p) {
@@ -48,15 +42,13 @@ void swapv(T* a, T* b) {
 
 // ---- allocation and set-up ----
 
-void m_SortFlt(sortFlt** S, int n) { *S = allocItems<sortFlt>(n, "m_SortFlt"); }
-void m_SortInt(sortInt** S, int n) { *S = allocItems<sortInt>(n, "m_SortInt"); }
-void m_SortUch(sortUch** S, int n) { *S = allocItems<sortUch>(n, "m_SortUch"); }
+void m_SortFlt(sortFlt** S, int n) { *S = u_AllocArr<sortFlt>(n, "m_SortFlt"); }
+void m_SortInt(sortInt** S, int n) { *S = u_AllocArr<sortInt>(n, "m_SortInt"); }
+void m_SortUch(sortUch** S, int n) { *S = u_AllocArr<sortUch>(n, "m_SortUch"); }
 
 void m_SortoFlt(sortoFlt* S, int n) {
-    S->Srt = allocItems<sortFlt>(n, "m_SortoFlt");
-    S->Ord = allocItems<int>(n, "m_SortoFlt");
-    memset(S->Srt, 0, (size_t)n * sizeof(sortFlt));
-    memset(S->Ord, 0, (size_t)n * sizeof(int));
+    S->Srt = u_AllocArr<sortFlt>(n, "m_SortoFlt");
+    S->Ord = u_AllocArr<int>(n, "m_SortoFlt");
 }
 
 void d_SortoFlt(sortoFlt S) {
@@ -210,18 +202,10 @@ void u_SortRowToMx(const sortFlt* S, int n, int* ord, float* dst, int r) {
 void st_SortFlt(const sortFlt* S, int n, const char* path) {
     if (bDISPsave > 0) printf("%s", path);
     FILE* f = fopen(path, "w");
-    if (!f) {
-        printf("file not openable\n");
-        fflush(stdout);
-        exit(1);
-    }
-    for (int i = 0; i < n; i++) {
-        if (fprintf(f, "%4d  %1.9f\n", S[i].ix, S[i].val) < 0) {
-            printf("st_SortFlt: could not write %s\n", path);
-            fflush(stdout);
-            exit(1);
-        }
-    }
+    if (!f) u_Stop("file not openable\n");
+    for (int i = 0; i < n; i++)
+        u_Check(fprintf(f, "%4d  %1.9f\n", S[i].ix, S[i].val) >= 0,
+                "st_SortFlt: could not write %s\n", path);
     fclose_chk(f, "st_SortFlt");
     if (bDISPsave > 0) printf("done\n");
 }
