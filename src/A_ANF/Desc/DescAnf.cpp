@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "A_ANF/Array/ArrayAnf.h"
@@ -44,31 +45,30 @@ static void r_Pairs(FILE* f, const char* src, std::initializer_list<T*> arrs, in
 }
 
 // ---- colour records ----
-void m_RGBu(rgbArrU* C, int n) {
-    C->R = u_AllocArr<uint8_t>(n, "m_RGBu");
-    C->G = u_AllocArr<uint8_t>(n, "m_RGBu");
-    C->B = u_AllocArr<uint8_t>(n, "m_RGBu");
+// The three planes of a colour record; only the allocated count is set.
+template <typename Rec>
+static void AllocPlanes(Rec* C, int n, const char* src) {
+    using T = typename std::remove_pointer<decltype(C->R)>::type;
+    C->R = u_AllocArr<T>(n, src);
+    C->G = u_AllocArr<T>(n, src);
+    C->B = u_AllocArr<T>(n, src);
     C->nAll = n;
 }
 
-void d_RGBu(rgbArrU C) {
+template <typename Rec>
+static void FreePlanes(const Rec& C) {
     free(C.B);
     free(C.G);
     free(C.R);
 }
 
-void m_RGBf(rgbArrF* C, int n) {
-    C->R = u_AllocArr<float>(n, "m_RGBf");
-    C->G = u_AllocArr<float>(n, "m_RGBf");
-    C->B = u_AllocArr<float>(n, "m_RGBf");
-    C->nAll = n;
-}
+void m_RGBu(rgbArrU* C, int n) { AllocPlanes(C, n, "m_RGBu"); }
 
-void d_RGBf(rgbArrF C) {
-    free(C.B);
-    free(C.G);
-    free(C.R);
-}
+void d_RGBu(rgbArrU C) { FreePlanes(C); }
+
+void m_RGBf(rgbArrF* C, int n) { AllocPlanes(C, n, "m_RGBf"); }
+
+void d_RGBf(rgbArrF C) { FreePlanes(C); }
 
 void m_RgbMxF(rgbMxF* C, int n) {
     C->RGB = u_AllocArr<float>(3L * n, "m_RgbMxF");
