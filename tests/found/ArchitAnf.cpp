@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -108,6 +109,25 @@ TEST(PyramidDims, PrintsLevelCountWhenVerbose) {
               "lev 0  [  64   64]  #pix   4096\n"
               "lev 1  [  32   32]  #pix   1024\n"
               "lev 2  [  16   16]  #pix    256\n");
+}
+
+TEST(PyramidDims, HugeSidesAreReportedAndComputedWithoutOverflow) {
+    // Level pixel counts above the int range wrap like the full-image count
+    // instead of overflowing (the sanitizer build stops on an overflow).
+    dimImgSpc D;
+    int sz[2] = {200000, 200000};
+    std::string out = kt::CaptureStdout([&] { i_DimPyr(&D, 0, sz); });
+    EXPECT_EQ(out, "i_DimPyr: image size unusual: [200000 200000]\n");
+    EXPECT_EQ(D.nLev, 10);
+    EXPECT_EQ(D.szLev[9][0], 200000 >> 9);
+    EXPECT_EQ(D.nPix[9], (200000 >> 9) * (200000 >> 9));
+
+    dimYtgLay L;
+    dimYtgRast R;
+    int tall[2] = {INT_MAX, 10};
+    i_DimYtgRast(&L, &R, 1, tall);
+    EXPECT_EQ(L.szLay[0], (int)(int16_t)(2LL * INT_MAX - 1));
+    EXPECT_EQ(L.szLay[1], 19);
 }
 
 TEST(PyramidDimsDeath, MoreThanTenLevelsStops) {

@@ -133,7 +133,7 @@ void i_DimPyr(dimImgSpc* D, int nLev, const int* szI) {
         if (r < PYRTOP_MIN || c < PYRTOP_MIN) break;
         D->szLev[i][0] = r;
         D->szLev[i][1] = c;
-        D->nPix[i] = r * c;
+        D->nPix[i] = pixCount(r, c);
     }
     D->nLev = i;
     zeroLevelsFrom(D, i);
@@ -442,8 +442,8 @@ void i_DimYtgRast(dimYtgLay* L, dimYtgRast* R, int sizWin, const int* szI) {
     int nv = szI[0] / w, nh = szI[1] / w;
     R->szRst[0] = (int16_t)nv;
     R->szRst[1] = (int16_t)nh;
-    L->szLay[0] = (int16_t)(2 * nv - 1);
-    L->szLay[1] = (int16_t)(2 * nh - 1);
+    L->szLay[0] = (int16_t)(2L * nv - 1);
+    L->szLay[1] = (int16_t)(2L * nh - 1);
     L->nRix = L->szLay[0] * L->szLay[1];
     L->fct[0] = (float)(w * nv - w / 2) / (float)L->szLay[0];
     L->fct[1] = (float)(w * nh - w / 2) / (float)L->szLay[1];
