@@ -53,7 +53,12 @@ TEST(PixFiles, SavedIntListEndsIn499AndReadsBack) {
     memcpy(P.R, R, sizeof R);
     memcpy(P.C, C, sizeof C);
     std::string p = kt::TempPath("pix.bin");
-    s_PixRCi(P, p.c_str());
+    int keepSave = bDISPsave;
+    bDISPsave = 1;
+    EXPECT_EQ(kt::CaptureStdout([&] { s_PixRCi(P, p.c_str()); }), "s_PixRCi " + p + "...done\n");
+    bDISPsave = 0;
+    EXPECT_EQ(kt::CaptureStdout([&] { s_PixRCi(P, p.c_str()); }), "");
+    bDISPsave = keepSave;
     std::vector<uint8_t> b = kt::ReadBytes(p);
     ASSERT_EQ(b.size(), 12u + 8 * 3 + 4);
     EXPECT_EQ(std::vector<uint8_t>(b.end() - 4, b.end()), (std::vector<uint8_t>{0xF3, 0x01, 0, 0}));
