@@ -305,7 +305,18 @@ TEST(BndgIODeath, SectionRefusals) {
     EXPECT_STOP(read(eleven, true), 1, "rm_BndgSpc: nLev unreasonable");
     EXPECT_STOP(read(three, false), 1, "3 levels in the file, 2 allocated");
     EXPECT_STOP(read(mismatch, false), 1, "r_BndgSpc: contour count not matching.");
-    EXPECT_STOP(read(mismatch, true), 1, "rm_BndgSpc: contour count not matching.");
+    // The allocating reader sizes the level by the head, so the head's count
+    // must fit the bytes that follow before the count check can be reached.
+    std::vector<uint8_t> padded = mismatch;
+    padded.resize(padded.size() + 40, 0);
+    EXPECT_STOP(read(padded, true), 1, "rm_BndgSpc: contour count not matching.");
+    EXPECT_STOP(read(mismatch, true), 1,
+                "\\[rm_BndgSpc\\] count 1 needs more bytes than the file holds");
+    std::vector<uint8_t> huge;
+    kt::PutI32(huge, 1);
+    kt::PutI32(huge, 2000000000);
+    huge.insert(huge.end(), rec.begin(), rec.end());
+    EXPECT_STOP(read(huge, true), 1, "\\[rm_BndgSpc\\] count 2000000000 outside 0..12000000");
 }
 
 TEST(BndgIODeath, NamedFileSaveAndLoadStopWithoutTouchingAFile) {

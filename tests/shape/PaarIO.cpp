@@ -264,6 +264,12 @@ TEST(PaarIODeath, RecordRefusals) {
         {"Dicv column count", [](std::vector<uint8_t>& b) { PutAt(b, dicvAt, 11); }, 2,
          "S->Dicv.nFld==nFldL"},
         {"Geom row count", [](std::vector<uint8_t>& b) { PutAt(b, 9, 1); }, 2, "nDscL==nDsc"},
+        // With n = 2: Lage opens at byte 109, Angs at 173, the position count sits at 349.
+        {"Lage column count", [](std::vector<uint8_t>& b) { PutAt(b, 109, 8); }, 2,
+         "r_TtrgAtt: Lage column count"},
+        {"Angs row count", [](std::vector<uint8_t>& b) { PutAt(b, 177, 3); }, 2, "nDscL==nDsc"},
+        {"position count", [](std::vector<uint8_t>& b) { PutAt(b, 349, 1); }, 2,
+         "S->Pos\\.nPos==nDsc"},
         {"truncated", [](std::vector<uint8_t>& b) { b.resize(b.size() - 7); }, 2, "short read"},
     };
     for (const Case& c : cases) {
@@ -301,6 +307,27 @@ TEST(PaarIODeath, SectionRefusals) {
     EXPECT_STOP(readSection(zero), 1, "level count 0");
     EXPECT_STOP(readSection(four), 1, "4 levels in the file, 3 allocated");
     EXPECT_STOP(readSection(mismatch), 1, "r_TtgSpc: contour count not matching.");
+
+    auto readAllocating = [](const std::vector<uint8_t>& b) {
+        std::string p = kt::TempPath("badspcm.ttg");
+        kt::WriteBytes(p, b);
+        spcTTRG S;
+        FILE* f = fopen_chk(p.c_str(), "rb", "badspcm");
+        rm_TtrgSpc(f, &S);
+    };
+    // The allocating reader sizes the level by the head, so the head's count
+    // must fit the bytes that follow before the count check can be reached.
+    std::vector<uint8_t> padded = mismatch;
+    padded.resize(padded.size() + 216, 0);
+    EXPECT_STOP(readAllocating(padded), 1, "rm_TtgSpc: contour count not matching.");
+    EXPECT_STOP(readAllocating(mismatch), 1,
+                "\\[rm_TtrgSpc\\] count 1 needs more bytes than the file holds");
+    EXPECT_STOP(readAllocating(eleven), 1, "rm_TtrgSpc: nLevLoaded > NLEVS-1!");
+    std::vector<uint8_t> huge;
+    kt::PutI32(huge, 1);
+    kt::PutI32(huge, 2000000000);
+    huge.insert(huge.end(), rec.begin(), rec.end());
+    EXPECT_STOP(readAllocating(huge), 1, "\\[rm_TtrgSpc\\] count 2000000000 outside 0..12000000");
 }
 
 TEST(PaarIODeath, WriterRefusesUnsetCount) {

@@ -295,7 +295,8 @@ TEST_F(RsgSection, HeadRefusals) {
         {4, -2, false, "r_RsgSpc: count -2 of level 0 below 0"},
         {4, 2, false, "r_RsgSpc: rsg count not matching\\."},
         {4, 4, true, "rm_RsgSpc: rsg count not matching\\."},
-        {4, 1000000000, true, "rm_RsgSpc: count 1000000000 of level 0 exceeds the file"},
+        {4, 1000000000, true, "\\[rm_RsgSpc\\] count 1000000000 outside 0..12000000"},
+        {4, 1000, true, "\\[rm_RsgSpc\\] count 1000 needs more bytes than the file holds"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = bytes;

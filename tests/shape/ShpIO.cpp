@@ -163,7 +163,9 @@ TEST(ShpFile, RecordRefusals) {
         {"position count", PosAt(2), 1, "r_ShpAtt: position count 1 differs from shape count 2"},
         {"middle mark", MidIdfAt(2), 55554, "r_ShpAtt: idf btw not correct"},
         {"Basic columns", MidIdfAt(2) + 4, 1, "r_ShpAtt: Basic rack 1 x 2, expected 2 x 2"},
-        {"too many columns", RackAt(0, 2), 12, "r_RackFlt rows\\] count 12 outside 0..11"},
+        {"too many columns", RackAt(0, 2), 12, "S->Scors\\.nFld==nFldL"},
+        {"Sfine too many columns", RackAt(1, 2), 19, "S->Sfine\\.nFld==nFldL"},
+        {"Sfine row length above", RackAt(1, 2) + 4, 3, "nDscL==nDsc"},
         {"trailer mark", b.size() - 4, 5555, "r_ShpAtt: trailer idf not correct"},
     };
     for (const Case& c : cases) {
@@ -279,7 +281,8 @@ TEST_F(ShpSection, HeadRefusals) {
         {4, 1, false, "r_ShpSpc: shp count not matching \\(level 0: head 1, record 2\\)"},
         {4, 3, true, "rm_ShpSpc: shp count not matching"},
         {4, 1, true, "r_ShpAtt: alloc 2>1"},
-        {4, 900000000, true, "rm_ShpSpc: count 900000000 of level 0 exceeds the file"},
+        {4, 900000000, true, "\\[rm_ShpSpc\\] count 900000000 outside 0..12000000"},
+        {4, 1000, true, "\\[rm_ShpSpc\\] count 1000 needs more bytes than the file holds"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = bytes;

@@ -10,6 +10,10 @@ namespace {
 
 const char* const kSrc = "bundle record";
 
+// No writer files more than 3000 x 4000 positions in one record (w_Pos refuses
+// it), so no valid bundle record holds more rows.
+constexpr long BNDGMAXROWS = 12000000;
+
 void ReadSpc(FILE* f, spcBNDG* S, bool allocate) {
     const char* src = allocate ? "rm_BndgSpc" : "r_BndgSpc";
     int nLev = r_I32(f, src);
@@ -26,7 +30,12 @@ void ReadSpc(FILE* f, spcBNDG* S, bool allocate) {
     if (bDISPload > 1) printf("nLevBndg %d", nLev);
     int nt = 0;
     for (int l = 0; l < nLev; ++l) {
-        if (allocate) m_BndgAtt(&S->AAtt[l], S->Nbnd[l]);
+        // A record of n bundles takes 19 + 40 n bytes: a count the file cannot
+        // hold is refused before it sizes an allocation.
+        if (allocate) {
+            u_CheckAllocCount(f, src, S->Nbnd[l], BNDGMAXROWS, 40, 19);
+            m_BndgAtt(&S->AAtt[l], S->Nbnd[l]);
+        }
         r_BndgAtt(f, &S->AAtt[l]);
         u_Check(S->AAtt[l].nBnd == S->Nbnd[l], "%s",
                 allocate ? "rm_BndgSpc: contour count not matching.\n"

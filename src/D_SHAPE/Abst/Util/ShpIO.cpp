@@ -1,11 +1,7 @@
 // Shape level records, sections, saliency box list and text export.
 #include "D_SHAPE/Abst/Util/ShpIO.h"
 
-#include <sys/stat.h>
-
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "A_ANF/PPP/Disp.h"
@@ -14,62 +10,34 @@
 
 namespace {
 
-[[noreturn]] void stop1() {
-    fflush(stdout);
-    exit(1);
-}
-
-void check(bool ok, const char* txt) {
-    if (ok) return;
-    printf("%s\n", txt);
-    stop1();
-}
-
 // No writer files more than 3000 x 4000 positions in one record (w_Pos refuses
 // it), so no valid level record holds more shapes.
 constexpr long SHPMAXROWS = 12000000;
 
-// Bytes left in a regular file behind the current position; LONG_MAX when
-// the stream cannot tell (a pipe), so that only the fixed bound applies.
-long u_FileRest(FILE* f) {
-    struct stat st;
-    long at = ftell(f);
-    if (at < 0 || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return LONG_MAX;
-    return (long)st.st_size - at;
-}
-
 // A rack of the level record: the stored column count and row length must be
-// what the writer puts there (k columns of n values).
-template <int K>
-void rRack(FILE* f, float** L[K], int n, int k, const char* what, const char* colTxt,
+// what the writer puts there (k columns of n values); both are checked before
+// any value is read into the columns.
+void rRack(FILE* f, float** const* L, int n, int k, const char* what, const char* colTxt,
            const char* rowTxt) {
-    int nFld = 0, nDsc = 0;
-    r_RackFlt(f, L, &nFld, &nDsc, k, n);
-    if (colTxt) check(nFld == k, colTxt);
-    if (rowTxt) check(nDsc == n, rowTxt);
-    if (nFld != k || nDsc != n) {
-        printf("r_ShpAtt: %s rack %d x %d, expected %d x %d\n", what, nFld, nDsc, k, n);
-        stop1();
-    }
+    const char* src = "r_ShpAtt";
+    int nFld = r_I32(f, src);
+    int nDsc = r_I32(f, src);
+    if (colTxt) u_Check(nFld == k, "%s\n", colTxt);
+    if (rowTxt) u_Check(nDsc == n, "%s\n", rowTxt);
+    if (nFld != k || nDsc != n)
+        u_Stop("r_ShpAtt: %s rack %d x %d, expected %d x %d\n", what, nFld, nDsc, k, n);
+    for (int c = 0; c < k; ++c) r_Raw(f, src, *L[c], sizeof(float), (size_t)n);
 }
 
 int rHead(FILE* f, spcSHP* S, bool alloc, const char* src, const char* levTxt) {
     int nLev = r_I32(f, src);
-    check(nLev <= NLEVS, levTxt);
-    if (nLev < 1) {
-        printf("%s: nLevLoaded %d below 1\n", src, nLev);
-        stop1();
-    }
-    if (!alloc && nLev > S->nAllLev) {
-        printf("%s: nLevLoaded %d > allocated levels %d\n", src, nLev, S->nAllLev);
-        stop1();
-    }
+    u_Check(nLev <= NLEVS, "%s\n", levTxt);
+    if (nLev < 1) u_Stop("%s: nLevLoaded %d below 1\n", src, nLev);
+    if (!alloc && nLev > S->nAllLev)
+        u_Stop("%s: nLevLoaded %d > allocated levels %d\n", src, nLev, S->nAllLev);
     for (int l = 0; l < nLev; ++l) {
         int n = r_I32(f, src);
-        if (n < 0) {
-            printf("%s: count %d of level %d below 0\n", src, n, l);
-            stop1();
-        }
+        if (n < 0) u_Stop("%s: count %d of level %d below 0\n", src, n, l);
         S->Nshp[l] = n;
     }
     S->nLev = nLev;
@@ -84,20 +52,14 @@ void rSpc(FILE* f, spcSHP* S, bool alloc, const char* src, const char* levTxt) {
         if (alloc) {
             // A record of n shapes takes 65 + 288 n bytes: a count the file
             // cannot hold is refused before it sizes an allocation.
-            long n = S->Nshp[l];
-            if (n > SHPMAXROWS || 65 + 288 * n > u_FileRest(f)) {
-                printf("%s: count %ld of level %d exceeds the file\n", src, n, l);
-                stop1();
-            }
-            m_ShpAtt(&S->AShp[l], (int)n);
+            u_CheckAllocCount(f, src, S->Nshp[l], SHPMAXROWS, 288, 65);
+            m_ShpAtt(&S->AShp[l], S->Nshp[l]);
         }
         r_ShpAtt(f, &S->AShp[l]);
         // The head and the record must agree: a loader sizes levels by the head.
-        if (S->AShp[l].nShp != S->Nshp[l]) {
-            printf("%s: shp count not matching (level %d: head %d, record %d).\n", src, l,
+        if (S->AShp[l].nShp != S->Nshp[l])
+            u_Stop("%s: shp count not matching (level %d: head %d, record %d).\n", src, l,
                    S->Nshp[l], S->AShp[l].nShp);
-            stop1();
-        }
         if (bDISPload > 1) printf("%5d ", S->AShp[l].nShp);
         sum += S->AShp[l].nShp;
     }
@@ -112,7 +74,7 @@ void rSpc(FILE* f, spcSHP* S, bool alloc, const char* src, const char* levTxt) {
 void w_ShpAtt(FILE* f, attShp A) {
     const char* src = "w_ShpAtt";
     // Checked before the head, so that nothing of a refused record reaches the file.
-    check(A.nShp > -1, "w_Pos: # of positions not set (nPos<0).");
+    u_Check(A.nShp > -1, "w_Pos: # of positions not set (nPos<0).\n");
     A.Pos.nPos = A.nShp;
     size_t n = (size_t)A.nShp;
     whedDesc W;
@@ -140,30 +102,25 @@ void r_ShpAtt(FILE* f, attShp* A) {
     whedDesc W;
     r_DescAttHead(f, &W);
     int n = W.nDsc;
-    if (n > A->nAll) {
-        printf("r_ShpAtt: alloc %d>%d", n, A->nAll);
-        stop1();
-    }
+    if (n > A->nAll) u_Stop("r_ShpAtt: alloc %d>%d", n, A->nAll);
     r_Raw(f, src, A->AreRel, sizeof(float), (size_t)n);
-    rRack<SOR_N>(f, A->Scors.L, n, SOR_N, "Scors", "S->Scors.nFld==nFldL", nullptr);
-    rRack<SFN_N>(f, A->Sfine.L, n, SFN_N, "Sfine", "S->Sfine.nFld==nFldL", "nDscL==nDsc");
-    rRack<RAS_N>(f, A->Ras.L, n, RAS_N, "Ras", nullptr, nullptr);
-    rRack<ATO_N>(f, A->Ato.L, n, ATO_N, "Ato", nullptr, nullptr);
-    rRack<GHL_N>(f, A->GeoHol.L, n, GHL_N, "GeoHol", nullptr, nullptr);
+    rRack(f, A->Scors.L, n, SOR_N, "Scors", "S->Scors.nFld==nFldL", nullptr);
+    rRack(f, A->Sfine.L, n, SFN_N, "Sfine", "S->Sfine.nFld==nFldL", "nDscL==nDsc");
+    rRack(f, A->Ras.L, n, RAS_N, "Ras", nullptr, nullptr);
+    rRack(f, A->Ato.L, n, ATO_N, "Ato", nullptr, nullptr);
+    rRack(f, A->GeoHol.L, n, GHL_N, "GeoHol", nullptr, nullptr);
     r_RgbArrF(f, &A->RGB, n);
     r_Pos(f, &A->Pos);
-    if (A->Pos.nPos != n) {
-        printf("r_ShpAtt: position count %d differs from shape count %d\n", A->Pos.nPos, n);
-        stop1();
-    }
+    if (A->Pos.nPos != n)
+        u_Stop("r_ShpAtt: position count %d differs from shape count %d\n", A->Pos.nPos, n);
     r_Raw(f, src, A->IxBon, sizeof(int32_t), (size_t)n);
-    check(r_I32(f, src) == SHPIOIDF,
-          "( (void)\"r_ShpAtt: idf btw not correct\", idf==SHPIOIDF )");
-    rRack<2>(f, &A->Basic.L[BAS_Do1S], n, 2, "Basic", nullptr, nullptr);
+    u_Check(r_I32(f, src) == SHPIOIDF,
+            "( (void)\"r_ShpAtt: idf btw not correct\", idf==SHPIOIDF )\n");
+    rRack(f, &A->Basic.L[BAS_Do1S], n, 2, "Basic", nullptr, nullptr);
     r_Raw(f, src, A->SidStr, sizeof(int16_t), u_SizeMul((size_t)n, SHPNSIDE, src));
     r_Raw(f, src, A->ShrKrv, sizeof(float), u_SizeMul((size_t)n, SHPNKRV, src));
-    check(r_I32(f, src) == SHPIOIDF,
-          "( (void)\"r_ShpAtt: trailer idf not correct\", idf==SHPIOIDF )");
+    u_Check(r_I32(f, src) == SHPIOIDF,
+            "( (void)\"r_ShpAtt: trailer idf not correct\", idf==SHPIOIDF )\n");
     A->nShp = n;
 }
 
@@ -171,21 +128,16 @@ void r_ShpAtt(FILE* f, attShp* A) {
 
 void w_ShpSpc(FILE* f, spcSHP S) {
     const char* src = "w_ShpSpc";
-    check(S.nLev > 0, "w_ShpSpc: nLev is not larger zero.");
-    if (S.nLev > NLEVS) {
-        printf("w_ShpSpc: nLev %d > NLEVS\n", S.nLev);
-        stop1();
-    }
+    u_Check(S.nLev > 0, "w_ShpSpc: nLev is not larger zero.\n");
+    if (S.nLev > NLEVS) u_Stop("w_ShpSpc: nLev %d > NLEVS\n", S.nLev);
     // Every level is checked before the head is written, so a refused section
     // leaves nothing of itself in the file; the head must agree with the
     // records: loaders size the levels by it.
     for (int l = 0; l < S.nLev; ++l) {
-        check(S.AShp[l].nShp > -1, "w_Pos: # of positions not set (nPos<0).");
-        if (S.Nshp[l] != S.AShp[l].nShp) {
-            printf("%s: Nshp[%d] %d differs from the level count %d\n", src, l, S.Nshp[l],
+        u_Check(S.AShp[l].nShp > -1, "w_Pos: # of positions not set (nPos<0).\n");
+        if (S.Nshp[l] != S.AShp[l].nShp)
+            u_Stop("%s: Nshp[%d] %d differs from the level count %d\n", src, l, S.Nshp[l],
                    S.AShp[l].nShp);
-            stop1();
-        }
     }
     w_DescSpcHead(f, S.Nshp, S.nLev);
     if (bDISPsave > 1) printf("w_ShpSpc, nLev %d ", S.nLev);
@@ -209,11 +161,9 @@ void rm_ShpSpc(FILE* f, spcSHP* S) {
 
 void wb_ShpOut(FILE* f, shpOUT O) {
     const char* src = "wb_ShpOut";
-    if (O.n < 0 || O.n != O.B.nBox || O.n > O.Asp.nAll) {
-        printf("%s: count %d (boxes %d, columns %d) not consistent\n", src, O.n, O.B.nBox,
+    if (O.n < 0 || O.n != O.B.nBox || O.n > O.Asp.nAll)
+        u_Stop("%s: count %d (boxes %d, columns %d) not consistent\n", src, O.n, O.B.nBox,
                O.Asp.nAll);
-        stop1();
-    }
     size_t n = (size_t)O.n;
     wb_BboxL(f, O.B);
     float* col[5] = {O.Asp.Zer, O.Asp.AreBon, O.Asp.AreRel, O.Asp.Ctr, O.Asp.Cwd};

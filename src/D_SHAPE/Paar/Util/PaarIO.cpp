@@ -10,6 +10,10 @@ namespace {
 
 const char* const kSrc = "figure record";
 
+// No writer files more than 3000 x 4000 positions in one record (w_Pos refuses
+// it), so no valid figure record holds more rows.
+constexpr long TTGMAXROWS = 12000000;
+
 // Writes n (row, column) pairs.
 void WritePairs(FILE* f, const float* p, int n) { w_Raw(f, kSrc, p, sizeof(float), 2 * (size_t)n); }
 
@@ -48,7 +52,12 @@ void ReadSpc(FILE* f, spcTTRG* S, bool allocate) {
     for (int l = 0; l < nLev; ++l) S->Nttg[l] = counts[l];
     int nt = 0;
     for (int l = 0; l < nLev; ++l) {
-        if (allocate) m_TtrgAtt(&S->ATtg[l], S->Nttg[l]);
+        // A record of n figures takes 47 + 216 n bytes: a count the file cannot
+        // hold is refused before it sizes an allocation.
+        if (allocate) {
+            u_CheckAllocCount(f, src, S->Nttg[l], TTGMAXROWS, 216, 47);
+            m_TtrgAtt(&S->ATtg[l], S->Nttg[l]);
+        }
         r_TtrgAtt(f, &S->ATtg[l]);
         u_Check(S->ATtg[l].nTtg == S->Nttg[l], "%s\n",
                 allocate ? "rm_TtgSpc: contour count not matching."

@@ -1,12 +1,9 @@
 // Radial-signature level records, sections, one-level file and text export.
 #include "D_SHAPE/RadSig/Util/RsgIO.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,29 +12,9 @@
 
 namespace {
 
-[[noreturn]] void stop1() {
-    fflush(stdout);
-    exit(1);
-}
-
-void check(bool ok, const char* txt) {
-    if (ok) return;
-    printf("%s\n", txt);
-    stop1();
-}
-
 // No writer files more than 3000 x 4000 positions in one record (w_Pos refuses
 // it), so no valid level record holds more rows.
 constexpr long RSGMAXROWS = 12000000;
-
-// Bytes left in a regular file behind the current position; LONG_MAX when
-// the stream cannot tell (a pipe), so that only the fixed bound applies.
-long u_FileRest(FILE* f) {
-    struct stat st;
-    long at = ftell(f);
-    if (at < 0 || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return LONG_MAX;
-    return (long)st.st_size - at;
-}
 
 // The twelve float columns in file order.
 void cols12(const attRsg& A, float** c) {
@@ -47,7 +24,7 @@ void cols12(const attRsg& A, float** c) {
 }
 
 void wRec(FILE* f, attRsg A, bool rgb, const char* src, const char* negTxt) {
-    check(A.nRsg >= 0, negTxt);
+    u_Check(A.nRsg >= 0, "%s\n", negTxt);
     size_t n = (size_t)A.nRsg;
     w_I32(f, src, A.nRsg);
     float* c[12];
@@ -62,23 +39,17 @@ void wRec(FILE* f, attRsg A, bool rgb, const char* src, const char* negTxt) {
 
 void rRec(FILE* f, attRsg* A, bool rgb, const char* src) {
     int n = r_I32(f, src);
-    if (n < 0) {
-        printf("%s: count %d below 0\n", src, n);
-        stop1();
-    }
-    if (n > A->nAll) {
-        printf("%s: alloc %d>%d\n", src, n, A->nAll);
-        stop1();
-    }
+    if (n < 0) u_Stop("%s: count %d below 0\n", src, n);
+    if (n > A->nAll) u_Stop("%s: alloc %d>%d\n", src, n, A->nAll);
     float* c[12];
     cols12(*A, c);
     for (float* col : c) r_Raw(f, src, col, sizeof(float), (size_t)n);
     r_Pos(f, &A->Pos);
-    check(A->Pos.nPos == n, "S->Pos.nPos==nRsg");
+    u_Check(A->Pos.nPos == n, "S->Pos.nPos==nRsg\n");
     if (rgb) r_RgbArrF(f, &A->RGB, n);
     r_Raw(f, src, A->IxBon, sizeof(int32_t), (size_t)n);
     short idf = r_I16(f, src);
-    check(idf == (rgb ? RSGIOIDF : RSGIOIDFSHP), rgb ? "idf==2222" : "idf==2223");
+    u_Check(idf == (rgb ? RSGIOIDF : RSGIOIDFSHP), "%s\n", rgb ? "idf==2222" : "idf==2223");
     A->nRsg = n;
     if (bDISP > 5) printf("read %4d \n", n);
 }
@@ -87,21 +58,13 @@ void rRec(FILE* f, attRsg* A, bool rgb, const char* src) {
 // stored; the levels must have been allocated unless this call allocates them.
 int rHead(FILE* f, spcRSG* S, bool alloc, const char* src, const char* levTxt) {
     int nLev = r_I32(f, src);
-    check(nLev <= NLEVS, levTxt);
-    if (nLev < 1) {
-        printf("%s: nLevLoaded %d below 1\n", src, nLev);
-        stop1();
-    }
-    if (!alloc && nLev > S->nAllLev) {
-        printf("%s: nLevLoaded %d > allocated levels %d\n", src, nLev, S->nAllLev);
-        stop1();
-    }
+    u_Check(nLev <= NLEVS, "%s\n", levTxt);
+    if (nLev < 1) u_Stop("%s: nLevLoaded %d below 1\n", src, nLev);
+    if (!alloc && nLev > S->nAllLev)
+        u_Stop("%s: nLevLoaded %d > allocated levels %d\n", src, nLev, S->nAllLev);
     for (int l = 0; l < nLev; ++l) {
         int n = r_I32(f, src);
-        if (n < 0) {
-            printf("%s: count %d of level %d below 0\n", src, n, l);
-            stop1();
-        }
+        if (n < 0) u_Stop("%s: count %d of level %d below 0\n", src, n, l);
         S->Nrsg[l] = n;
     }
     S->nLev = nLev;
@@ -117,15 +80,11 @@ void rSpc(FILE* f, spcRSG* S, bool alloc, const char* src, const char* levTxt,
         if (alloc) {
             // A record of n rows takes 10 + 72 n bytes: a count the file
             // cannot hold is refused before it sizes an allocation.
-            long n = S->Nrsg[l];
-            if (n > RSGMAXROWS || 10 + 72 * n > u_FileRest(f)) {
-                printf("%s: count %ld of level %d exceeds the file\n", src, n, l);
-                stop1();
-            }
-            m_RsgAtt(&S->ARsg[l], (int)n);
+            u_CheckAllocCount(f, src, S->Nrsg[l], RSGMAXROWS, 72, 10);
+            m_RsgAtt(&S->ARsg[l], S->Nrsg[l]);
         }
         r_RsgAtt(f, &S->ARsg[l]);
-        check(S->ARsg[l].nRsg == S->Nrsg[l], cntTxt);
+        u_Check(S->ARsg[l].nRsg == S->Nrsg[l], "%s\n", cntTxt);
         if (bDISPload > 1) printf("%5d ", S->ARsg[l].nRsg);
         sum += S->Nrsg[l];
     }
@@ -151,21 +110,16 @@ void r_RsgAttShp(FILE* f, attRsg* A) { rRec(f, A, false, "r_RsgAttShp"); }
 
 void w_RsgSpc(FILE* f, spcRSG S) {
     const char* src = "w_RsgSpc";
-    check(S.nLev > 0, "w_RsgSpc: nLev is not larger zero.");
-    if (S.nLev > NLEVS) {
-        printf("w_RsgSpc: nLev %d > NLEVS\n", S.nLev);
-        stop1();
-    }
+    u_Check(S.nLev > 0, "w_RsgSpc: nLev is not larger zero.\n");
+    if (S.nLev > NLEVS) u_Stop("w_RsgSpc: nLev %d > NLEVS\n", S.nLev);
     // Every level is checked before the head is written, so a refused section
     // leaves nothing of itself in the file; the head must agree with the
     // records, or the section cannot be read back.
     for (int l = 0; l < S.nLev; ++l) {
-        check(S.ARsg[l].nRsg >= 0, "w_RsgAtt: nRsg<=0");
-        if (S.Nrsg[l] != S.ARsg[l].nRsg) {
-            printf("%s: Nrsg[%d] %d differs from the level count %d\n", src, l, S.Nrsg[l],
+        u_Check(S.ARsg[l].nRsg >= 0, "w_RsgAtt: nRsg<=0\n");
+        if (S.Nrsg[l] != S.ARsg[l].nRsg)
+            u_Stop("%s: Nrsg[%d] %d differs from the level count %d\n", src, l, S.Nrsg[l],
                    S.ARsg[l].nRsg);
-            stop1();
-        }
     }
     w_DescSpcHead(f, S.Nrsg, S.nLev);
     for (int l = 0; l < S.nLev; ++l) {
@@ -189,27 +143,21 @@ void rm_RsgSpc(FILE* f, spcRSG* S) {
 
 void s_RsgDesc1Lev(attRsg A, const char* name) {
     char buf[255];
-    if (strlen(name) > 254) {
-        printf("s_RsgDesc1Lev: file name longer than 254 characters\n");
-        stop1();
-    }
+    if (strlen(name) > 254) u_Stop("s_RsgDesc1Lev: file name longer than 254 characters\n");
     strcpy(buf, name);
     printf("s_RsgDesc1Lev  %-30s ", buf);
     // The record's own check runs before anything is opened, and the record
     // goes to a temporary file that replaces the target only when complete,
     // so a refused or failed write never truncates an existing file.
-    check(A.nRsg >= 0, "w_RsgAtt: nRsg<=0");
+    u_Check(A.nRsg >= 0, "w_RsgAtt: nRsg<=0\n");
     std::string dir(buf);
     size_t cut = dir.find_last_of('/');
     dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : dir.substr(0, cut));
-    if (access(dir.c_str(), W_OK) != 0) {
-        printf("file not openable\n");
-        stop1();
-    }
-    char tmp[300];
-    FILE* f = fopen_tmpw(buf, tmp, sizeof tmp, "s_RsgDesc1Lev");
+    if (access(dir.c_str(), W_OK) != 0) u_Stop("file not openable\n");
+    std::string tmp;
+    FILE* f = fopen_tmpw(buf, &tmp, "s_RsgDesc1Lev");
     w_RsgAtt(f, A);
-    u_CommitTmp(f, tmp, buf, "s_RsgDesc1Lev");
+    u_CommitTmp(f, tmp.c_str(), buf, "s_RsgDesc1Lev");
     printf("%4d done.\n", A.nRsg);
 }
 
