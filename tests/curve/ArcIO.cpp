@@ -193,12 +193,39 @@ TEST_F(ArcIO, LevelListCountsPrinted) {
     d_ArcAtt(A[0]);
 }
 
-// A level list of 10 levels does not fit the reader (at most 9 are read); a
-// negative level count is refused as well.
+// Ten levels, as the level architecture builds them for the largest images,
+// are written and read back.
+TEST_F(ArcIO, LevelListOfTenLevelsRoundTrip) {
+    attArc A[NLEVS], B[NLEVS];
+    for (int l = 0; l < NLEVS; ++l) {
+        m_ArcAtt(&A[l], 2);
+        m_ArcAtt(&B[l], 2);
+        cvpt::FillArc(&A[l], l % 3, 5.0f * (float)l);
+    }
+    std::string p = WriteWith("arclist10", [&](FILE* f) { w_ArcSpc(f, A, NLEVS); });
+    std::vector<uint8_t> b = kt::ReadBytes(p);
+    // Levels hold 0, 1, 2, 0, 1, 2, 0, 1, 2, 0 arcs: 9 arcs in all.
+    ASSERT_EQ(b.size(), 4u + 10u * 23u + 89u * 9u);
+    EXPECT_EQ(I32At(b, 0), 10);
+    EXPECT_EQ(I16At(b, b.size() - 2), 3333);
+    int nLev = -1;
+    ReadWith(p, [&](FILE* f) { nLev = r_ArcSpc(f, B); });
+    EXPECT_EQ(nLev, 10);
+    for (int l = 0; l < NLEVS; ++l) {
+        ASSERT_EQ(B[l].ntArc, l % 3);
+        for (int i = 0; i < B[l].ntArc; ++i) cvpt::ExpectArcRowFiled(A[l], i, B[l], i);
+    }
+    for (int l = 0; l < NLEVS; ++l) {
+        d_ArcAtt(B[l]);
+        d_ArcAtt(A[l]);
+    }
+}
+
+// More than the ten level slots, and a negative level count, are refused.
 TEST_F(ArcIO, LevelListRefusesLevelCounts) {
     attArc A[NLEVS];
     std::vector<uint8_t> b;
-    kt::PutI32(b, 10);
+    kt::PutI32(b, 11);
     std::string p = kt::TempPath("arclist10");
     kt::WriteBytes(p, b);
     EXPECT_STOP(ReadWith(p, [&](FILE* f) { r_ArcSpc(f, A); }), 1,

@@ -119,6 +119,34 @@ TEST_F(CrvPrtIO, FilledBlockRoundTrip) {
     d_CVPspc(S);
 }
 
+// A block of ten levels, as the writer produces it for the largest images,
+// reads back through both readers.
+TEST_F(CrvPrtIO, TenLevelBlockRoundTrip) {
+    spcCVP S, T, U;
+    FillSpace(&S, NLEVS);
+    std::string p = WriteWith("cvp10", [&](FILE* f) { w_CvpSpc(f, S); });
+    std::vector<uint8_t> b = kt::ReadBytes(p);
+    size_t arcs = 0, strs = 0;
+    for (int l = 0; l < NLEVS; ++l) {
+        arcs += (size_t)S.nArc[l];
+        strs += (size_t)S.nStr[l];
+    }
+    ASSERT_EQ(b.size(), 2u * (4u + 40u) + 2u * (4u + 230u) + 89u * arcs + 81u * strs);
+    EXPECT_EQ(I32At(b, 0), 10);
+    EXPECT_EQ(I32At(b, 44), 10);
+    EXPECT_EQ(I32At(b, 88), 10);
+    m_CVPspc(&T, cvpt::Dim(NLEVS, 64, 48));
+    ReadWith(p, [&](FILE* f) { r_CvpSpc(f, &T); });
+    ExpectSameSpace(S, T);
+    ReadWith(p, [&](FILE* f) { rm_CvpSpc(f, &U); });
+    ExpectSameSpace(S, U);
+    EXPECT_EQ(U.AArc[9].nAll, 10);
+    d_StrSpcNsp(U.AStr, U.nLev);
+    d_ArcSpcNsp(U.AArc, U.nLev);
+    d_CVPspc(T);
+    d_CVPspc(S);
+}
+
 // The per-level counts and totals come from the records, whatever the heads said.
 TEST_F(CrvPrtIO, CountsRecomputedFromRecords) {
     spcCVP S, T;
@@ -206,6 +234,8 @@ TEST_F(CrvPrtIO, BlockReadersRefuseDamagedLists) {
     std::string p = WriteWith("cvpgood", [&](FILE* f) { w_CvpSpc(f, S); });
     const std::vector<uint8_t> good = kt::ReadBytes(p);
     const size_t arcList = 4 + 8 + 4 + 8;
+    // Levels hold 1 and 2 arcs.
+    const size_t strList = arcList + 4 + 2 * 23 + 3 * 89;
     struct Case {
         const char* name;
         std::function<void(std::vector<uint8_t>&)> damage;
@@ -214,9 +244,16 @@ TEST_F(CrvPrtIO, BlockReadersRefuseDamagedLists) {
     auto put32 = [](std::vector<uint8_t>& b, size_t at, int32_t v) { memcpy(&b[at], &v, 4); };
     const Case cases[] = {
         {"arc list of other level count", [&](std::vector<uint8_t>& b) { put32(b, arcList, 1); },
-         "arc list of 1 levels, head 2"},
+         "r_CvpSpc: 1 levels in r_ArcSpc, the heads hold 2"},
         {"arc list of 10 levels", [&](std::vector<uint8_t>& b) { put32(b, arcList, 10); },
+         "r_CvpSpc: 10 levels in r_ArcSpc, the heads hold 2"},
+        {"arc list of 11 levels", [&](std::vector<uint8_t>& b) { put32(b, arcList, 11); },
          "r_ArcSpc: nLevLoaded > NLEVS-1!"},
+        {"straight list of other level count",
+         [&](std::vector<uint8_t>& b) { put32(b, strList, 3); },
+         "r_CvpSpc: 3 levels in r_StrSpc, the heads hold 2"},
+        {"straight list of 11 levels", [&](std::vector<uint8_t>& b) { put32(b, strList, 11); },
+         "r_StrSpc: nLevLoaded > NLEVS-1!"},
         {"truncated", [&](std::vector<uint8_t>& b) { b.resize(b.size() - 5); }, "short read"},
     };
     for (const Case& c : cases) {

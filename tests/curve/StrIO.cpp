@@ -133,12 +133,39 @@ TEST_F(StrIO, LevelListRoundTrip) {
     bDISPload = 0;
 
     std::vector<uint8_t> b;
-    kt::PutI32(b, 10);
-    std::string q = kt::TempPath("strlist10");
+    kt::PutI32(b, 11);
+    std::string q = kt::TempPath("strlist11");
     kt::WriteBytes(q, b);
     EXPECT_STOP(ReadWith(q, [&](FILE* f) { r_StrSpc(f, B); }), 1,
                 "r_StrSpc: nLevLoaded > NLEVS-1!");
     for (int l = 0; l < 9; ++l) {
+        d_StrAtt(B[l]);
+        d_StrAtt(A[l]);
+    }
+}
+
+// Ten levels, as the level architecture builds them for the largest images.
+TEST_F(StrIO, LevelListOfTenLevelsRoundTrip) {
+    attStr A[NLEVS], B[NLEVS];
+    for (int l = 0; l < NLEVS; ++l) {
+        m_StrAtt(&A[l], 2);
+        m_StrAtt(&B[l], 2);
+        cvpt::FillStr(&A[l], (l + 1) % 3, 3.0f * (float)l);
+    }
+    std::string p = WriteWith("strlist10", [&](FILE* f) { w_StrSpc(f, A, NLEVS); });
+    std::vector<uint8_t> b = kt::ReadBytes(p);
+    // Levels hold 1, 2, 0, 1, 2, 0, 1, 2, 0, 1 straights: 10 in all.
+    ASSERT_EQ(b.size(), 4u + 10u * 23u + 81u * 10u);
+    EXPECT_EQ(I32At(b, 0), 10);
+    EXPECT_EQ(I16At(b, b.size() - 2), 4444);
+    int nLev = -1;
+    ReadWith(p, [&](FILE* f) { nLev = r_StrSpc(f, B); });
+    EXPECT_EQ(nLev, 10);
+    for (int l = 0; l < NLEVS; ++l) {
+        ASSERT_EQ(B[l].ntStr, (l + 1) % 3);
+        for (int i = 0; i < B[l].ntStr; ++i) cvpt::ExpectStrRowFiled(A[l], i, B[l], i);
+    }
+    for (int l = 0; l < NLEVS; ++l) {
         d_StrAtt(B[l]);
         d_StrAtt(A[l]);
     }

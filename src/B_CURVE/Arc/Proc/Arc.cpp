@@ -23,12 +23,7 @@ attArcGeo::attArcGeo() {
 attArcGeo::attArcGeo(const attArcGeo& o) : attArcGeo() { *this = o; }
 
 attArcGeo& attArcGeo::operator=(const attArcGeo& o) {
-    Krv = o.Krv;
-    Les = o.Les;
-    Spz = o.Spz;
-    Eck = o.Eck;
-    Run = o.Run;
-    Ifx = o.Ifx;
+    for (int c = 0; c < 6; c++) *L[c] = *o.L[c];
     memcpy(lab, o.lab, sizeof lab);
     return *this;  // L keeps pointing at this record's own columns
 }
@@ -46,11 +41,7 @@ attArcAsp::attArcAsp() {
 attArcAsp::attArcAsp(const attArcAsp& o) : attArcAsp() { *this = o; }
 
 attArcAsp& attArcAsp::operator=(const attArcAsp& o) {
-    Len = o.Len;
-    Sz = o.Sz;
-    Am1 = o.Am1;
-    Am2 = o.Am2;
-    AgF = o.AgF;
+    for (int c = 0; c < 5; c++) *L[c] = *o.L[c];
     memcpy(lab, o.lab, sizeof lab);
     return *this;
 }
@@ -59,11 +50,7 @@ attArcAsp& attArcAsp::operator=(const attArcAsp& o) {
 void m_ArcAtt(attArc* A, int n) {
     const char* src = "m_ArcAtt";
     if (bDISPmem > 0) printf("m_ArcAtt \t[%5d]", n);
-    if (n < 0) {
-        printf("m_ArcAtt: capacity %d below 0\n", n);
-        fflush(stdout);
-        exit(1);
-    }
+    u_Check(n >= 0, "m_ArcAtt: capacity %d below 0\n", n);
     size_t k = (size_t)n;
     m_DescOrg(&A->Org, n);
     m_DescSel(&A->Sel, n);
@@ -133,11 +120,7 @@ void d_ArcSpcNsp(attArc* levels, int nLev) {
 
 void m_ArcSpcE(attArc* levels, int n, int nLev, int div) {
     if (bDISPmem > 0) printf("m_ArcSpcE");
-    if (div <= 0 && nLev > 1) {
-        printf("m_ArcSpcE: divisor %d not above 0\n", div);
-        fflush(stdout);
-        exit(1);
-    }
+    u_Check(div > 0 || nLev <= 1, "m_ArcSpcE: divisor %d not above 0\n", div);
     int cap = n;
     for (int l = 0; l < nLev; l++) {
         m_ArcAtt(&levels[l], cap);

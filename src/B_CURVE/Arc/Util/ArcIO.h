@@ -25,7 +25,7 @@ void r_ArcAttShp(FILE* f, attArc* A);
 
 // ---- level list ----
 void w_ArcSpc(FILE* f, const attArc* levels, int nLev);
-// Reads at most 9 levels (a list of 10 is refused) into allocated levels;
+// Reads up to 10 levels (NLEVS) into allocated levels;
 // returns the level count read.
 int r_ArcSpc(FILE* f, attArc* levels);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "A_ANF/PPP/Disp.h"
+#include "B_CURVE/Arc/Util/CvpRecIO.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
 #include "MathAlg/Sort/SortAnf.h"
 
@@ -19,43 +20,29 @@
 }
 
 // ---- counts ----
-int u_ArcKtLev(const attArc* levels, int nLev, int* N) {
+template <typename R>
+static int KtLev(const R* levels, int nLev, int* N) {
     int sum = 0;
     for (int l = 0; l < nLev; l++) {
-        N[l] = levels[l].ntArc;
+        N[l] = u_CvpRows(levels[l]);
         sum += N[l];
     }
     return sum;
 }
 
-int u_StrKtLev(const attStr* levels, int nLev, int* N) {
-    int sum = 0;
-    for (int l = 0; l < nLev; l++) {
-        N[l] = levels[l].ntStr;
-        sum += N[l];
-    }
-    return sum;
-}
+int u_ArcKtLev(const attArc* levels, int nLev, int* N) { return KtLev(levels, nLev, N); }
 
-// ---- arcs ----
-// Row i of s into row j of d: every column the arc record files store, and
-// Len, Dir and the chord midpoint.
-static void CpyArcRow(const attArc& s, int i, attArc* d, int j) {
-    d->Geo.Krv[j] = s.Geo.Krv[i];
-    d->Geo.Les[j] = s.Geo.Les[i];
-    d->Geo.Spz[j] = s.Geo.Spz[i];
-    d->Geo.Eck[j] = s.Geo.Eck[i];
-    d->Geo.Run[j] = s.Geo.Run[i];
-    d->Geo.Ifx[j] = s.Geo.Ifx[i];
-    d->Smo.Val[j] = s.Smo.Val[i];
-    d->Am1[j] = s.Am1[i];
-    d->Am2[j] = s.Am2[i];
-    d->Len[j] = s.Len[i];
+int u_StrKtLev(const attStr* levels, int nLev, int* N) { return KtLev(levels, nLev, N); }
+
+// ---- copying rows ----
+// Row i of s into row j of d, the columns both kinds share: the six columns
+// of the attribute set, the colours, the positions and all origin columns.
+template <typename R>
+static void CpyShared(const R& s, int i, R* d, int j) {
+    for (int c = 0; c < 6; c++) (*d->Geo.L[c])[j] = (*s.Geo.L[c])[i];
     d->RGB.R[j] = s.RGB.R[i];
     d->RGB.G[j] = s.RGB.G[i];
     d->RGB.B[j] = s.RGB.B[i];
-    d->DirS[j] = s.DirS[i];
-    d->Dir[j] = s.Dir[i];
     d->Pos.V[j] = s.Pos.V[i];
     d->Pos.H[j] = s.Pos.H[i];
     d->Org.IxPx[j] = s.Org.IxPx[i];
@@ -63,22 +50,75 @@ static void CpyArcRow(const attArc& s, int i, attArc* d, int j) {
     d->Org.PosC[j] = s.Org.PosC[i];
     d->Org.IxBon[j] = s.Org.IxBon[i];
     d->Org.Dpt[j] = s.Org.Dpt[i];
+}
+
+// The three key points of row i into row j; without s they become (0, 0), so
+// that no stale point reaches a file.
+static void CpyPts(const descPtsS* s, int i, descPtsS* d, int j) {
     for (int k = 0; k < 2; k++) {
-        d->Pts.P1[2 * j + k] = s.Pts.P1[2 * i + k];
-        d->Pts.P2[2 * j + k] = s.Pts.P2[2 * i + k];
-        d->Pts.P3[2 * j + k] = s.Pts.P3[2 * i + k];
-        d->Mid[2 * j + k] = s.Mid[2 * i + k];
+        d->P1[2 * j + k] = s ? s->P1[2 * i + k] : 0;
+        d->P2[2 * j + k] = s ? s->P2[2 * i + k] : 0;
+        d->P3[2 * j + k] = s ? s->P3[2 * i + k] : 0;
     }
 }
 
+// Every column the arc record files store, and Len, Dir and the chord midpoint.
+static void CpyArcRow(const attArc& s, int i, attArc* d, int j) {
+    CpyShared(s, i, d, j);
+    d->Smo.Val[j] = s.Smo.Val[i];
+    d->Am1[j] = s.Am1[i];
+    d->Am2[j] = s.Am2[i];
+    d->Len[j] = s.Len[i];
+    d->DirS[j] = s.DirS[i];
+    d->Dir[j] = s.Dir[i];
+    CpyPts(&s.Pts, i, &d->Pts, j);
+    d->Mid[2 * j] = s.Mid[2 * i];
+    d->Mid[2 * j + 1] = s.Mid[2 * i + 1];
+}
+
+// Every column the straight record files store, and Len and Wsz; the key
+// points only with bPts.
+static void CpyStrRow(const attStr& s, int i, attStr* d, int j, bool bPts) {
+    CpyShared(s, i, d, j);
+    d->Smo[j] = s.Smo[i];
+    d->Len[j] = s.Len[i];
+    d->Wsz[j] = s.Wsz[i];
+    d->Ori[j] = s.Ori[i];
+    CpyPts(bPts ? &s.Pts : nullptr, i, &d->Pts, j);
+}
+
+// ---- checks of the appenders ----
+// Room for k more rows after the ct rows of a target of capacity nAll; a full
+// target stops with exit status 255 and fmt (the new count, the capacity).
+static void CheckRoom(int ct, int k, int nAll, const char* fmt) {
+    if ((long)ct + k > nAll) StopCode(255, fmt, ct + k, nAll);
+}
+
+static void CheckRow(int i, int n, const char* what, const char* src) {
+    if (i < 0 || i >= n) StopCode(1, "%s: row %d outside the %d source %s\n", src, i, n, what);
+}
+
+// Appends the listed rows in list order; an empty list only makes the
+// position count follow the rows already held (0 on a freshly counted
+// target), so that the target stays writable.
+template <typename R, typename Apnd1>
+static void AttSel(const R& src, const ixsArr& sel, R* dst, Apnd1 apnd1) {
+    if (sel.nEnt <= 0) {
+        int n = u_CvpRows(*dst);
+        dst->Pos.nPos = n > 0 ? n : 0;
+        return;
+    }
+    for (int e = 0; e < sel.nEnt; e++) apnd1(src, sel.Ix[e], dst);
+}
+
+// ---- arcs ----
 void u_ArcApnd1(const attArc& src, int i, attArc* dst) {
     int ct = dst->ntArc;
     if (ct < 0)
         StopCode(1, "( (void)\"u_ArcApnd1: counter not >=0. not initialized with i_ArcZhl?\", "
                     "ct>=0 )\n");
-    if (ct >= dst->nAll) StopCode(255, "arc alloc %d>%d\n", ct + 1, dst->nAll);
-    if (i < 0 || i >= src.ntArc)
-        StopCode(1, "u_ArcApnd1: row %d outside the %d source arcs\n", i, src.ntArc);
+    CheckRoom(ct, 1, dst->nAll, "arc alloc %d>%d");
+    CheckRow(i, src.ntArc, "arcs", "u_ArcApnd1");
     if (bDISP > 5) printf("u_ArcApnd1 appending   1 arc  to %6d\n", ct);
     CpyArcRow(src, i, dst, ct);
     dst->ntArc = ct + 1;
@@ -93,20 +133,14 @@ void u_ArcApnd(const attArc& src, attArc* dst) {
                     "ct>=0 )\n");
     if (k < 0) StopCode(1, "u_ArcApnd: source count %d below 0\n", k);
     if (bDISP > 5) printf("u_ArcApnd  appending %3d arcs to %6d\n", k, ct);
-    if ((long)ct + k > dst->nAll) StopCode(255, "arc alloc %d>%d\n", ct + k, dst->nAll);
+    CheckRoom(ct, k, dst->nAll, "arc alloc %d>%d");
     for (int j = 0; j < k; j++) CpyArcRow(src, j, dst, ct + j);
     dst->ntArc = ct + k;
     dst->Pos.nPos = ct + k;
 }
 
 void u_ArcAttSel(const attArc& src, const ixsArr& sel, attArc* dst) {
-    // With nothing listed the position count follows the rows already held,
-    // so that the record stays writable.
-    if (sel.nEnt <= 0) {
-        dst->Pos.nPos = dst->ntArc > 0 ? dst->ntArc : 0;
-        return;
-    }
-    for (int e = 0; e < sel.nEnt; e++) u_ArcApnd1(src, sel.Ix[e], dst);
+    AttSel(src, sel, dst, u_ArcApnd1);
 }
 
 void u_ArcSubSel(const attArc& src, attArc* dst) {
@@ -115,50 +149,16 @@ void u_ArcSubSel(const attArc& src, attArc* dst) {
 }
 
 // ---- straights ----
-// Row i of s into row j of d: every column the straight record files store
-// except the key points, and Len and Wsz.
-static void CpyStrRow(const attStr& s, int i, attStr* d, int j) {
-    d->Geo.Les[j] = s.Geo.Les[i];
-    d->Geo.Str[j] = s.Geo.Str[i];
-    d->Geo.Ifx[j] = s.Geo.Ifx[i];
-    d->Geo.Wig[j] = s.Geo.Wig[i];
-    d->Geo.Bog[j] = s.Geo.Bog[i];
-    d->Geo.Amp[j] = s.Geo.Amp[i];
-    d->Smo[j] = s.Smo[i];
-    d->Len[j] = s.Len[i];
-    d->Wsz[j] = s.Wsz[i];
-    d->RGB.R[j] = s.RGB.R[i];
-    d->RGB.G[j] = s.RGB.G[i];
-    d->RGB.B[j] = s.RGB.B[i];
-    d->Ori[j] = s.Ori[i];
-    d->Pos.V[j] = s.Pos.V[i];
-    d->Pos.H[j] = s.Pos.H[i];
-    d->Org.IxPx[j] = s.Org.IxPx[i];
-    d->Org.Npx[j] = s.Org.Npx[i];
-    d->Org.PosC[j] = s.Org.PosC[i];
-    d->Org.IxBon[j] = s.Org.IxBon[i];
-    d->Org.Dpt[j] = s.Org.Dpt[i];
-}
-
-static void CpyStrPts(const attStr& s, int i, attStr* d, int j, bool copy) {
-    for (int k = 0; k < 2; k++) {
-        d->Pts.P1[2 * j + k] = copy ? s.Pts.P1[2 * i + k] : 0;
-        d->Pts.P2[2 * j + k] = copy ? s.Pts.P2[2 * i + k] : 0;
-        d->Pts.P3[2 * j + k] = copy ? s.Pts.P3[2 * i + k] : 0;
-    }
-}
-
+// A target not counted with i_StrZhl is refused like an arc target.
 void u_StrApnd1(const attStr& src, int i, attStr* dst, unsigned char bPts) {
     int ct = dst->ntStr;
     if (ct < 0)
         StopCode(1, "u_StrApnd1: counter not >=0. not initialized with i_StrZhl? (ntStr %d)\n",
                  ct);
-    if (ct >= dst->nAll) StopCode(255, "str alloc %d>%d\n", ct + 1, dst->nAll);
-    if (i < 0 || i >= src.ntStr)
-        StopCode(1, "u_StrApnd1: row %d outside the %d source straights\n", i, src.ntStr);
+    CheckRoom(ct, 1, dst->nAll, "str alloc %d>%d");
+    CheckRow(i, src.ntStr, "straights", "u_StrApnd1");
     if (bDISP > 5) printf("u_StrApnd1 appending 1 shapes to %d\n", ct);
-    CpyStrRow(src, i, dst, ct);
-    CpyStrPts(src, i, dst, ct, bPts != 0);
+    CpyStrRow(src, i, dst, ct, bPts != 0);
     dst->ntStr = ct + 1;
     dst->Pos.nPos = ct + 1;
 }
@@ -170,11 +170,8 @@ void u_StrApnd(const attStr& src, attStr* dst) {
         StopCode(1, "u_StrApnd: counter not >=0. not initialized with i_StrZhl? (ntStr %d)\n", ct);
     if (k < 0) StopCode(1, "u_StrApnd: source count %d below 0\n", k);
     if (bDISP > 5) printf("u_StrApnd appending %3d shapes to %6d\n", k, ct);
-    if ((long)ct + k > dst->nAll) StopCode(255, "arc alloc %d>%d\n", ct + k, dst->nAll);
-    for (int j = 0; j < k; j++) {
-        CpyStrRow(src, j, dst, ct + j);
-        CpyStrPts(src, j, dst, ct + j, false);
-    }
+    CheckRoom(ct, k, dst->nAll, "arc alloc %d>%d");
+    for (int j = 0; j < k; j++) CpyStrRow(src, j, dst, ct + j, false);
     dst->ntStr = ct + k;
     dst->Pos.nPos = ct + k;
 }
@@ -184,18 +181,14 @@ void u_StrApndSpcFi(const attStr* levels, int nLev, int i, int c, attStr* dst) {
     (void)c;
     if (bDISPload > 0) {
         printf("u_StrApndSpcFi ");
-        for (int l = 0; l < nLev; l++) printf("%4d ", levels[l].ntStr);
+        DispCvpRows(levels, nLev, "%4d ");
         printf("\n");
     }
     for (int l = 0; l < nLev; l++) u_StrApnd(levels[l], dst);
 }
 
 void u_StrAttSel(const attStr& src, const ixsArr& sel, attStr* dst) {
-    if (sel.nEnt <= 0) {
-        dst->Pos.nPos = dst->ntStr > 0 ? dst->ntStr : 0;
-        return;
-    }
-    for (int e = 0; e < sel.nEnt; e++) u_StrApnd1(src, sel.Ix[e], dst, 1);
+    AttSel(src, sel, dst, [](const attStr& s, int i, attStr* d) { u_StrApnd1(s, i, d, 1); });
 }
 
 void u_StrOrdLen(attStr* S) {

@@ -8,15 +8,14 @@
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 
-[[noreturn]] static void StopLev(const char* src, int nLev) {
-    printf("%s: level count %d outside 0..%d\n", src, nLev, NLEVS);
-    fflush(stdout);
-    exit(1);
+// The level arrays hold NLEVS slots.
+static void CheckLev(const char* src, int nLev) {
+    u_Check(nLev >= 0 && nLev <= NLEVS, "%s: level count %d outside 0..%d\n", src, nLev, NLEVS);
 }
 
 // ---- partition space ----
 void m_CVPspc(spcCVP* S, dimImgSpc D) {
-    if (D.nLev < 0 || D.nLev > NLEVS) StopLev("m_CVPspc", D.nLev);
+    CheckLev("m_CVPspc", D.nLev);
     if (bDISPmem > 0) printf("m_CVPspc");
     for (int l = 0; l < D.nLev; l++) {
         int n = D.nPix[l] / 12;
@@ -31,7 +30,7 @@ void m_CVPspc(spcCVP* S, dimImgSpc D) {
 }
 
 void m_CVPnsp(spcCVP* S, const int* nArc, const int* nStr, int nLev) {
-    if (nLev < 0 || nLev > NLEVS) StopLev("m_CVPnsp", nLev);
+    CheckLev("m_CVPnsp", nLev);
     if (bDISPmem > 0) printf("m_CVPnsp");
     for (int l = 0; l < nLev; l++) {
         m_ArcAtt(&S->AArc[l], nArc[l]);
@@ -58,11 +57,7 @@ void d_CVPspc(const spcCVP& S) {
 // ---- curve organisation ----
 void m_CvpOgz(cvpOgz* O, int n) {
     const char* src = "m_CvpOgz";
-    if (n < 0) {
-        printf("m_CvpOgz: capacity %d below 0\n", n);
-        fflush(stdout);
-        exit(1);
-    }
+    u_Check(n >= 0, "m_CvpOgz: capacity %d below 0\n", n);
     size_t k = (size_t)n;
     O->ixBon = u_AllocArr<int>(k, src);
     O->bgArc = u_AllocArr<int>(k, src);
@@ -94,11 +89,7 @@ void i_CvpOgz(cvpOgz* O) {
 // ---- bow spectra ----
 void m_CrvSpekL(crvSpekL* K, int n) {
     const char* src = "m_CrvSpekL";
-    if (n < 0) {
-        printf("m_CrvSpekL: capacity %d below 0\n", n);
-        fflush(stdout);
-        exit(1);
-    }
+    u_Check(n >= 0, "m_CrvSpekL: capacity %d below 0\n", n);
     size_t k = u_SizeMul((size_t)n, CVPWIN, src);
     K->Fbow = u_AllocArr<float>(k, src);
     K->Fger = u_AllocArr<float>(k, src);
@@ -131,7 +122,7 @@ void d_CVP1Lv(attCvp C) {
 
 // ---- views ----
 void z_CvpPtsToSpace(spcCVP* S, int nLev, spcDescPtsS* arcs, spcDescPtsS* strs) {
-    if (nLev < 0 || nLev > NLEVS) StopLev("z_CvpPtsToSpace", nLev);
+    CheckLev("z_CvpPtsToSpace", nLev);
     for (int l = 0; l < nLev; l++) {
         arcs->aPts[l] = &S->AArc[l].Pts;
         arcs->Npts[l] = S->AArc[l].ntArc;

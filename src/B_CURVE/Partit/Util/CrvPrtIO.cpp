@@ -1,17 +1,14 @@
 #include "B_CURVE/Partit/Util/CrvPrtIO.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "B_CURVE/Arc/Util/ArcIO.h"
 #include "B_CURVE/Arc/Util/ArcUtil.h"
+#include "B_CURVE/Arc/Util/CvpRecIO.h"
 #include "B_CURVE/Straighter/Util/StrIO.h"
 
 // Closing number of the single-boundary partition file with organisation.
@@ -21,71 +18,30 @@ static const int32_t IDF_CRVPRTOGZ = 7777;
 // from 3000 x 4000 on); bounds the head counts that size allocations.
 static const int MAXROW_FILE = 3000 * 4000 - 1;
 
-[[noreturn]] static void Stop(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
-    fflush(stdout);
-    exit(1);
-}
-
-// Opens the target through a temporary file in its folder, so that an
-// existing file is replaced only when the new one is complete.
-static FILE* OpenW(const char* path, std::string* tmp, const char* src) {
-    std::string dir(path);
-    size_t cut = dir.find_last_of('/');
-    dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : dir.substr(0, cut));
-    if (access(dir.c_str(), W_OK) != 0) Stop("file not openable\n");
-    return fopen_tmpw(path, tmp, src);
-}
-
-static FILE* OpenR(const char* path) {
-    FILE* f = fopen(path, "rb");
-    if (!f) Stop("file not openable\n");
-    return f;
-}
-
-// Records are checked before a named file is opened, so that a refused
-// record leaves no partial file behind.
-static void CheckArcW(const attArc& A, const char* src) {
-    if (A.ntArc < 0) Stop("( (void)\"w_ArcAtt: ntArc<=0\", nArc>=0 )\n");
-    if (A.ntArc > A.nAll || A.Pos.nPos != A.ntArc)
-        Stop("%s: arc record not writable (ntArc %d, nAll %d, nPos %d)\n", src, A.ntArc, A.nAll,
-             A.Pos.nPos);
-}
-
-static void CheckStrW(const attStr& S, const char* src) {
-    if (S.ntStr < 0) Stop("( (void)\"w_StrAtt: ntStr<=0\", nStr>=0 )\n");
-    if (S.ntStr > S.nAll || S.Pos.nPos != S.ntStr)
-        Stop("%s: straight record not writable (ntStr %d, nAll %d, nPos %d)\n", src, S.ntStr,
-             S.nAll, S.Pos.nPos);
-}
-
-static void CheckSpcW(const spcCVP& S) {
-    if (S.nLev <= 0) Stop("( (void)\"w_CvpSpc: nLev is not larger zero.\", S.nLev > 0 )\n");
-    if (S.nLev > NLEVS) Stop("w_CvpSpc: nLev %d above %d\n", S.nLev, NLEVS);
+// Records are checked before anything is written, so that a refused record
+// leaves no partial section or file behind.
+static void CheckSpcW(const spcCVP& S, const char* src) {
+    u_Check(S.nLev > 0, "( (void)\"w_CvpSpc: nLev is not larger zero.\", S.nLev > 0 )\n");
+    u_Check(S.nLev <= NLEVS, "w_CvpSpc: nLev %d above %d\n", S.nLev, NLEVS);
+    for (int l = 0; l < S.nLev; l++) {
+        v_CvpRecW(S.AArc[l], src);
+        v_CvpRecW(S.AStr[l], src);
+    }
 }
 
 static void CheckOgzW(const cvpOgz& O) {
-    if (O.nCrv < 0) Stop("( (void)\"w_CvpOgz: nCrv < 0\", S.nCrv > -1 )\n");
-    if (O.nCrv > O.nAll) Stop("w_CvpOgz: nCrv %d above capacity %d\n", O.nCrv, O.nAll);
+    u_Check(O.nCrv >= 0, "( (void)\"w_CvpOgz: nCrv < 0\", S.nCrv > -1 )\n");
+    u_Check(O.nCrv <= O.nAll, "w_CvpOgz: nCrv %d above capacity %d\n", O.nCrv, O.nAll);
 }
 
 static void CheckSpekW(const crvSpekL& K) {
-    if (K.nCrv < 0 || K.nCrv > K.nAll)
-        Stop("w_CrvSpekL: nCrv %d outside 0..%d\n", K.nCrv, K.nAll);
+    u_Check(K.nCrv >= 0 && K.nCrv <= K.nAll, "w_CrvSpekL: nCrv %d outside 0..%d\n", K.nCrv,
+            K.nAll);
 }
 
 // ---- curve-partition block ----
 void w_CvpSpc(FILE* f, const spcCVP& S) {
-    CheckSpcW(S);
-    // Every record is checked before the heads go out, so that a refused
-    // block leaves nothing half-written.
-    for (int l = 0; l < S.nLev; l++) {
-        CheckArcW(S.AArc[l], "w_ArcAtt");
-        CheckStrW(S.AStr[l], "w_StrAtt");
-    }
+    CheckSpcW(S, "w_CvpSpc");
     w_DescSpcHead(f, S.nArc, S.nLev);
     w_DescSpcHead(f, S.nStr, S.nLev);
     w_ArcSpc(f, S.AArc, S.nLev);
@@ -96,8 +52,8 @@ void w_CvpSpc(FILE* f, const spcCVP& S) {
 // that many per-level counts.
 static int ReadHead(FILE* f, const char* src, const char* assertTxt, int* counts) {
     int nLev = r_I32(f, src);
-    if (nLev > NLEVS) Stop("%s\n", assertTxt);
-    if (nLev < 1) Stop("[%s] level count %d outside 1..%d\n", src, nLev, NLEVS);
+    u_Check(nLev <= NLEVS, "%s\n", assertTxt);
+    u_Check(nLev >= 1, "[%s] level count %d outside 1..%d\n", src, nLev, NLEVS);
     for (int l = 0; l < nLev; l++) counts[l] = r_Count(f, src, MAXROW_FILE);
     return nLev;
 }
@@ -108,17 +64,17 @@ static int ReadHeads(FILE* f, spcCVP* S, const char* src, const char* txtArc,
     int nLevArc = ReadHead(f, src, txtArc, S->nArc);
     S->nLev = nLevArc;
     int nLevStr = ReadHead(f, src, txtStr, S->nStr);
-    if (nLevStr != nLevArc)
-        Stop("%s: level counts differ (arcs %d, straights %d)\n", src, nLevArc, nLevStr);
+    u_Check(nLevStr == nLevArc, "%s: level counts differ (arcs %d, straights %d)\n", src,
+            nLevArc, nLevStr);
     if (bDISPload > 1) printf("nLevCvp %d: ", S->nLev);
     return nLevStr;
 }
 
+// The arc and the straight level list (as r_ArcSpc and r_StrSpc read them),
+// each refused before its first record when its level count is not the heads'.
 static void ReadLists(FILE* f, spcCVP* S, int nLev, const char* src) {
-    int nLevA = r_ArcSpc(f, S->AArc);
-    if (nLevA != nLev) Stop("%s: arc list of %d levels, head %d\n", src, nLevA, nLev);
-    int nLevS = r_StrSpc(f, S->AStr);
-    if (nLevS != nLev) Stop("%s: straight list of %d levels, head %d\n", src, nLevS, nLev);
+    r_CvpRecSpc(f, S->AArc, ASSERT_R_ARCSPC, "nLevArc", "r_ArcSpc", nLev, src);
+    r_CvpRecSpc(f, S->AStr, ASSERT_R_STRSPC, "nLevStr", "r_StrSpc", nLev, src);
     S->ntArc = u_ArcKtLev(S->AArc, nLev, S->nArc);
     S->ntStr = u_StrKtLev(S->AStr, nLev, S->nStr);
 }
@@ -127,8 +83,8 @@ void r_CvpSpc(FILE* f, spcCVP* S) {
     const char* src = "r_CvpSpc";
     int nLev = ReadHeads(f, S, src, "( (void)\"r_CvpSpc: nLevLoaded Arc > NLEVS!\", zS->nLev<=NLEVS )",
                          "( (void)\"r_CvpSpc: nLevLoaded Str > NLEVS!\", nLev<=NLEVS )");
-    if (nLev > S->nAllLev)
-        Stop("%s: %d levels stored, %d allocated\n", src, nLev, (int)S->nAllLev);
+    u_Check(nLev <= S->nAllLev, "%s: %d levels stored, %d allocated\n", src, nLev,
+            (int)S->nAllLev);
     ReadLists(f, S, nLev, src);
 }
 
@@ -150,13 +106,9 @@ void rm_CvpSpc(FILE* f, spcCVP* S) {
 void si_CVPspc(const spcCVP& S, const char* path) {
     const char* src = "si_CVPspc";
     printf("si_CVPspc %s...\n", path);
-    CheckSpcW(S);
-    for (int l = 0; l < S.nLev; l++) {
-        CheckArcW(S.AArc[l], src);
-        CheckStrW(S.AStr[l], src);
-    }
+    CheckSpcW(S, src);
     std::string tmp;
-    FILE* f = OpenW(path, &tmp, src);
+    FILE* f = fopen_CvpW(path, &tmp, "file not openable", src);
     w_CvpSpc(f, S);
     u_CommitTmp(f, tmp.c_str(), path, src);
 }
@@ -164,7 +116,7 @@ void si_CVPspc(const spcCVP& S, const char* path) {
 void li_CVPspc(spcCVP* S, const char* path) {
     const char* src = "li_CVPspc";
     printf("li_CVPspc %s...\n", path);
-    FILE* f = OpenR(path);
+    FILE* f = fopen_CvpR(path, "file not openable");
     r_CvpSpc(f, S);
     fclose_chk(f, src);
 }
@@ -200,7 +152,7 @@ void r_CvpOgz(FILE* f, cvpOgz* O) {
 
 void w_CvpOgzSpc(FILE* f, const cvpOgz* levels, int nLev) {
     const char* src = "w_CvpOgzSpc";
-    if (nLev < 0 || nLev > NLEVS) Stop("%s: level count %d outside 0..%d\n", src, nLev, NLEVS);
+    v_CvpLevW(nLev, src);
     for (int l = 0; l < nLev; l++) CheckOgzW(levels[l]);
     w_I32(f, src, nLev);
     for (int l = 0; l < nLev; l++) w_CvpOgz(f, levels[l]);
@@ -213,8 +165,8 @@ void w_CvpOgzSpc(FILE* f, const cvpOgz* levels, int nLev) {
 int r_CvpOgzSpc(FILE* f, cvpOgz* levels) {
     const char* src = "r_CvpOgzSpc";
     int nLev = r_I32(f, src);
-    if (nLev > NLEVS) Stop("( (void)\"r_CvpOgzSpc: nLevLoaded > NLEVS-1!\", nLev<=NLEVS )\n");
-    if (nLev < 0) Stop("[%s] level count %d below 0\n", src, nLev);
+    u_Check(nLev <= NLEVS, "( (void)\"r_CvpOgzSpc: nLevLoaded > NLEVS-1!\", nLev<=NLEVS )\n");
+    u_Check(nLev >= 0, "[%s] level count %d below 0\n", src, nLev);
     for (int l = 0; l < nLev; l++) r_CvpOgz(f, &levels[l]);
     if (bDISPload > 1) {
         printf("nLevOgz %d: ", nLev);
@@ -244,7 +196,7 @@ void r_CrvSpekL(FILE* f, crvSpekL* K) {
     // The tables are allocated with CVPWIN values per curve; another row
     // length would not fit them.
     uint8_t w = r_U8(f, src);
-    if (w != CVPWIN) Stop("%s: window count %d, expected %d\n", src, w, CVPWIN);
+    u_Check(w == CVPWIN, "%s: window count %d, expected %d\n", src, w, CVPWIN);
     size_t k = (size_t)c * CVPWIN;
     r_Raw(f, src, K->Fbow, sizeof(float), k);
     r_Raw(f, src, K->Fger, sizeof(float), k);
@@ -258,10 +210,10 @@ void r_CrvSpekL(FILE* f, crvSpekL* K) {
 void s_CrvPrt(const attArc& A, const attStr& S, const char* path) {
     const char* src = "s_CrvPrt";
     printf("s_CrvPrt %s ", path);
-    CheckArcW(A, src);
-    CheckStrW(S, src);
+    v_CvpRecW(A, src);
+    v_CvpRecW(S, src);
     std::string tmp;
-    FILE* f = OpenW(path, &tmp, src);
+    FILE* f = fopen_CvpW(path, &tmp, "file not openable", src);
     w_ArcAtt(f, A);
     w_StrAtt(f, S);
     u_CommitTmp(f, tmp.c_str(), path, src);
@@ -272,12 +224,12 @@ void s_CrvPrtOgz(const attArc& A, const attStr& S, const cvpOgz& O, const crvSpe
                  const char* path) {
     const char* src = "s_CrvPrtOgz";
     printf("s_CrvPrtOgz %s ", path);
-    CheckArcW(A, src);
-    CheckStrW(S, src);
+    v_CvpRecW(A, src);
+    v_CvpRecW(S, src);
     CheckOgzW(O);
     CheckSpekW(K);
     std::string tmp;
-    FILE* f = OpenW(path, &tmp, src);
+    FILE* f = fopen_CvpW(path, &tmp, "file not openable", src);
     w_ArcAtt(f, A);
     w_StrAtt(f, S);
     w_CvpOgz(f, O);

@@ -23,12 +23,7 @@ attStrGeo::attStrGeo() {
 attStrGeo::attStrGeo(const attStrGeo& o) : attStrGeo() { *this = o; }
 
 attStrGeo& attStrGeo::operator=(const attStrGeo& o) {
-    Les = o.Les;
-    Str = o.Str;
-    Ifx = o.Ifx;
-    Wig = o.Wig;
-    Bog = o.Bog;
-    Amp = o.Amp;
+    for (int c = 0; c < 6; c++) *L[c] = *o.L[c];
     memcpy(lab, o.lab, sizeof lab);
     return *this;  // L keeps pointing at this record's own columns
 }
@@ -37,11 +32,7 @@ attStrGeo& attStrGeo::operator=(const attStrGeo& o) {
 void m_StrAtt(attStr* S, int n) {
     const char* src = "m_StrAtt";
     if (bDISPmem > 0) printf("m_StrAtt \t[%5d]\n", n);
-    if (n < 0) {
-        printf("m_StrAtt: capacity %d below 0\n", n);
-        fflush(stdout);
-        exit(1);
-    }
+    u_Check(n >= 0, "m_StrAtt: capacity %d below 0\n", n);
     size_t k = (size_t)n;
     m_DescOrg(&S->Org, n);
     m_DescSel(&S->Sel, n);

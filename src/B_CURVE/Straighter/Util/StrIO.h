@@ -25,7 +25,7 @@ void r_StrAttShp(FILE* f, attStr* S);
 
 // ---- level list ----
 void w_StrSpc(FILE* f, const attStr* levels, int nLev);
-// Reads at most 9 levels (a list of 10 is refused) into allocated levels;
+// Reads up to 10 levels (NLEVS) into allocated levels;
 // returns the level count read.
 int r_StrSpc(FILE* f, attStr* levels);
 
