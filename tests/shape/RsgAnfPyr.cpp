@@ -142,7 +142,7 @@ TEST(RsgSpace, LevelListsWithDivisor) {
     EXPECT_EQ(A[1].nAll, 25);
     EXPECT_EQ(A[2].nAll, 25);
     d_RsgSpcL(A, 3);
-    EXPECT_STOP(d_RsgSpcE(A, 3), 0, "use d_RsgSpcL above");
+    EXPECT_STOP(d_RsgSpcE(A, 3), 1, "use d_RsgSpcL above");  // a refusal never exits 0
     EXPECT_STOP(m_RsgSpcE(A, 10, 2, 0), 1, "m_RsgSpcE: div 0");
 }
 

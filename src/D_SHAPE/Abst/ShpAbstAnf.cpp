@@ -8,24 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "A_ANF/Attrib/AttribAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 
 namespace {
 
-// n zero-filled items (at least one, so entry 0 exists for the start values);
-// a negative n stops the run.
+// n x per zero-filled items, at least one, so that entry 0 exists for the
+// start values of m_ShpAtt; a negative n stops the run.
 template <typename T>
 T* allocZ(int n, int per, const char* src) {
     u_CheckCount(src, n, INT_MAX);
-    size_t cnt = u_SizeMul(n > 0 ? (size_t)n : 1, (size_t)per, src);
-    size_t bytes = u_SizeMul(cnt, sizeof(T), src);
-    T* p = (T*)mallocv(bytes);
-    memset(p, 0, bytes);
-    return p;
+    return u_AllocArr<T>(n > 0 ? (long)n * per : 1, src);
 }
 
-// Rack columns come from the list allocators uncleared; clear them here.
 template <typename T, int K>
 void allocRack(shpRack<T, K>* R, int n) {
     if constexpr (sizeof(T) == sizeof(float)) {
@@ -33,27 +29,11 @@ void allocRack(shpRack<T, K>* R, int n) {
     } else {
         m_ArrUshoL(R->L, K, n);
     }
-    for (int i = 0; i < K; ++i)
-        if (n > 0) memset(R->F[i], 0, (size_t)n * sizeof(T));
 }
 
 template <int K>
 void freeRack(shpRack<float, K> R) {
     d_ArrFltL(R.F, K);
-}
-
-// Labels are exactly 6 characters, blank-padded, without terminator.
-void setLabs(char (*lab)[6], const char* const* txt, int k) {
-    for (int i = 0; i < k; ++i) {
-        size_t len = strlen(txt[i]);
-        memset(lab[i], ' ', 6);
-        memcpy(lab[i], txt[i], len < 6 ? len : 6);
-    }
-}
-
-[[noreturn]] void stop1() {
-    fflush(stdout);
-    exit(1);
 }
 
 }  // namespace
@@ -62,47 +42,47 @@ void setLabs(char (*lab)[6], const char* const* txt, int k) {
 
 attsShpNumFet::attsShpNumFet() {
     static const char* const t[] = {"NsArc", "NsStr", "Prx", "Etg", "Gri", "Rib"};
-    setLabs(lab, t, NUM_N);
+    u_AttLabSet(lab[0], t, NUM_N);
 }
 attsShpBasic::attsShpBasic() {
     static const char* const t[] = {"AntA", "AntS", "BisS", "Do1A", "Do1S", "LowS", "Smo"};
-    setLabs(lab, t, BAS_N);
+    u_AttLabSet(lab[0], t, BAS_N);
 }
 attsShpGeoPmv::attsShpGeoPmv() {
     static const char* const t[] = {"Sold", "Thns", "Rect", "Sptz", "Star", "Zzag"};
-    setLabs(lab, t, GPM_N);
+    u_AttLabSet(lab[0], t, GPM_N);
 }
 attsShpStrOri::attsShpStrOri() {
     static const char* const t[] = {"Vrt", "Hor", "Dg1", "Dg2", "Axi", "Adg",
                                     "Vab", "Hab", "Dab", "Tri", "Nil"};
-    setLabs(lab, t, SOR_N);
+    u_AttLabSet(lab[0], t, SOR_N);
 }
 attsShpStrFin::attsShpStrFin() {
     static const char* const t[] = {"Vrt", "Hor", "Vti", "Hti", "Vob", "Hob", "Dg2", "Dg1", "Axi",
                                     "Uni", "Dul", "Cvg", "Agx", "Ori", "Nil", "Dre", "Vir", "Fnf"};
-    setLabs(lab, t, SFN_N);
+    u_AttLabSet(lab[0], t, SFN_N);
 }
 attsShpArcDir::attsShpArcDir() {
     static const char* const t[] = {"Upp", "Lef", "Dow", "Rit", "Axi", "Dig", "Spd"};
-    setLabs(lab, t, ADR_N);
+    u_AttLabSet(lab[0], t, ADR_N);
 }
 attsShpArcKrv::attsShpArcKrv() {
     static const char* const t[] = {"Obt", "Bi2", "Bi3", "Bi4", "Acu"};
-    setLabs(lab, t, AKR_N);
+    u_AttLabSet(lab[0], t, AKR_N);
 }
 attsShpRadSeg::attsShpRadSeg() {
     static const char* const t[] = {"Rad",    "Elo",    "Ron",    "Riss",   "SteUgf", "SteEng",
                                     "SteDow", "SteUpp", "OpnDow", "OpnUpw", "LigUgf", "LigEng",
                                     "LigDow", "LigUpp", "OpnRit", "OpnLef"};
-    setLabs(lab, t, RAS_N);
+    u_AttLabSet(lab[0], t, RAS_N);
 }
 attsShpAuto::attsShpAuto() {
     static const char* const t[] = {"SprA", "SprS", "Xng", "Etg", "Ort", "Gri", "Rbns"};
-    setLabs(lab, t, ATO_N);
+    u_AttLabSet(lab[0], t, ATO_N);
 }
 attsShpBogn::attsShpBogn() {
     static const char* const t[] = {"Rit", "Top", "Lef", "Bot"};
-    setLabs(lab, t, BGN_N);
+    u_AttLabSet(lab[0], t, BGN_N);
 }
 
 // ---------------------------------------------------------------- view record
@@ -222,10 +202,7 @@ void i_ShpAttScl(attShp* A, const int* szM) {
 // ---------------------------------------------------------------- level space
 
 void m_SHPspc(spcSHP* S, dimImgSpc D) {
-    if (D.nLev < 0 || D.nLev > NLEVS) {
-        printf("m_SHPspc: nLev %d outside 0..%d\n", D.nLev, NLEVS);
-        stop1();
-    }
+    if (D.nLev < 0 || D.nLev > NLEVS) u_Stop("m_SHPspc: nLev %d outside 0..%d\n", D.nLev, NLEVS);
     if (bDISPmem > 0) printf("m_SHPspc");
     for (int l = 0; l < D.nLev; ++l) {
         int cap = D.nPix[l] / 32;
@@ -312,10 +289,8 @@ void i_ShpSegTyp(float* R, float* C, float* Len, int* Olen, float* radii, bufShp
 // ---------------------------------------------------------------- views
 
 void z_ShpSpcToAttWise(spcSHP* S, int nLev, spcSHPaw* W) {
-    if (nLev < 0 || nLev > NLEVS) {
-        printf("z_ShpSpcToAttWise: nLev %d outside 0..%d\n", nLev, NLEVS);
-        stop1();
-    }
+    if (nLev < 0 || nLev > NLEVS)
+        u_Stop("z_ShpSpcToAttWise: nLev %d outside 0..%d\n", nLev, NLEVS);
     spcVals* set[4] = {&W->CorsVrt, &W->CorsHor, &W->FineVrt, &W->FineHor};
     for (int l = 0; l < nLev; ++l) {
         attShp& A = S->AShp[l];
@@ -332,10 +307,7 @@ void z_ShpSpcToAttWise(spcSHP* S, int nLev, spcSHPaw* W) {
 }
 
 void z_ShpSpcPos(spcSHP* S, posPyr* P) {
-    if (S->nLev <= 0) {
-        printf("z_ShpSpcPos: nLev=0: not initalized?\n");
-        stop1();
-    }
+    if (S->nLev <= 0) u_Stop("z_ShpSpcPos: nLev=0: not initalized?\n");
     if (bDISP > 5) printf("z_ShpSpcPos ");
     int nLev = S->nLev < NLEVS ? S->nLev : NLEVS;
     for (int l = 0; l < nLev; ++l) {

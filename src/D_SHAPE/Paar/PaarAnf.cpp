@@ -7,6 +7,7 @@
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
 
 namespace {
@@ -105,10 +106,7 @@ void m_TTRGspc(spcTTRG* S, dimImgSpc dim, float prpOfPix) {
     if (bDISPmem > 0) printf("m_TTRGspc prpOfPix %1.2f: ", prpOfPix);
     for (int l = 0; l < dim.nLev; ++l) {
         int n = (int)lroundf((float)dim.nPix[l] * prpOfPix);
-        if (n < 0) {
-            printf("m_TTRGspc: neTtg %d.\n", n);
-            exit(1);
-        }
+        if (n < 0) u_Stop("m_TTRGspc: neTtg %d.\n", n);
         if (bDISPmem > 0) printf("%4d ", n);
         m_TtrgAtt(&S->ATtg[l], n);
     }

@@ -13,29 +13,17 @@
 
 namespace {
 
-// n zero-filled items (at least one, so entry 0 exists for the start values);
-// a negative n stops the run.
+// n zero-filled items, at least one, so that entry 0 exists for the start
+// values of m_RsgAtt; a negative n stops the run.
 template <typename T>
 T* allocZ(int n, const char* src) {
     u_CheckCount(src, n, INT_MAX);
-    size_t cnt = n > 0 ? (size_t)n : 1;
-    size_t bytes = u_SizeMul(cnt, sizeof(T), src);
-    T* p = (T*)mallocv(bytes);
-    memset(p, 0, bytes);
-    return p;
-}
-
-[[noreturn]] void stop1() {
-    fflush(stdout);
-    exit(1);
+    return u_AllocArr<T>(n > 0 ? n : 1, src);
 }
 
 // Level counts index arrays of NLEVS slots.
 void checkLevs(const char* src, int nLev) {
-    if (nLev < 0 || nLev > NLEVS) {
-        printf("%s: nLev %d outside 0..%d\n", src, nLev, NLEVS);
-        stop1();
-    }
+    if (nLev < 0 || nLev > NLEVS) u_Stop("%s: nLev %d outside 0..%d\n", src, nLev, NLEVS);
 }
 
 void cpyF(float* d, int at, const float* s, int from, int n) {
@@ -54,10 +42,7 @@ void cpyRows(const attRsg& S, int from, attRsg* D, int at, int n) {
 }
 
 void checkDst(const char* src, const attRsg* D) {
-    if (D->nRsg < 0) {
-        printf("%s: counter not >=0. not initialized with i_RsgXtrZhl?\n", src);
-        stop1();
-    }
+    if (D->nRsg < 0) u_Stop("%s: counter not >=0. not initialized with i_RsgXtrZhl?\n", src);
 }
 
 }  // namespace
@@ -139,22 +124,14 @@ void d_RsgSpcL(attRsg* A, int nLev) {
 }
 
 void m_RsgSpcE(attRsg* A, int n, int nLev, int div) {
-    if (div < 1) {
-        printf("m_RsgSpcE: div %d not above 0\n", div);
-        stop1();
-    }
+    if (div < 1) u_Stop("m_RsgSpcE: div %d not above 0\n", div);
     if (bDISPmem > 0) printf("m_RsgSpcE");
     if (nLev > 0) m_RsgAtt(&A[0], n);
     for (int l = 1; l < nLev; ++l) m_RsgAtt(&A[l], n / div);
 }
 
-void d_RsgSpcE(attRsg* A, int nLev) {
-    (void)A;
-    (void)nLev;
-    printf("use d_RsgSpcL above");
-    fflush(stdout);
-    exit(0);
-}
+// Stops with exit 1: a refused call must not look like a successful run.
+void d_RsgSpcE(attRsg*, int) { u_Stop("use d_RsgSpcL above"); }
 
 // ---------------------------------------------------------------- pyramid
 
@@ -167,10 +144,7 @@ void m_RSGpyr(spcRSG* S, dimImgSpc D, int depth) {
         if (bMEMRED) n = u_ImgAllocMemRed(n);
         long long cap = (long long)depth * (n / 4);
         if (cap < 24) cap = 24;
-        if (cap > INT_MAX) {
-            printf("m_RSGpyr: capacity %lld too large\n", cap);
-            stop1();
-        }
+        if (cap > INT_MAX) u_Stop("m_RSGpyr: capacity %lld too large\n", cap);
         if (bDISPmem == 1) printf("[l=%d: %5d]", l, (int)cap);
         m_RsgAtt(&S->ARsg[l], (int)cap);
     }
@@ -239,10 +213,8 @@ void i_PrmRsgMinCtrFxd(float c, int nLev, prmRsgXtrPyr* P) {
 }
 
 void i_PrmRsgMinPix(int a, int nLev, prmRsgXtrPyr* P) {
-    if (nLev < 1 || nLev > NLEVS - 1) {
-        printf("i_PrmRsgMinPix: nLev not correct. Outside [1..NLEVS-1]\n");
-        stop1();
-    }
+    if (nLev < 1 || nLev > NLEVS - 1)
+        u_Stop("i_PrmRsgMinPix: nLev not correct. Outside [1..NLEVS-1]\n");
     for (int l = 0; l < nLev; ++l) P->MinNpxBon[l] = a;
     P->nLev = nLev;
 }
@@ -251,16 +223,11 @@ void i_PrmRsgMinPix(int a, int nLev, prmRsgXtrPyr* P) {
 
 void f_RsgAppcBon(bonDet B, attRsg* A) {
     if (A->nRsg <= 0) return;
-    if (A->IxBon[0] == -1) {
-        printf("f_RsgAppcBon: IxBon not set (still -1)\n");
-        stop1();
-    }
+    if (A->IxBon[0] == -1) u_Stop("f_RsgAppcBon: IxBon not set (still -1)\n");
     for (int i = 0; i < A->nRsg; ++i) {
         int b = A->IxBon[i];
-        if (b < 0 || b >= B.nBon) {
-            printf("f_RsgAppcBon: IxBon %d of row %d outside 0..%d\n", b, i, B.nBon - 1);
-            stop1();
-        }
+        if (b < 0 || b >= B.nBon)
+            u_Stop("f_RsgAppcBon: IxBon %d of row %d outside 0..%d\n", b, i, B.nBon - 1);
         A->RGB.R[i] = B.Rgb.R[b] / 255.0f;
         A->RGB.G[i] = B.Rgb.G[b] / 255.0f;
         A->RGB.B[i] = B.Rgb.B[b] / 255.0f;
@@ -270,15 +237,9 @@ void f_RsgAppcBon(bonDet B, attRsg* A) {
 void u_RsgApnd(attRsg S, attRsg* D) {
     if (bDISP > 5) printf("u_RsgApnd  appending %3d rsgs to %6d\n", S.nRsg, D->nRsg);
     checkDst("u_RsgApnd", D);
-    if (S.nRsg < 0) {
-        printf("u_RsgApnd: source count %d not >=0\n", S.nRsg);
-        stop1();
-    }
+    if (S.nRsg < 0) u_Stop("u_RsgApnd: source count %d not >=0\n", S.nRsg);
     long long sum = (long long)D->nRsg + S.nRsg;
-    if (sum > D->nAll) {
-        printf("arc alloc %lld>%d\n", sum, D->nAll);
-        stop1();
-    }
+    if (sum > D->nAll) u_Stop("arc alloc %lld>%d\n", sum, D->nAll);
     cpyRows(S, 0, D, D->nRsg, S.nRsg);
     D->nRsg = (int)sum;
     D->Pos.nPos = (int)sum;
@@ -287,14 +248,8 @@ void u_RsgApnd(attRsg S, attRsg* D) {
 void u_RsgApnd1(attRsg S, int k, attRsg* D) {
     if (bDISP > 5) printf("u_RsgApnd1 appending   1 rsg  to %6d\n", D->nRsg);
     checkDst("u_RsgApnd1", D);
-    if (D->nRsg >= D->nAll) {
-        printf("u_RsgApnd1: ct %d>%d alloc\n", D->nRsg + 1, D->nAll);
-        stop1();
-    }
-    if (k < 0 || k >= S.nRsg) {
-        printf("u_RsgApnd1: row %d outside 0..%d\n", k, S.nRsg - 1);
-        stop1();
-    }
+    if (D->nRsg >= D->nAll) u_Stop("u_RsgApnd1: ct %d>%d alloc\n", D->nRsg + 1, D->nAll);
+    if (k < 0 || k >= S.nRsg) u_Stop("u_RsgApnd1: row %d outside 0..%d\n", k, S.nRsg - 1);
     int c = D->nRsg;
     cpyRows(S, k, D, c, 1);
     D->polR[c] = S.polR[k];

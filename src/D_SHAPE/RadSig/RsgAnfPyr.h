@@ -86,7 +86,7 @@ void i_RsgDesc(prmRsgDesc* P, const int* sz);
 void m_RsgSpcL(attRsg* A, int* n, int nLev);
 void d_RsgSpcL(attRsg* A, int nLev);
 void m_RsgSpcE(attRsg* A, int n, int nLev, int div);
-[[noreturn]] void d_RsgSpcE(attRsg* A, int nLev);  // stops: "use d_RsgSpcL above", exit 0
+[[noreturn]] void d_RsgSpcE(attRsg* A, int nLev);  // stops: "use d_RsgSpcL above", exit 1
 void m_RSGpyr(spcRSG* S, dimImgSpc D, int depth);
 void m_RSGnsp(spcRSG* S, const int* n, int nLev);
 void d_RSGpyr(spcRSG S);

@@ -9,15 +9,11 @@
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/Attrib/AttribAnf.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
 #include "B_BON/Detx/BonXtr.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
 
 namespace {
-
-[[noreturn]] void stop1() {
-    fflush(stdout);
-    exit(1);
-}
 
 // The column printers take their headings from procFieldNames.
 void setFieldNames(const char (*lab)[6], int k) {
@@ -42,18 +38,9 @@ int u_ShpKtLev(attShp* A, int nLev, int* N) {
 
 void u_ShpApnd1(attShp S, int ix, attShp* D) {
     if (bDISP > 5) printf("u_ShpApnd1: shp ix=%4d to %4d (%5d all)\n", ix, D->nShp, D->nAll);
-    if (D->nShp < 0) {
-        printf("u_ShpApnd1: counter not >=0. not initialized with i_ShpZhl?\n");
-        stop1();
-    }
-    if (D->nShp >= D->nAll) {
-        printf("shp alloc %d>%d\n", D->nShp + 1, D->nAll);
-        stop1();
-    }
-    if (ix < 0 || ix >= S.nShp) {
-        printf("u_ShpApnd1: shape %d outside 0..%d\n", ix, S.nShp - 1);
-        stop1();
-    }
+    if (D->nShp < 0) u_Stop("u_ShpApnd1: counter not >=0. not initialized with i_ShpZhl?\n");
+    if (D->nShp >= D->nAll) u_Stop("shp alloc %d>%d\n", D->nShp + 1, D->nAll);
+    if (ix < 0 || ix >= S.nShp) u_Stop("u_ShpApnd1: shape %d outside 0..%d\n", ix, S.nShp - 1);
     int c = D->nShp;
     D->AreRel[c] = S.AreRel[ix];
     cpy_RackColToRack(S.Scors.F, SOR_N, ix, D->Scors.F, c);
@@ -93,32 +80,23 @@ void u_ShpSpcCatSel(spcSHP S, ixlArr cans, dimImgSpc D, attShp* dst) {
     dst->Pos.nPos = 0;
     for (int e = 0; e < cans.nEnt; ++e) {
         int l = cans.Lev[e];
-        if (l >= S.nLev || l >= NLEVS) {
-            printf("u_ShpSpcCatSel: level %d of entry %d outside 0..%d\n", l, e, S.nLev - 1);
-            stop1();
-        }
+        if (l < 0 || l >= S.nLev || l >= NLEVS)
+            u_Stop("u_ShpSpcCatSel: level %d of entry %d outside 0..%d\n", l, e, S.nLev - 1);
         u_ShpApnd1(S.AShp[l], cans.Ix[e], dst);
     }
     if (bDISP >= 2) printf("done\n");
 }
 
 void f_ShpCombAsBbox(bonDet B, const float* x, const float* y, attShp A, bbxLcoo* L) {
-    if (L->nAsp < 2) {
-        printf("f_ShpCombAsBbox: nAsp of bboxes not equal 2\n");
-        stop1();
-    }
+    if (L->nAsp < 2) u_Stop("f_ShpCombAsBbox: nAsp of bboxes not equal 2\n");
     int k = 0;
     for (int j = 0; j < A.nShp; ++j) {
         if (!(x[j] > 0 || y[j] > 0)) continue;
         int b = A.IxBon[j];
-        if (b < 0 || b >= B.nBon) {
-            printf("f_ShpCombAsBbox: boundary %d of shape %d outside 0..%d\n", b, j, B.nBon - 1);
-            stop1();
-        }
-        if (k >= L->nAll) {
-            printf("f_ShpCombAsBbox: box count %d exceeds allocation %d\n", k + 1, L->nAll);
-            stop1();
-        }
+        if (b < 0 || b >= B.nBon)
+            u_Stop("f_ShpCombAsBbox: boundary %d of shape %d outside 0..%d\n", b, j, B.nBon - 1);
+        if (k >= L->nAll)
+            u_Stop("f_ShpCombAsBbox: box count %d exceeds allocation %d\n", k + 1, L->nAll);
         L->Top[k] = B.Top[b];
         L->Bot[k] = B.Bot[b];
         L->Lef[k] = B.Lef[b];
@@ -141,8 +119,7 @@ void DispShpSpcCount(spcSHP S, const char* label) {
 
 void DispShpBasics(attsShpBasic A, int n, const char* label) {
     printf("----- %s -----\n", label);
-    setFieldNames(A.lab, BAS_N);
-    DispFltMmmL(A.F, BAS_N, n, "\t");
+    DispFltMmmLlab(A.F, BAS_N, n, A.lab[0], "\t");
 }
 
 void DispShpNumFet(attsShpNumFet A, int n, const char* label) {
@@ -152,8 +129,7 @@ void DispShpNumFet(attsShpNumFet A, int n, const char* label) {
 }
 
 void DispShpGeoAsp(attsShpGeoPmv A, int n, const char* label) {
-    setFieldNames(A.lab, GPM_N);
-    DispFltMmmL(A.F, GPM_N, n, label);
+    DispFltMmmLlab(A.F, GPM_N, n, A.lab[0], label);
 }
 
 void DispShpGeoHol(attsShpGeoHol A, int n, const char* label) {
@@ -164,23 +140,19 @@ void DispShpGeoHol(attsShpGeoHol A, int n, const char* label) {
 }
 
 void DispShpStrOri(attsShpStrOri A, int n, const char* label) {
-    setFieldNames(A.lab, SOR_N);
-    DispFltMmmL(A.F, SOR_N, n, label);
+    DispFltMmmLlab(A.F, SOR_N, n, A.lab[0], label);
 }
 
 void DispShpStrFin(attsShpStrFin A, int n, const char* label) {
-    setFieldNames(A.lab, SFN_N);
-    DispFltMmmL(A.F, SFN_N, n, label);
+    DispFltMmmLlab(A.F, SFN_N, n, A.lab[0], label);
 }
 
 void DispShpBiasDir(attsShpArcDir A, int n, const char* label) {
-    setFieldNames(A.lab, ADR_N);
-    DispFltMmmL(A.F, ADR_N, n, label);
+    DispFltMmmLlab(A.F, ADR_N, n, A.lab[0], label);
 }
 
 void DispShpBiasKrv(attsShpArcKrv A, int n, const char* label) {
-    setFieldNames(A.lab, AKR_N);
-    DispFltMmmL(A.F, AKR_N, n, label);
+    DispFltMmmLlab(A.F, AKR_N, n, A.lab[0], label);
 }
 
 void DispShpRadSeg(attsShpRadSeg A, int n, const char* label) {
@@ -195,8 +167,7 @@ void DispShpRadSeg(attsShpRadSeg A, int n, const char* label) {
 }
 
 void DispShpAuto(attsShpAuto A, int n, const char* label) {
-    setFieldNames(A.lab, ATO_N);
-    DispFltMmmL(A.F, ATO_N, n, label);
+    DispFltMmmLlab(A.F, ATO_N, n, A.lab[0], label);
 }
 
 void DispShpSpekStat(attShp A, const char* label) {
