@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "A_ANF/PPP/RawIO.h"
+#include "desc/DescTest.h"
 #include "testutil/TestUtil.h"
 
 namespace {
@@ -159,8 +160,8 @@ TEST(DescFileHeadDeath, ArchitectureTypesDiffer) {
     A.typ = 1;
     A.Spc.typ = 2;
     fhedDesc H;
-    EXPECT_STOP(i_DescFileHeadFromArh(&H, A), 1,
-                "i_DescFileHeadFromArh: img space types not congruent within dimArchit");
+    EXPECT_ABORT(i_DescFileHeadFromArh(&H, A),
+                 "i_DescFileHeadFromArh: img space types not congruent within dimArchit \n");
 }
 
 TEST(DescFileHeadDeath, Checks) {

@@ -6,6 +6,7 @@
 #include "A_ANF/PPP/Disp.h"
 #include "A_CONT/CntAnfSpc.h"
 #include "B_CURVE/Partit/Space/CRVPRT.h"
+#include "desc/DescTest.h"
 #include "testutil/TestUtil.h"
 
 namespace {
@@ -93,8 +94,8 @@ TEST(SegZeigDeath, UnallocatedSpaces) {
     spcCVP S;
     spcSegLOS L;
     spcSegPLS P;
-    EXPECT_STOP(z_SegSpcLOSFromCnt(&C, &L), 1, "z_SegSpcLOSFromCnt: nAllLev is zero");
-    EXPECT_STOP(z_SegSpcPLSFromCnt(&C, &P), 1, "z_SegSpcPLSFromCnt: nAllLev is zero");
-    EXPECT_STOP(z_SegSpcLOSFromStr(&S, &L), 1, "z_SegSpcLOSFromStr: nAllLev is zero");
-    EXPECT_STOP(z_SegSpcPLSFromStr(&S, &P), 1, "z_SegSpcPLSFromStr: nAllLev is zero");
+    EXPECT_ABORT(z_SegSpcLOSFromCnt(&C, &L), "z_SegSpcLOSFromCnt: nAllLev is zero\n");
+    EXPECT_ABORT(z_SegSpcPLSFromCnt(&C, &P), "z_SegSpcPLSFromCnt: nAllLev is zero\n");
+    EXPECT_ABORT(z_SegSpcLOSFromStr(&S, &L), "z_SegSpcLOSFromStr: nAllLev is zero\n");
+    EXPECT_ABORT(z_SegSpcPLSFromStr(&S, &P), "z_SegSpcPLSFromStr: nAllLev is zero\n");
 }

@@ -1,8 +1,8 @@
 #include "A_ANF/Attrib/SegZeig.h"
 
-#include "A_ANF/PPP/RawIO.h"
 #include "A_CONT/CntAnfSpc.h"
 #include "B_CURVE/Partit/Space/CRVPRT.h"
+#include "E_DESC/Util/DescUtil.h"
 
 void z_SegLOSFromCnt(attCnt* C, atzSegLOS* V) {
     V->Les = C->Les;
@@ -35,23 +35,23 @@ void z_SegPLSFromStr(attStr* T, atzSegPLS* V) {
 }
 
 void z_SegSpcLOSFromCnt(spcCNT* C, spcSegLOS* V) {
-    u_Check(C->nAllLev > 0, "z_SegSpcLOSFromCnt: nAllLev is zero\n");
+    u_DescAssert(C->nAllLev > 0, "z_SegSpcLOSFromCnt: nAllLev is zero\n");
     for (int l = 0; l < C->nAllLev; l++) z_SegLOSFromCnt(&C->ACnt[l], &V->L[l]);
 }
 
 void z_SegSpcPLSFromCnt(spcCNT* C, spcSegPLS* V) {
-    u_Check(C->nAllLev > 0, "z_SegSpcPLSFromCnt: nAllLev is zero\n");
+    u_DescAssert(C->nAllLev > 0, "z_SegSpcPLSFromCnt: nAllLev is zero\n");
     for (int l = 0; l < C->nAllLev; l++) z_SegPLSFromCnt(&C->ACnt[l], &V->L[l]);
 }
 
 int z_SegSpcLOSFromStr(spcCVP* P, spcSegLOS* V) {
-    u_Check(P->nAllLev > 0, "z_SegSpcLOSFromStr: nAllLev is zero\n");
+    u_DescAssert(P->nAllLev > 0, "z_SegSpcLOSFromStr: nAllLev is zero\n");
     for (int l = 0; l < P->nAllLev; l++) z_SegLOSFromStr(&P->AStr[l], &V->L[l]);
     return P->nAllLev;
 }
 
 int z_SegSpcPLSFromStr(spcCVP* P, spcSegPLS* V) {
-    u_Check(P->nAllLev > 0, "z_SegSpcPLSFromStr: nAllLev is zero\n");
+    u_DescAssert(P->nAllLev > 0, "z_SegSpcPLSFromStr: nAllLev is zero\n");
     for (int l = 0; l < P->nAllLev; l++) z_SegPLSFromStr(&P->AStr[l], &V->L[l]);
     return P->nAllLev;
 }

@@ -45,7 +45,7 @@ void z_SegLOSFromCnt(attCnt* C, atzSegLOS* V);
 void z_SegPLSFromCnt(attCnt* C, atzSegPLS* V);
 void z_SegLOSFromStr(attStr* T, atzSegLOS* V);
 void z_SegPLSFromStr(attStr* T, atzSegPLS* V);
-// Every allocated level of the space; stop (exit 1) when none is allocated.
+// Every allocated level of the space; abort when none is allocated.
 void z_SegSpcLOSFromCnt(spcCNT* C, spcSegLOS* V);
 void z_SegSpcPLSFromCnt(spcCNT* C, spcSegPLS* V);
 // Return the allocated level count.

@@ -9,6 +9,14 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "E_DESC/Anf/DescSpc.h"
 
+// ---------------------------------------------------------------- invariants
+
+void u_DescAbort(const char* text) {
+    printf("%s", text);
+    fflush(stdout);
+    abort();
+}
+
 // ---------------------------------------------------------------- type names
 
 void i_DescTypIxToStr(int typ, descTypSel* S) {
@@ -165,6 +173,8 @@ int z_DescTypNdsc(spcDESCAbs* S, int typ, int nLev, int** N) {
         case 31: *N = S->TTRG.Nttg; break;
         default: u_Stop("z_DescTypNdsc: desctyp %d not specified.", typ);
     }
+    // The count arrays hold NLEVS levels.
+    u_Check(nLev <= NLEVS, "z_DescTypNdsc: nLev %d > %d\n", nLev, NLEVS);
     int sum = 0;
     for (int l = 0; l < nLev; l++) sum += (*N)[l];
     return sum;

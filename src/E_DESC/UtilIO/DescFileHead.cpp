@@ -35,8 +35,8 @@ void i_DescFileHeadToArh(fhedDesc H, dimArchit* A) {
 }
 
 void i_DescFileHeadFromArh(fhedDesc* H, dimArchit A) {
-    u_Check(A.Spc.typ == A.typ,
-            "i_DescFileHeadFromArh: img space types not congruent within dimArchit \n");
+    u_DescAssert(A.Spc.typ == A.typ,
+                 "i_DescFileHeadFromArh: img space types not congruent within dimArchit \n");
     H->nLev = A.nLev;
     H->szV = A.szI[0];
     H->szH = A.szI[1];
@@ -138,6 +138,8 @@ void r_DescHistHead(FILE* f, fhedHist* H) {
 int wt_DescVectOneTyp(FILE* f, spcDESCAbs S, dimArchit A, int dty) {
     int n = A.nLev;
     if (dty >= 1 && dty <= 3) u_Stop("RRE not in use yet. Use ix=4 for Skeleton\n");
+    // The writers walk n of the NLEVS level records.
+    u_Check(n <= NLEVS, "wt_DescVectOneTyp: nLev %d > %d\n", n, NLEVS);
     switch (dty) {
         case 4: wt_CntVecSpc(f, S.SKL.ACnt, n); break;
         case 14: wt_RsgVecSpc(f, S.RSG.ARsg, n); break;
