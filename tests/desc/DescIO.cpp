@@ -13,6 +13,7 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/TextFile.h"
 #include "E_DESC/Util/DescUtil.h"
+#include "desc/DescTest.h"
 #include "testutil/TestUtil.h"
 
 namespace {
@@ -238,6 +239,14 @@ void LoadInto(const std::string& p, int nLevAlloc) {
     d_DESCabs(S);
 }
 
+void LoadAlloc(const std::string& p) {
+    Quiet q;
+    spcDESCAbs S;
+    dimArchit A;
+    imgZug Z;
+    lim_Desc(&A, &S, &Z, p.c_str());
+}
+
 }  // namespace
 
 TEST(DescSpc, AllocateOneAndThreeLevels) {
@@ -276,7 +285,7 @@ TEST(DescSpcDeath, NoLevels) {
     dimImgSpc D;
     D.nLev = 0;
     spcDESCAbs S;
-    EXPECT_STOP(m_DESCabs(&S, D, 1), 1, "m_DESCabs: Dim.nLev is not larger 0");
+    EXPECT_ABORT(m_DESCabs(&S, D, 1), "m_DESCabs: Dim.nLev is not larger 0\n");
 }
 
 TEST(DescSpc, ContourTypeSpaceAndPair) {
@@ -459,11 +468,10 @@ TEST(DescFile, RoundTripThroughBothLoaders) {
         std::string p2 = kt::TempPath("rt2.dsc");
         si_Desc(A, R, Z, p2.c_str());
         EXPECT_EQ(kt::ReadBytes(p2), orig);
-        if (bAlloc) {
-            // The allocating readers leave nAllLev to the caller.
-            R.SKL.nAllLev = R.RSG.nAllLev = R.GST.nAllLev = R.SHP.nAllLev = 3;
-            R.TTRG.nAllLev = R.BNDG.nAllLev = 3;
-        }
+        // Every member records its allocated levels, so d_DESCabs frees them all.
+        for (uint8_t n : {R.SKL.nAllLev, R.RSG.nAllLev, R.GST.nAllLev, R.SHP.nAllLev,
+                          R.TTRG.nAllLev, R.BNDG.nAllLev})
+            EXPECT_EQ(n, 3);
         d_DESCabs(R);
     }
 }
@@ -472,13 +480,13 @@ TEST(DescFileDeath, WriteRefusalsLeaveTheTargetUntouched) {
     std::string p = kt::TempPath("keep.dsc");
     const std::vector<uint8_t> old = {1, 2, 3, 4, 5};
     kt::WriteBytes(p, old);
-    EXPECT_STOP(
+    EXPECT_ABORT(
         {
             Fixture F;
             F.S.depth = 0;
             si_Desc(F.A, F.S, Zug(), p.c_str());
         },
-        1, "si_Desc: param depth not set");
+        "si_Desc: param depth not set\n");
     EXPECT_EQ(kt::ReadBytes(p), old);
     EXPECT_STOP(
         {
@@ -496,13 +504,13 @@ TEST(DescFileDeath, WriteRefusalsLeaveTheTargetUntouched) {
         },
         1, "si_Desc: bundle level count 2 differs from the architecture's 3");
     EXPECT_EQ(kt::ReadBytes(p), old);
-    EXPECT_STOP(
+    EXPECT_ABORT(
         {
             Fixture F;
             F.A.typ = 2;
             si_Desc(F.A, F.S, Zug(), p.c_str());
         },
-        1, "i_DescFileHeadFromArh: img space types not congruent");
+        "i_DescFileHeadFromArh: img space types not congruent");
     EXPECT_EQ(kt::ReadBytes(p), old);
 }
 
@@ -546,6 +554,47 @@ TEST(DescFileDeath, ReadRefusals) {
         std::string pt = kt::TempPath("cut.dsc");
         kt::WriteBytes(pt, t);
         EXPECT_STOP(LoadInto(pt, 3), 1, "");
+    }
+}
+
+TEST(DescFileDeath, MarksAndTypeInBothLoaders) {
+    std::string p = Written("marks.dsc");
+    const std::vector<uint8_t> good = kt::ReadBytes(p);
+    size_t at66 = 0;
+    for (size_t i = 26; i + 4 <= good.size(); i++)
+        if (I32At(good, i) == 66666) {
+            at66 = i;
+            break;
+        }
+    const size_t at99 = good.size() - 12 - 17 - 4;  // before the image record of a 17-byte name
+    ASSERT_GT(at66, 0u);
+    ASSERT_EQ(I32At(good, at99), 99999);
+    struct Case {
+        const char* name;
+        bool bAlloc;
+        size_t at;  // byte to change; 16 is the type byte
+        uint8_t val;
+        const char* msg;
+    } cases[] = {
+        {"li space mark", false, at66, 0x0B, "li_Desc: space idf not correct\\.\\."},
+        {"li total mark", false, at99, 0x0B, "li_Desc: total idf not correct\\.\\."},
+        {"lim space mark", true, at66, 0x0B, "lim_Desc: space idf not correct\\.\\."},
+        {"lim total mark", true, at99, 0x0B, "lim_Desc: total idf not correct\\.\\."},
+        {"lim focus file", true, 16, FTYP_DESCFOC,
+         "lim_Desc: .*marked.dsc is not an image descriptor file \\(typ=11\\)"},
+        {"lim bin file", true, 16, FTYP_BINIMG,
+         "lim_Desc: .*marked.dsc is not an image descriptor file \\(typ=55\\)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> b = good;
+        b[c.at] = c.val;
+        std::string pm = kt::TempPath("marked.dsc");
+        kt::WriteBytes(pm, b);
+        if (c.bAlloc)
+            EXPECT_STOP(LoadAlloc(pm), 1, c.msg);
+        else
+            EXPECT_STOP(LoadInto(pm, 3), 1, c.msg);
     }
 }
 
@@ -610,6 +659,10 @@ TEST(DescHead, LargestSizesOverTheList) {
     EXPECT_EQ(H.szH, 640);
     EXPECT_EQ(H.typ, 11);
     EXPECT_EQ(H.nLev, 4);
+    bDISPload = 2;  // from 2 on every head read shows its path
+    out = kt::CaptureStdout([&] { u_DescFileHeadMax(2, &H); });
+    EXPECT_EQ(out, "li_DescHead " + a + " li_DescHead " + b + " u_DescFileHeadMax: max SzM [600 640]\n");
+    EXPECT_EQ(bDISPload, 2);
     u_DescFileHeadMax(0, &H);
     EXPECT_EQ(H.szV, 0);
     EXPECT_EQ(H.szH, 0);
@@ -655,5 +708,5 @@ TEST(DescFileDeath, UnwritableFolder) {
             Fixture F;
             si_Desc(F.A, F.S, Zug(), p.c_str());
         },
-        1, "si_Desc.*could not open .*no_such_dir/x.dsc");
+        1, "file not openable: [^\n]*no_such_dir/x.dsc\n");
 }

@@ -1,6 +1,9 @@
 #include "E_DESC/UtilIO/DescIO.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 #include "A_ANF/Attrib/AttribAnf.h"
 #include "A_ANF/Desc/DescAnf.h"
@@ -16,6 +19,7 @@
 #include "D_SHAPE/Abst/Util/ShpUtil.h"
 #include "D_SHAPE/Paar/Util/PaarIO.h"
 #include "D_SHAPE/RadSig/Util/RsgIO.h"
+#include "E_DESC/Util/DescUtil.h"
 
 namespace {
 
@@ -26,54 +30,41 @@ constexpr int nLabSfine = 18;
 
 // One member space: level count as the head's, and per level a head count
 // that equals the record's count and fits the record, so that the section
-// reads back; checked before the target is touched.
-void checkMember(const char* name, int nLev, int nLevHead, const int* head,
-                 const int* rec, const int* cap) {
+// reads back; checked before the target is touched. Returns the member's
+// total over the levels.
+template <class Rec, class Count>
+int checkMember(const char* name, int nLev, int nLevHead, const int* head, const Rec* rec,
+                Count count) {
     u_Check(nLev >= 1 && nLev <= NLEVS, "si_Desc: %s level count %d outside 1..%d\n", name, nLev, NLEVS);
     u_Check(nLev == nLevHead, "si_Desc: %s level count %d differs from the architecture's %d\n",
             name, nLev, nLevHead);
-    for (int l = 0; l < nLev; l++)
-        u_Check(rec[l] >= 0 && rec[l] <= cap[l] && head[l] == rec[l],
-                "si_Desc: %s level %d: count %d, level head %d, capacity %d\n", name, l, rec[l],
-                head[l], cap[l]);
+    int nt = 0;
+    for (int l = 0; l < nLev; l++) {
+        int n = count(rec[l]);
+        u_Check(n >= 0 && n <= rec[l].nAll && head[l] == n,
+                "si_Desc: %s level %d: count %d, level head %d, capacity %d\n", name, l, n, head[l],
+                rec[l].nAll);
+        nt += n;
+    }
+    return nt;
 }
 
 // Sum of the seven type totals, taken from the level records that are written.
 int checkSpace(dimArchit A, const spcDESCAbs& S) {
-    int rec[NLEVS] = {}, cap[NLEVS] = {}, rec2[NLEVS] = {}, cap2[NLEVS] = {};
-    int nt = 0;
-    auto sum = [&](int n) {
-        for (int l = 0; l < n; l++) nt += rec[l];
-    };
-    int n = S.SKL.nLev > NLEVS ? NLEVS : S.SKL.nLev;
-    for (int l = 0; l < n; l++) rec[l] = S.SKL.ACnt[l].nCnt, cap[l] = S.SKL.ACnt[l].nAll;
-    checkMember("skeleton-contour", S.SKL.nLev, A.nLev, S.SKL.Ncnt, rec, cap);
-    sum(n);
-    n = S.RSG.nLev > NLEVS ? NLEVS : S.RSG.nLev;
-    for (int l = 0; l < n; l++) rec[l] = S.RSG.ARsg[l].nRsg, cap[l] = S.RSG.ARsg[l].nAll;
-    checkMember("radial-signature", S.RSG.nLev, A.nLev, S.RSG.Nrsg, rec, cap);
-    sum(n);
-    n = S.GST.nLev > NLEVS ? NLEVS : S.GST.nLev;
-    for (int l = 0; l < n; l++) {
-        rec[l] = S.GST.AArc[l].ntArc, cap[l] = S.GST.AArc[l].nAll;
-        rec2[l] = S.GST.AStr[l].ntStr, cap2[l] = S.GST.AStr[l].nAll;
-    }
-    checkMember("arc", S.GST.nLev, A.nLev, S.GST.nArc, rec, cap);
-    checkMember("straight", S.GST.nLev, A.nLev, S.GST.nStr, rec2, cap2);
-    sum(n);
-    for (int l = 0; l < n; l++) nt += rec2[l];
-    n = S.SHP.nLev > NLEVS ? NLEVS : S.SHP.nLev;
-    for (int l = 0; l < n; l++) rec[l] = S.SHP.AShp[l].nShp, cap[l] = S.SHP.AShp[l].nAll;
-    checkMember("shape", S.SHP.nLev, A.nLev, S.SHP.Nshp, rec, cap);
-    sum(n);
-    n = S.TTRG.nLev > NLEVS ? NLEVS : S.TTRG.nLev;
-    for (int l = 0; l < n; l++) rec[l] = S.TTRG.ATtg[l].nTtg, cap[l] = S.TTRG.ATtg[l].nAll;
-    checkMember("figure", S.TTRG.nLev, A.nLev, S.TTRG.Nttg, rec, cap);
-    sum(n);
-    n = S.BNDG.nLev > NLEVS ? NLEVS : S.BNDG.nLev;
-    for (int l = 0; l < n; l++) rec[l] = S.BNDG.AAtt[l].nBnd, cap[l] = S.BNDG.AAtt[l].nAll;
-    checkMember("bundle", S.BNDG.nLev, A.nLev, S.BNDG.Nbnd, rec, cap);
-    sum(n);
+    int nt = checkMember("skeleton-contour", S.SKL.nLev, A.nLev, S.SKL.Ncnt, S.SKL.ACnt,
+                         [](const attCnt& r) { return r.nCnt; });
+    nt += checkMember("radial-signature", S.RSG.nLev, A.nLev, S.RSG.Nrsg, S.RSG.ARsg,
+                      [](const attRsg& r) { return r.nRsg; });
+    nt += checkMember("arc", S.GST.nLev, A.nLev, S.GST.nArc, S.GST.AArc,
+                      [](const attArc& r) { return r.ntArc; });
+    nt += checkMember("straight", S.GST.nLev, A.nLev, S.GST.nStr, S.GST.AStr,
+                      [](const attStr& r) { return r.ntStr; });
+    nt += checkMember("shape", S.SHP.nLev, A.nLev, S.SHP.Nshp, S.SHP.AShp,
+                      [](const attShp& r) { return r.nShp; });
+    nt += checkMember("figure", S.TTRG.nLev, A.nLev, S.TTRG.Nttg, S.TTRG.ATtg,
+                      [](const attTtrg& r) { return r.nTtg; });
+    nt += checkMember("bundle", S.BNDG.nLev, A.nLev, S.BNDG.Nbnd, S.BNDG.AAtt,
+                      [](const attBndg& r) { return r.nBnd; });
     return nt;
 }
 
@@ -172,6 +163,13 @@ void loadDesc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, bool bAl
     u_Check(u_ArcKtLev(S->GST.AArc, nLev, S->GST.nArc) == S->GST.ntArc, "%s\n", T.cnt[2]);
     u_Check(u_StrKtLev(S->GST.AStr, nLev, S->GST.nStr) == S->GST.ntStr, "%s\n", T.cnt[3]);
     u_Check(u_ShpKtLev(S->SHP.AShp, nLev, S->SHP.Nshp) == S->SHP.ntShp, "%s\n", T.cnt[4]);
+    if (bAlloc) {
+        // The allocating section readers leave the allocated level counts
+        // alone; record them so that d_DESCabs frees what was allocated.
+        for (uint8_t* n : {&S->SKL.nAllLev, &S->RSG.nAllLev, &S->GST.nAllLev, &S->SHP.nAllLev,
+                           &S->TTRG.nAllLev, &S->BNDG.nAllLev})
+            if (*n < nLev) *n = (uint8_t)nLev;
+    }
     S->ntDsc = S->SKL.ntCnt + S->RSG.ntRsg + S->GST.ntArc + S->GST.ntStr + S->SHP.ntShp +
                S->BNDG.ntBnd + S->TTRG.ntTtg;
 }
@@ -192,13 +190,18 @@ void si_Desc(dimArchit A, spcDESCAbs S, imgZug Z, const char* path) {
     i_DescFileHeadFromArh(&H, A);
     H.typ = FTYP_DESCIMG;
     H.depth = S.depth;
-    u_Check(S.depth != 0, "si_Desc: param depth not set\n");
+    u_DescAssert(S.depth != 0, "si_Desc: param depth not set\n");
     u_Check(Z.len >= 0 && Z.len < lenImgZugName, "si_Desc: image name length %lld outside 0..%d\n",
             (long long)Z.len, lenImgZugName - 1);
     H.ntDsc = checkSpace(A, S);
 
-    char tmp[4096];
-    FILE* f = fopen_tmpw(path, tmp, sizeof tmp, src);
+    // The target's folder must take the temporary file.
+    std::string dir(path);
+    size_t cut = dir.find_last_of('/');
+    dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : dir.substr(0, cut));
+    if (access(dir.c_str(), W_OK) != 0) u_Stop("file not openable: %s\n", path);
+    std::string tmp;
+    FILE* f = fopen_tmpw(path, &tmp, src);
     w_DescFileHead(f, H);
     w_CntSpc(f, S.SKL);
     w_RsgSpc(f, S.RSG);
@@ -211,7 +214,7 @@ void si_Desc(dimArchit A, spcDESCAbs S, imgZug Z, const char* path) {
     w_AttLab(f, &S.SHP.AShp[0].Sfine.lab[0][0], nLabSfine);
     w_DescIOidf(f, DESCIOIDFtot);
     w_ImgZug(f, Z);
-    u_CommitTmp(f, tmp, path, src);
+    u_CommitTmp(f, tmp.c_str(), path, src);
     if (bDISPsave > 0) printf("\n");
 }
 
