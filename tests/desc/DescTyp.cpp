@@ -10,6 +10,7 @@
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "desc/DescTest.h"
 #include "testutil/TestUtil.h"
 
 namespace {
@@ -87,17 +88,19 @@ TEST(DescTypSpc, IntSectionRoundTrip) {
 
 TEST(DescTypSpcDeath, Refusals) {
     descTypSpcF F;
-    EXPECT_STOP(Write(w_DescTypSpcF, F, "x.bin"), 1, "w_DescTypSpcF: nLev not set");
+    EXPECT_ABORT(Write(w_DescTypSpcF, F, "x.bin"), "w_DescTypSpcF: nLev not set\n");
     descTypSpcI I;
-    EXPECT_STOP(Write(w_DescTypSpcI, I, "x.bin"), 1, "w_DescTypSpcI: nLev not set");
+    EXPECT_ABORT(Write(w_DescTypSpcI, I, "x.bin"), "w_DescTypSpcI: nLev not set\n");
     F.nLev = 11;
-    EXPECT_STOP(Write(w_DescTypSpcF, F, "x.bin"), 1, "w_DescTypSpcF: nLev not set: nLev 11");
+    EXPECT_STOP(Write(w_DescTypSpcF, F, "x.bin"), 1, "w_DescTypSpcF: nLev 11 > 10");
 
     std::vector<uint8_t> b;
     kt::PutU8(b, 11);
     for (int i = 0; i < 12 * 11; i++) kt::PutF32(b, 1.0f);
     descTypSpcF R;
-    EXPECT_STOP(Read(r_DescTypSpcF, b, &R, "lev11.bin"), 1, "level count 11 above 10");
+    EXPECT_STOP(Read(r_DescTypSpcF, b, &R, "lev11.bin"), 1, "level count 11 outside 1..10");
+    b.assign(1, 0);  // no levels: nothing a writer of this form produces
+    EXPECT_STOP(Read(r_DescTypSpcF, b, &R, "lev0.bin"), 1, "r_DescTypSpcF\\] level count 0 outside 1..10");
     std::vector<uint8_t> s;
     kt::PutU8(s, 2);
     for (int i = 0; i < 12 * 2 - 1; i++) kt::PutI32(s, 1);

@@ -5,6 +5,7 @@
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "E_DESC/Util/DescUtil.h"
 
 namespace {
 
@@ -23,16 +24,22 @@ const slotI SlotsI[DTS_N] = {
 
 void checkSlot(int k) { u_Check(k >= 0 && k < DTS_N, "descTypSpc: slot %d outside 0..%d\n", k, DTS_N - 1); }
 
-// A level count in a record or a file: the arrays hold NLEVS values per slot.
-void checkWriteLev(int nLev, const char* msg) {
-    u_Check(nLev > 0, "%s\n", msg);
-    u_Check(nLev <= NLEVS, "%s: nLev %d > %d\n", msg, nLev, NLEVS);
+// Both per-level sets share one file form: uint8 nLev, then nLev values of
+// each of the 12 slots in slot order.
+template <class R, class Slot>
+void wTypSpc(FILE* f, const R& V, const Slot* slots, const char* src, const char* msgUnset) {
+    u_DescAssert(V.nLev > 0, msgUnset);
+    u_Check(V.nLev <= NLEVS, "%s: nLev %d > %d\n", src, V.nLev, NLEVS);  // the arrays hold NLEVS
+    w_U8(f, src, V.nLev);
+    for (int k = 0; k < DTS_N; k++) w_Raw(f, src, V.*slots[k], sizeof(V.Rdg[0]), V.nLev);
 }
 
-int readLev(FILE* f, const char* src) {
+template <class R, class Slot>
+void rTypSpc(FILE* f, R* V, const Slot* slots, const char* src) {
     int n = r_U8(f, src);
-    u_Check(n <= NLEVS, "[%s] level count %d above %d.\n", src, n, NLEVS);
-    return n;
+    u_Check(n >= 1 && n <= NLEVS, "[%s] level count %d outside 1..%d.\n", src, n, NLEVS);
+    for (int k = 0; k < DTS_N; k++) r_Raw(f, src, V->*slots[k], sizeof(V->Rdg[0]), n);
+    V->nLev = (uint8_t)n;
 }
 
 }  // namespace
@@ -80,32 +87,16 @@ const int* u_DescTypSpcSlotI(const descTypSpcI& V, int k) {
 // ---------------------------------------------------------------- file sections
 
 void w_DescTypSpcF(FILE* f, descTypSpcF V) {
-    const char* src = "w_DescTypSpcF";
-    checkWriteLev(V.nLev, "w_DescTypSpcF: nLev not set");
-    w_U8(f, src, V.nLev);
-    for (int k = 0; k < DTS_N; k++) w_Raw(f, src, V.*SlotsF[k], sizeof(float), V.nLev);
+    wTypSpc(f, V, SlotsF, "w_DescTypSpcF", "w_DescTypSpcF: nLev not set\n");
 }
 
-void r_DescTypSpcF(FILE* f, descTypSpcF* V) {
-    const char* src = "r_DescTypSpcF";
-    int n = readLev(f, src);
-    for (int k = 0; k < DTS_N; k++) r_Raw(f, src, V->*SlotsF[k], sizeof(float), n);
-    V->nLev = (uint8_t)n;
-}
+void r_DescTypSpcF(FILE* f, descTypSpcF* V) { rTypSpc(f, V, SlotsF, "r_DescTypSpcF"); }
 
 void w_DescTypSpcI(FILE* f, descTypSpcI V) {
-    const char* src = "w_DescTypSpcI";
-    checkWriteLev(V.nLev, "w_DescTypSpcI: nLev not set");
-    w_U8(f, src, V.nLev);
-    for (int k = 0; k < DTS_N; k++) w_Raw(f, src, V.*SlotsI[k], sizeof(int), V.nLev);
+    wTypSpc(f, V, SlotsI, "w_DescTypSpcI", "w_DescTypSpcI: nLev not set\n");
 }
 
-void r_DescTypSpcI(FILE* f, descTypSpcI* V) {
-    const char* src = "r_DescTypSpcI";
-    int n = readLev(f, src);
-    for (int k = 0; k < DTS_N; k++) r_Raw(f, src, V->*SlotsI[k], sizeof(int), n);
-    V->nLev = (uint8_t)n;
-}
+void r_DescTypSpcI(FILE* f, descTypSpcI* V) { rTypSpc(f, V, SlotsI, "r_DescTypSpcI"); }
 
 // ---------------------------------------------------------------- printers
 
