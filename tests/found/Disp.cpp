@@ -50,6 +50,26 @@ TEST(DispPrinters, ExactText) {
          },
          "L\n  0 a\n  1 bc\n"},
         {"Sec", [] { DispSec("X"); }, "----------   X   ----------\n"},
+        {"Sec3", [] { DispSec3("X"); }, "----------   X   ----------\n"},
+        {"Sec4", [] { DispSec4("X"); }, "--------------------   X   --------------------\n"},
+        {"Sek", [] { DispSek("X"); }, "============ X ============\n"},
+        {"Plot", [] { DispPlot(); },
+         "------------------------------   Plotting   ------------------------------\n"},
+        {"Atts", [] { DispAtts(); },
+         "------------------------------   Attributes   ------------------------------\n"},
+        {"NotSavedTwins", [] { DispNotSaved(); DispSaveNot(); },
+         "sssssssss NOT SAVED sssssssssss\nsssssssss NOT SAVED sssssssssss\n"},
+        {"ShtTwin", [] { DispSht(kS2, 2, "s"); }, "s (n=2)  -4  12 \n"},
+        {"CooTwins", [] { DispArrCoo(kS2, 2, "c"); DispCoo(kS2, 0, "c"); },
+         "c (n=2) -4 12 \nc (n=0) no values\n"},
+        {"SzMAndSpace",
+         [] {
+             int sz[2] = {5, 6};
+             DispSzM(sz);
+             DispSpace(2);
+             DispSpace(0);
+         },
+         "[5 6]  "},
         {"Sec5", [] { DispSec5("X"); },
          "------------------------------   X   ------------------------------\n"},
         {"Assert", [] { DispAssert(); },

@@ -56,7 +56,7 @@ void DispStop() { u_Stop("stopped.\n"); }
 
 void DispWarn(const char* txt) { printf("WWWWWWWWWWWWWWarning: %s", txt); }
 void DispNotSaved() { puts("sssssssss NOT SAVED sssssssssss"); }
-void DispSaveNot() { puts("sssssssss NOT SAVED sssssssssss"); }
+void DispSaveNot() { DispNotSaved(); }
 
 void DispSaveWas(int flag) {
     if (flag)
@@ -69,7 +69,7 @@ void DispSaveWas(int flag) {
 
 void DispVersProg() { printf("Version %s\n", VERS_PROG); }
 void DispSec(const char* title) { printf("----------   %s   ----------\n", title); }
-void DispSec3(const char* title) { printf("----------   %s   ----------\n", title); }
+void DispSec3(const char* title) { DispSec(title); }
 void DispSec4(const char* title) {
     printf("--------------------   %s   --------------------\n", title);
 }
@@ -80,12 +80,12 @@ void DispSek(const char* title) { printf("============ %s ============\n", title
 void DispAssert() { DispSec5("Assertion"); }
 void DispVerif() { DispSec5("Verification"); }
 void DispPlotting() { DispSec5("Plotting"); }
-void DispPlot() { DispSec5("Plotting"); }
+void DispPlot() { DispPlotting(); }
 void DispBins() { DispSec5("Binning"); }
 void DispPrint() { DispSec5("Printing"); }
 void DispParams() { DispSec5("Params"); }
 void DispAttrib() { DispSec5("Attributes"); }
-void DispAtts() { DispSec5("Attributes"); }
+void DispAtts() { DispAttrib(); }
 void DispAttribs(const char* txt) {
     printf("--------------------   Attributes %s  ---------------------\n", txt);
 }
@@ -204,7 +204,7 @@ void DispDoneEOP() { puts("EOP."); }
 // ---------------------------------------------------------------- sizes and runs
 
 void DispImgSz(const int* sz) { printf("[%d %d]", sz[0], sz[1]); }
-void DispSzM(const int* sz) { printf("[%d %d]", sz[0], sz[1]); }
+void DispSzM(const int* sz) { DispImgSz(sz); }
 
 void DispImgLim(const int* sz, int* out, int mx) {
     out[0] = sz[0] < mx ? sz[0] : mx;
@@ -214,7 +214,7 @@ void DispImgLim(const int* sz, int* out, int mx) {
 void DispWhiteBlock(int n) { putRun(kFullBlock, n); }
 void DispGrayBlock(int n) { putRun(kLightShade, n); }
 void DispSpc(int n) { putRun(' ', n); }
-void DispSpace(int n) { putRun(' ', n); }
+void DispSpace(int n) { DispSpc(n); }
 
 void DispRepChar(int n, const char* txt) {
     for (int i = 0; i < n; ++i) printf("%s", txt);
@@ -288,7 +288,7 @@ void DispArrShtBE(const short* v, int n, int k, const char* lab) {
 }
 
 void DispArrSht(const short* v, int n, const char* lab) { dispCounted(v, n, lab, "%3d "); }
-void DispSht(const short* v, int n, const char* lab) { dispCounted(v, n, lab, "%3d "); }
+void DispSht(const short* v, int n, const char* lab) { DispArrSht(v, n, lab); }
 void DispArrInts(const short* v, int n, const char* lab) { dispCounted(v, n, lab, "%2d "); }
 
 void DispArrInts_(const short* v, int n) {
@@ -297,7 +297,7 @@ void DispArrInts_(const short* v, int n) {
 }
 
 void DispArrCoo(const short* v, int n, const char* lab) { dispCounted(v, n, lab, "%2d "); }
-void DispCoo(const short* v, int n, const char* lab) { dispCounted(v, n, lab, "%2d "); }
+void DispCoo(const short* v, int n, const char* lab) { DispArrCoo(v, n, lab); }
 
 void DispArrFlt(const float* v, int n, const char* lab) {
     printf("%s", lab);
@@ -555,17 +555,23 @@ void DispMxSubInt(const int* m, int cols, int row, int col, int rad) {
     window(m, -1, cols, row, col, rad);
 }
 
-void DispNeibUch(const unsigned char* map, const int* sz, int ix, int rad) {
+namespace {
+
+// The window around the pixel of linear index ix of a map of size sz.
+template <typename T>
+void neighbourhood(const T* map, const int* sz, int ix, int rad) {
     int row = ix / sz[1], col = ix % sz[1];
     printf("r/c %d/%d\n", row, col);
     window(map, sz[0], sz[1], row, col, rad);
 }
 
-void DispNeibInt(const int* map, const int* sz, int ix, int rad) {
-    int row = ix / sz[1], col = ix % sz[1];
-    printf("r/c %d/%d\n", row, col);
-    window(map, sz[0], sz[1], row, col, rad);
+}  // namespace
+
+void DispNeibUch(const unsigned char* map, const int* sz, int ix, int rad) {
+    neighbourhood(map, sz, ix, rad);
 }
+
+void DispNeibInt(const int* map, const int* sz, int ix, int rad) { neighbourhood(map, sz, ix, rad); }
 
 // ---------------------------------------------------------------- colours
 
