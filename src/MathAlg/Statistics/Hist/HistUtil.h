@@ -3,7 +3,8 @@
 // bins; bin j holds edge j <= v < edge j+1; values below the first edge, at or
 // above the last edge, and NaN fall into no bin. Histograms are int32 counts in
 // caller-owned arrays and are never normalised; only m_HistSpa and m_HistArr
-// allocate (freed with d_HistSpa, d_HistArr). File sections, raw little-endian,
+// allocate (freed with d_HistSpa, d_HistArr), besides the scratch histogram the
+// list binning forms use and free themselves. File sections, raw little-endian,
 // no trailer: histSpa = int32 nBin, counts; histArr = int32 nDty, int32
 // nBinPerDty, counts type after type.
 #pragma once
