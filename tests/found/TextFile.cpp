@@ -403,6 +403,7 @@ TEST_F(ListFile, VerbosityNotices) {
     ASSERT_EQ(mkdir(kt::TempPath("range").c_str(), 0700), 0);
     WriteText("range/r_0", "");
     std::string range = kt::TempPath("range/");
+    std::string chr = kt::TempPath("chr_v.txt");
     struct Case {
         const char* name;
         int* level;
@@ -430,6 +431,19 @@ TEST_F(ListFile, VerbosityNotices) {
          "l_ListFinasToGLB read 2 names.\n"},
         {"ListNames", &bDISPload, 2, [&] { l_ListFinasToGLB(list.c_str(), 0); },
          "l_ListFinasToGLB 1 x.dsc\n2 y.dsc\nread 2 names.\n"},
+        {"SaveChr", &bDISPsave, 1, [&] { st_ArrChr("ab", 2, chr.c_str()); }, chr + "\n.\n"},
+        {"LoadChr", &bDISPload, 1,
+         [&] {
+             char b[2];
+             lt_ArrChr(b, 2, chr.c_str());
+         },
+         chr + "\n.\n"},
+        {"LoadChrQuiet", &bDISPload, 0,
+         [&] {
+             char b[2];
+             lt_ArrChr(b, 2, chr.c_str());
+         },
+         ""},
         {"RangeQuiet", &bDISP, 1, [&] { u_FileRangeIx(range.c_str(), "r"); }, ""},
         {"Range", &bDISP, 2, [&] { u_FileRangeIx(range.c_str(), "r"); }, "found 1 files\n"},
     };
