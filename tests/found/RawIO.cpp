@@ -125,3 +125,16 @@ TEST(RawIODeath, SizeOverflowStops) {
                 "\\[big\\] size overflow");
     EXPECT_EQ(u_SizeMul(3, 4, "small"), 12u);
 }
+
+TEST(RawIODeath, StopsCheckAndAssertion) {
+    EXPECT_STOP(u_Stop("lost %d\n", 7), 1, "lost 7");
+    EXPECT_STOP(u_Check(false, "bad %s\n", "count"), 1, "bad count");
+    u_Check(true, "never printed");
+    u_Assert(true, "never printed");
+    EXPECT_DEATH(
+        {
+            kt::StdoutToStderr();
+            u_Assert(false, "n>0");
+        },
+        "Assertion `n>0' failed.");
+}

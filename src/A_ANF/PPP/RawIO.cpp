@@ -35,6 +35,13 @@ void u_Check(bool ok, const char* fmt, ...) {
     Stop();
 }
 
+void u_Assert(bool ok, const char* text) {
+    if (ok) return;
+    printf("Assertion `%s' failed.\n", text);
+    fflush(stdout);
+    abort();
+}
+
 void r_Raw(FILE* f, const char* src, void* dst, size_t size, size_t n) {
     if (size == 0 || n == 0) return;
     long at = Offset(f);

@@ -17,6 +17,10 @@
 // Stops with the message unless ok: checks that stay on in every build.
 void u_Check(bool ok, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// An assertion that stays on in every build: unless ok, prints
+// "Assertion `text' failed." on standard output and aborts.
+void u_Assert(bool ok, const char* text);
+
 // ---- reading ----
 void r_Raw(FILE* f, const char* src, void* dst, size_t size, size_t n);
 int8_t r_I8(FILE* f, const char* src);
