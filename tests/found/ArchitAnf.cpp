@@ -500,6 +500,7 @@ TEST(IntegrationLayerDeath, ZeroWindowOrRowsStop) {
     int zero[2] = {0, 150};
     EXPECT_STOP(i_DimYtgRast(&L, &R, 0, sz), 1, "i_DimYtg: sizWin not >0");
     EXPECT_STOP(i_DimYtgRast(&L, &R, 256, sz), 1, "i_DimYtg: sizWin not >0");
+    EXPECT_STOP(i_DimYtgRast(&L, &R, -1, sz), 1, "i_DimYtg: sizWin not >0");
     EXPECT_STOP(i_DimYtgRast(&L, &R, 20, zero), 1, "i_DimYtgRast: szI\\[0\\] not >0");
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -207,8 +208,19 @@ TEST(Labels, FromFieldBlockAndGlobalLabel) {
     EXPECT_EQ(dst[6], 'x');  // six characters: no terminator
 }
 
+TEST(Labels, LastOfTheFortyTwoLabels) {
+    memset(procFieldNames, 'a', sizeof procFieldNames);
+    memcpy(procFieldNames + 246, "Last41", 6);
+    procFieldNames[254] = 0;
+    u_AttLabGLB(41);
+    EXPECT_STREQ(attLabelGLB, "Last41");
+    procFieldNames[0] = 0;
+}
+
 TEST(LabelsDeath, IndexBeyondTheGlobalBlockStops) {
     EXPECT_STOP(u_AttLabGLB(42), 1, "u_AttLabFromField");
+    EXPECT_STOP(u_AttLabGLB(-1), 1, "u_AttLabFromField");
+    EXPECT_STOP(u_AttLabGLB(INT_MAX), 1, "u_AttLabFromField");  // no overflow of 6 i
 }
 
 TEST(Labels, BlockRoundTripIsSixBytesPerLabel) {

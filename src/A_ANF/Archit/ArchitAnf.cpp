@@ -431,9 +431,10 @@ void l_MapF(const char* path, float* M, int n) { l_ArrFlt(M, n, path); }
 
 void i_DimYtgRast(dimYtgLay* L, dimYtgRast* R, int sizWin, const int* szI) {
     if (szI[0] <= 0) u_Stop("i_DimYtgRast: szI[0] not >0\n");
-    // The window is kept as a byte; a window that wraps to 0 there cannot divide.
+    // The window is kept as a byte; a window that wraps to 0 there, or a
+    // negative one, cannot divide the image into windows.
     uint8_t w8 = (uint8_t)sizWin;
-    if (w8 == 0) u_Stop("i_DimYtg: sizWin not >0\n");
+    if (sizWin <= 0 || w8 == 0) u_Stop("i_DimYtg: sizWin not >0\n");
     int w = sizWin;
     L->szFll[0] = szI[0];
     L->szFll[1] = szI[1];

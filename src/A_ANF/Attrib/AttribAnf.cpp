@@ -187,7 +187,7 @@ void r_FeatCoverage(FILE* f, featCoverage* C, uint8_t n) {
 
 void u_AttLabFromField(char* dst, int i) {
     // 42 labels fit the 255 characters of procFieldNames.
-    if (i < 0 || 6 * i + 6 > (int)sizeof(procFieldNames))
+    if (i < 0 || i >= (int)sizeof(procFieldNames) / 6)
         u_Stop("u_AttLabFromField: label index outside procFieldNames: %d\n", i);
     strncpy(dst, procFieldNames + 6 * i, 6);
 }
