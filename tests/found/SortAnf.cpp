@@ -258,6 +258,20 @@ TEST(Distinct, NaNValuesAreDroppedWithoutFault) {
     for (int i = 0; i < k; i++) EXPECT_EQ(v[i], nums[i]);
 }
 
+TEST(MatrixSort, VerboseLines) {
+    const float src[2] = {2, 1};
+    float dst[2];
+    int ord[2];
+    int old = bDISP;
+    bDISP = 3;
+    std::string out =
+        kt::CaptureStdout([&] { f_SortMxFlt(src, 1, 2, dst, ord, "row", 12); });
+    bDISP = old;
+    EXPECT_EQ(out, "f_SortMxFlt \t[1 2] row, 12.\n");
+    EXPECT_EQ(dst[0], 1);
+    EXPECT_EQ(ord[0], 1);
+}
+
 TEST(MatrixSortDeath, UnknownOrientationEndsWith255) {
     const float src[1] = {1};
     float dst[1];
@@ -396,6 +410,16 @@ TEST(SortFiles, TextAndBinarySections) {
     kt::PutI32(want, 3);
     kt::PutI32(want, 12);
     EXPECT_EQ(kt::ReadBytes(pb), want);
+}
+
+TEST(SortFiles, VerboseSavePrintsPathAndDone) {
+    sortFlt S[1] = {{2, 0}};
+    std::string pt = kt::TempPath("sort_v.txt");
+    int old = bDISPsave;
+    bDISPsave = 1;
+    std::string out = kt::CaptureStdout([&] { st_SortFlt(S, 1, pt.c_str()); });
+    bDISPsave = old;
+    EXPECT_EQ(out, pt + "done\n");
 }
 
 TEST(SortFilesDeath, UnopenableTextFileStops) {
