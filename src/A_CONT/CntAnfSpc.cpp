@@ -3,23 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
-
-// Zero-filled column of n items; at least one byte so that an empty column
-// is still a valid block.
-template <typename T>
-static T* AllocCol(int n, const char* src) {
-    size_t k = n > 0 ? (size_t)n : 0;
-    size_t bytes = u_SizeMul(k, sizeof(T), src);
-    void* p = mallocv(bytes > 0 ? bytes : 1);
-    memset(p, 0, bytes > 0 ? bytes : 1);
-    return (T*)p;
-}
 
 // Level loops never run past the ten slots, whatever a count says.
 static int LevBound(int n) { return n < 0 ? 0 : (n > NLEVS ? NLEVS : n); }
@@ -30,19 +17,19 @@ static int RoundProd(int n, float prp) { return (int)lroundf((float)n * prp); }
 // ---- attCnt ----
 void m_CntAtt(attCnt* A, int n) {
     if (bDISPmem > 3) printf("m_CntAtt [%5d]", n);
-    A->Len = AllocCol<float>(n, "m_CntAtt");
-    A->Chd = AllocCol<float>(n, "m_CntAtt");
+    A->Len = u_AllocArr<float>(n, "m_CntAtt");
+    A->Chd = u_AllocArr<float>(n, "m_CntAtt");
     m_DescPtsF(&A->Pts, n);
-    A->Les = AllocCol<float>(n, "m_CntAtt");
-    A->Str = AllocCol<float>(n, "m_CntAtt");
-    A->cod = AllocCol<uint8_t>(n, "m_CntAtt");
+    A->Les = u_AllocArr<float>(n, "m_CntAtt");
+    A->Str = u_AllocArr<float>(n, "m_CntAtt");
+    A->cod = u_AllocArr<uint8_t>(n, "m_CntAtt");
     m_RGBf(&A->RGB, n);
-    A->Gry = AllocCol<float>(n, "m_CntAtt");
-    A->Ctr = AllocCol<float>(n, "m_CntAtt");
-    A->Flt4 = AllocCol<float>(n, "m_CntAtt");
-    A->Ori = AllocCol<float>(n, "m_CntAtt");
+    A->Gry = u_AllocArr<float>(n, "m_CntAtt");
+    A->Ctr = u_AllocArr<float>(n, "m_CntAtt");
+    A->Flt4 = u_AllocArr<float>(n, "m_CntAtt");
+    A->Ori = u_AllocArr<float>(n, "m_CntAtt");
     m_Pos(&A->Pos, n);
-    A->ixCrv = AllocCol<int>(n, "m_CntAtt");
+    A->ixCrv = u_AllocArr<int>(n, "m_CntAtt");
     A->nAll = n;
     if (bDISPmem > 3) printf(".");
 }
@@ -68,7 +55,7 @@ void i_CntZhl(attCnt* A) { A->nCnt = 0; }
 
 void m_AttCntStm(attCntStm* A, int n) {
     if (bDISPmem > 3) printf("m_AttCntStm [%5d]", n);
-    A->Stm = AllocCol<uint8_t>(n, "m_AttCntStm");
+    A->Stm = u_AllocArr<uint8_t>(n, "m_AttCntStm");
     m_RGBf(&A->RGB, n);
     m_Pos(&A->Pos, n);
     A->nAll = n;
@@ -92,7 +79,7 @@ void m_CntSpc(attCnt* levels, dimImgSpc D, float prp) {
         if (bDISPmem > 0) printf("[l=%d: %4d] ", l, cap);
         m_CntAtt(&levels[l], cap);
     }
-    if (bDISPmem > 0) printf(".\n");
+    if (bDISPmem > 0) printf(".");
 }
 
 void d_CntSpc(const attCnt* levels, int n) {
@@ -100,14 +87,14 @@ void d_CntSpc(const attCnt* levels, int n) {
 }
 
 void m_CntSpcL(attCnt* levels, const int* caps, int n) {
-    if (bDISPmem > 0) printf("m_CntSpcL\n");
+    if (bDISPmem > 0) printf("m_CntSpcL");
     for (int l = 0; l < LevBound(n); l++) m_CntAtt(&levels[l], caps[l]);
 }
 
 void d_CntSpcL(const attCnt* levels, int n) { d_CntSpc(levels, n); }
 
 void m_CntSpcE(attCnt* levels, int cap, int n, int div) {
-    if (bDISPmem > 0) printf("m_CntSpcE\n");
+    if (bDISPmem > 0) printf("m_CntSpcE");
     for (int l = 0; l < LevBound(n); l++) m_CntAtt(&levels[l], l == 0 ? cap : cap / div);
 }
 
@@ -134,22 +121,14 @@ void m_CNTspc(spcCNT* S, dimImgSpc D, float prpOfPix) {
     f_MultIbyFip(caps, nLev, prpOfPix);
     for (int l = 0; l < nLev; l++) {
         int cap = RoundProd(D.nPix[l], prpOfPix);
-        if (cap != caps[l]) {
-            printf("m_CNTspc not matching\n");
-            fflush(stdout);
-            exit(1);
-        }
-        if (cap < 0) {
-            printf("m_CNTspc: neCnt %d.\n", cap);
-            fflush(stdout);
-            exit(1);
-        }
+        if (cap != caps[l]) u_Stop("m_CNTspc not matching\n");
+        if (cap < 0) u_Stop("m_CNTspc: neCnt %d.\n", cap);
         if (bDISPmem > 0) printf("%4d ", cap);
     }
     for (int l = 0; l < nLev; l++) m_CntAtt(&S->ACnt[l], caps[l]);
     S->nLev = nLev;
     S->nAllLev = (uint8_t)nLev;
-    if (bDISPmem > 0) printf(".\n");
+    if (bDISPmem > 0) printf(".");
 }
 
 void m_CNTnsp(spcCNT* S, const int* caps, int n) {
@@ -166,20 +145,20 @@ void m_CNTnsp(spcCNT* S, const int* caps, int n) {
 void d_CNTspc(const spcCNT& S) {
     if (bDISPmem > 0) printf("d_CNTspc");
     for (int l = LevBound(S.nAllLev) - 1; l >= 0; l--) d_CntAtt(S.ACnt[l]);
-    if (bDISPmem > 0) printf("done\n");
+    if (bDISPmem > 0) printf("done");
 }
 
 // ---- spcRRE ----
 void m_RREPYR(spcRRE* R, dimImgSpc D, float prp) {
     int nLev = LevBound(D.nLev);
-    if (bDISPmem > 0) printf("m_RREPYR\n");
+    if (bDISPmem > 0) printf("m_RREPYR");
     m_CntSpc(R->Rdg.ACnt, D, prp);
     m_CntSpc(R->Riv.ACnt, D, prp);
     m_CntSpc(R->Edg.ACnt, D, prp);
     R->Rdg.nLev = R->Riv.nLev = R->Edg.nLev = R->nLev = nLev;
     R->Rdg.nAllLev = R->Riv.nAllLev = R->Edg.nAllLev = R->nAllLev = (uint8_t)nLev;
-    R->mxCntLev = AllocCol<int>(NLEVS, "m_RREPYR");
-    R->mxLenLev = AllocCol<float>(NLEVS, "m_RREPYR");
+    R->mxCntLev = u_AllocArr<int>(NLEVS, "m_RREPYR");
+    R->mxLenLev = u_AllocArr<float>(NLEVS, "m_RREPYR");
     if (bDISPmem > 0) DispDone();
 }
 
@@ -203,7 +182,7 @@ void m_RREcrv(crvRRE1lv* C, int nPix) {
     m_CrvPix(&C->CrvRdg, C->nAllPix);
     m_CrvPix(&C->CrvRiv, C->nAllPix);
     m_CrvPix(&C->CrvEdg, C->nAllPix);
-    for (int t = 0; t < 3; t++) C->HstNpx[t] = AllocCol<int>(22, "m_RREcrv");
+    for (int t = 0; t < 3; t++) C->HstNpx[t] = u_AllocArr<int>(22, "m_RREcrv");
     if (bDISPmem > 0) DispDone();
 }
 
@@ -217,7 +196,7 @@ void d_RREcrv(const crvRRE1lv& C) {
 
 void m_RRECRV(spcRRECrv* S, dimImgSpc D) {
     int nLev = LevBound(D.nLev);
-    if (bDISPmem > 0) printf("m_RRECRV\n");
+    if (bDISPmem > 0) printf("m_RRECRV");
     for (int l = 0; l < nLev; l++) m_RREcrv(&S->LCrv[l], D.nPix[l]);
     S->nLev = nLev;
     S->nAllLev = (uint8_t)nLev;

@@ -1,23 +1,14 @@
 #include "A_CONT/CntKount.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
 
 stcCntCountLev CntKtLev;
 stcCntCountTot CntKtTot;
-
-[[noreturn]] static void Stop(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
-    fflush(stdout);
-    exit(1);
-}
 
 static int LevBound(int n) { return n < 0 ? 0 : (n > NLEVS ? NLEVS : n); }
 
@@ -78,7 +69,7 @@ void f_CntCountTot(const stcCntCountLev& K, stcCntCountTot* T) {
 
 // A per-image average of no image is undefined; stop instead of dividing by 0.
 static void CheckNimg(int nImg, const char* src) {
-    if (nImg < 1) Stop("%s: nImg %d, at least 1 image needed.\n", src, nImg);
+    if (nImg < 1) u_Stop("%s: nImg %d, at least 1 image needed.\n", src, nImg);
 }
 
 void f_CntCountLevPerImg(stcCntCountLev* K, int nImg) {
@@ -130,7 +121,7 @@ void u_CntCountEstm(stcCntCountTot* T, int code) {
         {300, 310, {2000000, 2000000, 2000000, 500000, -1}},
         {400, 400, {2000000, 2000000, 3000000, 1000000, -1}},
     };
-    if (code == 15) Stop("not specified\n");
+    if (code == 15) u_Stop("not specified");
     for (const estm& e : tab) {
         if (code < e.lo || code > e.hi) continue;
         for (int r = 0; r < 5; r++)
@@ -167,18 +158,18 @@ void u_CntApnd(const attCnt& src, attCnt* dst, const char* label) {
     int n = src.nCnt;
     // An unset count (-1) on either side would copy from or to row -1.
     if (n < 0 || dst->nCnt < 0)
-        Stop("[%s] u_CntApnd: count not set (src %d, dst %d)\n", label, n, dst->nCnt);
-    if ((long)dst->nCnt + n > dst->nAll) Stop("[%s] u_CntApnd: not enough alloc\n", label);
+        u_Stop("[%s] u_CntApnd: count not set (src %d, dst %d)\n", label, n, dst->nCnt);
+    if ((long)dst->nCnt + n > dst->nAll) u_Stop("[%s] u_CntApnd: not enough alloc", label);
     if (n > 0) CopyRows(src, 0, dst, dst->nCnt, n);
     dst->nCnt += n;
     dst->Pos.nPos = dst->nCnt;
 }
 
 void u_CntApnd1(const attCnt& src, int index, attCnt* dst) {
-    if (dst->nCnt < 0) Stop("u_CntApnd1: target count not set (nCnt %d)\n", dst->nCnt);
-    if (dst->nCnt >= dst->nAll) Stop("u_CntApnd1: exceeding allocation\n");
+    if (dst->nCnt < 0) u_Stop("u_CntApnd1: target count not set (nCnt %d)\n", dst->nCnt);
+    if (dst->nCnt >= dst->nAll) u_Stop("u_CntApnd1: exceeding allocation");
     if (index < 0 || index >= src.nCnt)
-        Stop("u_CntApnd1: desired contour %d outside list size %d\n", index, src.nCnt);
+        u_Stop("u_CntApnd1: desired contour %d outside list size %d\n", index, src.nCnt);
     CopyRows(src, index, dst, dst->nCnt, 1);
     dst->nCnt += 1;
     // The position count follows the row count, whatever it held before.
@@ -194,7 +185,7 @@ void u_CntAttSel(const attCnt& src, ixsArr list, attCnt* dst) {
 }
 
 void f_CollCONTpyr(const attRRE* levels, int nLev, int, int, attRRE* dst) {
-    if (bDISPload > 0) printf("f_CollCONTpyr\n");
+    if (bDISPload > 0) printf("f_CollCONTpyr");
     for (int l = 0; l < nLev; l++) {
         printf("\t\t lev=%d  %4d %4d %4d\n", l, levels[l].Rdg.nCnt, levels[l].Riv.nCnt,
                levels[l].Edg.nCnt);
@@ -214,7 +205,7 @@ void u_CntApndSpcFi(const attCnt* levels, int nLev, int, int, attCnt* dst) {
 }
 
 void u_CNTapndSpcFi(const attRRE* levels, int typ, int nLev, int, int, attCnt* dst) {
-    if (bDISPload > 0) printf("u_CNTapndSpcFi\n");
+    if (bDISPload > 0) printf("u_CNTapndSpcFi");
     for (int l = 0; l < nLev; l++) {
         const attRRE& L = levels[l];
         if (bDISPload > 0)
@@ -223,7 +214,7 @@ void u_CNTapndSpcFi(const attRRE* levels, int typ, int nLev, int, int, attCnt* d
             case 1: u_CntApnd(L.Rdg, dst, "Rdg"); break;
             case 2: u_CntApnd(L.Riv, dst, "Riv"); break;
             case 3: u_CntApnd(L.Edg, dst, "Edg"); break;
-            default: Stop("[u_CNTapndSpcFi] typ must be E [1..3 (rdg,riv,edg)]. is %d.\n", typ);
+            default: u_Stop("[u_CNTapndSpcFi] typ must be E [1..3 (rdg,riv,edg)]. is %d.", typ);
         }
     }
 }

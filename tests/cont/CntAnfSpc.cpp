@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "A_ANF/PPP/Disp.h"
@@ -194,10 +195,10 @@ TEST(ContourStack, ExplicitCapacitiesAndMessages) {
     EXPECT_EQ(S.nAllLev, 2);
     EXPECT_EQ(S.ACnt[1].nAll, 7);
     out = kt::CaptureStdout([&] { d_CNTspc(S); });
-    EXPECT_EQ(out, "d_CNTspc..done\n");
+    EXPECT_EQ(out, "d_CNTspc..done");
     spcCNT T;
     out = kt::CaptureStdout([&] { m_CNTspc(&T, Dim({100, 20}), 0.1f); });
-    EXPECT_EQ(out, "m_CNTspc prpOfPix 0.10:   10    2 .\n");
+    EXPECT_EQ(out, "m_CNTspc prpOfPix 0.10:   10    2 .");
     bDISPmem = 0;
     d_CNTspc(T);
     bDISPmem = mem;
@@ -257,6 +258,41 @@ TEST(ContourChains, CapacityIsTruncatedShareOfReducedPixels) {
     d_RREcrv(D);
     bDISPmem = mem;
     bMEMRED = red;
+}
+
+TEST(ContourLevels, StackMessagesAreExact) {
+    Quiet q;
+    bMEMRED = 0;
+    bDISPmem = 1;
+    attCnt L[NLEVS];
+    spcRRE R;
+    spcRRECrv C;
+    C.LCrv[0].prpOfPix = 0.5f;
+    const int caps[1] = {5};
+    struct Case {
+        const char* name;
+        std::function<void()> fn;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"m_CntSpc", [&] { m_CntSpc(L, Dim({256}), 0.05f); },
+         "m_CntSpc propOfPix 0.05: [l=0:   24] ."},
+        {"d_CntSpc", [&] { d_CntSpc(L, 1); }, "."},
+        {"m_CntSpcL", [&] { m_CntSpcL(L, caps, 1); }, "m_CntSpcL"},
+        {"d_CntSpcL", [&] { d_CntSpcL(L, 1); }, "."},
+        {"m_CntSpcE", [&] { m_CntSpcE(L, 100, 1, 4); }, "m_CntSpcE"},
+        {"d_CntSpc again", [&] { d_CntSpc(L, 1); }, "."},
+        {"m_RREPYR", [&] { m_RREPYR(&R, Dim({256}), 0.05f); },
+         "m_RREPYR"
+         "m_CntSpc propOfPix 0.05: [l=0:   24] ."
+         "m_CntSpc propOfPix 0.05: [l=0:   24] ."
+         "m_CntSpc propOfPix 0.05: [l=0:   24] .done.\n"},
+        {"d_RREPYR", [&] { d_RREPYR(R); }, "d_RREPYR ...done.\n"},
+        {"m_RRECRV", [&] { m_RRECRV(&C, Dim({400})); },
+         "m_RRECRVm_RREcrv for     400 pixels (nAllPix=  200, red 0)...done.\ndone.\n"},
+        {"d_RRECRV", [&] { d_RRECRV(C); }, "d_RRECRV 0 ...curves.\ndone.\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kt::CaptureStdout(c.fn), c.out) << c.name;
 }
 
 TEST(ContourChains, PyramidOfChainsAndIndexLists) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,57 @@ TEST(ContourFileDeath, WritersRefuseRecordsThatWouldNotReadBack) {
         1, "w_CntAtt\\] count -1 outside 0..4");
 }
 
+TEST(ContourFileDeath, SectionWriterChecksEveryLevelBeforeTheFirstByte) {
+    struct Case {
+        const char* name;
+        std::function<void(spcCNT*)> spoil;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"head count differs from the record", [](spcCNT* S) { S->Ncnt[1] = 1; },
+         "w_CntSpc: contour count not matching\\. Ncnt\\[1\\] 1 <> nCnt 0"},
+        {"last level unset", [](spcCNT* S) { S->ACnt[2].nCnt = -1; },
+         "w_CntSpc\\] count -1 outside 0..6"},
+        {"more than ten levels", [](spcCNT* S) { S->nLev = 11; }, "w_CntSpc: nLev 11 > NLEVS"},
+    };
+    for (const Case& c : cases) {
+        std::string p = kt::TempPath("refused.bin");
+        EXPECT_STOP(
+            {
+                spcCNT S;
+                Stack(&S, {2, 0, 4});
+                c.spoil(&S);
+                FILE* f = fopen_chk(p.c_str(), "wb", "test");
+                w_CntSpc(f, S);
+                fclose_chk(f, "test");
+            },
+            1, c.msg)
+            << c.name;
+        EXPECT_EQ(kt::ReadBytes(p).size(), 0u) << c.name;
+    }
+}
+
+TEST(ContourFileDeath, MessagesAreExact) {
+    EXPECT_STOP(
+        {
+            attCnt A;
+            Fill(&A, 0, 2);
+            r_CntAtt(OpenBytes(RecBytes(3, 3, 1111), "cap.bin"), &A, "skl|gew");
+        },
+        1, "r_CntAtt: nDsc>alloc 3>2, skl\\|gew$");
+    EXPECT_STOP(li_CntSpc(nullptr, 1, kt::TempPath("none.cnt").c_str()), 1, "^file not openable$");
+    spcRRE R;
+    Stack(&R.Rdg, {1});
+    Stack(&R.Riv, {0});
+    Stack(&R.Edg, {2});
+    R.nLev = 1;
+    EXPECT_STOP(si_RREspc(R, "/nonexistent-dir/x.rre"), 1, "\\.\\.\\.\nfile not openable$");
+    EXPECT_STOP(si_RREEpt(R, "/nonexistent-dir/x"), 1, "\\.\\.\\.\nfile not openable$");
+    R.nLev = 11;
+    EXPECT_STOP(si_RREspc(R, kt::TempPath("x.rre").c_str()), 1, "si_RREspc: nLev 11 outside 1..10");
+    for (spcCNT* S : {&R.Rdg, &R.Riv, &R.Edg}) d_CNTspc(*S);
+}
+
 TEST(ContourLevelFile, RoundTripAndRefusals) {
     attCnt L[2];
     Fill(&L[0], 2, 2);
@@ -427,7 +479,7 @@ TEST(ContourEndPoints, FileLayoutAndRecordRoundTrip) {
     R.nLev = 1;
     std::string base = kt::TempPath("img7");
     std::string out = kt::CaptureStdout([&] { si_RREEpt(R, base.c_str()); });
-    EXPECT_EQ(out, "si_RREEpt " + base + ".CntEpt...\n\trdg  riv  edg\n\t   1    0    2\n");
+    EXPECT_EQ(out, "si_RREEpt " + base + ".CntEpt...\n\trdg  riv  edg\t   1    0    2\n");
     std::vector<uint8_t> b = kt::ReadBytes(base + ".CntEpt");
     ASSERT_EQ(b.size(), 97u);  // 1 + (4 + 24 + 4) + (4 + 0 + 4) + (4 + 48 + 4)
     EXPECT_EQ(b[0], 1);

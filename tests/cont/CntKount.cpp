@@ -96,7 +96,7 @@ TEST(ContourAppendDeath, OverflowAndUnsetCountsStop) {
             Fill(&D, 3, 5, 0);
             u_CntApnd(S, &D, "Rdg");
         },
-        1, "\\[Rdg\\] u_CntApnd: not enough alloc");
+        1, "\\[Rdg\\] u_CntApnd: not enough alloc$");
     EXPECT_STOP(
         {
             attCnt S;
@@ -196,7 +196,7 @@ TEST(ContourAppendDeath, SingleRowRefusals) {
         std::vector<int> ix = {0, 1, 2};
         u_CntAttSel(S, List(ix), &D);
     };
-    EXPECT_STOP(overflow(), 1, "u_CntApnd1: exceeding allocation");
+    EXPECT_STOP(overflow(), 1, "^u_CntApnd1: exceeding allocation$");
 }
 
 TEST(ContourCollect, LevelsAndTypesAreAppendedInOrder) {
@@ -245,6 +245,18 @@ TEST(ContourCollect, LevelsAndTypesAreAppendedInOrder) {
     EXPECT_EQ(out, "f_CollCONT1Lv  2   1   1\n");
     EXPECT_EQ(O.Rdg.nCnt, 2);
     ExpectRow(O.Riv, 0, L[1].Riv, 0);
+
+    // With load messages on, the banners run straight into the level lines.
+    bDISPload = 1;
+    for (attCnt* X : {&C.Rdg, &C.Riv, &C.Edg}) i_CntZhl(X);
+    out = kt::CaptureStdout([&] { f_CollCONTpyr(L, 1, 0, 0, &C); });
+    EXPECT_EQ(out, "f_CollCONTpyr\t\t lev=0     1    2    0\n");
+    i_CntZhl(&R);
+    out = kt::CaptureStdout([&] { u_CNTapndSpcFi(L, 3, 2, 0, 0, &R); });
+    EXPECT_EQ(out, "u_CNTapndSpcFi\t lev=0     1    2    0\n\t lev=1     2    1    1\n");
+    EXPECT_EQ(R.nCnt, 1);
+    ExpectRow(R, 0, L[1].Edg, 0);
+    bDISPload = load;
     for (attRRE* X : {&L[0], &L[1], &C, &O}) d_RREatt(*X);
     d_CntAtt(R);
     d_CntAtt(A);
@@ -257,7 +269,7 @@ TEST(ContourCollectDeath, UnknownTypeStops) {
             attCnt D;
             u_CNTapndSpcFi(L, 4, 1, 0, 0, &D);
         },
-        1, "\\[u_CNTapndSpcFi\\] typ must be E \\[1..3 \\(rdg,riv,edg\\)\\]. is 4\\.");
+        1, "\\[u_CNTapndSpcFi\\] typ must be E \\[1..3 \\(rdg,riv,edg\\)\\]. is 4\\.$");
 }
 
 TEST(ContourCount, LevelCountsFromRecordsAndSpaces) {
@@ -392,7 +404,7 @@ TEST(ContourCountDeath, UnspecifiedCodeAndNoImagesStop) {
             stcCntCountTot T;
             u_CntCountEstm(&T, 15);
         },
-        1, "not specified");
+        1, "^not specified$");
     EXPECT_STOP(
         {
             stcCntCountLev K;

@@ -19,39 +19,11 @@ static const int32_t IDF_CNTEPT = 977;
 // Largest count a stored position block can hold (w_Pos refuses 3000 x 4000).
 static const int MAXCNT_FILE = 3000 * 4000 - 1;
 
-[[noreturn]] static void Stop(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
-    fflush(stdout);
-    exit(1);
-}
-
-// Bytes left between the read position and the end of the file; -1 when the
-// stream cannot seek.
-static long RestBytes(FILE* f) {
-    long at = ftell(f);
-    if (at < 0 || fseek(f, 0, SEEK_END) != 0) return -1;
-    long end = ftell(f);
-    if (fseek(f, at, SEEK_SET) != 0) return -1;
-    return end - at;
-}
-
-// A stored count that is about to size an allocation must describe data that
-// the file can still hold: per item at least bytesPerItem bytes, plus fixed.
-static void CheckAllocCount(FILE* f, const char* src, int n, long bytesPerItem, long fixed) {
-    if (n < 0 || n > MAXCNT_FILE) Stop("[%s] count %d outside 0..%d.\n", src, n, MAXCNT_FILE);
-    long rest = RestBytes(f);
-    if (rest >= 0 && (long double)n * bytesPerItem + fixed > (long double)rest)
-        Stop("[%s] count %d needs more bytes than the file holds (%ld left).\n", src, n, rest);
-}
-
 // Writers refuse a record whose count is unset, above its capacity, or whose
 // position count differs from it: such a record would not read back.
 static void CheckRecW(const attCnt& A, const char* src) {
     u_CheckCount(src, A.nCnt, A.nAll);
-    if (A.Pos.nPos != A.nCnt) Stop("%s: Pos.nPos %d <> nCnt %d\n", src, A.Pos.nPos, A.nCnt);
+    if (A.Pos.nPos != A.nCnt) u_Stop("%s: Pos.nPos %d <> nCnt %d\n", src, A.Pos.nPos, A.nCnt);
 }
 
 static void CheckEptW(const attCnt& A, const char* src) {
@@ -59,19 +31,19 @@ static void CheckEptW(const attCnt& A, const char* src) {
 }
 
 // Opens the target for writing through a temporary file, so that an existing
-// file is replaced only when the new one is complete.
-static FILE* OpenW(const char* path, std::string* tmp, const char* src) {
+// file is replaced only when the new one is complete. An unwritable folder
+// stops with the file's own message (msg, printf form taking the path).
+static FILE* OpenW(const char* path, std::string* tmp, const char* src, const char* msg) {
     std::string dir(path);
     size_t cut = dir.find_last_of('/');
     dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : dir.substr(0, cut));
-    if (access(dir.c_str(), W_OK) != 0) Stop("file not openable: %s\n", path);
-    tmp->assign(strlen(path) + 16, '\0');
-    return fopen_tmpw(path, &(*tmp)[0], tmp->size(), src);
+    if (access(dir.c_str(), W_OK) != 0) u_Stop(msg, path);
+    return fopen_tmpw(path, tmp, src);
 }
 
 static FILE* OpenR(const char* path) {
     FILE* f = fopen(path, "rb");
-    if (!f) Stop("file not openable\n");
+    if (!f) u_Stop("file not openable");
     return f;
 }
 
@@ -99,7 +71,7 @@ void r_CntAtt(FILE* f, attCnt* A, const char* label) {
     whedDesc W;
     r_DescAttHead(f, &W);
     int n = W.nDsc;
-    if (n > A->nAll) Stop("r_CntAtt: nDsc>alloc %d>%d, %s\n", n, A->nAll, label);
+    if (n > A->nAll) u_Stop("r_CntAtt: nDsc>alloc %d>%d, %s", n, A->nAll, label);
     u_CheckCount(src, n, A->nAll);
     A->bHead = W.flg1;
     size_t k = (size_t)n;
@@ -109,21 +81,35 @@ void r_CntAtt(FILE* f, attCnt* A, const char* label) {
     // The position block carries its own count; it must be the record's, so
     // that nothing beyond the record's capacity is read.
     int nPos = r_I32(f, src);
-    if (nPos != n) Stop("Pos not same Pos.nPos %d <> nDsc %d\n", nPos, n);
+    if (nPos != n) u_Stop("Pos not same Pos.nPos %d <> nDsc %d\n", nPos, n);
     r_Raw(f, src, A->Pos.V, sizeof(float), k);
     r_Raw(f, src, A->Pos.H, sizeof(float), k);
     A->Pos.nPos = n;
     r_RgbArrF(f, &A->RGB, n);
     r_Raw(f, src, A->Ctr, sizeof(float), k);
     int16_t idf = r_I16(f, src);
-    if (idf != IDF_CNTATT) Stop("%s: idf==1111 failed (read %d)\n", src, idf);
+    if (idf != IDF_CNTATT) u_Stop("%s: idf==1111 failed (read %d)\n", src, idf);
     A->nCnt = n;
     if (bDISP >= 6) printf("read %4d %s\n", n, label);
 }
 
 // ---- level section ----
+// Every level is checked before the first byte, so a refused section writes
+// nothing: the level count must fit the ten slots and each head count must
+// be its record's, else the readers would refuse the section.
+static void CheckSpcW(const spcCNT& S, const char* src) {
+    if (S.nLev <= 0) u_Stop("w_CntSpc: nLev is not larger zero.\n");
+    if (S.nLev > NLEVS) u_Stop("w_CntSpc: nLev %d > NLEVS.\n", S.nLev);
+    for (int l = 0; l < S.nLev; l++) {
+        CheckRecW(S.ACnt[l], src);
+        if (S.Ncnt[l] != S.ACnt[l].nCnt)
+            u_Stop("w_CntSpc: contour count not matching. Ncnt[%d] %d <> nCnt %d\n", l, S.Ncnt[l],
+                   S.ACnt[l].nCnt);
+    }
+}
+
 void w_CntSpc(FILE* f, const spcCNT& S) {
-    if (S.nLev <= 0) Stop("w_CntSpc: nLev is not larger zero.\n");
+    CheckSpcW(S, "w_CntSpc");
     w_DescSpcHead(f, S.Ncnt, S.nLev);
     for (int l = 0; l < S.nLev; l++) w_CntAtt(f, S.ACnt[l]);
     if (bDISPsave >= 2) {
@@ -135,8 +121,8 @@ void w_CntSpc(FILE* f, const spcCNT& S) {
 // Level count of a section head: at most the ten level slots, at least one.
 static int ReadLevCount(FILE* f, const char* src, const char* msgAbove) {
     int nLev = r_I32(f, src);
-    if (nLev > NLEVS) Stop("%s\n", msgAbove);
-    if (nLev < 1) Stop("[%s] level count %d outside 1..%d.\n", src, nLev, NLEVS);
+    if (nLev > NLEVS) u_Stop("%s\n", msgAbove);
+    if (nLev < 1) u_Stop("[%s] level count %d outside 1..%d.\n", src, nLev, NLEVS);
     return nLev;
 }
 
@@ -153,7 +139,7 @@ void r_CntSpc(FILE* f, spcCNT* S) {
     int nt = 0;
     for (int l = 0; l < nLev; l++) {
         r_CntAtt(f, &S->ACnt[l], "cnt");
-        if (S->ACnt[l].nCnt != S->Ncnt[l]) Stop("r_CntSpc: contour count not matching.\n");
+        if (S->ACnt[l].nCnt != S->Ncnt[l]) u_Stop("r_CntSpc: contour count not matching.\n");
         nt += S->ACnt[l].nCnt;
     }
     S->ntCnt = nt;
@@ -168,10 +154,10 @@ void rm_CntSpc(FILE* f, spcCNT* S) {
     int nt = 0;
     for (int l = 0; l < nLev; l++) {
         // A record of n contours takes 11 + 36 n bytes.
-        CheckAllocCount(f, src, cnt[l], 36, 11);
+        u_CheckAllocCount(f, src, cnt[l], MAXCNT_FILE, 36, 11);
         m_CntAtt(&S->ACnt[l], cnt[l]);
         r_CntAtt(f, &S->ACnt[l], "cnt");
-        if (S->ACnt[l].nCnt != cnt[l]) Stop("rm_CntSpc: contour count not matching.\n");
+        if (S->ACnt[l].nCnt != cnt[l]) u_Stop("rm_CntSpc: contour count not matching.\n");
         nt += cnt[l];
     }
     S->ntCnt = nt;
@@ -187,7 +173,7 @@ void si_CntSpc(const attCnt* levels, int nLev, const char* path) {
         printf("\n");
     }
     std::string tmp;
-    FILE* f = OpenW(path, &tmp, src);
+    FILE* f = OpenW(path, &tmp, src, "file not openable: %s\n");
     w_I32(f, src, nLev);
     for (int l = 0; l < nLev; l++) w_CntAtt(f, levels[l]);
     u_CommitTmp(f, tmp.c_str(), path, src);
@@ -197,7 +183,7 @@ void li_CntSpc(attCnt* levels, int nLev, const char* path) {
     const char* src = "li_CntSpc";
     FILE* f = OpenR(path);
     int nLevR = r_I32(f, src);
-    if (nLevR != nLev) Stop("nLevR==nLev failed: %d <> %d (%s)\n", nLevR, nLev, path);
+    if (nLevR != nLev) u_Stop("nLevR==nLev failed: %d <> %d (%s)\n", nLevR, nLev, path);
     for (int l = 0; l < nLev; l++) r_CntAtt(f, &levels[l], "skl|gew");
     fclose_chk(f, src);
     if (bDISPload > 0) {
@@ -211,12 +197,11 @@ void si_RREspc(const spcRRE& R, const char* path) {
     const char* src = "si_RREspc";
     printf("si_RREspc %s...\n", path);
     const spcCNT* typ[3] = {&R.Rdg, &R.Riv, &R.Edg};
-    for (int t = 0; t < 3; t++) {
-        if (typ[t]->nLev <= 0) Stop("w_CntSpc: nLev is not larger zero.\n");
-        for (int l = 0; l < typ[t]->nLev; l++) CheckRecW(typ[t]->ACnt[l], src);
-    }
+    // The three heads carry the pyramid's level count with each type's counts.
+    if (R.nLev < 1 || R.nLev > NLEVS) u_Stop("si_RREspc: nLev %d outside 1..%d.\n", R.nLev, NLEVS);
+    for (int t = 0; t < 3; t++) CheckSpcW(*typ[t], src);
     std::string tmp;
-    FILE* f = OpenW(path, &tmp, src);
+    FILE* f = OpenW(path, &tmp, src, "file not openable");
     for (int t = 0; t < 3; t++) w_DescSpcHead(f, typ[t]->Ncnt, R.nLev);
     for (int t = 0; t < 3; t++) w_CntSpc(f, *typ[t]);
     u_CommitTmp(f, tmp.c_str(), path, src);
@@ -241,16 +226,16 @@ void si_RREEpt(const spcRRE& R, const char* base) {
     char name[255];
     int len = snprintf(name, sizeof name, "%s%s", base, FileExtnGLB.CntEpt);
     if (len < 0 || (size_t)len >= sizeof name)
-        Stop("si_RREEpt: file name too long (%d > %d): %s\n", len, (int)sizeof name - 1, base);
+        u_Stop("si_RREEpt: file name too long (%d > %d): %s\n", len, (int)sizeof name - 1, base);
     printf("si_RREEpt %s...\n", name);
     const spcCNT* typ[3] = {&R.Rdg, &R.Riv, &R.Edg};
     int nLev = R.nLev < 0 ? 0 : (R.nLev > NLEVS ? NLEVS : R.nLev);
     for (int l = 0; l < nLev; l++)
         for (int t = 0; t < 3; t++) CheckEptW(typ[t]->ACnt[l], src);
     std::string tmp;
-    FILE* f = OpenW(name, &tmp, src);
+    FILE* f = OpenW(name, &tmp, src, "file not openable");
     w_U8(f, src, (uint8_t)nLev);
-    printf("\trdg  riv  edg\n");
+    printf("\trdg  riv  edg");
     for (int l = 0; l < nLev; l++) {
         printf("\t%4d %4d %4d\n", R.Rdg.ACnt[l].nCnt, R.Riv.ACnt[l].nCnt, R.Edg.ACnt[l].nCnt);
         for (int t = 0; t < 3; t++) w_CntEpt(f, typ[t]->ACnt[l]);
@@ -274,7 +259,7 @@ void rm_CntEpt(FILE* f, attCnt* A) {
     const char* src = "rm_CntEpt";
     int n = r_I32(f, src);
     // Three arrays of n (row, column) float pairs and the closing int32.
-    CheckAllocCount(f, src, n, 24, 4);
+    u_CheckAllocCount(f, src, n, MAXCNT_FILE, 24, 4);
     // The point arrays held before are replaced; all four are renewed so that
     // the point record keeps one capacity for all its arrays.
     d_DescPtsF(A->Pts);
@@ -287,7 +272,7 @@ void rm_CntEpt(FILE* f, attCnt* A) {
     A->Pts.nPts = n;
     A->nCnt = n;
     int32_t idf = r_I32(f, src);
-    if (idf != IDF_CNTEPT) Stop("rm_CntEpt: identifier not correct (read %d)\n", idf);
+    if (idf != IDF_CNTEPT) u_Stop("rm_CntEpt: identifier not correct (read %d)\n", idf);
 }
 
 // ---- text vectors ----

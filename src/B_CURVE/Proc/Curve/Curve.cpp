@@ -2,24 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
-#include "A_ANF/PPP/RawIO.h"
-
-static int* AllocInts(int n) {
-    size_t k = n > 0 ? (size_t)n : 0;
-    size_t bytes = u_SizeMul(k, sizeof(int), "m_CrvPix");
-    int* p = (int*)mallocv(bytes > 0 ? bytes : 1);
-    if (bytes > 0) memset(p, 0, bytes);
-    return p;
-}
 
 void m_CrvPix(crvPix* C, int n) {
-    C->Ix = AllocInts(n);
-    C->Npx = AllocInts(n);
-    C->Anf = AllocInts(n);
+    C->Ix = u_AllocArr<int>(n, "m_CrvPix");
+    C->Npx = u_AllocArr<int>(n, "m_CrvPix");
+    C->Anf = u_AllocArr<int>(n, "m_CrvPix");
     C->nAll = n;
     if (bDISPmem > 0) printf(".");
 }
