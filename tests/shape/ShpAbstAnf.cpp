@@ -157,7 +157,11 @@ TEST(ShpSpace, AttributeWiseView) {
     EXPECT_EQ(C.L[0], &C.CorsVrt);
 
     posPyr P;
-    z_ShpSpcPos(&S, &P);
+    int disp = bDISP;
+    bDISP = 6;
+    std::string out = kt::CaptureStdout([&] { z_ShpSpcPos(&S, &P); });
+    bDISP = disp;
+    EXPECT_EQ(out, "z_ShpSpcPos .");
     EXPECT_EQ(P.nLev, 2);
     EXPECT_EQ(P.Lev[1].V, S.AShp[1].Pos.V);
     EXPECT_EQ(P.Lev[1].H, S.AShp[1].Pos.H);

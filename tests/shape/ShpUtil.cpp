@@ -135,7 +135,7 @@ TEST(ShpCatSel, AcrossLevels) {
     bDISP = 2;
     std::string out = kt::CaptureStdout([&] { u_ShpSpcCatSel(S, cans, dim, &D); });
     bDISP = saved;
-    EXPECT_EQ(out, "u_ShpSpcCatSel on 3 cans...done\n");
+    EXPECT_EQ(out, "u_ShpSpcCatSel on 3 cans...done");
     EXPECT_EQ(D.nShp, 3);
     EXPECT_EQ(D.Pos.nPos, 3);
     ExpectSameFiled(S.AShp[2], 1, D, 0);

@@ -316,7 +316,7 @@ void z_ShpSpcPos(spcSHP* S, posPyr* P) {
         P->Lev[l].n = S->AShp[l].nShp;
     }
     P->nLev = (uint8_t)nLev;
-    if (bDISP > 5) printf(".\n");
+    if (bDISP > 5) printf(".");
 }
 
 // ---------------------------------------------------------------- printers

@@ -84,7 +84,7 @@ void u_ShpSpcCatSel(spcSHP S, ixlArr cans, dimImgSpc D, attShp* dst) {
             u_Stop("u_ShpSpcCatSel: level %d of entry %d outside 0..%d\n", l, e, S.nLev - 1);
         u_ShpApnd1(S.AShp[l], cans.Ix[e], dst);
     }
-    if (bDISP >= 2) printf("done\n");
+    if (bDISP >= 2) printf("done");
 }
 
 void f_ShpCombAsBbox(bonDet B, const float* x, const float* y, attShp A, bbxLcoo* L) {
