@@ -333,6 +333,10 @@ TEST(DescSpc, CountPrintersAndTypeCounts) {
     EXPECT_EQ(N, F.S.GST.nArc);
     EXPECT_STOP(z_DescTypNdsc(&F.S, 2, 3, &N), 1, "RRE was not saved. Use ix=4 for Skel");
     EXPECT_STOP(z_DescTypNdsc(&F.S, 5, 3, &N), 1, "z_DescTypNdsc: desctyp 5 not specified.");
+    EXPECT_STOP(z_DescTypNdsc(&F.S, 4, 11, &N), 1, "z_DescTypNdsc: nLev 11 > 10");
+    dimArchit A11 = F.A;
+    A11.nLev = 11;
+    EXPECT_STOP(wt_DescVectOneTyp(stdout, F.S, A11, 4), 1, "wt_DescVectOneTyp: nLev 11 > 10");
 }
 
 TEST(DescSpc, TextExportsOfOneType) {
@@ -678,6 +682,26 @@ TEST(DescFileDeath, SectionsBeyondTheHeadOrTheSpace) {
     kt::WriteBytes(p2, b);
     EXPECT_STOP(LoadInto(p2, 2), 1, "");  // a space of two levels: the third is refused
     EXPECT_STOP(LoadInto(p2, 3), 1, "li_Desc: skeleton-contour section holds 3 levels, the head 2");
+
+    // A stored item count above what the level holds: refused before it is read
+    // (li_Desc: the capacity of the allocated record; lim_Desc: the bytes left).
+    b = kt::ReadBytes(p);
+    const size_t atCnt0 = 26 + 4 + 3 * 4;  // count of the level-0 contour record
+    ASSERT_EQ(I32At(b, atCnt0), 3);
+    struct Case {
+        int count;
+        const char* msg;
+    } cases[] = {{1000000, "r_CntAtt: nDsc>alloc 1000000>2458"}, {-1, "count -1 outside 0\\.\\."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        memcpy(&b[atCnt0], &c.count, 4);
+        kt::WriteBytes(p2, b);
+        EXPECT_STOP(LoadInto(p2, 3), 1, c.msg);
+    }
+    int big = 1000000;
+    memcpy(&b[atCnt0 - 12], &big, 4);  // the level head of the allocating reader too
+    kt::WriteBytes(p2, b);
+    EXPECT_STOP(LoadAlloc(p2), 1, "rm_CntSpc");
 }
 
 TEST(DescFile, ProgressLines) {
