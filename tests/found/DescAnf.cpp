@@ -626,6 +626,21 @@ TEST(DescPositionsDeath, RetiredFunctionsStop) {
             u_PosApnd(&P, v, v, 1);
         },
         1, "u_PosApnd: appended 1 positions");
+    auto unset = [] {
+        posArr P;  // count never set
+        float v[1] = {0.5f};
+        u_PosApnd(&P, v, v, 1);
+    };
+    auto full = [] {
+        posArr P;
+        m_Pos(&P, 2);
+        i_Pos0(&P);
+        float v[3] = {0.1f, 0.2f, 0.3f};
+        u_PosApnd(&P, v, v, 3);
+    };
+    EXPECT_EXIT((kt::StdoutToStderr(), unset()), testing::KilledBySignal(SIGABRT), "S->nPos>-1");
+    EXPECT_EXIT((kt::StdoutToStderr(), full()), testing::KilledBySignal(SIGABRT),
+                "\\(S->nPos\\+nApnd\\)<=S->nAll");
 }
 
 // ---- printers ----

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -143,4 +144,15 @@ TEST(DescTypes, ReferenceRecordAndCodeHistograms) {
     d_LoftHistPyr(histLoftPyr());
     d_LoftHist(histLoft());
     d_DescRfnc(descRfnc());
+}
+
+TEST(DescTypesDeath, CodeHistogramsAboveTenLevelsAbort) {
+    FreshDeathProcess();
+    EXPECT_EXIT(
+        {
+            kt::StdoutToStderr();
+            histLoftPyr P;
+            m_LoftHistPyr(&P, NLEVS + 1, 37);
+        },
+        testing::KilledBySignal(SIGABRT), "m_LoftHistPyr: nLev>NLEVS");
 }

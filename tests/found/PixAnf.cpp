@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 
 #include "A_ANF/PPP/Disp.h"
@@ -517,4 +518,24 @@ TEST(PixRecords, AllocationAndRelease) {
     ms_PixRCs(&P, r, c, 2);
     P.nPx = 2;
     EXPECT_EQ(kt::CaptureStdout([&] { DispPixRCs(P); }), "nPx 2\n  1   3\n  2   4\n");
+}
+
+TEST(PixRecordsDeath, AssertionsAbort) {
+    FreshDeathProcess();
+    auto tooManyLevels = [] {
+        dimImgSpc D;
+        D.nLev = NLEVS + 1;
+        ptfSpc S;
+        m_PtfSpc(&S, D, 1.0f);
+    };
+    auto morePointsThanRoom = [] {
+        float pts[6] = {1, 2, 3, 4, 5, 6};
+        pixRCi P;
+        m_PixRC(&P, 2);
+        u_PtfToRCs(pts, 3, &P);
+    };
+    EXPECT_EXIT((kt::StdoutToStderr(), tooManyLevels()), testing::KilledBySignal(SIGABRT),
+                "m_PtfSpc: nLev>NLEVS");
+    EXPECT_EXIT((kt::StdoutToStderr(), morePointsThanRoom()), testing::KilledBySignal(SIGABRT),
+                "u_PtfToRCs: nPts>nAll");
 }

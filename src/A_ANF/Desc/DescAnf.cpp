@@ -16,14 +16,6 @@
 #include "MathAlg/Matrix/MatrixCalc.h"
 #include "MathAlg/Sort/SortAnf.h"
 
-// An assertion that stays on in every build: prints its text and aborts.
-static void AssertOn(bool ok, const char* txt) {
-    if (ok) return;
-    printf("%s\n", txt);
-    fflush(stdout);
-    abort();
-}
-
 // Readers accept up to the allocated count; a record never allocated (-1)
 // takes an empty list only.
 static int CapOf(int nAll) { return std::max(nAll, 0); }
@@ -329,9 +321,9 @@ void AssertPos(const float* v, int n, const char* label) {
 }
 
 void u_PosApnd(posArr* S, const float* V, const float* H, int nApnd) {
-    AssertOn(S->nPos > -1, "S->nPos>-1");
-    AssertOn(nApnd > -1, "nApnd>-1");  // a negative count would copy wildly
-    AssertOn((S->nPos + nApnd) <= S->nAll, "(S->nPos+nApnd)<=S->nAll");
+    u_Assert(S->nPos > -1, "S->nPos>-1");
+    u_Assert(nApnd > -1, "nApnd>-1");  // a negative count would copy wildly
+    u_Assert((S->nPos + nApnd) <= S->nAll, "(S->nPos+nApnd)<=S->nAll");
     memcpy(S->V + S->nPos, V, sizeof(float) * (size_t)nApnd);
     memcpy(S->H + S->nPos, H, sizeof(float) * (size_t)nApnd);
     S->nPos += nApnd;

@@ -85,11 +85,7 @@ void i_LoftHist(histLoft* H) {
 void d_LoftHist(histLoft H) { free(H.Bin); }
 
 void m_LoftHistPyr(histLoftPyr* H, int nLev, int n) {
-    if (nLev > NLEVS) {
-        printf("m_LoftHistPyr: nLev %d > NLEVS\n", nLev);
-        fflush(stdout);
-        abort();
-    }
+    u_Assert(nLev <= NLEVS, "m_LoftHistPyr: nLev>NLEVS");
     for (int l = 0; l < nLev; l++) H->Bin[l] = u_AllocArr<int>(n, "m_LoftHistPyr");
     H->nAllBin = n;
     H->nAllLev = (uint8_t)(nLev < 0 ? 0 : nLev);

@@ -13,14 +13,6 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "MathAlg/Sort/SortAnf.h"
 
-// An assertion that stays on in every build: text, abort.
-static void AssertOn(bool ok, const char* txt) {
-    if (ok) return;
-    printf("%s\n", txt);
-    fflush(stdout);
-    abort();
-}
-
 // Readers accept up to the allocated count; a record never allocated (-1)
 // takes an empty list only.
 static int CapOf(int nAll) { return std::max(nAll, 0); }
@@ -68,7 +60,7 @@ void d_IxPair(ixsPair P) {
 }
 
 void m_IxsSpc(ixsSpc* X, const int* sizes, int nLev) {
-    AssertOn(nLev <= NLEVS, "m_IxsSpc: nLev>NLEVS");
+    u_Assert(nLev <= NLEVS, "m_IxsSpc: nLev>NLEVS");
     int nt = 0;
     for (int l = 0; l < nLev; l++) {
         m_IxsArr(&X->aIx[l], sizes[l]);
@@ -94,7 +86,7 @@ void d_IxvArr(ixvArr X) {
 }
 
 void m_IxvSpcPrp(ixvSpc* X, dimImgSpc D, float prp) {
-    AssertOn(D.nLev <= NLEVS, "m_IxvSpcPrp: nLev>NLEVS");
+    u_Assert(D.nLev <= NLEVS, "m_IxvSpcPrp: nLev>NLEVS");
     if (bDISPmem > 0) printf("m_IxvSpcPrp prpOfPix %1.2f:\n", prp);
     for (int l = 0; l < D.nLev; l++) {
         int n = (int)roundf(prp * (float)D.nPix[l]);
@@ -108,7 +100,7 @@ void m_IxvSpcPrp(ixvSpc* X, dimImgSpc D, float prp) {
 
 void m_IxvSpcLvw(ixvSpc* X, const int* sizes, int nLev) {
     if (bDISPmem > 0) printf("m_IxvSpcLvw nLev %d: ", nLev);
-    AssertOn(nLev > 0 && nLev <= NLEVS, "nLev out of bounds [1-NLEVS]");
+    u_Assert(nLev > 0 && nLev <= NLEVS, "nLev out of bounds [1-NLEVS]");
     for (int l = 0; l < nLev; l++) {
         if (bDISPmem > 0) printf("%5d ", sizes[l]);
         m_IxvArr(&X->aIxv[l], sizes[l]);
@@ -137,7 +129,7 @@ void d_GrpArr(grpArr G) {
 }
 
 void m_GrpSpc(grpSpc* S, dimImgSpc D, float prpGrp, float prpMem) {
-    AssertOn(D.nLev <= NLEVS, "m_GrpSpc: nLev>NLEVS");
+    u_Assert(D.nLev <= NLEVS, "m_GrpSpc: nLev>NLEVS");
     if (bDISPmem > 0) printf("m_GrpSpc prpOfPix %1.2f, %1.2f: ", prpGrp, prpMem);
     for (int l = 0; l < D.nLev; l++) {
         int nGrp = (int)roundf((float)D.nPix[l] * prpGrp);
@@ -181,7 +173,7 @@ void d_SPCHixPair(speicher S) { d_IxPair(S.pair); }
 void i_IxlArrInc(ixlArr* X, const int* counts, int nLev) {
     int c = 0;
     for (int l = 0; l < nLev; l++) {
-        AssertOn(c + counts[l] <= X->nAll, "cat_IxsSpc: exceeding allocation");
+        u_Assert(c + counts[l] <= X->nAll, "cat_IxsSpc: exceeding allocation");
         for (int i = 0; i < counts[l]; i++) {
             X->Ix[c + i] = i;
             X->Lev[c + i] = (uint8_t)l;
@@ -196,7 +188,7 @@ void cat_IxsSpc(ixsSpc S, ixlArr* X) {
     int c = 0;
     for (int l = 0; l < S.nLev && l < NLEVS; l++) {
         int n = S.aIx[l].nEnt;
-        AssertOn(c + n <= X->nAll, "cat_IxsSpc: exceeding allocation");
+        u_Assert(c + n <= X->nAll, "cat_IxsSpc: exceeding allocation");
         for (int i = 0; i < n; i++) {
             X->Ix[c + i] = S.aIx[l].Ix[i];
             X->Lev[c + i] = (uint8_t)l;
@@ -356,7 +348,7 @@ int f_FindChngU(const int* v, int n, int* starts, int* first) {
 int f_FindChngOld(const int* v, int n, int* starts) { return FindChng(v, n, starts); }
 
 int f_IxPairFindIdc(const int* A, const int* B, int n, int t1, int t2) {
-    AssertOn(t1 <= t2, "f_IxPairFindIdc: targets not increasing");
+    u_Assert(t1 <= t2, "f_IxPairFindIdc: targets not increasing");
     for (int i = 0; i < n; i++)
         if (A[i] == t1 && B[i] == t2) return i;
     return -1;

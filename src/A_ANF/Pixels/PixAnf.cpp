@@ -96,11 +96,7 @@ void m_PtfArr(ptfArr* P, int n) {
 void d_PtfArr(ptfArr P) { free(P.Pt); }
 
 void m_PtfSpc(ptfSpc* S, dimImgSpc D, float factor) {
-    if (D.nLev > NLEVS) {
-        printf("m_PtfSpc: nLev>NLEVS\n");
-        fflush(stdout);
-        abort();
-    }
+    u_Assert(D.nLev <= NLEVS, "m_PtfSpc: nLev>NLEVS");
     for (int l = 0; l < D.nLev; l++) m_PtfArr(&S->aPtf[l], (int)roundf((float)D.nPix[l] * factor));
     S->nLev = (uint8_t)(D.nLev < 0 ? 0 : D.nLev);
 }
@@ -324,11 +320,7 @@ void l_PixRCs(pixRCs* P, const char* path) {
 
 // ---- point-coordinate conversions ----
 void u_PtfToRCs(const float* pts, int n, pixRCi* P) {
-    if (n > P->nAll) {
-        printf("u_PtfToRCs: nPts>nAll\n");
-        fflush(stdout);
-        abort();
-    }
+    u_Assert(n <= P->nAll, "u_PtfToRCs: nPts>nAll");
     for (int i = 0; i < n; i++) {
         P->R[i] = (int)pts[2 * (size_t)i];
         P->C[i] = (int)pts[2 * (size_t)i + 1];
