@@ -287,6 +287,34 @@ TEST_F(CvpRec, AllocationMessages) {
     d_StrAtt(S);
 }
 
+// Messages of the space allocators with bDISPmem 1: each opens with its name
+// and closes with "done." (the level records print their own between).
+TEST_F(CvpRec, SpaceAllocationMessages) {
+    bDISPmem = 1;
+    spcCVP P;
+    std::string out = kt::CaptureStdout([&] { m_CVPspc(&P, cvpt::Dim(1, 32, 24)); });
+    EXPECT_EQ(out, "m_CVPspcm_ArcAtt \t[  200].\nm_StrAtt \t[  200]\ndone.\n");
+    out = kt::CaptureStdout([&] { d_CVPspc(P); });
+    EXPECT_EQ(out, "d_CVPspc ..0 done.\n");
+    int a[2] = {1, 2};
+    spcCVP Q;
+    out = kt::CaptureStdout([&] { m_CVPnsp(&Q, a, a, 2); });
+    EXPECT_EQ(out.substr(0, 8), "m_CVPnsp");
+    EXPECT_EQ(out.substr(out.size() - 6), "done.\n");
+    out = kt::CaptureStdout([&] { d_CVPspc(Q); });
+    EXPECT_EQ(out, "d_CVPspc ..1 ..0 done.\n");
+    attArc A[NLEVS];
+    out = kt::CaptureStdout([&] { m_ArcSpcNsp(A, a, 1); });
+    EXPECT_EQ(out, "m_ArcSpcNspm_ArcAtt \t[    1].\ndone.\n");
+    out = kt::CaptureStdout([&] { d_ArcSpcNsp(A, 1); });
+    EXPECT_EQ(out, "d_ArcSpcNsp .done.\n");
+    attCvp C;
+    out = kt::CaptureStdout([&] { m_CVP1Lv(&C, 4); });
+    EXPECT_EQ(out, "m_CVP1Lv\t[4]\nm_ArcAtt \t[    4].\nm_StrAtt \t[    4]\n.");
+    bDISPmem = 0;
+    d_CVP1Lv(C);
+}
+
 TEST_F(CvpRec, Printers) {
     cvpOgz O;
     m_CvpOgz(&O, 2);

@@ -284,6 +284,18 @@ TEST_F(CrvPrtIO, AllocatingReaderBoundsHeadCounts) {
                 "count 11000000 needs more bytes than the file holds");
     kt::WriteBytes(p, Heads(1, {2000000000}, 1, {0}));
     EXPECT_STOP(ReadWith(p, [&](FILE* f) { rm_CvpSpc(f, &U); }), 1, "count 2000000000 outside");
+    // Room for one level of 3 arcs but not for the two the heads announce.
+    std::vector<uint8_t> b = Heads(2, {3, 3}, 2, {0, 0});
+    b.resize(b.size() + 8 + 4 * 23 + 3 * 89 + 10, 0);
+    kt::WriteBytes(p, b);
+    EXPECT_STOP(ReadWith(p, [&](FILE* f) { rm_CvpSpc(f, &U); }), 1,
+                "count 6 needs more bytes than the file holds");
+    // Straights are counted after the arcs.
+    b = Heads(1, {1}, 1, {5});
+    b.resize(b.size() + 8 + 2 * 23 + 89 + 81 * 4, 0);
+    kt::WriteBytes(p, b);
+    EXPECT_STOP(ReadWith(p, [&](FILE* f) { rm_CvpSpc(f, &U); }), 1,
+                "count 5 needs more bytes than the file holds");
 }
 
 TEST_F(CrvPrtIO, WriterRefusals) {

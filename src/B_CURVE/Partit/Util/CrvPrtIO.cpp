@@ -93,11 +93,18 @@ void rm_CvpSpc(FILE* f, spcCVP* S) {
     int nLev = ReadHeads(f, S, src,
                          "( (void)\"rm_CvpSpc: nLevLoaded Arc > NLEVS!\", zS->nLev<=NLEVS )",
                          "( (void)\"rm_CvpSpc: nLevLoaded Str > NLEVS!\", nLev<=NLEVS )");
-    // An arc record of n rows takes 23 + 89 n bytes, a straight record 23 + 81 n.
+    // The two lists still to come take 4 + 23 L + 89 (all arcs) and 4 + 23 L
+    // + 81 (all straights) bytes: head counts they cannot hold never size an
+    // allocation, neither one level's nor all levels' together.
+    long sumArc = 0, sumStr = 0;
     for (int l = 0; l < nLev; l++) {
-        u_CheckAllocCount(f, src, S->nArc[l], MAXROW_FILE, 89, 23);
-        u_CheckAllocCount(f, src, S->nStr[l], MAXROW_FILE, 81, 23);
+        sumArc += S->nArc[l];
+        sumStr += S->nStr[l];
     }
+    const long capAll = (long)NLEVS * MAXROW_FILE;
+    const long lists = 8 + 46L * nLev;
+    u_CheckAllocCount(f, src, sumArc, capAll, 89, lists);
+    u_CheckAllocCount(f, src, sumStr, capAll, 81, lists + 89 * sumArc);
     m_ArcSpcNsp(S->AArc, S->nArc, nLev);
     m_StrSpcNsp(S->AStr, S->nStr, nLev);
     ReadLists(f, S, nLev, src);
