@@ -110,9 +110,14 @@ const loadTexts TxtLim = {
      " lim_Desc: count not matching for cvp.arc", " lim_Desc: count not matching for cvp.str",
      " lim_Desc: count not matching for shp"}};
 
-void checkSectionLev(const char* who, const char* name, int nLev, int nLevHead) {
-    u_Check(nLev == nLevHead, "%s: %s section holds %d levels, the head %d\n", who, name, nLev,
-            nLevHead);
+// One member section, by the plain or the allocating reader; its level count
+// must be the head's.
+template <class Spc>
+void readSection(FILE* f, Spc* S, void (*r)(FILE*, Spc*), void (*rm)(FILE*, Spc*), bool bAlloc,
+                 const char* who, const char* name, int nLevHead) {
+    (bAlloc ? rm : r)(f, S);
+    u_Check(S->nLev == nLevHead, "%s: %s section holds %d levels, the head %d\n", who, name,
+            S->nLev, nLevHead);
 }
 
 // Both loaders; bAlloc selects the allocating section readers.
@@ -136,19 +141,13 @@ void loadDesc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, bool bAl
     if (bDISPload > 1) printf("[nLev %d, %d %d]\n", A->nLev, A->szI[0], A->szI[1]);
     const int nLev = A->nLev;
 
-    if (bAlloc) rm_CntSpc(f, &S->SKL); else r_CntSpc(f, &S->SKL);
-    checkSectionLev(T.who, "skeleton-contour", S->SKL.nLev, nLev);
-    if (bAlloc) rm_RsgSpc(f, &S->RSG); else r_RsgSpc(f, &S->RSG);
-    checkSectionLev(T.who, "radial-signature", S->RSG.nLev, nLev);
-    if (bAlloc) rm_CvpSpc(f, &S->GST); else r_CvpSpc(f, &S->GST);
-    checkSectionLev(T.who, "curve-partition", S->GST.nLev, nLev);
-    if (bAlloc) rm_ShpSpc(f, &S->SHP); else r_ShpSpc(f, &S->SHP);
-    checkSectionLev(T.who, "shape", S->SHP.nLev, nLev);
+    readSection(f, &S->SKL, r_CntSpc, rm_CntSpc, bAlloc, T.who, "skeleton-contour", nLev);
+    readSection(f, &S->RSG, r_RsgSpc, rm_RsgSpc, bAlloc, T.who, "radial-signature", nLev);
+    readSection(f, &S->GST, r_CvpSpc, rm_CvpSpc, bAlloc, T.who, "curve-partition", nLev);
+    readSection(f, &S->SHP, r_ShpSpc, rm_ShpSpc, bAlloc, T.who, "shape", nLev);
     r_DescIOidf(f, DESCIOIDFspc, T.idfSpc);
-    if (bAlloc) rm_TtrgSpc(f, &S->TTRG); else r_TtrgSpc(f, &S->TTRG);
-    checkSectionLev(T.who, "figure", S->TTRG.nLev, nLev);
-    if (bAlloc) rm_BndgSpc(f, &S->BNDG); else r_BndgSpc(f, &S->BNDG);
-    checkSectionLev(T.who, "bundle", S->BNDG.nLev, nLev);
+    readSection(f, &S->TTRG, r_TtrgSpc, rm_TtrgSpc, bAlloc, T.who, "figure", nLev);
+    readSection(f, &S->BNDG, r_BndgSpc, rm_BndgSpc, bAlloc, T.who, "bundle", nLev);
     // The stored labels are dropped: the shape records keep their own.
     char lab[nLabSfine * 6];
     r_AttLab(f, lab, nLabScors);
@@ -269,6 +268,7 @@ void u_DescFileHeadMax(int n, fhedDesc* H) {
 // ---------------------------------------------------------------- printers
 
 void DispVectCountSaved(dimArchit A, spcDESCAbs S) {
+    u_Check(A.Spc.nLev <= NLEVS, "DispVectCountSaved: nLev %d > %d\n", A.Spc.nLev, NLEVS);
     printf("Vectors saved:\n");
     printf("\t cnt  rsg  arc  str  shp\n");
     for (int l = 0; l < A.Spc.nLev; l++)

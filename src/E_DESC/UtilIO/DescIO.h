@@ -6,7 +6,8 @@
 // int32 99999, the image record. Each section carries its own level count.
 // si_Desc writes through a temporary file renamed over the target only when
 // complete; li_Desc reads into an allocated space, lim_Desc allocates each
-// level's records with the stored counts (the caller frees those records).
+// level's records with the stored counts and records the allocated levels, so
+// that d_DESCabs frees either space.
 #pragma once
 
 #include "A_ANF/Archit/ArchitAnf.h"
