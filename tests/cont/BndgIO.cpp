@@ -223,6 +223,42 @@ TEST(BndgIODeath, AppendAndWriteStops) {
         1, "w_BndgSpc: nLev is not larger zero.");
 }
 
+TEST(BndgIODeath, SectionWriterRefusalsWriteNothing) {
+    bDISPmem = 0;
+    spcBNDG S;
+    m_BNDGpyr(&S, Dim(2, 64, 64));
+    for (int l = 0; l < 2; ++l) {
+        Fill(&S.AAtt[l], 1, 0);
+        S.Nbnd[l] = 1;
+    }
+    struct Case {
+        const char* name;
+        int nLev, lev, nBnd, head;
+        const char* msg;
+    } cases[] = {
+        {"eleven levels", 11, 0, 1, 1, "w_BndgSpc: nLev 11 > NLEVS"},
+        {"unset level", 2, 1, -1, -1, "w_BndgAtt: nBnd<0"},
+        {"head differs", 2, 0, 1, 3, "w_BndgSpc: Nbnd\\[0\\] 3 differs from the level count 1"},
+    };
+    for (const Case& c : cases) {
+        spcBNDG T = S;
+        T.nLev = c.nLev;
+        T.AAtt[c.lev].nBnd = c.nBnd;
+        T.Nbnd[c.lev] = c.head;
+        std::string p = kt::TempPath("refused.bnd");
+        EXPECT_STOP(
+            {
+                FILE* f = fopen_chk(p.c_str(), "wb", "refused");
+                w_BndgSpc(f, T);
+                fclose_chk(f, "refused");
+            },
+            1, c.msg)
+            << c.name;
+        EXPECT_EQ(kt::ReadBytes(p).size(), 0u) << c.name;
+    }
+    d_BNDGpyr(S);
+}
+
 namespace {
 
 std::vector<uint8_t> ValidRecord() {

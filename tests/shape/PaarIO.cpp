@@ -330,6 +330,41 @@ TEST(PaarIODeath, SectionRefusals) {
     EXPECT_STOP(readAllocating(huge), 1, "\\[rm_TtrgSpc\\] count 2000000000 outside 0..12000000");
 }
 
+TEST(PaarIODeath, SectionWriterRefusalsWriteNothing) {
+    bDISPmem = 0;
+    spcTTRG S;
+    m_TTRGspc(&S, Dim3(64, 64), 0.05f);
+    for (int l = 0; l < 3; ++l) Fill(&S.ATtg[l], 1, 0);
+    for (int l = 0; l < 3; ++l) S.Nttg[l] = 1;
+    struct Case {
+        const char* name;
+        int nLev, lev, nTtg, head;
+        const char* msg;
+    } cases[] = {
+        {"no level", 0, 0, 1, 1, "w_TtrgSpc: nLev 0 outside 1\\.\\.10"},
+        {"eleven levels", 11, 0, 1, 1, "w_TtrgSpc: nLev 11 outside 1\\.\\.10"},
+        {"unset last level", 3, 2, -1, -1, "w_TtrgAtt: nTtg<=0"},
+        {"head differs", 3, 1, 1, 2, "w_TtrgSpc: Nttg\\[1\\] 2 differs from the level count 1"},
+    };
+    for (const Case& c : cases) {
+        spcTTRG T = S;
+        T.nLev = c.nLev;
+        T.ATtg[c.lev].nTtg = c.nTtg;
+        T.Nttg[c.lev] = c.head;
+        std::string p = kt::TempPath("refused.ttg");
+        EXPECT_STOP(
+            {
+                FILE* f = fopen_chk(p.c_str(), "wb", "refused");
+                w_TtrgSpc(f, T);
+                fclose_chk(f, "refused");
+            },
+            1, c.msg)
+            << c.name;
+        EXPECT_EQ(kt::ReadBytes(p).size(), 0u) << c.name;
+    }
+    d_TTRGspc(S);
+}
+
 TEST(PaarIODeath, WriterRefusesUnsetCount) {
     attTtrg A;  // nTtg still -1
     std::string p = kt::TempPath("unset.ttg");

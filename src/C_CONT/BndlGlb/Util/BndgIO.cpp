@@ -82,6 +82,16 @@ void r_BndgAtt(FILE* f, attBndg* A) {
 
 void w_BndgSpc(FILE* f, spcBNDG S) {
     u_Check(S.nLev > 0, "w_BndgSpc: nLev is not larger zero.\n");
+    // Every level is checked before the head is written, so a refused section
+    // leaves nothing of itself in the file; a head the readers would refuse is
+    // not written.
+    if (S.nLev > NLEVS) u_Stop("w_BndgSpc: nLev %d > NLEVS\n", S.nLev);
+    for (int l = 0; l < S.nLev; ++l) {
+        u_Check(S.AAtt[l].nBnd >= 0, "w_BndgAtt: nBnd<0\n");
+        if (S.Nbnd[l] != S.AAtt[l].nBnd)
+            u_Stop("w_BndgSpc: Nbnd[%d] %d differs from the level count %d\n", l, S.Nbnd[l],
+                   S.AAtt[l].nBnd);
+    }
     w_DescSpcHead(f, S.Nbnd, S.nLev);
     for (int l = 0; l < S.nLev; ++l) {
         w_BndgAtt(f, S.AAtt[l]);

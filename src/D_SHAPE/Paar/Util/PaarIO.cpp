@@ -118,6 +118,16 @@ void r_TtrgAtt(FILE* f, attTtrg* A) {
 }
 
 void w_TtrgSpc(FILE* f, spcTTRG S) {
+    // Every level is checked before the head is written, so a refused section
+    // leaves nothing of itself in the file; a head the readers would refuse
+    // (no level, more than ten, a count differing from its record) is not written.
+    if (S.nLev < 1 || S.nLev > NLEVS) u_Stop("w_TtrgSpc: nLev %d outside 1..%d\n", S.nLev, NLEVS);
+    for (int l = 0; l < S.nLev; ++l) {
+        u_Check(S.ATtg[l].nTtg >= 0, "w_TtrgAtt: nTtg<=0\n");
+        if (S.Nttg[l] != S.ATtg[l].nTtg)
+            u_Stop("w_TtrgSpc: Nttg[%d] %d differs from the level count %d\n", l, S.Nttg[l],
+                   S.ATtg[l].nTtg);
+    }
     w_DescSpcHead(f, S.Nttg, S.nLev);
     for (int l = 0; l < S.nLev; ++l) {
         w_TtrgAtt(f, S.ATtg[l]);
