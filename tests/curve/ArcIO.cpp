@@ -21,29 +21,10 @@ namespace {
 using cvpt::I16At;
 using cvpt::I32At;
 
-class ArcIO : public testing::Test {
-  protected:
-    void SetUp() override {
-        bDISPmem = 0;
-        bDISP = 0;
-        bDISPsave = 0;
-        bDISPload = 0;
-    }
-};
+class ArcIO : public cvpt::Quiet {};
 
-std::string WriteWith(const char* name, const std::function<void(FILE*)>& w) {
-    std::string p = kt::TempPath(name);
-    FILE* f = fopen_chk(p.c_str(), "wb", name);
-    w(f);
-    fclose_chk(f, name);
-    return p;
-}
-
-void ReadWith(const std::string& p, const std::function<void(FILE*)>& r) {
-    FILE* f = fopen_chk(p.c_str(), "rb", "test");
-    r(f);
-    fclose(f);
-}
+using cvpt::ReadWith;
+using cvpt::WriteWith;
 
 // Byte offsets in a record of n arcs.
 size_t OffPos(int n) { return 13 + 52 * (size_t)n; }  // position count

@@ -14,14 +14,7 @@
 
 namespace {
 
-class ArcUtil : public testing::Test {
-  protected:
-    void SetUp() override {
-        bDISPmem = 0;
-        bDISP = 0;
-        bDISPload = 0;
-    }
-};
+class ArcUtil : public cvpt::Quiet {};
 
 ixsArr List(std::vector<int>& v) {
     ixsArr X;

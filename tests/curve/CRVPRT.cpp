@@ -13,13 +13,7 @@
 
 namespace {
 
-class CvpRec : public testing::Test {
-  protected:
-    void SetUp() override {
-        bDISPmem = 0;
-        bDISP = 0;
-    }
-};
+class CvpRec : public cvpt::Quiet {};
 
 std::string Lab(const char (*lab)[6], int k) {
     std::string s;

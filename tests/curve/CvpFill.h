@@ -5,14 +5,44 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "A_ANF/PPP/RawIO.h"
 #include "B_CURVE/Arc/Proc/Arc.h"
 #include "B_CURVE/Partit/Space/CRVPRT.h"
 #include "B_CURVE/Straighter/Proc/Str.h"
+#include "testutil/TestUtil.h"
 
 namespace cvpt {
+
+// Every verbosity level at 0, so that the tests see only what they switch on.
+class Quiet : public testing::Test {
+  protected:
+    void SetUp() override {
+        bDISPmem = 0;
+        bDISP = 0;
+        bDISPsave = 0;
+        bDISPload = 0;
+    }
+};
+
+// A scratch file written by w, and the reading of a file by r.
+inline std::string WriteWith(const char* name, const std::function<void(FILE*)>& w) {
+    std::string p = kt::TempPath(name);
+    FILE* f = fopen_chk(p.c_str(), "wb", name);
+    w(f);
+    fclose_chk(f, name);
+    return p;
+}
+
+inline void ReadWith(const std::string& p, const std::function<void(FILE*)>& r) {
+    FILE* f = fopen_chk(p.c_str(), "rb", "test");
+    r(f);
+    fclose(f);
+}
 
 inline void FillArc(attArc* A, int n, float seed) {
     for (int i = 0; i < n; ++i) {
@@ -87,6 +117,19 @@ inline void ExpectPtsRow(const descPtsS& a, int i, const descPtsS& b, int j) {
     }
 }
 
+// Colours and origin columns of row i of A and row j of B, either kind.
+template <typename R>
+void ExpectColourOrgnRow(const R& A, int i, const R& B, int j) {
+    EXPECT_EQ(A.RGB.R[i], B.RGB.R[j]);
+    EXPECT_EQ(A.RGB.G[i], B.RGB.G[j]);
+    EXPECT_EQ(A.RGB.B[i], B.RGB.B[j]);
+    EXPECT_EQ(A.Org.IxPx[i], B.Org.IxPx[j]);
+    EXPECT_EQ(A.Org.Npx[i], B.Org.Npx[j]);
+    EXPECT_EQ(A.Org.PosC[i], B.Org.PosC[j]);
+    EXPECT_EQ(A.Org.IxBon[i], B.Org.IxBon[j]);
+    EXPECT_EQ(A.Org.Dpt[i], B.Org.Dpt[j]);
+}
+
 // Row i of A and row j of B agree in every column the arc record files store.
 inline void ExpectArcRowFiled(const attArc& A, int i, const attArc& B, int j, bool orgn = true) {
     for (int c = 0; c < 6; ++c) EXPECT_EQ((*A.Geo.L[c])[i], (*B.Geo.L[c])[j]) << "column " << c;
@@ -96,16 +139,7 @@ inline void ExpectArcRowFiled(const attArc& A, int i, const attArc& B, int j, bo
     EXPECT_EQ(A.DirS[i], B.DirS[j]);
     EXPECT_EQ(A.Pos.V[i], B.Pos.V[j]);
     EXPECT_EQ(A.Pos.H[i], B.Pos.H[j]);
-    if (orgn) {
-        EXPECT_EQ(A.RGB.R[i], B.RGB.R[j]);
-        EXPECT_EQ(A.RGB.G[i], B.RGB.G[j]);
-        EXPECT_EQ(A.RGB.B[i], B.RGB.B[j]);
-        EXPECT_EQ(A.Org.IxPx[i], B.Org.IxPx[j]);
-        EXPECT_EQ(A.Org.Npx[i], B.Org.Npx[j]);
-        EXPECT_EQ(A.Org.PosC[i], B.Org.PosC[j]);
-        EXPECT_EQ(A.Org.IxBon[i], B.Org.IxBon[j]);
-        EXPECT_EQ(A.Org.Dpt[i], B.Org.Dpt[j]);
-    }
+    if (orgn) ExpectColourOrgnRow(A, i, B, j);
     ExpectPtsRow(A.Pts, i, B.Pts, j);
 }
 
@@ -116,16 +150,7 @@ inline void ExpectStrRowFiled(const attStr& A, int i, const attStr& B, int j, bo
     EXPECT_EQ(A.Ori[i], B.Ori[j]);
     EXPECT_EQ(A.Pos.V[i], B.Pos.V[j]);
     EXPECT_EQ(A.Pos.H[i], B.Pos.H[j]);
-    if (orgn) {
-        EXPECT_EQ(A.RGB.R[i], B.RGB.R[j]);
-        EXPECT_EQ(A.RGB.G[i], B.RGB.G[j]);
-        EXPECT_EQ(A.RGB.B[i], B.RGB.B[j]);
-        EXPECT_EQ(A.Org.IxPx[i], B.Org.IxPx[j]);
-        EXPECT_EQ(A.Org.Npx[i], B.Org.Npx[j]);
-        EXPECT_EQ(A.Org.PosC[i], B.Org.PosC[j]);
-        EXPECT_EQ(A.Org.IxBon[i], B.Org.IxBon[j]);
-        EXPECT_EQ(A.Org.Dpt[i], B.Org.Dpt[j]);
-    }
+    if (orgn) ExpectColourOrgnRow(A, i, B, j);
     if (pts) ExpectPtsRow(A.Pts, i, B.Pts, j);
 }
 
