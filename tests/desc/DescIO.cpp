@@ -480,6 +480,27 @@ TEST(DescFile, RoundTripThroughBothLoaders) {
     }
 }
 
+TEST(DescFile, TotalIsRecountedWhateverTheHeadHolds) {
+    Quiet q;
+    std::string p = Written("nt.dsc");
+    std::vector<uint8_t> b = kt::ReadBytes(p);
+    ASSERT_EQ(I32At(b, 12), 29);
+    const int32_t other = 7;
+    memcpy(&b[12], &other, 4);
+    kt::WriteBytes(p, b);
+    dimArchit A = Arch3();
+    spcDESCAbs R;
+    m_DESCabs(&R, A.Spc, 3);
+    dimArchit B;
+    imgZug Z;
+    li_Desc(&B, &R, &Z, p.c_str());
+    EXPECT_EQ(R.ntDsc, 29);
+    fhedDesc H;
+    li_DescHead(&H, p.c_str());
+    EXPECT_EQ(H.ntDsc, 7);  // the head reader shows what the file holds
+    d_DESCabs(R);
+}
+
 TEST(DescFileDeath, WriteRefusalsLeaveTheTargetUntouched) {
     std::string p = kt::TempPath("keep.dsc");
     const std::vector<uint8_t> old = {1, 2, 3, 4, 5};
