@@ -6,6 +6,7 @@
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "D_SHAPE/RadSig/Util/RsgIO.h"
 #include "IMGPROC/BoundBox/BboxIO.h"
 
 namespace {
@@ -29,23 +30,9 @@ void rRack(FILE* f, float** const* L, int n, int k, const char* what, const char
     for (int c = 0; c < k; ++c) r_Raw(f, src, *L[c], sizeof(float), (size_t)n);
 }
 
-int rHead(FILE* f, spcSHP* S, bool alloc, const char* src, const char* levTxt) {
-    int nLev = r_I32(f, src);
-    u_Check(nLev <= NLEVS, "%s\n", levTxt);
-    if (nLev < 1) u_Stop("%s: nLevLoaded %d below 1\n", src, nLev);
-    if (!alloc && nLev > S->nAllLev)
-        u_Stop("%s: nLevLoaded %d > allocated levels %d\n", src, nLev, S->nAllLev);
-    for (int l = 0; l < nLev; ++l) {
-        int n = r_I32(f, src);
-        if (n < 0) u_Stop("%s: count %d of level %d below 0\n", src, n, l);
-        S->Nshp[l] = n;
-    }
-    S->nLev = nLev;
-    return nLev;
-}
-
 void rSpc(FILE* f, spcSHP* S, bool alloc, const char* src, const char* levTxt) {
-    int nLev = rHead(f, S, alloc, src, levTxt);
+    int nLev = r_SpcLevHead(f, src, levTxt, alloc ? NLEVS : S->nAllLev, S->Nshp);
+    S->nLev = nLev;
     if (bDISPload > 1) printf("nLevShp %d", nLev);
     int sum = 0;
     for (int l = 0; l < nLev; ++l) {

@@ -54,26 +54,10 @@ void rRec(FILE* f, attRsg* A, bool rgb, const char* src) {
     if (bDISP > 5) printf("read %4d \n", n);
 }
 
-// Section head: the level count is checked before any per-level count is
-// stored; the levels must have been allocated unless this call allocates them.
-int rHead(FILE* f, spcRSG* S, bool alloc, const char* src, const char* levTxt) {
-    int nLev = r_I32(f, src);
-    u_Check(nLev <= NLEVS, "%s\n", levTxt);
-    if (nLev < 1) u_Stop("%s: nLevLoaded %d below 1\n", src, nLev);
-    if (!alloc && nLev > S->nAllLev)
-        u_Stop("%s: nLevLoaded %d > allocated levels %d\n", src, nLev, S->nAllLev);
-    for (int l = 0; l < nLev; ++l) {
-        int n = r_I32(f, src);
-        if (n < 0) u_Stop("%s: count %d of level %d below 0\n", src, n, l);
-        S->Nrsg[l] = n;
-    }
-    S->nLev = nLev;
-    return nLev;
-}
-
 void rSpc(FILE* f, spcRSG* S, bool alloc, const char* src, const char* levTxt,
           const char* cntTxt) {
-    int nLev = rHead(f, S, alloc, src, levTxt);
+    int nLev = r_SpcLevHead(f, src, levTxt, alloc ? NLEVS : S->nAllLev, S->Nrsg);
+    S->nLev = nLev;
     if (bDISPload > 1) printf("nLevRsg %d", nLev);
     int sum = 0;
     for (int l = 0; l < nLev; ++l) {
@@ -107,6 +91,19 @@ void w_RsgAttShp(FILE* f, attRsg A) {
 void r_RsgAttShp(FILE* f, attRsg* A) { rRec(f, A, false, "r_RsgAttShp"); }
 
 // ---------------------------------------------------------------- sections
+
+int r_SpcLevHead(FILE* f, const char* src, const char* levTxt, int nAllLev, int* counts) {
+    int nLev = r_I32(f, src);
+    u_Check(nLev <= NLEVS, "%s\n", levTxt);
+    if (nLev < 1) u_Stop("%s: nLevLoaded %d below 1\n", src, nLev);
+    if (nLev > nAllLev) u_Stop("%s: nLevLoaded %d > allocated levels %d\n", src, nLev, nAllLev);
+    for (int l = 0; l < nLev; ++l) {
+        int n = r_I32(f, src);
+        if (n < 0) u_Stop("%s: count %d of level %d below 0\n", src, n, l);
+        counts[l] = n;
+    }
+    return nLev;
+}
 
 void w_RsgSpc(FILE* f, spcRSG S) {
     const char* src = "w_RsgSpc";

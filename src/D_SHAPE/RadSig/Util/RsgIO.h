@@ -21,6 +21,11 @@ void r_RsgAttShp(FILE* f, attRsg* A);
 void w_RsgSpc(FILE* f, spcRSG S);
 void r_RsgSpc(FILE* f, spcRSG* S);
 void rm_RsgSpc(FILE* f, spcRSG* S);
+// Head of a level-space section of signatures or shapes (int32 nLev, nLev
+// int32 counts): nLev must not exceed NLEVS (stop with levTxt), nor be below 1,
+// nor exceed nAllLev (the levels a reader fills; NLEVS for one that allocates),
+// all before any count is stored; a negative count stops. Returns nLev.
+int r_SpcLevHead(FILE* f, const char* src, const char* levTxt, int nAllLev, int* counts);
 
 // ---- files ----
 void s_RsgDesc1Lev(attRsg A, const char* name);
