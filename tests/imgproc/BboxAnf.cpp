@@ -323,6 +323,20 @@ TEST(BboxEnlarge, UnitRangeFixedAndPerLevel) {
     d_BboxLf(F);
 }
 
+TEST(BboxEnlargeDeath, LevelByteBeyondThePyramidStops) {
+    auto enlarge = [] {
+        bbxLf F;
+        m_BboxLf(&F, 2);
+        F.nBox = 2;
+        const uint8_t lev[2] = {0, 3};
+        dimImgSpc D;
+        const int szI[2] = {480, 640};
+        i_DimPyr(&D, 3, szI);
+        fh_BboxEnlrgLvwPyr(&F, lev, D);
+    };
+    EXPECT_STOP(enlarge(), 1, "fh_BboxEnlrgLvwPyr: box 1 on level 3, pyramid has 3 levels");
+}
+
 namespace {
 // A two-level space: level 0 holds 2 boxes, level 1 holds 1.
 void FillSpace(spcBbxF* S) {

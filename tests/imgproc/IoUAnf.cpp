@@ -281,6 +281,19 @@ TEST(UniqueBoxesDeath, CandidateCountsAndOutputRoom) {
     IxOut one(1);
     EXPECT_STOP(idf_BboxUnqOrd(L.B, can, 2, &one.X, P), 1, "\\[idf_BboxUnqOrd\\] exceeds alloc 2 > 1.");
     EXPECT_STOP(idf_BboxUnqG2L(L.B, &one.X, P), 1, "\\[idf_BboxUnqG2L\\] exceeds alloc 2 > 1.");
+    // candidates that are no box of the list
+    int bad[2] = {1, 2};
+    EXPECT_STOP(idf_BboxUnqOrd(L.B, bad, 2, &O.X, P), 1,
+                "idf_BboxUnqOrd: candidate 1 is box 2, outside 0..1");
+    bad[1] = -1;
+    EXPECT_STOP(idf_BboxUnqOrd(L.B, bad, 2, &O.X, P), 1,
+                "idf_BboxUnqOrd: candidate 1 is box -1, outside 0..1");
+    // more measures than boxes: the ranked candidates run past the list
+    float mes[3] = {0.1f, 0.2f, 0.9f};
+    sortFlt srt[3];
+    prmBbxUnq Q{0, 0, 0.5f, 0.15f};
+    EXPECT_STOP(idf_BboxUnqMes(L.B, mes, srt, can, 3, &O.X, Q), 1,
+                "idf_BboxUnqOrd: candidate 0 is box 2, outside 0..1");
 }
 
 TEST(BoxNest, CountsInnerBoxesAndTheirShare) {

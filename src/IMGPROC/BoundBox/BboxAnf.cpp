@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/Attrib/AttribAnf.h"
@@ -23,20 +21,31 @@ static void u_AssertBbx(bool ok, const char* txt) {
     abort();
 }
 
-// A negative box count is a caller fault and stops.
-static void v_BbxCount(int n, const char* src) {
-    if (n >= 0) return;
-    printf("%s: negative box count %d\n", src, n);
-    exit(1);
+// The four coordinate arrays of a list: allocated zero-filled (a negative
+// count stops), freed in reverse order.
+template <typename T>
+static void m_Bbx4(T** Top, T** Bot, T** Lef, T** Rit, int n, const char* src) {
+    *Top = u_AllocArr<T>(n, src);
+    *Bot = u_AllocArr<T>(n, src);
+    *Lef = u_AllocArr<T>(n, src);
+    *Rit = u_AllocArr<T>(n, src);
 }
 
-// Zero-filled array of n items (checked allocation, never a null block).
-template <typename T>
-static T* m_BbxArr(size_t n, const char* src) {
-    size_t bytes = u_SizeMul(n, sizeof(T), src);
-    T* p = (T*)mallocv(bytes > 0 ? bytes : 1);
-    memset(p, 0, bytes > 0 ? bytes : 1);
-    return p;
+template <typename L>
+static void d_Bbx4(const L& B) {
+    free(B.Rit);
+    free(B.Lef);
+    free(B.Bot);
+    free(B.Top);
+}
+
+// Box i of A into slot j of Z (coordinates only; aspect values stay).
+template <typename LA, typename LZ>
+static void u_BboxCpy1(const LA& A, int i, LZ* Z, int j) {
+    Z->Top[j] = A.Top[i];
+    Z->Bot[j] = A.Bot[i];
+    Z->Lef[j] = A.Lef[i];
+    Z->Rit[j] = A.Rit[i];
 }
 
 static int u_RoundI(float v) { return (int)roundf(v); }
@@ -44,20 +53,11 @@ static int u_RoundI(float v) { return (int)roundf(v); }
 // ---- allocation and set-up ----
 
 void m_BboxL(bbxL* B, int n) {
-    v_BbxCount(n, "m_BboxL");
-    B->Top = m_BbxArr<int>(n, "m_BboxL");
-    B->Bot = m_BbxArr<int>(n, "m_BboxL");
-    B->Lef = m_BbxArr<int>(n, "m_BboxL");
-    B->Rit = m_BbxArr<int>(n, "m_BboxL");
+    m_Bbx4(&B->Top, &B->Bot, &B->Lef, &B->Rit, n, "m_BboxL");
     B->nAll = n;
 }
 
-void d_BboxL(bbxL B) {
-    free(B.Rit);
-    free(B.Lef);
-    free(B.Bot);
-    free(B.Top);
-}
+void d_BboxL(bbxL B) { d_Bbx4(B); }
 
 void ms_BboxL(bbxL* B, int* Top, int* Bot, int* Lef, int* Rit, int n) {
     B->Top = Top;
@@ -69,41 +69,24 @@ void ms_BboxL(bbxL* B, int* Top, int* Bot, int* Lef, int* Rit, int n) {
 
 void m_BboxLcoo(bbxLcoo* B, int n, uint8_t nAsp) {
     if (nAsp > BBOX_MAXASP) printf("m_BboxLcoo: nAspects rather large: %d\n", nAsp);
-    v_BbxCount(n, "m_BboxLcoo");
-    B->Top = m_BbxArr<int16_t>(n, "m_BboxLcoo");
-    B->Bot = m_BbxArr<int16_t>(n, "m_BboxLcoo");
-    B->Lef = m_BbxArr<int16_t>(n, "m_BboxLcoo");
-    B->Rit = m_BbxArr<int16_t>(n, "m_BboxLcoo");
+    m_Bbx4(&B->Top, &B->Bot, &B->Lef, &B->Rit, n, "m_BboxLcoo");
     // without aspects there is no aspect array: d_BboxLcoo frees it only when nAsp > 0
-    B->Asp = nAsp > 0 ? m_BbxArr<float>(u_SizeMul((size_t)n, nAsp, "m_BboxLcoo"), "m_BboxLcoo")
-                      : nullptr;
+    B->Asp = nAsp > 0 ? u_AllocArr<float>((long)n * nAsp, "m_BboxLcoo") : nullptr;
     B->nAsp = nAsp;
     B->nAll = n;
 }
 
 void d_BboxLcoo(bbxLcoo B) {
     if (B.nAsp > 0) free(B.Asp);
-    free(B.Rit);
-    free(B.Lef);
-    free(B.Bot);
-    free(B.Top);
+    d_Bbx4(B);
 }
 
 void m_BboxLf(bbxLf* B, int n) {
-    v_BbxCount(n, "m_BboxLf");
-    B->Top = m_BbxArr<float>(n, "m_BboxLf");
-    B->Bot = m_BbxArr<float>(n, "m_BboxLf");
-    B->Lef = m_BbxArr<float>(n, "m_BboxLf");
-    B->Rit = m_BbxArr<float>(n, "m_BboxLf");
+    m_Bbx4(&B->Top, &B->Bot, &B->Lef, &B->Rit, n, "m_BboxLf");
     B->nAll = n;
 }
 
-void d_BboxLf(bbxLf B) {
-    free(B.Rit);
-    free(B.Lef);
-    free(B.Bot);
-    free(B.Top);
-}
+void d_BboxLf(bbxLf B) { d_Bbx4(B); }
 
 void i_BboxSzM(bbxL* B, const int szM[2]) {
     B->szM[0] = szM[0];
@@ -298,6 +281,11 @@ void fh_BboxEnlrgLvwPyr(bbxLf* B, const uint8_t* lev, dimImgSpc dim) {
     float d[NLEVS] = {};
     int nLev = std::min(std::max(dim.nLev, 0), NLEVS);
     for (int l = 0; l < nLev; l++) d[l] = 1.0f / (float)dim.szLev[l][side];
+    // a level byte beyond the pyramid would pick a margin outside d
+    for (int i = 0; i < B->nBox; i++)
+        if (lev[i] >= nLev)
+            u_Stop("fh_BboxEnlrgLvwPyr: box %d on level %d, pyramid has %d levels\n", i, lev[i],
+                   nLev);
     if (bDISP >= 2) DispArrFlt(d, nLev, "Enl ");
     f_BboxEnlrgLevWis(B, lev, d);
 }
@@ -330,17 +318,7 @@ void spc_BboxNrmSelCoo(spcBbxCoo S, ixsSpc sel, spcBbxF* Z) {
 static void v_BboxCatRoom(const spcBbxF& S, const bbxLf* zB, const char* txtAlloc,
                           const char* fmtLarger) {
     u_AssertBbx(zB->nAll > -1, txtAlloc);
-    if (S.ntBox > zB->nAll) {
-        printf(fmtLarger, S.ntBox, zB->nAll);
-        exit(1);
-    }
-}
-
-static void u_BboxCpy1F(const bbxLf& A, int i, bbxLf* Z, int j) {
-    Z->Top[j] = A.Top[i];
-    Z->Bot[j] = A.Bot[i];
-    Z->Lef[j] = A.Lef[i];
-    Z->Rit[j] = A.Rit[i];
+    if (S.ntBox > zB->nAll) u_Stop(fmtLarger, S.ntBox, zB->nAll);
 }
 
 void u_BboxSpcCat(spcBbxF S, bbxLf* zB) {
@@ -349,12 +327,10 @@ void u_BboxSpcCat(spcBbxF S, bbxLf* zB) {
     int c = 0;
     for (int l = 0; l < S.nLev; l++) {
         // a level total that disagrees with ntBox must not run past the target
-        if (c + S.Nbox[l] > zB->nAll) {
-            printf("u_BboxSpcCat: incoming boxes larger than alloc: %d > %d\n",
-                   c + S.Nbox[l], zB->nAll);
-            exit(1);
-        }
-        for (int i = 0; i < S.Nbox[l]; i++) u_BboxCpy1F(S.Bbx[l], i, zB, c++);
+        if (c + S.Nbox[l] > zB->nAll)
+            u_Stop("u_BboxSpcCat: incoming boxes larger than alloc: %d > %d\n", c + S.Nbox[l],
+                   zB->nAll);
+        for (int i = 0; i < S.Nbox[l]; i++) u_BboxCpy1(S.Bbx[l], i, zB, c++);
     }
     zB->nBox = c;
 }
@@ -362,12 +338,10 @@ void u_BboxSpcCat(spcBbxF S, bbxLf* zB) {
 void u_BboxSpcCatSel(spcBbxF S, ixlArr sel, bbxLf* zB) {
     v_BboxCatRoom(S, zB, "u_BboxSpcCatSel: zB (outgoing boxes) not allocated at all",
                   "u_BboxSpcCatSel: incoming boxes larger than alloc: %d > %d\n");
-    if (sel.nEnt > zB->nAll) {
-        printf("u_BboxSpcCatSel: incoming boxes larger than alloc: %d > %d\n", sel.nEnt,
+    if (sel.nEnt > zB->nAll)
+        u_Stop("u_BboxSpcCatSel: incoming boxes larger than alloc: %d > %d\n", sel.nEnt,
                zB->nAll);
-        exit(1);
-    }
-    for (int i = 0; i < sel.nEnt; i++) u_BboxCpy1F(S.Bbx[sel.Lev[i]], sel.Ix[i], zB, i);
+    for (int i = 0; i < sel.nEnt; i++) u_BboxCpy1(S.Bbx[sel.Lev[i]], sel.Ix[i], zB, i);
     zB->nBox = sel.nEnt;
 }
 
@@ -411,21 +385,13 @@ void u_BboxXtr1ToFarr(bbxL B, int k, float out[4]) {
 }
 
 void u_BboxXtrApn1int(bbxL src, int k, bbxL* dst) {
-    int j = dst->nBox;
-    dst->Top[j] = src.Top[k];
-    dst->Bot[j] = src.Bot[k];
-    dst->Lef[j] = src.Lef[k];
-    dst->Rit[j] = src.Rit[k];
-    dst->nBox = j + 1;
+    u_BboxCpy1(src, k, dst, dst->nBox);
+    dst->nBox += 1;
 }
 
 void u_BboxXtrApn1coo(bbxLcoo src, int k, bbxLcoo* dst) {
-    int j = dst->nBox;
-    dst->Top[j] = src.Top[k];
-    dst->Bot[j] = src.Bot[k];
-    dst->Lef[j] = src.Lef[k];
-    dst->Rit[j] = src.Rit[k];
-    dst->nBox = j + 1;
+    u_BboxCpy1(src, k, dst, dst->nBox);
+    dst->nBox += 1;
 }
 
 void u_BboxIns1ToI(bbx1I b, int k, bbxL* dst) {
@@ -446,7 +412,7 @@ void u_BboxIns1ToS(bbx1I b, int k, bbxLcoo* dst, const float* asp) {
 }
 
 void u_BboxXtrcLf(bbxLf src, ixsArr sel, bbxLf* dst) {
-    for (int i = 0; i < sel.nEnt; i++) u_BboxCpy1F(src, sel.Ix[i], dst, i);
+    for (int i = 0; i < sel.nEnt; i++) u_BboxCpy1(src, sel.Ix[i], dst, i);
     dst->nBox = sel.nEnt;
     if (bDISP >= 5) printf("u_BboxXtrcLf: extracted %d\n", sel.nEnt);
 }
@@ -454,12 +420,7 @@ void u_BboxXtrcLf(bbxLf src, ixsArr sel, bbxLf* dst) {
 void u_BboxXtrcL(bbxL src, const uint8_t* flag, bbxL* dst) {
     int c = 0;
     for (int i = 0; i < src.nBox; i++) {
-        if (flag[i] == 0) continue;
-        dst->Top[c] = src.Top[i];
-        dst->Bot[c] = src.Bot[i];
-        dst->Lef[c] = src.Lef[i];
-        dst->Rit[c] = src.Rit[i];
-        c++;
+        if (flag[i] != 0) u_BboxCpy1(src, i, dst, c++);
     }
     dst->nBox = c;
     if (bDISP >= 5) printf("u_BboxXtrcL: selected %d\n", c);
@@ -467,12 +428,7 @@ void u_BboxXtrcL(bbxL src, const uint8_t* flag, bbxL* dst) {
 
 void u_BboxApndLint(bbxL src, bbxL* dst) {
     int j = dst->nBox;
-    for (int i = 0; i < src.nBox; i++, j++) {
-        dst->Top[j] = src.Top[i];
-        dst->Bot[j] = src.Bot[i];
-        dst->Lef[j] = src.Lef[i];
-        dst->Rit[j] = src.Rit[i];
-    }
+    for (int i = 0; i < src.nBox; i++, j++) u_BboxCpy1(src, i, dst, j);
     dst->nBox = j;
     if (bDISP >= 4) printf("u_BboxApndLint: appended %d\n", dst->nBox);
 }
@@ -482,20 +438,17 @@ void u_BboxApndLint(bbxL src, bbxL* dst) {
 void v_BboxMapFitL(bbxL B, const int szM[2]) {
     for (int i = 0; i < B.nBox; i++) {
         if (B.Top[i] >= 0 && B.Bot[i] < szM[0] && B.Lef[i] >= 0 && B.Rit[i] < szM[1]) continue;
-        printf("Bbox no. %d not within bounds [%d %d %d %d] outside [%d %d]", i, B.Top[i],
+        u_Stop("Bbox no. %d not within bounds [%d %d %d %d] outside [%d %d]", i, B.Top[i],
                B.Bot[i], B.Lef[i], B.Rit[i], szM[0], szM[1]);
-        exit(1);
     }
 }
 
 void v_BboxMapFit1(bbx1I b, const int szM[2]) {
     if (b.Top >= 0 && b.Bot < szM[0] && b.Lef >= 0 && b.Rit < szM[1]) return;
-    printf("Bbox not within bounds [%d %d %d %d] not within map bounds [%d %d]", b.Top, b.Bot,
+    u_Stop("Bbox not within bounds [%d %d %d %d] not within map bounds [%d %d]", b.Top, b.Bot,
            b.Lef, b.Rit, szM[0], szM[1]);
-    exit(1);
 }
 
 void v_BboxMapFit1F(bbx1F, const float*) {
-    printf("v_BboxMapFit1F: reconsider smaller equal comparison.\n");
-    exit(1);
+    u_Stop("v_BboxMapFit1F: reconsider smaller equal comparison.\n");
 }

@@ -54,33 +54,29 @@ void DispBboxLf(bbxLf B, const char* title) {
 
 // Writers refuse an unset count before they touch the file.
 static void v_BboxWriteCount(int nBox, const char* src) {
-    if (nBox >= 0) return;
-    printf("%s: nBox %d smaller zero. not set?\n", src, nBox);
-    exit(1);
+    if (nBox < 0) u_Stop("%s: nBox %d smaller zero. not set?\n", src, nBox);
 }
 
 static void u_TxtChk(int rc, const char* src) {
-    if (rc >= 0) return;
-    printf("%s: writing the box text failed\n", src);
-    exit(1);
+    if (rc < 0) u_Stop("%s: writing the box text failed\n", src);
 }
 
-void wt_BboxL(FILE* f, bbxL B) {
-    v_BboxWriteCount(B.nBox, "wt_BboxL");
-    u_TxtChk(fprintf(f, "%d\n", B.nBox), "wt_BboxL");
-    for (int i = 0; i < B.nBox; i++)
-        u_TxtChk(fprintf(f, "%d %d %d %d \n", B.Top[i], B.Bot[i], B.Lef[i], B.Rit[i]), "wt_BboxL");
-}
-
-// Coordinates are truncated toward zero: meant for float boxes holding pixels.
-void wt_BboxLf(FILE* f, bbxLf B) {
-    v_BboxWriteCount(B.nBox, "wt_BboxLf");
-    u_TxtChk(fprintf(f, "%d\n", B.nBox), "wt_BboxLf");
+// The count, then four integers per box, each followed by one blank; float
+// coordinates are truncated toward zero.
+template <typename L>
+static void wt_Bbx4Int(FILE* f, const L& B, const char* src) {
+    v_BboxWriteCount(B.nBox, src);
+    u_TxtChk(fprintf(f, "%d\n", B.nBox), src);
     for (int i = 0; i < B.nBox; i++)
         u_TxtChk(fprintf(f, "%d %d %d %d \n", (int)B.Top[i], (int)B.Bot[i], (int)B.Lef[i],
                          (int)B.Rit[i]),
-                 "wt_BboxLf");
+                 src);
 }
+
+void wt_BboxL(FILE* f, bbxL B) { wt_Bbx4Int(f, B, "wt_BboxL"); }
+
+// Meant for float boxes holding pixels: unit coordinates become 0 or 1.
+void wt_BboxLf(FILE* f, bbxLf B) { wt_Bbx4Int(f, B, "wt_BboxLf"); }
 
 void wt_BboxLcoo(FILE* f, bbxLcoo B) {
     v_BboxWriteCount(B.nBox, "wt_BboxLcoo");
@@ -100,48 +96,40 @@ void wt_BboxLcoo(FILE* f, bbxLcoo B) {
 // The path must fit the 255-character buffer the box files have always used;
 // a longer one is refused rather than cut to a different name.
 static void v_BboxPath(const char* path, const char* src) {
-    if (strlen(path) < (size_t)BBX_LINE) return;
-    printf("%s: path longer than %d characters: %.60s...\n", src, BBX_LINE - 1, path);
-    exit(1);
+    if (strlen(path) >= (size_t)BBX_LINE)
+        u_Stop("%s: path longer than %d characters: %.60s...\n", src, BBX_LINE - 1, path);
 }
 
 static FILE* u_BboxOpenTxt(const char* path, const char* mode) {
     FILE* f = fopen(path, mode);
-    if (f == nullptr) {
-        printf("file not openable\n");
-        exit(1);
-    }
+    if (f == nullptr) u_Stop("file not openable\n");
     return f;
 }
 
-void s_BboxL(bbxL B, const char* path) {
-    v_BboxPath(path, "s_BboxL");
-    v_BboxWriteCount(B.nBox, "s_BboxL");
-    printf("s_BboxL %-30s ", path);
+// Every check comes before the banner and the file: a refused list leaves an
+// existing file as it was.
+template <typename L, typename Banner>
+static void s_Bbx(const L& B, const char* path, const char* src, void (*wt)(FILE*, L),
+                  Banner banner) {
+    v_BboxPath(path, src);
+    v_BboxWriteCount(B.nBox, src);
+    banner();
     FILE* f = u_BboxOpenTxt(path, "w");
-    wt_BboxL(f, B);
-    fclose_chk(f, "s_BboxL");
+    wt(f, B);
+    fclose_chk(f, src);
     printf("done.\n");
+}
+
+void s_BboxL(bbxL B, const char* path) {
+    s_Bbx(B, path, "s_BboxL", wt_BboxL, [&] { printf("s_BboxL %-30s ", path); });
 }
 
 void s_BboxLf(bbxLf B, const char* path) {
-    v_BboxPath(path, "s_BboxLf");
-    v_BboxWriteCount(B.nBox, "s_BboxLf");
-    printf("s_BboxLf [%3d] %-30s ", B.nBox, path);
-    FILE* f = u_BboxOpenTxt(path, "w");
-    wt_BboxLf(f, B);
-    fclose_chk(f, "s_BboxLf");
-    printf("done.\n");
+    s_Bbx(B, path, "s_BboxLf", wt_BboxLf, [&] { printf("s_BboxLf [%3d] %-30s ", B.nBox, path); });
 }
 
 void s_BboxLcoo(bbxLcoo B, const char* path) {
-    v_BboxPath(path, "s_BboxLcoo");
-    v_BboxWriteCount(B.nBox, "s_BboxLcoo");
-    printf("s_BboxLcoo %-30s ", path);
-    FILE* f = u_BboxOpenTxt(path, "w");
-    wt_BboxLcoo(f, B);
-    fclose_chk(f, "s_BboxLcoo");
-    printf("done.\n");
+    s_Bbx(B, path, "s_BboxLcoo", wt_BboxLcoo, [&] { printf("s_BboxLcoo %-30s ", path); });
 }
 
 // Reads one line of at most 254 characters. Returns false at the end of the
@@ -151,10 +139,8 @@ static bool u_BboxGetLine(FILE* f, char* buf, const char* path, int lineNo) {
     size_t len = strlen(buf);
     if (len == (size_t)BBX_LINE - 1 && buf[len - 1] != '\n') {
         int c = fgetc(f);  // a full buffer is fine when the line ends right here
-        if (c != '\n' && c != EOF) {
-            printf("%s: line %d longer than %d characters\n", path, lineNo, BBX_LINE - 1);
-            exit(1);
-        }
+        if (c != '\n' && c != EOF)
+            u_Stop("%s: line %d longer than %d characters\n", path, lineNo, BBX_LINE - 1);
     }
     return true;
 }
@@ -165,16 +151,10 @@ int l_BboxLhead(const char* path) {
     char buf[BBX_LINE] = {};
     int nBbx = 0;
     bool got = fgets(buf, BBX_LINE, f) != nullptr && sscanf(buf, "%d", &nBbx) == 1;
-    if (!got) {
-        printf("First line has more than one value: only nBbx expected (one prm)");
-        exit(1);
-    }
+    if (!got) u_Stop("First line has more than one value: only nBbx expected (one prm)");
     if (bDISP > 0) printf("%d boxes...", nBbx);
     fclose(f);
-    if (nBbx < 0) {
-        printf("l_BboxLhead: nBbx is smaller 0");
-        exit(1);
-    }
+    if (nBbx < 0) u_Stop("l_BboxLhead: nBbx is smaller 0");
     if (bDISP > 0) printf("done.\n");
     return nBbx;
 }
@@ -184,29 +164,17 @@ void l_BboxL(const char* path, bbxL* B) {
     FILE* f = u_BboxOpenTxt(path, "r");
     char buf[BBX_LINE] = {};
     int nBbx = 0;
-    if (!u_BboxGetLine(f, buf, path, 0) || sscanf(buf, "%d", &nBbx) != 1) {
-        printf("First line has more than one value: only nBbx expected (one arg)");
-        exit(1);
-    }
+    if (!u_BboxGetLine(f, buf, path, 0) || sscanf(buf, "%d", &nBbx) != 1)
+        u_Stop("First line has more than one value: only nBbx expected (one arg)");
     if (bDISP > 0) printf("%d boxes...", nBbx);
-    if (nBbx > B->nAll) {
-        printf("l_BboxL: nBbx loaded > nAll");
-        exit(1);
-    }
-    if (nBbx < 0) {
-        printf("l_BboxL: nBbx is smaller 0");
-        exit(1);
-    }
+    if (nBbx > B->nAll) u_Stop("l_BboxL: nBbx loaded > nAll");
+    if (nBbx < 0) u_Stop("l_BboxL: nBbx is smaller 0");
     for (int i = 0; i < nBbx; i++) {
-        if (!u_BboxGetLine(f, buf, path, i + 1)) {
-            printf("l_BboxL: %s ends after %d of %d boxes\n", path, i, nBbx);
-            exit(1);
-        }
+        if (!u_BboxGetLine(f, buf, path, i + 1))
+            u_Stop("l_BboxL: %s ends after %d of %d boxes\n", path, i, nBbx);
         int t, b, l, r;
-        if (sscanf(buf, "%d %d %d %d\n", &t, &b, &l, &r) != 4) {
-            printf("line %d has not exactly 4 values\n", i);
-            exit(1);
-        }
+        if (sscanf(buf, "%d %d %d %d\n", &t, &b, &l, &r) != 4)
+            u_Stop("line %d has not exactly 4 values\n", i);
         B->Top[i] = t;
         B->Bot[i] = b;
         B->Lef[i] = l;
@@ -219,33 +187,41 @@ void l_BboxL(const char* path, bbxL* B) {
 
 // ---- binary blocks ----
 
+// The four coordinate arrays of nBox entries each, Top, Bot, Lef, Rit, in the
+// list's own element width.
+template <typename L>
+static void w_Bbx4(FILE* f, const L& B, const char* src) {
+    size_t n = (size_t)B.nBox, sz = sizeof(*B.Top);
+    w_Raw(f, src, B.Top, sz, n);
+    w_Raw(f, src, B.Bot, sz, n);
+    w_Raw(f, src, B.Lef, sz, n);
+    w_Raw(f, src, B.Rit, sz, n);
+}
+
+template <typename L>
+static void r_Bbx4(FILE* f, L* B, const char* src) {
+    size_t n = (size_t)B->nBox, sz = sizeof(*B->Top);
+    r_Raw(f, src, B->Top, sz, n);
+    r_Raw(f, src, B->Bot, sz, n);
+    r_Raw(f, src, B->Lef, sz, n);
+    r_Raw(f, src, B->Rit, sz, n);
+}
+
 void wb_BboxL(FILE* f, bbxL B) {
     v_BboxWriteCount(B.nBox, "wb_BboxL");
-    size_t n = (size_t)B.nBox;
     w_I32(f, "wb_BboxL", B.nBox);
-    w_Raw(f, "wb_BboxL", B.Top, sizeof(int32_t), n);
-    w_Raw(f, "wb_BboxL", B.Bot, sizeof(int32_t), n);
-    w_Raw(f, "wb_BboxL", B.Lef, sizeof(int32_t), n);
-    w_Raw(f, "wb_BboxL", B.Rit, sizeof(int32_t), n);
+    w_Bbx4(f, B, "wb_BboxL");
 }
 
 void rb_BboxL(FILE* f, bbxL* B) {
-    int n = r_Count(f, "rb_BboxL", B->nAll);
-    B->nBox = n;
-    r_Raw(f, "rb_BboxL", B->Top, sizeof(int32_t), (size_t)n);
-    r_Raw(f, "rb_BboxL", B->Bot, sizeof(int32_t), (size_t)n);
-    r_Raw(f, "rb_BboxL", B->Lef, sizeof(int32_t), (size_t)n);
-    r_Raw(f, "rb_BboxL", B->Rit, sizeof(int32_t), (size_t)n);
+    B->nBox = r_Count(f, "rb_BboxL", B->nAll);
+    r_Bbx4(f, B, "rb_BboxL");
 }
 
 void wb_BboxLf(FILE* f, bbxLf B) {
     v_BboxWriteCount(B.nBox, "wb_BboxLf");
-    size_t n = (size_t)B.nBox;
     w_I32(f, "wb_BboxLf", B.nBox);
-    w_Raw(f, "wb_BboxLf", B.Top, sizeof(float), n);
-    w_Raw(f, "wb_BboxLf", B.Bot, sizeof(float), n);
-    w_Raw(f, "wb_BboxLf", B.Lef, sizeof(float), n);
-    w_Raw(f, "wb_BboxLf", B.Rit, sizeof(float), n);
+    w_Bbx4(f, B, "wb_BboxLf");
 }
 
 void wb_BboxSpcFlt(FILE* f, spcBbxF S) {
@@ -260,10 +236,7 @@ void wb_BboxLcoo(FILE* f, bbxLcoo B) {
     size_t n = (size_t)B.nBox;
     w_I32(f, "wb_BboxLcoo", B.nBox);
     w_U8(f, "wb_BboxLcoo", B.nAsp);
-    w_Raw(f, "wb_BboxLcoo", B.Top, sizeof(int16_t), n);
-    w_Raw(f, "wb_BboxLcoo", B.Bot, sizeof(int16_t), n);
-    w_Raw(f, "wb_BboxLcoo", B.Lef, sizeof(int16_t), n);
-    w_Raw(f, "wb_BboxLcoo", B.Rit, sizeof(int16_t), n);
+    w_Bbx4(f, B, "wb_BboxLcoo");
     w_Raw(f, "wb_BboxLcoo", B.Asp, sizeof(float), u_SizeMul(n, B.nAsp, "wb_BboxLcoo"));
 }
 
@@ -272,16 +245,11 @@ void wb_BboxLcoo(FILE* f, bbxLcoo B) {
 void rb_BboxLcoo(FILE* f, bbxLcoo* B) {
     int n = r_Count(f, "rb_BboxLcoo", B->nAll);
     uint8_t nAsp = r_U8(f, "rb_BboxLcoo");
-    if (nAsp > B->nAsp) {
-        printf("rb_BboxLcoo: stored nAsp %d exceeds allocated nAsp %d\n", nAsp, B->nAsp);
-        exit(1);
-    }
+    if (nAsp > B->nAsp)
+        u_Stop("rb_BboxLcoo: stored nAsp %d exceeds allocated nAsp %d\n", nAsp, B->nAsp);
     B->nBox = n;
     B->nAsp = nAsp;
-    r_Raw(f, "rb_BboxLcoo", B->Top, sizeof(int16_t), (size_t)n);
-    r_Raw(f, "rb_BboxLcoo", B->Bot, sizeof(int16_t), (size_t)n);
-    r_Raw(f, "rb_BboxLcoo", B->Lef, sizeof(int16_t), (size_t)n);
-    r_Raw(f, "rb_BboxLcoo", B->Rit, sizeof(int16_t), (size_t)n);
+    r_Bbx4(f, B, "rb_BboxLcoo");
     r_Raw(f, "rb_BboxLcoo", B->Asp, sizeof(float), u_SizeMul((size_t)n, nAsp, "rb_BboxLcoo"));
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/TextFile.h"
 
 // ---- set-up ----
@@ -81,10 +82,7 @@ void f_PtchAddMap(const uint8_t* patch, int w, ptchLoc P, uint8_t* map) {
 // Arguments go into 255-character fields; a longer one is refused, not cut.
 static void u_CpyArgPtchx(char* dst, const char* arg, const char* what) {
     size_t len = strlen(arg);
-    if (len > 254) {
-        printf("u_ArgPtchxL: %s name longer than 254 characters (%zu)\n", what, len);
-        exit(1);
-    }
+    if (len > 254) u_Stop("u_ArgPtchxL: %s name longer than 254 characters (%zu)\n", what, len);
     memcpy(dst, arg, len + 1);
 }
 
@@ -102,6 +100,5 @@ void DispExplPtchxL() {
     printf("Requires >=2 arguments:\n");
     printf("\t 1) image\n");
     printf("\t 2) a file containing the bounding boxes with parameters specified as top/bot/lef/rit\n");
-    printf("\t 3) [optional] file name. default 'Ptch'.\n");
-    exit(1);
+    u_Stop("\t 3) [optional] file name. default 'Ptch'.\n");
 }

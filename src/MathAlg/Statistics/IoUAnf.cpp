@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "A_ANF/Array/ArrayAnf.h"
@@ -46,20 +45,9 @@ static float u_IoUq(float olp, float a1, float a2) {
 
 // ---- allocation ----
 
-static float* m_IoUArr(int n, const char* src) {
-    if (n < 0) {
-        printf("%s: negative box count %d\n", src, n);
-        exit(1);
-    }
-    size_t bytes = u_SizeMul((size_t)n, sizeof(float), src);
-    float* p = (float*)mallocv(bytes > 0 ? bytes : 1);
-    memset(p, 0, bytes > 0 ? bytes : 1);
-    return p;
-}
-
 void m_MesIoU(mesIoU* M, int n) {
-    M->Max = m_IoUArr(n, "m_MesIoU");
-    M->Sum = m_IoUArr(n, "m_MesIoU");
+    M->Max = u_AllocArr<float>(n, "m_MesIoU");
+    M->Sum = u_AllocArr<float>(n, "m_MesIoU");
     M->nAll = n;
 }
 
@@ -69,8 +57,8 @@ void d_MesIoU(mesIoU M) {
 }
 
 void m_WkbIoU(wkbIoU* W, int n) {
-    W->Are = m_IoUArr(n, "m_WkbIoU");
-    W->IoU = m_IoUArr(n, "m_WkbIoU");
+    W->Are = u_AllocArr<float>(n, "m_WkbIoU");
+    W->IoU = u_AllocArr<float>(n, "m_WkbIoU");
     W->nAll = n;
 }
 
@@ -249,14 +237,15 @@ void idf_BboxUnqG2L(bbxLf B, ixsArr* out, prmBbxUnq P) {
 
 void idf_BboxUnqOrd(bbxLf B, int* can, int nCan, ixsArr* out, prmBbxUnq P) {
     u_AssertIoU(nCan <= B.nBox, "idf_BboxUnqOrd: nCan not smaller equal nBox");
-    if (nCan < 0) {
-        printf("idf_BboxUnqOrd: nCan < 0: not set/initialized?\n");
-        exit(1);
-    }
+    if (nCan < 0) u_Stop("idf_BboxUnqOrd: nCan < 0: not set/initialized?\n");
     if (nCan == 0) {
         out->nEnt = 0;
         return;
     }
+    // every candidate indexes the areas and coordinates of B
+    for (int s = 0; s < nCan; s++)
+        if (can[s] < 0 || can[s] >= B.nBox)
+            u_Stop("idf_BboxUnqOrd: candidate %d is box %d, outside 0..%d\n", s, can[s], B.nBox - 1);
     std::vector<float> areas = u_AreasF(B);
     bbxKept K;
     u_Keep(K, B, can[0], areas[(size_t)can[0]]);
