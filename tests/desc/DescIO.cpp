@@ -18,16 +18,7 @@
 
 namespace {
 
-struct Quiet {
-    int m = bDISPmem, s = bDISPsave, l = bDISPload, d = bDISP;
-    Quiet() { bDISPmem = bDISPsave = bDISPload = bDISP = 0; }
-    ~Quiet() {
-        bDISPmem = m;
-        bDISPsave = s;
-        bDISPload = l;
-        bDISP = d;
-    }
-};
+using kt_desc::Quiet;
 
 // Items per level of each type (three levels; some levels empty).
 const int kCnt[3] = {3, 2, 1};

@@ -15,11 +15,7 @@
 
 namespace {
 
-struct Quiet {
-    int m = bDISPmem;
-    Quiet() { bDISPmem = 0; }
-    ~Quiet() { bDISPmem = m; }
-};
+using kt_desc::Quiet;
 
 template <typename W, typename T>
 std::vector<uint8_t> Write(W w, const T& V, const char* name) {

@@ -10,15 +10,12 @@
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "desc/DescTest.h"
 #include "testutil/TestUtil.h"
 
 namespace {
 
-struct Quiet {
-    int m = bDISPmem;
-    Quiet() { bDISPmem = 0; }
-    ~Quiet() { bDISPmem = m; }
-};
+using kt_desc::Quiet;
 
 std::string TextOf(const std::function<void(FILE*)>& fn) {
     std::string p = kt::TempPath("zug.txt");

@@ -11,11 +11,7 @@
 
 namespace {
 
-struct Quiet {
-    int m = bDISPmem;
-    Quiet() { bDISPmem = 0; }
-    ~Quiet() { bDISPmem = m; }
-};
+using kt_desc::Quiet;
 
 dimImgSpc Dim2() {
     dimImgSpc D;
