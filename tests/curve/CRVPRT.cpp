@@ -267,6 +267,26 @@ TEST_F(CvpRec, PointViewsReachLevelRecords) {
     d_CVPspc(P);
 }
 
+TEST_F(CvpRec, EndPointViewsOfStraights) {
+    spcCVP P;
+    m_CVPspc(&P, cvpt::Dim(2, 64, 48));
+    P.AStr[0].ntStr = 3;
+    P.AStr[1].ntStr = 0;
+    ptcSpc first[NLEVS], last[NLEVS];
+    z_StrEptPyrToPtcPyr(&P, first, last);
+    EXPECT_EQ(first[0].RC, P.AStr[0].Pts.P1);
+    EXPECT_EQ(last[0].RC, P.AStr[0].Pts.P2);
+    EXPECT_EQ(first[0].nPts, 3);
+    EXPECT_EQ(last[1].RC, P.AStr[1].Pts.P2);
+    EXPECT_EQ(last[1].nPts, 0);
+    EXPECT_EQ(first[2].RC, nullptr);  // beyond nLev: untouched
+    EXPECT_EQ(first[2].nPts, -1);
+    d_CVPspc(P);
+    spcCVP Q;
+    Q.nLev = 11;
+    EXPECT_STOP(z_StrEptPyrToPtcPyr(&Q, first, last), 1, "level count 11 outside 0..10");
+}
+
 TEST_F(CvpRec, AllocationMessages) {
     bDISPmem = 1;
     attArc A;

@@ -131,6 +131,16 @@ void z_CvpPtsToSpace(spcCVP* S, int nLev, spcDescPtsS* arcs, spcDescPtsS* strs) 
     }
 }
 
+void z_StrEptPyrToPtcPyr(spcCVP* S, ptcSpc* first, ptcSpc* last) {
+    CheckLev("z_StrEptPyrToPtcPyr", S->nLev);
+    for (int l = 0; l < S->nLev; l++) {
+        first[l].RC = S->AStr[l].Pts.P1;
+        first[l].nPts = S->AStr[l].ntStr;
+        last[l].RC = S->AStr[l].Pts.P2;
+        last[l].nPts = S->AStr[l].ntStr;
+    }
+}
+
 // ---- printers ----
 void DispCvpOgz(const cvpOgz& O, const char* name) {
     printf("CvpOgz %s\n", name);

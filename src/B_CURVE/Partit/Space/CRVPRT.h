@@ -72,6 +72,14 @@ struct spcDescPtsS {
     int Npts[NLEVS] = {};
 };
 
+// A list of points as interleaved int16 (row, column) pairs; a view, owns
+// nothing. Used as one entry per level.
+struct ptcSpc {
+    int16_t* RC = nullptr;  // the (row, column) pairs
+    int iRes = -1;          // not set by the partition views
+    int nPts = -1;          // pairs in the list
+};
+
 // ---- allocate, set up and free ----
 // Capacity of level l = pixel count / 12, at least 200, for arcs, straights
 // and curves; nLev = nAllLev = D.nLev.
@@ -94,6 +102,9 @@ void d_CVP1Lv(attCvp C);
 // ---- views (no copying; valid while S lives) ----
 // Level l of arcs points at the key points of S's arcs, count ntArc; strs alike.
 void z_CvpPtsToSpace(spcCVP* S, int nLev, spcDescPtsS* arcs, spcDescPtsS* strs);
+// first[l] and last[l], l < S->nLev: the first-pixel and the last-pixel pairs
+// of level l's straights, count ntStr.
+void z_StrEptPyrToPtcPyr(spcCVP* S, ptcSpc* first, ptcSpc* last);
 
 // ---- printers ----
 void DispCvpOgz(const cvpOgz& O, const char* name);
