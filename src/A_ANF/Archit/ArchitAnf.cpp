@@ -20,14 +20,6 @@ namespace {
     exit(code);
 }
 
-// Invariants of the callers: checked in every build, abort on failure.
-void checkInv(bool ok, const char* text) {
-    if (ok) return;
-    printf("Assertion `%s' failed.\n", text);
-    fflush(stdout);
-    abort();
-}
-
 // A level count that indexes the 10 level slots.
 void checkSlots(int nLev) {
     if (nLev > NLEVS) v_LevNormal(nLev);
@@ -59,14 +51,14 @@ int pixCount(int r, int c) { return (int)((int64_t)r * (int64_t)c); }
 // ---- level selections ----
 
 void i_Levs(rngImgSpc* R, int n) {
-    checkInv(n <= NLEVS, "nLev<=NLEVS");
+    u_Assert(n <= NLEVS, "nLev<=NLEVS");
     for (int l = 0; l < n; l++) R->Lev[l] = l;
     R->nLev = n;
 }
 
 void i_DimIspLevRng(rngImgSpc* R, int bot, int top) {
-    checkInv(bot >= 0, "bot>=0");
-    checkInv(top <= NLEVS, "top<=NLEVS");
+    u_Assert(bot >= 0, "bot>=0");
+    u_Assert(top <= NLEVS, "top<=NLEVS");
     int k = 0;
     for (int l = bot; l < top; l++) R->Lev[k++] = l;
     R->nLev = k;

@@ -86,11 +86,7 @@ void i_AttEdgPot(bedgAtt* E, float a, float b, int n, float p) {
 }
 
 void DispAttEdg(bedgAtt E, const char* label) {
-    if (E.nBin != E.nEdg - 1) {
-        printf("Assertion `E.nBin==E.nEdg-1' failed.\n");
-        fflush(stdout);
-        abort();
-    }
+    u_Assert(E.nBin == E.nEdg - 1, "E.nBin==E.nEdg-1");
     printf("AttEdges %s [nBin %d]\n", label, E.nBin);
     for (int i = 0; i < E.nEdg && i < 50; i++) printf("[%d] %1.3f\n", i, E.Edg[i]);
 }

@@ -17,13 +17,6 @@ namespace {
 // Int result of an empty array: the int conversion of NaN.
 constexpr int EMPTY_INT = INT_MIN;
 
-void checkInv(bool ok, const char* text) {
-    if (ok) return;
-    printf("Assertion `%s' failed.\n", text);
-    fflush(stdout);
-    abort();
-}
-
 // Int sums wrap like 32-bit two's complement instead of overflowing.
 inline int addWrap(int a, int b) { return (int)((uint32_t)a + (uint32_t)b); }
 
@@ -581,7 +574,7 @@ void f_MxMean(const int* M, int nRow, int nCol, float* out, int dir) {
 }
 
 void f_MxMeanRowLim(const float* M, int nRow, int nCol, float* out, int lim) {
-    checkInv(lim <= nCol, "f_MxMeanRowLim: lim>col");
+    u_Assert(lim <= nCol, "f_MxMeanRowLim: lim>col");
     for (int c = 0; c < lim; c++) {
         float s = 0;
         for (int r = 0; r < nRow; r++) s += M[(size_t)r * nCol + c];
@@ -590,7 +583,7 @@ void f_MxMeanRowLim(const float* M, int nRow, int nCol, float* out, int lim) {
 }
 
 void f_MxMeanColLim(const float* M, int nRow, int nCol, float* out, int lim) {
-    checkInv(lim <= nCol, "lim<=nCol");
+    u_Assert(lim <= nCol, "lim<=nCol");
     for (int r = 0; r < nRow; r++) {
         float s = 0;
         for (int c = 0; c < lim; c++) s += M[(size_t)r * nCol + c];
