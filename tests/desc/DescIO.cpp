@@ -3,6 +3,7 @@
 // at their offsets, the head readers, and the refusals of damaged input.
 #include "E_DESC/UtilIO/DescIO.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -528,6 +529,13 @@ TEST(DescFileDeath, WriteRefusalsLeaveTheTargetUntouched) {
         },
         "i_DescFileHeadFromArh: img space types not congruent");
     EXPECT_EQ(kt::ReadBytes(p), old);
+    // No refusal got as far as a temporary file beside the target.
+    std::string dir = p.substr(0, p.find_last_of('/'));
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    for (dirent* e = readdir(d); e; e = readdir(d))
+        EXPECT_NE(std::string(e->d_name).rfind("keep.dsc.tmp", 0), 0u) << e->d_name;
+    closedir(d);
 }
 
 TEST(DescFileDeath, ReadRefusals) {
