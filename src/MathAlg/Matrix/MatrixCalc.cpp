@@ -547,18 +547,27 @@ void f_MxSumVertF(const float* M, int nRow, int nCol, float* out) {
         for (int c = 0; c < nCol; c++) out[c] += M[(size_t)r * nCol + c];
 }
 
-void f_MxMeanF(const float* M, int nRow, int nCol, float* out, int dir) {
-    if (dir == 1) {
-        for (int c = 0; c < nCol; c++) {
-            float s = 0;
-            for (int r = 0; r < nRow; r++) s += M[(size_t)r * nCol + c];
-            out[c] = s / (float)nRow;
-        }
-    } else if (dir == 2) {
-        for (int r = 0; r < nRow; r++) out[r] = f_MeanF(M + (size_t)r * nCol, nCol);
-    } else {
-        printf("f_MxMeanF: dim %d not correct. Use 1 (colwise) or 2 (rowwise).\n", dir);
+// Means of the first lim columns over all rows (float sums in row order).
+static void colMeansF(const float* M, int nRow, int nCol, int lim, float* out) {
+    for (int c = 0; c < lim; c++) {
+        float s = 0;
+        for (int r = 0; r < nRow; r++) s += M[(size_t)r * nCol + c];
+        out[c] = s / (float)nRow;
     }
+}
+
+// Means of the first lim entries of every row.
+static void rowMeansF(const float* M, int nRow, int nCol, int lim, float* out) {
+    for (int r = 0; r < nRow; r++) out[r] = f_SumF(M + (size_t)r * nCol, lim) / (float)lim;
+}
+
+void f_MxMeanF(const float* M, int nRow, int nCol, float* out, int dir) {
+    if (dir == 1)
+        colMeansF(M, nRow, nCol, nCol, out);
+    else if (dir == 2)
+        rowMeansF(M, nRow, nCol, nCol, out);
+    else
+        printf("f_MxMeanF: dim %d not correct. Use 1 (colwise) or 2 (rowwise).\n", dir);
 }
 
 void f_MxMean(const int* M, int nRow, int nCol, float* out, int dir) {
@@ -575,20 +584,12 @@ void f_MxMean(const int* M, int nRow, int nCol, float* out, int dir) {
 
 void f_MxMeanRowLim(const float* M, int nRow, int nCol, float* out, int lim) {
     u_Assert(lim <= nCol, "f_MxMeanRowLim: lim>col");
-    for (int c = 0; c < lim; c++) {
-        float s = 0;
-        for (int r = 0; r < nRow; r++) s += M[(size_t)r * nCol + c];
-        out[c] = s / (float)nRow;
-    }
+    colMeansF(M, nRow, nCol, lim, out);
 }
 
 void f_MxMeanColLim(const float* M, int nRow, int nCol, float* out, int lim) {
     u_Assert(lim <= nCol, "lim<=nCol");
-    for (int r = 0; r < nRow; r++) {
-        float s = 0;
-        for (int c = 0; c < lim; c++) s += M[(size_t)r * nCol + c];
-        out[r] = s / (float)lim;
-    }
+    rowMeansF(M, nRow, nCol, lim, out);
 }
 
 // ---- distances between point sets ----
