@@ -1,8 +1,9 @@
 // Running contour counts over a collection of images (per level and in total,
 // in the globals CntKtLev and CntKtTot), per-image averages and collection
 // estimates; and the copying of contours between attCnt records: whole records,
-// collections over levels or types, and rows selected by an index list. Appended rows carry exactly the columns the contour files carry
-// (Les, Str, Ori, Pos, RGB, Ctr); a target never grows: overflow stops the run.
+// collections over levels or types, and rows selected by an index list.
+// Appended rows carry exactly the columns the contour files carry (Les, Str,
+// Ori, Pos, RGB, Ctr); a target never grows: overflow stops the run.
 #pragma once
 
 #include "A_CONT/CntAnfSpc.h"

@@ -261,67 +261,52 @@ TEST(ContourFileDeath, DamagedSectionsStopWithTheirMessage) {
     std::vector<uint8_t> r = RecBytes(0, 0, 1111);
     mismatch.insert(mismatch.end(), r.begin(), r.end());
     mismatch.resize(mismatch.size() + 40, 0);
+    // A stored count is checked against what the file can hold before it
+    // sizes an allocation.
     std::vector<uint8_t> huge;
     kt::PutI32(huge, 1);
     kt::PutI32(huge, 5000000);
     std::vector<uint8_t> r2 = RecBytes(2, 2, 1111);
     huge.insert(huge.end(), r2.begin(), r2.end());
+    // Two empty levels into a space with one allocated level: the second
+    // level was never allocated and takes no contours.
+    std::vector<uint8_t> two;
+    kt::PutI32(two, 2);
+    kt::PutI32(two, 0);
+    kt::PutI32(two, 0);
+    for (int k = 0; k < 2; k++) two.insert(two.end(), r.begin(), r.end());
 
-    EXPECT_STOP(
-        {
-            spcCNT S;
-            Stack(&S, {4});
-            r_CntSpc(OpenBytes(lev11, "l11.bin"), &S);
-        },
-        1, "r_CntSpc: nLevLoaded > NLEVS!");
-    EXPECT_STOP(
-        {
-            spcCNT S;
-            rm_CntSpc(OpenBytes(lev11, "l11m.bin"), &S);
-        },
-        1, "rm_CntSpc: nLevLoaded > NLEVS!");
-    EXPECT_STOP(
-        {
-            spcCNT S;
-            rm_CntSpc(OpenBytes(lev0, "l0.bin"), &S);
-        },
-        1, "level count 0 outside 1..10");
-    EXPECT_STOP(
-        {
-            spcCNT S;
-            Stack(&S, {4});
-            r_CntSpc(OpenBytes(mismatch, "mm.bin"), &S);
-        },
-        1, "r_CntSpc: contour count not matching\\.");
-    EXPECT_STOP(
-        {
-            spcCNT S;
-            rm_CntSpc(OpenBytes(mismatch, "mmm.bin"), &S);
-        },
-        1, "rm_CntSpc: contour count not matching\\.");
-    // A stored count is checked against what the file can hold before it
-    // sizes an allocation.
-    EXPECT_STOP(
-        {
-            spcCNT S;
-            rm_CntSpc(OpenBytes(huge, "huge.bin"), &S);
-        },
-        1, "rm_CntSpc\\] count 5000000 needs more bytes than the file holds");
-    // A level that was never allocated takes no contours.
-    EXPECT_STOP(
-        {
-            spcCNT S;
-            Stack(&S, {4});
-            std::vector<uint8_t> two;
-            kt::PutI32(two, 2);
-            kt::PutI32(two, 0);
-            kt::PutI32(two, 0);
-            std::vector<uint8_t> e = RecBytes(0, 0, 1111);
-            two.insert(two.end(), e.begin(), e.end());
-            two.insert(two.end(), e.begin(), e.end());
-            r_CntSpc(OpenBytes(two, "two.bin"), &S);
-        },
-        1, "r_CntAtt: nDsc>alloc 0>-1, cnt");
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        bool allocating;  // rm_CntSpc into an empty space, else r_CntSpc into one level of 4
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"r: eleven levels", &lev11, false, "r_CntSpc: nLevLoaded > NLEVS!"},
+        {"rm: eleven levels", &lev11, true, "rm_CntSpc: nLevLoaded > NLEVS!"},
+        {"rm: no level", &lev0, true, "level count 0 outside 1..10"},
+        {"r: head and record differ", &mismatch, false, "r_CntSpc: contour count not matching\\."},
+        {"rm: head and record differ", &mismatch, true, "rm_CntSpc: contour count not matching\\."},
+        {"rm: count beyond the file", &huge, true,
+         "rm_CntSpc\\] count 5000000 needs more bytes than the file holds"},
+        {"r: level not allocated", &two, false, "r_CntAtt: nDsc>alloc 0>-1, cnt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STOP(
+            {
+                spcCNT S;
+                FILE* f = OpenBytes(*c.bytes, "sec.bin");
+                if (c.allocating) {
+                    rm_CntSpc(f, &S);
+                } else {
+                    Stack(&S, {4});
+                    r_CntSpc(f, &S);
+                }
+            },
+            1, c.msg)
+            << c.name;
+    }
 }
 
 TEST(ContourFileDeath, WritersRefuseRecordsThatWouldNotReadBack) {
