@@ -253,17 +253,40 @@ TEST(DispDuration, MillisecondsRoundHalfAwayFromZero) {
     EXPECT_EQ(u_SecToMs(0.0014996), 1);
     EXPECT_EQ(u_SecToMs(0.0015), 2);
     EXPECT_EQ(u_SecToMs(0.0), 0);
-    // 1.5 ms of processor time ago (plus the few microseconds of the call).
-    clock_t start = clock() - 1500;
+}
+
+// The duration printers read the processor clock themselves; the clock is read
+// before and after each call, so the expected value is bracketed and the tests
+// hold on a loaded machine too.
+TEST(DispDuration, PrintersReportTheElapsedProcessorTime) {
+    auto msSince = [](clock_t start) { return u_SecToMs((double)(clock() - start) / CLOCKS_PER_SEC); };
+    clock_t start = clock() - 1500;  // 1.5 ms of processor time ago
+    int lo = msSince(start);
     int ms = 0;
     std::string out = kt::CaptureStdout([&] { ms = DispDurMs(start); });
-    EXPECT_EQ(ms, 2);
-    EXPECT_EQ(out, "Duration    2 milliseconds\n");
-    EXPECT_EQ(u_DurMsAvg(clock() - 10000, 4), 3);  // 10 ms over 4 items: 2.5 -> 3
-    EXPECT_EQ(kt::CaptureStdout([] { DispDurMsi(clock() - 2000, "Cnt"); }), "Cnt    2 milliseconds\n");
+    int hi = msSince(start);
+    EXPECT_GE(ms, lo);
+    EXPECT_LE(ms, hi);
+    EXPECT_GE(ms, 2);
+    char want[64];
+    snprintf(want, sizeof want, "Duration %4d milliseconds\n", ms);
+    EXPECT_EQ(out, want);
+
+    start = clock() - 2000;
+    out = kt::CaptureStdout([&] { ms = DispDurMsi(start, "Cnt"); });
+    snprintf(want, sizeof want, "Cnt %4d milliseconds\n", ms);
+    EXPECT_EQ(out, want);
+    EXPECT_GE(ms, 2);
+
+    start = clock() - 10000;  // 10 ms over 4 items: at least 2.5 -> 3
+    int avg = u_DurMsAvg(start, 4);
+    EXPECT_GE(avg, 3);
+    EXPECT_LE(avg, (msSince(start) + 3) / 4 + 1);
+
     std::string ra = kt::CaptureStdout([] { DispDurRa(clock()); });
-    EXPECT_EQ(ra.substr(0, 80), std::string(70, ' ') + "Duration 0");
-    EXPECT_EQ(ra.size(), 70u + std::string("Duration 0.0000 seconds\n").size());
+    EXPECT_TRUE(testing::internal::RE::FullMatch(
+        ra, testing::internal::RE("^ {70}Duration [0-9]+\\.[0-9]{4} seconds\n$")))
+        << ra;
 }
 
 TEST(DispFatal, EveryPrinterStopsWithItsMessage) {
