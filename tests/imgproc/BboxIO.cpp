@@ -290,6 +290,22 @@ TEST(BboxBinary, SixteenBitRoundTripAndSize) {
         EXPECT_EQ(R.Rit[i], C.Rit[i]);
         EXPECT_EQ(R.Asp[2 * i + 1], C.Asp[2 * i + 1]);
     }
+
+    // A block without aspects read into a list allocated with two: the list
+    // takes nAsp 0 and still owns (and frees) its aspect array.
+    C.nAsp = 0;
+    f = fopen(p.c_str(), "wb");
+    wb_BboxLcoo(f, C);
+    fclose(f);
+    EXPECT_EQ(kt::ReadBytes(p).size(), 5u + 8 * 3);
+    float* asp = R.Asp;
+    f = fopen(p.c_str(), "rb");
+    rb_BboxLcoo(f, &R);
+    fclose(f);
+    EXPECT_EQ(R.nAsp, 0);
+    EXPECT_EQ(R.Asp, asp);
+    EXPECT_EQ(R.Rit[2], -302);
+    C.nAsp = 2;
     d_BboxLcoo(R);
     d_BboxLcoo(C);
 }

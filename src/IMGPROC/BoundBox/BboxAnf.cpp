@@ -76,8 +76,10 @@ void m_BboxLcoo(bbxLcoo* B, int n, uint8_t nAsp) {
     B->nAll = n;
 }
 
+// A list without aspects has no aspect array; one that rb_BboxLcoo filled with
+// fewer aspects than it was allocated for (down to none) still owns its array.
 void d_BboxLcoo(bbxLcoo B) {
-    if (B.nAsp > 0) free(B.Asp);
+    if (B.nAsp > 0 || B.Asp != nullptr) free(B.Asp);
     d_Bbx4(B);
 }
 
