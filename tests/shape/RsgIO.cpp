@@ -10,15 +10,15 @@
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "FileBytes.h"
 #include "testutil/TestUtil.h"
 
-namespace {
+using shptest::Quiet;
+using shptest::OpenBytes;
+using shptest::I32At;
+using shptest::PutI32At;
 
-struct Quiet {
-    int m = bDISPmem;
-    Quiet() { bDISPmem = 0; }
-    ~Quiet() { bDISPmem = m; }
-};
+namespace {
 
 // The columns the level record carries, in file order (ori last of the floats).
 std::vector<float*> FileCols(const attRsg& A) {
@@ -56,19 +56,6 @@ std::vector<uint8_t> WriteRec(const attRsg& A, bool rgb, const char* name) {
     return kt::ReadBytes(p);
 }
 
-FILE* OpenBytes(const std::vector<uint8_t>& b, const char* name) {
-    std::string p = kt::TempPath(name);
-    kt::WriteBytes(p, b);
-    return fopen_chk(p.c_str(), "rb", "test");
-}
-
-int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
-    int32_t v;
-    memcpy(&v, &b[at], 4);
-    return v;
-}
-
-void PutI32At(std::vector<uint8_t>* b, size_t at, int32_t v) { memcpy(&(*b)[at], &v, 4); }
 
 }  // namespace
 

@@ -8,15 +8,12 @@
 
 #include "A_ANF/PPP/Disp.h"
 #include "D_SHAPE/Abst/ShpGrp.h"
+#include "FileBytes.h"
 #include "testutil/TestUtil.h"
 
-namespace {
+using shptest::Quiet;
 
-struct Quiet {
-    int m = bDISPmem;
-    Quiet() { bDISPmem = 0; }
-    ~Quiet() { bDISPmem = m; }
-};
+namespace {
 
 template <int K>
 std::string Labels(const char (&lab)[K][6]) {

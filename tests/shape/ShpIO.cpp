@@ -12,19 +12,18 @@
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "FileBytes.h"
 #include "ShpFill.h"
 #include "testutil/TestUtil.h"
 
 using shptest::ExpectSameFiled;
 using shptest::Fill;
+using shptest::Quiet;
+using shptest::OpenBytes;
+using shptest::I32At;
+using shptest::PutI32At;
 
 namespace {
-
-struct Quiet {
-    int m = bDISPmem;
-    Quiet() { bDISPmem = 0; }
-    ~Quiet() { bDISPmem = m; }
-};
 
 std::vector<uint8_t> WriteRec(const attShp& A, const char* name) {
     std::string p = kt::TempPath(name);
@@ -34,19 +33,6 @@ std::vector<uint8_t> WriteRec(const attShp& A, const char* name) {
     return kt::ReadBytes(p);
 }
 
-FILE* OpenBytes(const std::vector<uint8_t>& b, const char* name) {
-    std::string p = kt::TempPath(name);
-    kt::WriteBytes(p, b);
-    return fopen_chk(p.c_str(), "rb", "test");
-}
-
-int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
-    int32_t v;
-    memcpy(&v, &b[at], 4);
-    return v;
-}
-
-void PutI32At(std::vector<uint8_t>* b, size_t at, int32_t v) { memcpy(&(*b)[at], &v, 4); }
 
 // Offsets inside a level record of n shapes.
 size_t RackAt(int rack, int n) {  // 0 Scors, 1 Sfine, 2 Ras, 3 Ato, 4 GeoHol

@@ -8,19 +8,15 @@
 
 #include "A_ANF/PPP/Disp.h"
 #include "B_BON/Detx/BonXtr.h"
+#include "FileBytes.h"
 #include "ShpFill.h"
 #include "testutil/TestUtil.h"
 
 using shptest::ExpectSameFiled;
 using shptest::Fill;
+using shptest::Quiet;
 
 namespace {
-
-struct Quiet {
-    int m = bDISPmem;
-    Quiet() { bDISPmem = 0; }
-    ~Quiet() { bDISPmem = m; }
-};
 
 ixsArr List(int* ix, int n) {
     ixsArr s;
