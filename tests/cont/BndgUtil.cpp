@@ -79,3 +79,36 @@ TEST(BndgSpace, LevelsHoldPixelCountOverSixteen) {
     spcBNDG E;
     d_BNDGpyr(E);  // nothing allocated, nothing freed
 }
+
+TEST(BndgPrinters, SummaryOfOneLevel) {
+    MemQuiet q(0);
+    attBndg A;
+    m_BndgAtt(&A, 2);
+    A.nBnd = 1;
+    A.Geom.Les[0] = 0.5f;
+    A.Geom.Tig[0] = 0.25f;
+    A.Geom.Agx[0] = 1;
+    A.Ori[0] = 0.125f;
+    A.Pos.nPos = 1;
+    A.Pos.V[0] = 0.5f;
+    A.Pos.H[0] = 0.25f;
+    A.RGB.nEnt = 1;
+    A.RGB.R[0] = 0.1f;
+    A.RGB.G[0] = 0.2f;
+    A.RGB.B[0] = 0.3f;
+    std::string out = kt::CaptureStdout([&] { DispBndgAtt(A, "unused"); });
+    EXPECT_EQ(out,
+              "Les  0.500 ..  0.500 ..  0.500\n"
+              "Tig  0.250 ..  0.250 ..  0.250\n"
+              "AgX  1.000 ..  1.000 ..  1.000\n"
+              "Dns  0.000 ..  0.000 ..  0.000\n"
+              "    Ori   0.125 ..  0.125 ..  0.125\n"
+              "Pos  [  1]:\n"
+              "Vrt   0.500 ..  0.500 ..  0.500\n"
+              "Hor   0.250 ..  0.250 ..  0.250\n"
+              "-----  ----- [1]\n"
+              "Red  0.100 ..  0.100 ..  0.100\n"
+              "Grn  0.200 ..  0.200 ..  0.200\n"
+              "Blu  0.300 ..  0.300 ..  0.300\n");
+    d_BndgAtt(A);
+}
