@@ -268,8 +268,7 @@ TEST(ContourFileDeath, DamagedSectionsStopWithTheirMessage) {
     kt::PutI32(huge, 5000000);
     std::vector<uint8_t> r2 = RecBytes(2, 2, 1111);
     huge.insert(huge.end(), r2.begin(), r2.end());
-    // Two empty levels into a space with one allocated level: the second
-    // level was never allocated and takes no contours.
+    // Two empty levels into a space with one allocated level.
     std::vector<uint8_t> two;
     kt::PutI32(two, 2);
     kt::PutI32(two, 0);
@@ -290,7 +289,8 @@ TEST(ContourFileDeath, DamagedSectionsStopWithTheirMessage) {
         {"rm: head and record differ", &mismatch, true, "rm_CntSpc: contour count not matching\\."},
         {"rm: count beyond the file", &huge, true,
          "rm_CntSpc\\] count 5000000 needs more bytes than the file holds"},
-        {"r: level not allocated", &two, false, "r_CntAtt: nDsc>alloc 0>-1, cnt"},
+        {"r: more levels than allocated", &two, false,
+         "r_CntSpc: nLevLoaded 2 > allocated levels 1\\."},
     };
     for (const Case& c : cases) {
         EXPECT_STOP(
@@ -307,6 +307,14 @@ TEST(ContourFileDeath, DamagedSectionsStopWithTheirMessage) {
             1, c.msg)
             << c.name;
     }
+    // Without a count of allocated levels, each record's capacity still bounds it.
+    auto unallocated = [&] {
+        spcCNT S;
+        Stack(&S, {4});
+        S.nAllLev = 0;
+        r_CntSpc(OpenBytes(two, "two.bin"), &S);
+    };
+    EXPECT_STOP(unallocated(), 1, "r_CntAtt: nDsc>alloc 0>-1, cnt");
 }
 
 TEST(ContourFileDeath, WritersRefuseRecordsThatWouldNotReadBack) {

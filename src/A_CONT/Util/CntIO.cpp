@@ -129,6 +129,9 @@ static int ReadLevCount(FILE* f, const char* src, const char* msgAbove) {
 void r_CntSpc(FILE* f, spcCNT* S) {
     const char* src = "r_CntSpc";
     int nLev = ReadLevCount(f, src, "r_CntSpc: nLevLoaded > NLEVS!");
+    // Levels beyond those the space allocated may hold stale capacities.
+    if (S->nAllLev > 0 && nLev > S->nAllLev)
+        u_Stop("r_CntSpc: nLevLoaded %d > allocated levels %d.\n", nLev, S->nAllLev);
     for (int l = 0; l < nLev; l++) S->Ncnt[l] = r_I32(f, src);
     S->nLev = nLev;
     if (bDISPload > 1) {
