@@ -304,8 +304,12 @@ TEST(PaarIODeath, SectionRefusals) {
     std::vector<uint8_t> rec = kt::ReadBytes(WriteRecord(A, "empty.ttg"));
     mismatch.insert(mismatch.end(), rec.begin(), rec.end());
     EXPECT_STOP(readSection(eleven), 1, "r_TtrgSpc: nLevLoaded > NLEVS-1!");
-    EXPECT_STOP(readSection(zero), 1, "level count 0");
-    EXPECT_STOP(readSection(four), 1, "4 levels in the file, 3 allocated");
+    EXPECT_STOP(readSection(zero), 1, "r_TtrgSpc: nLevLoaded 0 below 1");
+    EXPECT_STOP(readSection(four), 1, "r_TtrgSpc: nLevLoaded 4 > allocated levels 3");
+    std::vector<uint8_t> negative;
+    kt::PutI32(negative, 1);
+    kt::PutI32(negative, -1);
+    EXPECT_STOP(readSection(negative), 1, "r_TtrgSpc: count -1 of level 0 below 0");
     EXPECT_STOP(readSection(mismatch), 1, "r_TtgSpc: contour count not matching.");
 
     auto readAllocating = [](const std::vector<uint8_t>& b) {

@@ -5,6 +5,7 @@
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "D_SHAPE/RadSig/Util/RsgIO.h"
 
 namespace {
 
@@ -29,27 +30,14 @@ void ReadRack(FILE* f, shpRack<float, K>* R, int n, const char* msgCols, const c
     for (int c = 0; c < K; ++c) r_Raw(f, kSrc, R->F[c], sizeof(float), (size_t)n);
 }
 
-// Level count of a figure section: at most the ten level slots, at least one,
-// and (for readers into allocated levels) no more than the space holds.
-int ReadLevCount(FILE* f, const char* src, const char* msgAbove, int nAllLev) {
-    int nLev = r_I32(f, src);
-    u_Check(nLev <= NLEVS, "%s\n", msgAbove);
-    u_Check(nLev >= 1, "%s: level count %d outside 1..%d.\n", src, nLev, NLEVS);
-    u_Check(nLev <= nAllLev, "%s: %d levels in the file, %d allocated.\n", src, nLev, nAllLev);
-    return nLev;
-}
-
 void ReadSpc(FILE* f, spcTTRG* S, bool allocate) {
     const char* src = allocate ? "rm_TtrgSpc" : "r_TtrgSpc";
-    int nLev = ReadLevCount(f, src,
+    int nLev = r_SpcLevHead(f, src,
                             allocate ? "rm_TtrgSpc: nLevLoaded > NLEVS-1!"
                                      : "r_TtrgSpc: nLevLoaded > NLEVS-1!",
-                            allocate ? NLEVS : S->nAllLev);
-    if (bDISPload > 1) printf("nLevPaar %d", nLev);
-    int counts[NLEVS] = {};
-    for (int l = 0; l < nLev; ++l) counts[l] = r_Count(f, src, INT32_MAX);
+                            allocate ? NLEVS : S->nAllLev, S->Nttg);
     S->nLev = nLev;
-    for (int l = 0; l < nLev; ++l) S->Nttg[l] = counts[l];
+    if (bDISPload > 1) printf("nLevPaar %d", nLev);
     int nt = 0;
     for (int l = 0; l < nLev; ++l) {
         // A record of n figures takes 47 + 216 n bytes: a count the file cannot

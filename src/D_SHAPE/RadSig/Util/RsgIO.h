@@ -21,7 +21,7 @@ void r_RsgAttShp(FILE* f, attRsg* A);
 void w_RsgSpc(FILE* f, spcRSG S);
 void r_RsgSpc(FILE* f, spcRSG* S);
 void rm_RsgSpc(FILE* f, spcRSG* S);
-// Head of a level-space section of signatures or shapes (int32 nLev, nLev
+// Head of a level-space section of signatures, shapes or figures (int32 nLev, nLev
 // int32 counts): nLev must not exceed NLEVS (stop with levTxt), nor be below 1,
 // nor exceed nAllLev (the levels a reader fills; NLEVS for one that allocates),
 // all before any count is stored; a negative count stops. Returns nLev.
