@@ -13,14 +13,6 @@
 #include "MathAlg/Matrix/MatrixCalc.h"
 #include "MathAlg/Sort/SortAnf.h"
 
-// Invariants of the callers stay checked in release builds: the text, then abort.
-static void u_AssertBbx(bool ok, const char* txt) {
-    if (ok) return;
-    printf("Assertion failed: %s\n", txt);
-    fflush(stdout);
-    abort();
-}
-
 // The four coordinate arrays of a list: allocated zero-filled (a negative
 // count stops), freed in reverse order.
 template <typename T>
@@ -105,7 +97,7 @@ void i_BboxAreaSort(const int* H, const int* W, int n, sortInt* S) {
 }
 
 void m_BboxSpcF(spcBbxF* S, int nLev, int nAll) {
-    u_AssertBbx(nLev <= NLEVS, "m_BboxSpcF: nLev is too large (greater NLEVS)");
+    u_Assert(nLev <= NLEVS, "m_BboxSpcF: nLev is too large (greater NLEVS)");
     if (bDISPmem > 0) printf("m_BboxSpcF nLev %d, nAll %d: ", nLev, nAll);
     for (int l = 0; l < nLev; l++) m_BboxLf(&S->Bbx[l], nAll);
     S->nLev = nLev;
@@ -204,14 +196,14 @@ static void u_BboxNrm1(const bbxLcoo& B, int i, float rows, float cols, bbxLf* Z
 
 void f_BboxCooNrm(bbxLcoo B, bbxLf* Z) {
     float rows = (float)B.szM[0], cols = (float)B.szM[1];
-    u_AssertBbx(rows > 1 && cols > 1, "f_BboxCooNrm: szM too small. not initalized?");
+    u_Assert(rows > 1 && cols > 1, "f_BboxCooNrm: szM too small. not initalized?");
     for (int i = 0; i < B.nBox; i++) u_BboxNrm1(B, i, rows, cols, Z, i);
     Z->nBox = B.nBox;
 }
 
 void f_BboxNrmSelCoo(bbxLcoo B, const int* sel, int n, bbxLf* Z) {
     float rows = (float)B.szM[0], cols = (float)B.szM[1];
-    u_AssertBbx(rows > 1 && cols > 1, "f_BboxNrmSelCoo: szM too small. not initalized?");
+    u_Assert(rows > 1 && cols > 1, "f_BboxNrmSelCoo: szM too small. not initalized?");
     for (int i = 0; i < n; i++) u_BboxNrm1(B, sel[i], rows, cols, Z, i);
     Z->nBox = n;
 }
@@ -319,7 +311,7 @@ void spc_BboxNrmSelCoo(spcBbxCoo S, ixsSpc sel, spcBbxF* Z) {
 // Both concatenations bound the whole space's total, not what they copy.
 static void v_BboxCatRoom(const spcBbxF& S, const bbxLf* zB, const char* txtAlloc,
                           const char* fmtLarger) {
-    u_AssertBbx(zB->nAll > -1, txtAlloc);
+    u_Assert(zB->nAll > -1, txtAlloc);
     if (S.ntBox > zB->nAll) u_Stop(fmtLarger, S.ntBox, zB->nAll);
 }
 

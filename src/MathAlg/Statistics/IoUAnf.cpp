@@ -11,14 +11,6 @@
 #include "MathAlg/Matrix/MatrixCalc.h"
 #include "MathAlg/Sort/SortAnf.h"
 
-// Invariants stay checked in release builds: the text, then abort.
-static void u_AssertIoU(bool ok, const char* txt) {
-    if (ok) return;
-    printf("Assertion failed: %s\n", txt);
-    fflush(stdout);
-    abort();
-}
-
 // Work arrays sized by the box count come from the heap, never the stack.
 static std::vector<float> u_AreasF(const bbxLf& L) {
     std::vector<float> a(L.nBox > 0 ? (size_t)L.nBox : 0);
@@ -85,7 +77,7 @@ static void u_IoUList(float t, float b, float l, float r, const bbxLf& L, const 
             continue;
         }
         float olp = u_Overlap(t, b, l, r, L.Top[i], L.Bot[i], L.Lef[i], L.Rit[i]);
-        u_AssertIoU(olp >= 0, txtOlp);
+        u_Assert(olp >= 0, txtOlp);
         out[i] = u_IoUq(olp, are, areas[i]);
     }
 }
@@ -194,7 +186,7 @@ static bool u_Rejected(const bbxKept& K, const bbxLf& S, int j, float are, float
         if (u_Disjoint(K.T[k], K.B[k], K.L[k], K.R[k], t, b, l, r)) continue;
         float olp = u_Overlap(K.T[k], K.B[k], K.L[k], K.R[k], t, b, l, r);
         float iou = u_IoUq(olp, K.A[k], are);
-        u_AssertIoU(iou > -0.001f && iou < 1.001f, txtRng);
+        u_Assert(iou > -0.001f && iou < 1.001f, txtRng);
         if (iou > thrIoU) return true;
     }
     return false;
@@ -236,7 +228,7 @@ void idf_BboxUnqG2L(bbxLf B, ixsArr* out, prmBbxUnq P) {
 }
 
 void idf_BboxUnqOrd(bbxLf B, int* can, int nCan, ixsArr* out, prmBbxUnq P) {
-    u_AssertIoU(nCan <= B.nBox, "idf_BboxUnqOrd: nCan not smaller equal nBox");
+    u_Assert(nCan <= B.nBox, "idf_BboxUnqOrd: nCan not smaller equal nBox");
     if (nCan < 0) u_Stop("idf_BboxUnqOrd: nCan < 0: not set/initialized?\n");
     if (nCan == 0) {
         out->nEnt = 0;
@@ -298,7 +290,7 @@ void f_BboxNest(bbxLf B, int* nNest, float* share) {
 // ---- file section ----
 
 void w_MesIoU(FILE* f, mesIoU M) {
-    u_AssertIoU(M.nEnt > -1, "w_MesIoU: .nEnt smaller zero. Vergessen zu setzen?");
+    u_Assert(M.nEnt > -1, "w_MesIoU: .nEnt smaller zero. Vergessen zu setzen?");
     u_CheckCount("w_MesIoU: nEnt", M.nEnt, M.nAll);
     w_I32(f, "w_MesIoU", M.nEnt);
     w_Raw(f, "w_MesIoU", M.Sum, sizeof(float), (size_t)M.nEnt);
