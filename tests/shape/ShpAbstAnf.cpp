@@ -231,6 +231,9 @@ TEST(ShpGroups, AllocationLeavesRoomForTwoMembersPerGroup) {
     EXPECT_EQ(G.Grp.nAllMem, 10);
     EXPECT_EQ(G.dist[4], 0.0f);
     EXPECT_EQ(G.close[4], 0);
+    i_ShpGrpEmpty(&G);
+    EXPECT_EQ(G.Grp.nGrp, 0);
+    EXPECT_EQ(G.Grp.ntMem, 0);
     d_ShpGrp(G);
     d_ShpGrp(shpGrp());
 }

@@ -20,3 +20,8 @@ void d_ShpGrp(shpGrp G) {
     free(G.dist);
     d_GrpArr(G.Grp);
 }
+
+void i_ShpGrpEmpty(shpGrp* G) {
+    G->Grp.nGrp = 0;
+    G->Grp.ntMem = 0;
+}

@@ -19,3 +19,5 @@ struct shpGrp {
 // Room for n groups and 2 n members: every shape may open a group of two.
 void m_ShpGrp(shpGrp* G, int n);
 void d_ShpGrp(shpGrp G);
+// No groups and no members.
+void i_ShpGrpEmpty(shpGrp* G);
