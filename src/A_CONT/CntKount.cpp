@@ -19,8 +19,7 @@ static int* Row(stcCntCountLev* K, int r) {
 }
 
 static const int* Row(const stcCntCountLev& K, int r) {
-    const int* rows[6] = {K.KtRdg, K.KtRiv, K.KtEdg, K.KtSkl, K.KtAux, K.KtBndg};
-    return rows[r];
+    return Row(const_cast<stcCntCountLev*>(&K), r);
 }
 
 static int* Tot(stcCntCountTot* T, int r) {
