@@ -212,6 +212,13 @@ TEST(ContourStackDeath, NegativeCapacityStops) {
             m_CNTspc(&S, Dim({100}), -0.5f);
         },
         1, "m_CNTspc: neCnt -50\\.");
+    // a negative capacity never reaches the allocator as a huge size
+    EXPECT_STOP(
+        {
+            attCnt A;
+            m_CntAtt(&A, -1);
+        },
+        1, "\\[m_CntAtt\\] count -1 outside");
 }
 
 TEST(ContourPyramid, ThreeTypesWithFloorAndStatistics) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <vector>
 
 #include "A_ANF/PPP/Disp.h"
@@ -107,6 +108,20 @@ TEST(BboxRecords, SpaceAllocationPrintsWithMemVerbosity) {
 TEST(BboxRecordsDeath, SpaceRefusesTooManyLevels) {
     spcBbxF S;
     EXPECT_ABORT(m_BboxSpcF(&S, NLEVS + 1, 2), "m_BboxSpcF: nLev is too large \\(greater NLEVS\\)");
+}
+
+TEST(BboxRecordsDeath, NegativeCountsStopBeforeAllocating) {
+    struct Case {
+        const char* name;
+        std::function<void()> fn;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"int", [] { bbxL B; m_BboxL(&B, -1); }, "\\[m_BboxL\\] count -1 outside"},
+        {"float", [] { bbxLf B; m_BboxLf(&B, -2); }, "\\[m_BboxLf\\] count -2 outside"},
+        {"16 bit", [] { bbxLcoo B; m_BboxLcoo(&B, -3, 2); }, "\\[m_BboxLcoo\\] count -3 outside"},
+    };
+    for (const Case& c : cases) EXPECT_STOP(c.fn(), 1, c.msg) << c.name;
 }
 
 TEST(BboxGeometry, CentreAreaAndSides) {
