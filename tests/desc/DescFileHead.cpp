@@ -161,7 +161,7 @@ TEST(DescFileHeadDeath, ArchitectureTypesDiffer) {
     A.Spc.typ = 2;
     fhedDesc H;
     EXPECT_ABORT(i_DescFileHeadFromArh(&H, A),
-                 "i_DescFileHeadFromArh: img space types not congruent within dimArchit \n");
+                 "Assertion `i_DescFileHeadFromArh: img space types not congruent within dimArchit' failed.");
 }
 
 TEST(DescFileHeadDeath, Checks) {

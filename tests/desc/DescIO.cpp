@@ -277,7 +277,7 @@ TEST(DescSpcDeath, NoLevels) {
     dimImgSpc D;
     D.nLev = 0;
     spcDESCAbs S;
-    EXPECT_ABORT(m_DESCabs(&S, D, 1), "m_DESCabs: Dim.nLev is not larger 0\n");
+    EXPECT_ABORT(m_DESCabs(&S, D, 1), "Assertion `m_DESCabs: Dim.nLev is not larger 0' failed.");
 }
 
 TEST(DescSpc, ContourTypeSpaceAndPair) {
@@ -503,7 +503,7 @@ TEST(DescFileDeath, WriteRefusalsLeaveTheTargetUntouched) {
             F.S.depth = 0;
             si_Desc(F.A, F.S, Zug(), p.c_str());
         },
-        "si_Desc: param depth not set\n");
+        "Assertion `si_Desc: param depth not set' failed.");
     EXPECT_EQ(kt::ReadBytes(p), old);
     EXPECT_STOP(
         {

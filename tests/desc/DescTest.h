@@ -24,10 +24,3 @@ struct Quiet {
 
 }  // namespace kt_desc
 
-#define EXPECT_ABORT(statement, regex)                                                    \
-    EXPECT_EXIT(                                                                          \
-        {                                                                                 \
-            kt::StdoutToStderr();                                                         \
-            statement;                                                                    \
-        },                                                                                \
-        testing::KilledBySignal(SIGABRT), regex)

@@ -84,9 +84,9 @@ TEST(DescTypSpc, IntSectionRoundTrip) {
 
 TEST(DescTypSpcDeath, Refusals) {
     descTypSpcF F;
-    EXPECT_ABORT(Write(w_DescTypSpcF, F, "x.bin"), "w_DescTypSpcF: nLev not set\n");
+    EXPECT_ABORT(Write(w_DescTypSpcF, F, "x.bin"), "Assertion `w_DescTypSpcF: nLev not set' failed.");
     descTypSpcI I;
-    EXPECT_ABORT(Write(w_DescTypSpcI, I, "x.bin"), "w_DescTypSpcI: nLev not set\n");
+    EXPECT_ABORT(Write(w_DescTypSpcI, I, "x.bin"), "Assertion `w_DescTypSpcI: nLev not set' failed.");
     F.nLev = 11;
     EXPECT_STOP(Write(w_DescTypSpcF, F, "x.bin"), 1, "w_DescTypSpcF: nLev 11 > 10");
 

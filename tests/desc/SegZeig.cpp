@@ -90,8 +90,8 @@ TEST(SegZeigDeath, UnallocatedSpaces) {
     spcCVP S;
     spcSegLOS L;
     spcSegPLS P;
-    EXPECT_ABORT(z_SegSpcLOSFromCnt(&C, &L), "z_SegSpcLOSFromCnt: nAllLev is zero\n");
-    EXPECT_ABORT(z_SegSpcPLSFromCnt(&C, &P), "z_SegSpcPLSFromCnt: nAllLev is zero\n");
-    EXPECT_ABORT(z_SegSpcLOSFromStr(&S, &L), "z_SegSpcLOSFromStr: nAllLev is zero\n");
-    EXPECT_ABORT(z_SegSpcPLSFromStr(&S, &P), "z_SegSpcPLSFromStr: nAllLev is zero\n");
+    EXPECT_ABORT(z_SegSpcLOSFromCnt(&C, &L), "Assertion `z_SegSpcLOSFromCnt: nAllLev is zero' failed.");
+    EXPECT_ABORT(z_SegSpcPLSFromCnt(&C, &P), "Assertion `z_SegSpcPLSFromCnt: nAllLev is zero' failed.");
+    EXPECT_ABORT(z_SegSpcLOSFromStr(&S, &L), "Assertion `z_SegSpcLOSFromStr: nAllLev is zero' failed.");
+    EXPECT_ABORT(z_SegSpcPLSFromStr(&S, &P), "Assertion `z_SegSpcPLSFromStr: nAllLev is zero' failed.");
 }

@@ -35,14 +35,6 @@ void ExpectBox(const bbxL& B, int i, Box4 e) {
     EXPECT_EQ(B.Rit[i], e.r) << "box " << i;
 }
 
-// Assertions of the box code print their text and abort.
-#define EXPECT_ABORT(statement, regex)                                                    \
-    EXPECT_EXIT(                                                                          \
-        {                                                                                 \
-            kt::StdoutToStderr();                                                         \
-            statement;                                                                    \
-        },                                                                                \
-        testing::KilledBySignal(SIGABRT), regex)
 
 }  // namespace
 

@@ -35,13 +35,6 @@ struct IxOut {
     std::vector<int> Got() const { return std::vector<int>(X.Ix, X.Ix + X.nEnt); }
 };
 
-#define EXPECT_ABORT(statement, regex)                                                    \
-    EXPECT_EXIT(                                                                          \
-        {                                                                                 \
-            kt::StdoutToStderr();                                                         \
-            statement;                                                                    \
-        },                                                                                \
-        testing::KilledBySignal(SIGABRT), regex)
 
 }  // namespace
 

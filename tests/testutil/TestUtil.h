@@ -1,6 +1,7 @@
 // Small helpers shared by the tests: scratch files in a per-process temporary
 // folder, whole-file byte access, and capture of standard output.
 #pragma once
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,3 +40,13 @@ void PutF32(std::vector<uint8_t>& b, float v);
             statement;                                                           \
         },                                                                       \
         testing::ExitedWithCode(code), regex)
+
+// Expects `statement` to end in a failed assertion: its text (printed on
+// standard output) matching `regex`, then an abort.
+#define EXPECT_ABORT(statement, regex)                                           \
+    EXPECT_EXIT(                                                                 \
+        {                                                                        \
+            kt::StdoutToStderr();                                                \
+            statement;                                                           \
+        },                                                                       \
+        testing::KilledBySignal(SIGABRT), regex)

@@ -2,6 +2,7 @@
 
 #include "A_CONT/CntAnfSpc.h"
 #include "B_CURVE/Partit/Space/CRVPRT.h"
+#include "A_ANF/PPP/RawIO.h"
 #include "E_DESC/Util/DescUtil.h"
 
 void z_SegLOSFromCnt(attCnt* C, atzSegLOS* V) {
@@ -35,23 +36,23 @@ void z_SegPLSFromStr(attStr* T, atzSegPLS* V) {
 }
 
 void z_SegSpcLOSFromCnt(spcCNT* C, spcSegLOS* V) {
-    u_DescAssert(C->nAllLev > 0, "z_SegSpcLOSFromCnt: nAllLev is zero\n");
+    u_Assert(C->nAllLev > 0, "z_SegSpcLOSFromCnt: nAllLev is zero");
     for (int l = 0; l < C->nAllLev; l++) z_SegLOSFromCnt(&C->ACnt[l], &V->L[l]);
 }
 
 void z_SegSpcPLSFromCnt(spcCNT* C, spcSegPLS* V) {
-    u_DescAssert(C->nAllLev > 0, "z_SegSpcPLSFromCnt: nAllLev is zero\n");
+    u_Assert(C->nAllLev > 0, "z_SegSpcPLSFromCnt: nAllLev is zero");
     for (int l = 0; l < C->nAllLev; l++) z_SegPLSFromCnt(&C->ACnt[l], &V->L[l]);
 }
 
 int z_SegSpcLOSFromStr(spcCVP* P, spcSegLOS* V) {
-    u_DescAssert(P->nAllLev > 0, "z_SegSpcLOSFromStr: nAllLev is zero\n");
+    u_Assert(P->nAllLev > 0, "z_SegSpcLOSFromStr: nAllLev is zero");
     for (int l = 0; l < P->nAllLev; l++) z_SegLOSFromStr(&P->AStr[l], &V->L[l]);
     return P->nAllLev;
 }
 
 int z_SegSpcPLSFromStr(spcCVP* P, spcSegPLS* V) {
-    u_DescAssert(P->nAllLev > 0, "z_SegSpcPLSFromStr: nAllLev is zero\n");
+    u_Assert(P->nAllLev > 0, "z_SegSpcPLSFromStr: nAllLev is zero");
     for (int l = 0; l < P->nAllLev; l++) z_SegPLSFromStr(&P->AStr[l], &V->L[l]);
     return P->nAllLev;
 }

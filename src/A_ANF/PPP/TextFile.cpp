@@ -168,18 +168,18 @@ void l_ParamsSeh(const char* name) {
     printf("l_ParamSeh %s...\n", path);
     FILE* f = fopen(path, "r");
     if (!f) u_Stop("file not openabe\n");
-    struct LineSpec {
+    struct LineForm {
         const char* fmt;
         int nItems;
         const char* key;
         const char* out;
     };
-    const LineSpec spec[3] = {
+    const LineForm forms[3] = {
         {"%s %d %d %d %d", 5, "cntF1", "%s: %d %d %d %d\n"},
         {"%s %d %d %d", 4, "cntF2", "%s: %d %d %d\n"},
         {"%s %d %d %d %d", 5, "arcF1", "%s: %d %d %d %d\n"},
     };
-    for (const LineSpec& L : spec) {
+    for (const LineForm& L : forms) {
         std::string line = readLine(f);
         std::vector<char> key(line.size() + 1);
         int v[4] = {0, 0, 0, 0};

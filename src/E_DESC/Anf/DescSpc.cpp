@@ -5,12 +5,13 @@
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
 #include "E_DESC/Util/DescUtil.h"
 
 // ---------------------------------------------------------------- descriptor space
 
 void m_DESCabs(spcDESCAbs* S, dimImgSpc Dim, int depth) {
-    u_DescAssert(Dim.nLev > 0, "m_DESCabs: Dim.nLev is not larger 0\n");
+    u_Assert(Dim.nLev > 0, "m_DESCabs: Dim.nLev is not larger 0");
     if (bDISPmem) printf("m_DESCabs nLev %3d depth %3d\n", Dim.nLev, depth);
     m_CNTspc(&S->SKL, Dim, 0.2f);
     m_RSGpyr(&S->RSG, Dim, depth);

@@ -28,7 +28,7 @@ void checkSlot(int k) { u_Check(k >= 0 && k < DTS_N, "descTypSpc: slot %d outsid
 // each of the 12 slots in slot order.
 template <class R, class Slot>
 void wTypSpc(FILE* f, const R& V, const Slot* slots, const char* src, const char* msgUnset) {
-    u_DescAssert(V.nLev > 0, msgUnset);
+    u_Assert(V.nLev > 0, msgUnset);
     u_Check(V.nLev <= NLEVS, "%s: nLev %d > %d\n", src, V.nLev, NLEVS);  // the arrays hold NLEVS
     w_U8(f, src, V.nLev);
     for (int k = 0; k < DTS_N; k++) w_Raw(f, src, V.*slots[k], sizeof(V.Rdg[0]), V.nLev);
@@ -87,13 +87,13 @@ const int* u_DescTypSpcSlotI(const descTypSpcI& V, int k) {
 // ---------------------------------------------------------------- file sections
 
 void w_DescTypSpcF(FILE* f, descTypSpcF V) {
-    wTypSpc(f, V, SlotsF, "w_DescTypSpcF", "w_DescTypSpcF: nLev not set\n");
+    wTypSpc(f, V, SlotsF, "w_DescTypSpcF", "w_DescTypSpcF: nLev not set");
 }
 
 void r_DescTypSpcF(FILE* f, descTypSpcF* V) { rTypSpc(f, V, SlotsF, "r_DescTypSpcF"); }
 
 void w_DescTypSpcI(FILE* f, descTypSpcI V) {
-    wTypSpc(f, V, SlotsI, "w_DescTypSpcI", "w_DescTypSpcI: nLev not set\n");
+    wTypSpc(f, V, SlotsI, "w_DescTypSpcI", "w_DescTypSpcI: nLev not set");
 }
 
 void r_DescTypSpcI(FILE* f, descTypSpcI* V) { rTypSpc(f, V, SlotsI, "r_DescTypSpcI"); }

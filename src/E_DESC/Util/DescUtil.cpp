@@ -9,14 +9,6 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "E_DESC/Anf/DescSpc.h"
 
-// ---------------------------------------------------------------- invariants
-
-void u_DescAbort(const char* text) {
-    printf("%s", text);
-    fflush(stdout);
-    abort();
-}
-
 // ---------------------------------------------------------------- type names
 
 void i_DescTypIxToStr(int typ, descTypSel* S) {

@@ -44,14 +44,6 @@ struct stuDescZug {
     int nEnt = 0;  // entries in use
 };
 
-// ---- invariants of the callers ----
-// Checked in every build: prints text as given (callers end it with a line
-// end), then aborts. File input is refused with u_Stop (exit 1) instead.
-[[noreturn]] void u_DescAbort(const char* text);
-inline void u_DescAssert(bool ok, const char* text) {
-    if (!ok) u_DescAbort(text);
-}
-
 // ---- type names and assertions (stop with exit 1) ----
 void i_DescTypIxToStr(int typ, descTypSel* S);
 void assertIsContour(int ix);

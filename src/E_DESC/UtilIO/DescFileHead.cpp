@@ -35,8 +35,8 @@ void i_DescFileHeadToArh(fhedDesc H, dimArchit* A) {
 }
 
 void i_DescFileHeadFromArh(fhedDesc* H, dimArchit A) {
-    u_DescAssert(A.Spc.typ == A.typ,
-                 "i_DescFileHeadFromArh: img space types not congruent within dimArchit \n");
+    u_Assert(A.Spc.typ == A.typ,
+             "i_DescFileHeadFromArh: img space types not congruent within dimArchit");
     H->nLev = A.nLev;
     H->szV = A.szI[0];
     H->szH = A.szI[1];

@@ -189,7 +189,7 @@ void si_Desc(dimArchit A, spcDESCAbs S, imgZug Z, const char* path) {
     i_DescFileHeadFromArh(&H, A);
     H.typ = FTYP_DESCIMG;
     H.depth = S.depth;
-    u_DescAssert(S.depth != 0, "si_Desc: param depth not set\n");
+    u_Assert(S.depth != 0, "si_Desc: param depth not set");
     u_Check(Z.len >= 0 && Z.len < lenImgZugName, "si_Desc: image name length %lld outside 0..%d\n",
             (long long)Z.len, lenImgZugName - 1);
     H.ntDsc = checkSpace(A, S);
