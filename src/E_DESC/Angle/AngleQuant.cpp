@@ -33,14 +33,6 @@ static const float EdgDir12[14] = {-0.2618f, 0.2618f, 0.7854f, 1.309f,  1.8326f,
                                    2.3562f,  2.8798f, 3.4034f, 3.927f,  4.4506f,
                                    4.9742f,  5.4978f, 6.0214f, 6.545f};
 
-// Assertions stay on in every build: print the asserted text, then abort.
-static void u_AngAssert(bool ok, const char* txt) {
-    if (ok) return;
-    printf("Assertion failed: %s\n", txt);
-    fflush(stdout);
-    abort();
-}
-
 // First interval j (of nInt) with E[j] <= v < E[j+1]; -1 for none and for NaN.
 static int u_IntvAsc(float v, const float* E, int nInt) {
     for (int j = 0; j < nInt; ++j)
@@ -118,13 +110,13 @@ static int u_OriAxi(float v) {
 
 void f_OriToAxi(const float* ori, int n, int* out) {
     for (int i = 0; i < n; ++i) {
-        u_AngAssert(!std::isnan(ori[i]), "f_OriToAxi: ori=NAN - not permitted");
+        u_Assert(!std::isnan(ori[i]), "f_OriToAxi: ori=NAN - not permitted");
         out[i] = u_OriAxi(ori[i]);
     }
 }
 
 int f_OriToAxi1(float ori) {
-    u_AngAssert(!std::isnan(ori), "f_Ori2Qnt4_1: ori=NAN - not permitted");
+    u_Assert(!std::isnan(ori), "f_Ori2Qnt4_1: ori=NAN - not permitted");
     return u_OriAxi(ori);
 }
 
@@ -225,7 +217,7 @@ void f_OriToQntz(const float* ori, int n, const float* Edg, int nBin, int* out) 
     // The first 8 edges are shown, or all when the table has fewer (nBin + 1):
     // nothing beyond the caller's table is read.
     if (bDISP > 4) DispArrFlt(Edg, nBin + 1 < 8 ? nBin + 1 : 8, "Edg ");
-    u_AngAssert(Edg[0] >= 0.0f, "f_OriToQntz: Edg[0]<0. not initialized with i_OriQuant?");
+    u_Assert(Edg[0] >= 0.0f, "f_OriToQntz: Edg[0]<0. not initialized with i_OriQuant?");
     for (int i = 0; i < n; ++i) {
         const float v = ori[i];
         if (std::isnan(v)) {

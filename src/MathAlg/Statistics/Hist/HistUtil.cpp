@@ -12,14 +12,6 @@
 
 char inFunc[255] = "";
 
-// Assertions stay on in every build: print the asserted text, then abort.
-static void u_HistAssert(bool ok, const char* txt) {
-    if (ok) return;
-    printf("Assertion failed: %s\n", txt);
-    fflush(stdout);
-    abort();
-}
-
 // The bin rule: first j with Edg[j] <= v < Edg[j+1]; -1 for no bin (NaN fails
 // both ordered comparisons).
 template <typename T>
@@ -492,7 +484,7 @@ void r_HistArr(FILE* f, histArr* H) {
 void DispHists() { printf("--------------------   Histograms  ---------------------\n"); }
 
 void DispHist(const int* H, int n, int wth, const char* label) {
-    u_HistAssert(wth >= 1 && wth < 10, "wth>=1 && wth<10");
+    u_Assert(wth >= 1 && wth < 10, "wth>=1 && wth<10");
     printf("%s ", label);
     static const char* const fmt[8] = {"%1d ", "%2d ", "%3d ", "%4d ",
                                        "%5d ", "%6d ", "%7d ", "%8d "};
@@ -512,7 +504,7 @@ void DispHistL(int** L, int nL, int n, int wth, const char* title) {
 }
 
 void DispHimd(const int* H, int nRow, int nCol, int wth, const char* title) {
-    u_HistAssert(wth >= 1 && wth < 10, "wth>=1 && wth<10");
+    u_Assert(wth >= 1 && wth < 10, "wth>=1 && wth<10");
     printf("%s \n", title);
     for (int r = 0; r < nRow; ++r) DispHist(H + (size_t)nCol * r, nCol, wth, "");
 }
