@@ -357,13 +357,14 @@ std::vector<Damage> Cuts(const Layout& L, size_t size, size_t head, size_t strid
 }
 
 // Single bytes set: every byte of the first `head` to 0xFF, 0x80 and 0; at
-// each start the low byte of its count to 0xFF and 0, the high byte to 0x80,
-// and the byte after the count (a flag in most records) to 0xFF;
+// each start the low byte of its count to 0xFF, the high byte to 0x80, and
+// the byte after the count (a flag in most records) to 0xFF (a count of 0
+// is among the count damages);
 // the last two bytes of each record, its closing number; every stride-th
 // byte to 0xFF. A byte that already holds the value is left out.
 std::vector<Damage> ByteSets(const Layout& L, const std::vector<uint8_t>& good, size_t head,
                              size_t stride) {
-    const std::pair<size_t, int> atStart[] = {{0, 0xFF}, {0, 0x00}, {3, 0x80}, {4, 0xFF}};
+    const std::pair<size_t, int> atStart[] = {{0, 0xFF}, {3, 0x80}, {4, 0xFF}};
     std::set<std::pair<size_t, int>> at;
     for (size_t i = 0; i < head; i++)
         for (int v : {0xFF, 0x80, 0x00}) at.insert({i, v});
