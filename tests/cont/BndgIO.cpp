@@ -280,7 +280,6 @@ void ReadRecordInto(const std::vector<uint8_t>& b, int cap) {
     r_BndgAtt(f, &A);
 }
 
-void PutAt(std::vector<uint8_t>& b, size_t at, int32_t v) { memcpy(b.data() + at, &v, 4); }
 
 }  // namespace
 
@@ -301,7 +300,7 @@ TEST(BndgIODeath, RecordRefusals) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = ValidRecord();
-        PutAt(b, c.at, c.value);
+        kt::SetI32At(b, c.at, c.value);
         EXPECT_STOP(ReadRecordInto(b, c.cap), 1, c.msg) << c.name;
     }
     std::vector<uint8_t> idf = ValidRecord();

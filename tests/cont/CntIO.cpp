@@ -80,21 +80,9 @@ std::string Write(const std::string& name, const std::function<void(FILE*)>& fn)
     return p;
 }
 
-float F32At(const std::vector<uint8_t>& b, size_t at) {
-    float v;
-    memcpy(&v, &b[at], 4);
-    return v;
-}
-int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
-    int32_t v;
-    memcpy(&v, &b[at], 4);
-    return v;
-}
-int16_t I16At(const std::vector<uint8_t>& b, size_t at) {
-    int16_t v;
-    memcpy(&v, &b[at], 2);
-    return v;
-}
+using kt::F32At;
+using kt::I16At;
+using kt::I32At;
 
 // Hand-made record: count n, head byte, n floats per column, position count
 // nPos, idf.

@@ -229,20 +229,19 @@ TEST_F(ArcIO, RefusesDamagedRecords) {
         std::function<void(std::vector<uint8_t>&)> damage;
         const char* msg;
     };
-    auto put32 = [](std::vector<uint8_t>& b, size_t at, int32_t v) { memcpy(&b[at], &v, 4); };
     const Case cases[] = {
-        {"negative count", [&](std::vector<uint8_t>& b) { put32(b, 0, -1); }, "count -1 outside"},
-        {"count above capacity", [&](std::vector<uint8_t>& b) { put32(b, 0, 4); },
+        {"negative count", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, 0, -1); }, "count -1 outside"},
+        {"count above capacity", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, 0, 4); },
          "alloc 4>3, r_ArcAtt"},
-        {"rack columns", [&](std::vector<uint8_t>& b) { put32(b, 5, 5); },
+        {"rack columns", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, 5, 5); },
          "rack 5 x 3, expected 6 x 3"},
-        {"rack rows", [&](std::vector<uint8_t>& b) { put32(b, 9, 2); },
+        {"rack rows", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, 9, 2); },
          "rack 6 x 2, expected 6 x 3"},
-        {"position count", [&](std::vector<uint8_t>& b) { put32(b, OffPos(3), 2); },
+        {"position count", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, OffPos(3), 2); },
          "nPos   2   nDsc   3  S->Pos.nPos==nDsc"},
-        {"key-point count", [&](std::vector<uint8_t>& b) { put32(b, OffPts(3), 2); },
+        {"key-point count", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, OffPts(3), 2); },
          "key-point count 2 <> nDsc 3"},
-        {"key-point count above capacity", [&](std::vector<uint8_t>& b) { put32(b, OffPts(3), 99); },
+        {"key-point count above capacity", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, OffPts(3), 99); },
          "count 99 outside 0..3"},
         {"closing number", [&](std::vector<uint8_t>& b) { b[b.size() - 2] = 0; }, "idf==3333"},
         {"truncated", [&](std::vector<uint8_t>& b) { b.pop_back(); }, "short read"},

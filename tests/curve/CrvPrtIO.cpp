@@ -222,18 +222,17 @@ TEST_F(CrvPrtIO, BlockReadersRefuseDamagedLists) {
         std::function<void(std::vector<uint8_t>&)> damage;
         const char* msg;
     };
-    auto put32 = [](std::vector<uint8_t>& b, size_t at, int32_t v) { memcpy(&b[at], &v, 4); };
     const Case cases[] = {
-        {"arc list of other level count", [&](std::vector<uint8_t>& b) { put32(b, arcList, 1); },
+        {"arc list of other level count", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, arcList, 1); },
          "r_CvpSpc: 1 levels in r_ArcSpc, the heads hold 2"},
-        {"arc list of 10 levels", [&](std::vector<uint8_t>& b) { put32(b, arcList, 10); },
+        {"arc list of 10 levels", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, arcList, 10); },
          "r_CvpSpc: 10 levels in r_ArcSpc, the heads hold 2"},
-        {"arc list of 11 levels", [&](std::vector<uint8_t>& b) { put32(b, arcList, 11); },
+        {"arc list of 11 levels", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, arcList, 11); },
          "r_ArcSpc: nLevLoaded > NLEVS-1!"},
         {"straight list of other level count",
-         [&](std::vector<uint8_t>& b) { put32(b, strList, 3); },
+         [&](std::vector<uint8_t>& b) { kt::SetI32At(b, strList, 3); },
          "r_CvpSpc: 3 levels in r_StrSpc, the heads hold 2"},
-        {"straight list of 11 levels", [&](std::vector<uint8_t>& b) { put32(b, strList, 11); },
+        {"straight list of 11 levels", [&](std::vector<uint8_t>& b) { kt::SetI32At(b, strList, 11); },
          "r_StrSpc: nLevLoaded > NLEVS-1!"},
         {"truncated", [&](std::vector<uint8_t>& b) { b.resize(b.size() - 5); }, "short read"},
     };

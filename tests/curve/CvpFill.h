@@ -166,13 +166,7 @@ inline dimImgSpc Dim(int nLev, int rows, int cols) {
     return D;
 }
 
-// Little-endian int16 at a byte offset.
-inline int16_t I16At(const std::vector<uint8_t>& b, size_t at) {
-    return (int16_t)(b[at] | (b[at + 1] << 8));
-}
-inline int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
-    return (int32_t)((uint32_t)b[at] | ((uint32_t)b[at + 1] << 8) | ((uint32_t)b[at + 2] << 16) |
-                     ((uint32_t)b[at + 3] << 24));
-}
+using kt::I16At;
+using kt::I32At;
 
 }  // namespace cvpt

@@ -10,6 +10,7 @@
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "E_DESC/Anf/DescSpc.h"
 #include "IMGPROC/Proc/ImgZug.h"
+#include "testutil/TestUtil.h"
 
 namespace kt_desc {
 
@@ -154,10 +155,6 @@ inline imgZug Zug() {
     return Z;
 }
 
-inline int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
-    int32_t v;
-    memcpy(&v, &b[at], 4);
-    return v;
-}
+using kt::I32At;
 
 }  // namespace kt_desc

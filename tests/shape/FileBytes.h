@@ -27,12 +27,8 @@ inline FILE* OpenBytes(const std::vector<uint8_t>& b, const char* name) {
     return fopen_chk(p.c_str(), "rb", "test");
 }
 
-inline int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
-    int32_t v;
-    memcpy(&v, &b[at], 4);
-    return v;
-}
+using kt::I32At;
 
-inline void PutI32At(std::vector<uint8_t>* b, size_t at, int32_t v) { memcpy(&(*b)[at], &v, 4); }
+inline void PutI32At(std::vector<uint8_t>* b, size_t at, int32_t v) { kt::SetI32At(*b, at, v); }
 
 }  // namespace shptest

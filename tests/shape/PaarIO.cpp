@@ -242,7 +242,6 @@ void ReadRecordInto(const std::vector<uint8_t>& b, int cap) {
     r_TtrgAtt(f, &A);
 }
 
-void PutAt(std::vector<uint8_t>& b, size_t at, int32_t v) { memcpy(b.data() + at, &v, 4); }
 
 }  // namespace
 
@@ -258,17 +257,17 @@ TEST(PaarIODeath, RecordRefusals) {
     static size_t dicvAt = dicvHead;
     const Case cases[] = {
         {"count above capacity", [](std::vector<uint8_t>&) {}, 1, "r_TtrgAtt: dsc>alloc 2>1"},
-        {"negative count", [](std::vector<uint8_t>& b) { PutAt(b, 0, -3); }, 2, "count -3"},
+        {"negative count", [](std::vector<uint8_t>& b) { kt::SetI32At(b, 0, -3); }, 2, "count -3"},
         {"wrong closing number",
          [](std::vector<uint8_t>& b) { b[b.size() - 2] = 0x5b; /* 4443 */ }, 2, "idf==4444"},
-        {"Dicv column count", [](std::vector<uint8_t>& b) { PutAt(b, dicvAt, 11); }, 2,
+        {"Dicv column count", [](std::vector<uint8_t>& b) { kt::SetI32At(b, dicvAt, 11); }, 2,
          "S->Dicv.nFld==nFldL"},
-        {"Geom row count", [](std::vector<uint8_t>& b) { PutAt(b, 9, 1); }, 2, "nDscL==nDsc"},
+        {"Geom row count", [](std::vector<uint8_t>& b) { kt::SetI32At(b, 9, 1); }, 2, "nDscL==nDsc"},
         // With n = 2: Lage opens at byte 109, Angs at 173, the position count sits at 349.
-        {"Lage column count", [](std::vector<uint8_t>& b) { PutAt(b, 109, 8); }, 2,
+        {"Lage column count", [](std::vector<uint8_t>& b) { kt::SetI32At(b, 109, 8); }, 2,
          "r_TtrgAtt: Lage column count"},
-        {"Angs row count", [](std::vector<uint8_t>& b) { PutAt(b, 177, 3); }, 2, "nDscL==nDsc"},
-        {"position count", [](std::vector<uint8_t>& b) { PutAt(b, 349, 1); }, 2,
+        {"Angs row count", [](std::vector<uint8_t>& b) { kt::SetI32At(b, 177, 3); }, 2, "nDscL==nDsc"},
+        {"position count", [](std::vector<uint8_t>& b) { kt::SetI32At(b, 349, 1); }, 2,
          "S->Pos\\.nPos==nDsc"},
         {"truncated", [](std::vector<uint8_t>& b) { b.resize(b.size() - 7); }, 2, "short read"},
     };

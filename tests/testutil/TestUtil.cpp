@@ -78,4 +78,25 @@ void PutI16(std::vector<uint8_t>& b, int16_t v) { PutRaw(b, &v, 2); }
 void PutU8(std::vector<uint8_t>& b, uint8_t v) { PutRaw(b, &v, 1); }
 void PutF32(std::vector<uint8_t>& b, float v) { PutRaw(b, &v, 4); }
 
+template <typename T>
+static T ValueAt(const std::vector<uint8_t>& b, size_t at) {
+    T v{};
+    if (at + sizeof(T) > b.size()) {
+        ADD_FAILURE() << "offset " << at << " beyond the " << b.size() << " bytes";
+        return v;
+    }
+    std::memcpy(&v, b.data() + at, sizeof(T));
+    return v;
+}
+int16_t I16At(const std::vector<uint8_t>& b, size_t at) { return ValueAt<int16_t>(b, at); }
+int32_t I32At(const std::vector<uint8_t>& b, size_t at) { return ValueAt<int32_t>(b, at); }
+float F32At(const std::vector<uint8_t>& b, size_t at) { return ValueAt<float>(b, at); }
+void SetI32At(std::vector<uint8_t>& b, size_t at, int32_t v) {
+    if (at + 4 > b.size()) {
+        ADD_FAILURE() << "offset " << at << " beyond the " << b.size() << " bytes";
+        return;
+    }
+    std::memcpy(b.data() + at, &v, 4);
+}
+
 }  // namespace kt

@@ -29,6 +29,12 @@ void PutI16(std::vector<uint8_t>& b, int16_t v);
 void PutU8(std::vector<uint8_t>& b, uint8_t v);
 void PutF32(std::vector<uint8_t>& b, float v);
 
+// Little-endian values at a byte offset of a file image, and overwriting one.
+int16_t I16At(const std::vector<uint8_t>& b, size_t at);
+int32_t I32At(const std::vector<uint8_t>& b, size_t at);
+float F32At(const std::vector<uint8_t>& b, size_t at);
+void SetI32At(std::vector<uint8_t>& b, size_t at, int32_t v);
+
 }  // namespace kt
 
 // Expects `statement` to stop the process with exit status `code` and a
