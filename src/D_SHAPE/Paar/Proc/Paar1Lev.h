@@ -1,10 +1,9 @@
-// Four-cornered figures of one pyramid level, made from the east, north,
-// west and south side straights of each abstract shape. Side lines are the
-// lines through the side straights' end points; a missing side is closed by
-// the line through the free ends of its two neighbours. Corners from
-// intersections are clipped to the level, corners taken from straight ends
-// are not. The output record must be allocated; rows are written only below
-// its capacity.
+// Four-cornered figures of one pyramid level from the east, north, west and
+// south side straights of each abstract shape. Side lines pass through the
+// straights' end points; a missing side is closed by the line through the
+// free ends of its neighbours. Intersection corners are clipped to the level,
+// corners taken from straight ends are not. The output record must be
+// allocated; no row at or beyond its capacity is written.
 #pragma once
 
 #include "B_CURVE/Straighter/Proc/Str.h"

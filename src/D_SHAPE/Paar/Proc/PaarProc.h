@@ -1,10 +1,9 @@
 // Geometry and side alignment of one four-cornered figure: side-length
 // ratios, elongation and its axis, the mid axis, the width between the long
-// sides, and for each pair of opposite side lines whether they are parallel or
-// where, seen from the figure centre, they converge. Points are (row, column)
-// in level pixels, rows growing downwards; a line is row = m x column + b
-// (slope 99999 for a vertical line); directions are radians in [0, 2pi)
-// counter-clockwise from increasing column, up at pi/2.
+// sides, and where opposite side lines converge as seen from the centre.
+// Points are (row, column) in level pixels, rows growing downwards; a line is
+// row = m x column + b (99999 for vertical); directions are radians in
+// [0, 2pi) counter-clockwise from increasing column, up at pi/2.
 #pragma once
 #include <cstdint>
 
