@@ -721,3 +721,48 @@ TEST(TypeMtch, ParameterFiles) {
     EXPECT_STOP(r_PrmMtcShp(&P, dir.c_str()), 1, "PrmTskIdfShp");
     EXPECT_STOP(r_PrmMtcArc(nullptr, (dir + "none/").c_str()), 1, "file not openable");
 }
+
+TEST(TypeMtch, MutualRsgAndShapes) {
+    descNM M;
+    m_DescNM(&M, 2);
+    // Radial signatures: one orientation missing costs angDiff1N, as a root.
+    LevPair<attRsg> X(1, 2);
+    X.A.ori[0] = kNaN;
+    X.B.Pos.V[1] = 0.9f;  // outside the window
+    prmRsgMtc P = RsgZero();
+    f_RsgMtcMut(X.A, X.B, P, &M);
+    EXPECT_EQ(M.ix12[0], 0);
+    EXPECT_NEAR(M.dis12[0], 0.2f, 1e-7f);
+    EXPECT_EQ(M.ix21[0], 0);
+    EXPECT_EQ(M.ix21[1], -1);
+    EXPECT_EQ(M.dis21[1], P.disMax);  // kept: starts from disMax, not its root
+    // Shapes: the elongation gate holds; without a neighbour dis12 stays disMax.
+    LevPair<attShp> Y(1, 1);
+    Y.A.AreRel[0] = Y.B.AreRel[0] = 1;
+    Y.B.Ras.F[RAS_Elo][0] = 0.6f;
+    prmShpMtcAbst Q;
+    M.disMax = -3;
+    f_ShpMtcMut(Y.A, Y.B, Q, &M);
+    EXPECT_EQ(M.ix12[0], -1);
+    EXPECT_EQ(M.dis12[0], Q.disMax);
+    EXPECT_EQ(M.disMax, Q.disMax);
+    Y.B.Ras.F[RAS_Elo][0] = 0.4f;  // 0.75 x 0.16 = 0.12
+    f_ShpMtcMut(Y.A, Y.B, Q, &M);
+    EXPECT_EQ(M.ix12[0], 0);
+    EXPECT_NEAR(M.dis12[0], std::sqrt(0.12f), 1e-6f);
+    // An empty side leaves disMax of shapes as it was.
+    LevPair<attShp> Z(1, 0);
+    M.disMax = -3;
+    f_ShpMtcMut(Z.A, Z.B, Q, &M);
+    EXPECT_EQ(M.disMax, -3);
+    EXPECT_EQ(M.nD2, 0);
+    // Straights: the folded orientation, as a root.
+    LevPair<attStr> S(1, 1);
+    S.A.Ori[0] = 1.5f;
+    S.B.Ori[0] = -1.5f;
+    prmStrMtc R;
+    R.wOri = 1;
+    f_StrMtcMut(S.A, S.B, R, &M);
+    EXPECT_NEAR(M.dis12[0], 0.14159f, 3e-7f);
+    d_DescNM(M);
+}
