@@ -12,17 +12,22 @@ namespace {
 constexpr int NZEROORI = 13;
 
 // Bin numbers must fit the fixed histograms, or counting and copying would
-// run past them.
-void CheckUniN(const bnumCntUni& N, const char* src) {
-    if (N.len < 0 || N.len > mxnbCntLen) u_Stop("%s: len %d not in 0..%d.\n", src, N.len, mxnbCntLen);
-    if (N.str < 0 || N.str > mxnbCntStr) u_Stop("%s: str %d not in 0..%d.\n", src, N.str, mxnbCntStr);
-    if (N.ori < 0 || N.ori > mxnbCntOri) u_Stop("%s: ori %d not in 0..%d.\n", src, N.ori, mxnbCntOri);
-    if (N.crm < 0 || N.crm > mxnbCntCrm) u_Stop("%s: crm %d not in 0..%d.\n", src, N.crm, mxnbCntCrm);
+// run past them. Zeroing takes a negative (unset) number as nothing to zero;
+// writers and the spatial layout need every number set.
+void CheckBinN(int v, int mx, const char* src, const char* what, bool needSet) {
+    if (v > mx || (needSet && v < 0)) u_Stop("%s: %s %d not in 0..%d.\n", src, what, v, mx);
 }
 
-void CheckBivN(int nLS, int nLO, const char* src) {
-    if (nLS < 0 || nLS > mxnqCntLS) u_Stop("%s: nLS %d not in 0..%d.\n", src, nLS, mxnqCntLS);
-    if (nLO < 0 || nLO > mxnqCntLO) u_Stop("%s: nLO %d not in 0..%d.\n", src, nLO, mxnqCntLO);
+void CheckUniN(const bnumCntUni& N, const char* src, bool needSet) {
+    CheckBinN(N.len, mxnbCntLen, src, "len", needSet);
+    CheckBinN(N.str, mxnbCntStr, src, "str", needSet);
+    CheckBinN(N.ori, mxnbCntOri, src, "ori", needSet);
+    CheckBinN(N.crm, mxnbCntCrm, src, "crm", needSet);
+}
+
+void CheckBivN(int nLS, int nLO, const char* src, bool needSet) {
+    CheckBinN(nLS, mxnqCntLS, src, "nLS", needSet);
+    CheckBinN(nLO, mxnqCntLO, src, "nLO", needSet);
 }
 
 }  // namespace
@@ -59,7 +64,7 @@ void d_CntHbiv(hbivCnt H) {
 }
 
 void i_CntHuniAtt(bnumCntUni N, huniCnt* H) {
-    CheckUniN(N, "i_CntHuniAtt");
+    CheckUniN(N, "i_CntHuniAtt", false);
     i_Histo(N.len, H->Len);
     i_Histo(N.str, H->Str);
     i_Histo(NZEROORI, H->Ori);
@@ -69,7 +74,7 @@ void i_CntHuniAtt(bnumCntUni N, huniCnt* H) {
 }
 
 void i_CntHbivAtt(bnumCntBiv N, hbivCnt* H) {
-    CheckBivN(N.nLS, N.nLO, "i_CntHbivAtt");
+    CheckBivN(N.nLS, N.nLO, "i_CntHbivAtt", false);
     i_Histo(N.nLS, H->LS);
     i_Histo(N.nLO, H->LO);
 }
@@ -146,7 +151,7 @@ void CNTBinHflt(abnCNTSpc B, bnumCntUni NU, bnumCntBiv NB, hvllCNT* H) {
 
 void w_CntHist(huniCnt H, bnumCntUni N, FILE* f) {
     const char* src = "w_CntHist";
-    CheckUniN(N, src);
+    CheckUniN(N, src, true);
     w_I32(f, src, N.len);
     w_I32(f, src, N.str);
     w_I32(f, src, N.ori);
@@ -180,7 +185,7 @@ void r_CntHist(FILE* f, bnumCntUni* N, huniCnt* H, uint8_t bCrm) {
 
 void w_CntHimd(hbivCnt H, bnumCntBiv N, FILE* f) {
     const char* src = "w_CntHimd";
-    CheckBivN(N.nLS, N.nLO, src);
+    CheckBivN(N.nLS, N.nLO, src, true);
     w_I32(f, src, N.nLS);
     w_I32(f, src, N.nLO);
     w_Raw(f, src, H.LS, sizeof(int32_t), (size_t)N.nLS);
