@@ -40,7 +40,7 @@ void u_IrgbInsIrgb(const uint8_t* src, const int* szS, uint8_t* dst, int wDst, i
         memcpy(dst + ((size_t)i * wDst + col) * 3, src + (size_t)i * rowBytes, rowBytes);
 }
 
-void u_ImgInsImg() { u_Stop("u_ImgInsImg depreciated - use u_IrgbInsIrgb now"); }
+void u_ImgInsImg() { u_Stop("u_ImgInsImg depreciated - use u_IrgbInsIrgb now\n"); }
 
 // ---- 2 x 2 down-sampling ----
 
