@@ -64,6 +64,14 @@ void i_CntBinBivKt(bnumCntBiv* N) {
     if (bDISP > 3) printf("nF2 one contTyp: %d\n", N->nF2);
 }
 
+int i_CntBinSp1Kt(int nF1, ixsGrid G) {
+    if (nF1 < 1) u_Stop("i_CntBinSp1Kt: nBinF1<1.");
+    if (G.nCells < 1) u_Stop("i_CntBinSp1Kt: nCells<1.");
+    const int n = nF1 * G.nCells;
+    if (bDISP > 0) printf("nS1 %d (= %d*%d)\n", n, nF1, G.nCells);
+    return n;
+}
+
 void i_CntBinEdg(bnumCntUni N, bedgCntUni* E) {
     CheckUniCounts("i_CntBinEdg", N.len, N.str, N.crm);
     f_LinSpace(-0.001f, 1.001f, N.len + 1, E->Len);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "A_ANF/Archit/ArchitAnf.h"
+#include "IMGPROC/Grid/Grid.h"
 
 // Fixed capacities of the contour bin family; larger counts are refused.
 constexpr int NBINSCNT = 16;    // edge arrays hold NBINSCNT + 1 edges
@@ -108,6 +109,8 @@ void i_CntBinUni(bnumCntUni* N, int len, int str, int ori, int crm);
 void i_CntBinBiv(bnumCntBiv* N, int len, int str, int ori);
 void i_CntBinUniKt(bnumCntUni* N);
 void i_CntBinBivKt(bnumCntBiv* N);
+// Size of the spatial univariate histogram: nF1 x the grid's cells.
+int i_CntBinSp1Kt(int nF1, ixsGrid G);
 // Edges for the counts of N; refuses counts the edge tables cannot serve.
 void i_CntBinEdg(bnumCntUni N, bedgCntUni* E);
 void i_CntBivEdg(bnumCntBiv N, bedgCntBiv* E);

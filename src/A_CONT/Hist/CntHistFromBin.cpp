@@ -30,6 +30,20 @@ void CheckBivN(int nLS, int nLO, const char* src, bool needSet) {
     CheckBinN(nLO, mxnqCntLO, src, "nLO", needSet);
 }
 
+// The level's contours index the index record by row: it must hold them all.
+void CheckRows(int nCnt, int nBin, const char* src) {
+    if (nCnt > 0 && nCnt > nBin)
+        u_Stop("%s: %d contours, %d bin-index rows.\n", src, nCnt, nBin);
+}
+
+// Every cell adds a block of `block` counts: the spatial histogram must hold
+// them all before the first count is written.
+void CheckFit(long block, int nCells, int nBin, const char* src) {
+    if (block * nCells > nBin)
+        u_Stop("%s: %d cells x %ld counts exceed the spatial histogram of %d.\n", src, nCells, block,
+               nBin);
+}
+
 }  // namespace
 
 // ---- allocate, set up and free ----
@@ -145,6 +159,77 @@ void CNTBinHflt(abnCNTSpc B, bnumCntUni NU, bnumCntBiv NB, hvllCNT* H) {
         f_CntBinAcm2D(B.B[l], &H->Hbiv);
     }
     if (bDISP > 0) printf("f.\n");
+}
+
+// ---- spatial histograms ----
+
+void f_CntBinSpaUni(attCnt A, ixsGrid* G, abnCntUni Bin, bnumCntUni N, huniCnt* W, int* S, int* ix) {
+    u_Assert(A.nCnt <= G->nAllPerCell, "A.nCnt<=zG->nAllPerCell");
+    CheckRows(A.nCnt, Bin.n, "f_CntBinSpaUni");
+    f_GridPosx(G, A.Pos.V, A.Pos.H, A.nCnt);
+    for (int c = 0; c < G->nCells; ++c) {
+        i_CntHuniAtt(N, W);
+        f_CntBinAcm1DSel(Bin, G->Ix[c], G->Npt[c], W);
+        if (bDISP > 4) DispHist(W->Len, N.len, 3, "Len: ");
+        // Only the first ori orientation counts: not the wrap count, not the
+        // count of contours without orientation.
+        const int* parts[6] = {W->Len, W->Str, W->Ori, W->R, W->G, W->B};
+        const int sizes[6] = {N.len, N.str, N.ori, N.crm, N.crm, N.crm};
+        for (int k = 0; k < 6; ++k) {
+            f_HistAdd2Hist(S, *ix, parts[k], sizes[k]);
+            *ix += sizes[k];
+        }
+    }
+}
+
+void f_CntBinSpa2D(attCnt A, ixsGrid* G, abnCntBiv Bin, bnumCntBiv N, hbivCnt* W, int* S, int* ix) {
+    u_Assert(A.nCnt <= G->nAllPerCell, "A.nCnt<=zG->nAllPerCell");
+    CheckRows(A.nCnt, Bin.n, "f_CntBinSpa2D");
+    f_GridPosx(G, A.Pos.V, A.Pos.H, A.nCnt);
+    for (int c = 0; c < G->nCells; ++c) {
+        i_CntHbivAtt(N, W);
+        f_CntBinAcm2DSel(Bin, G->Ix[c], G->Npt[c], W);
+        f_HistAdd2Hist(S, *ix, W->LO, N.nLO);
+        *ix += N.nLO;
+        f_HistAdd2Hist(S, *ix, W->LS, N.nLS);
+        *ix += N.nLS;
+    }
+}
+
+void CNTBinHsp1D(attCnt* levels, abnCNTSpc B, bnumCntUni N, ixsGrid* G, hvllCNT* H) {
+    const int size = i_CntBinSp1Kt(N.nF1, *G);
+    if (bDISP > 0) printf("CNTBinHsp1D [%d*%d->%d]", N.nF1, G->nCells, size);
+    CheckUniN(N, "CNTBinHsp1D", true);
+    CheckFit((long)N.len + N.str + N.ori + 3L * N.crm, G->nCells, H->S1.nBin, "CNTBinHsp1D");
+    i_Histo(H->S1.nBin, H->S1.Hist);
+    huniCnt W;
+    m_CntHuni(&W);
+    const int nLev = B.nLev < NLEVS ? B.nLev : NLEVS;
+    for (int l = 0; l < nLev; ++l) {
+        int ix = 0;  // every level adds onto the same blocks
+        f_CntBinSpaUni(levels[l], G, B.U[l], N, &W, H->S1.Hist, &ix);
+        if (ix != size) u_Stop("ixTyp %d != ntBinSpat %d", ix, size);
+    }
+    d_CntHuni(W);
+    if (bDISP > 0) printf("\n");
+}
+
+void CNTBinHsp2D(attCnt* levels, abnCNTSpc B, bnumCntBiv N, ixsGrid* G, hvllCNT* H) {
+    const int size = N.nF2 * G->nCells;
+    if (bDISP > 0) printf("CNTBinHsp2D [%d*%d->%d]", N.nF2, G->nCells, size);
+    CheckBivN(N.nLS, N.nLO, "CNTBinHsp2D", true);
+    CheckFit((long)N.nLS + N.nLO, G->nCells, H->S2.nBin, "CNTBinHsp2D");
+    i_Histo(H->S2.nBin, H->S2.Hist);
+    hbivCnt W;
+    m_CntHbiv(&W);
+    const int nLev = B.nLev < NLEVS ? B.nLev : NLEVS;
+    for (int l = 0; l < nLev; ++l) {
+        int ix = 0;
+        f_CntBinSpa2D(levels[l], G, B.B[l], N, &W, H->S2.Hist, &ix);
+        if (ix != size) u_Stop("ixTyp %d != ntBinSpat %d", ix, size);
+    }
+    d_CntHbiv(W);
+    if (bDISP > 0) printf("\n");
 }
 
 // ---- file records ----

@@ -14,6 +14,7 @@
 
 #include "A_CONT/Bin/CntBinAnf.h"
 #include "A_CONT/CntAnfSpc.h"
+#include "IMGPROC/Grid/Grid.h"
 #include "MathAlg/Statistics/Hist/HistUtil.h"
 
 // Orientation counts allocated: 12 sectors, the wrap sector and a spare.
@@ -72,6 +73,18 @@ void f_CntBinAcm2D(abnCntBiv A, hbivCnt* H);
 void f_CntBinAcm2DSel(abnCntBiv A, const int* sel, int nSel, hbivCnt* H);
 // Flat histograms over the levels of B.
 void CNTBinHflt(abnCNTSpc B, bnumCntUni NU, bnumCntBiv NB, hvllCNT* H);
+
+// ---- spatial histograms ----
+// One level: its contours sorted into the grid cells by position, per cell the
+// counts of the cell's contours added at *ix (advanced by nF1, or nF2, per
+// cell). W is a work histogram; S the spatial histogram.
+void f_CntBinSpaUni(attCnt A, ixsGrid* G, abnCntUni Bin, bnumCntUni N, huniCnt* W, int* S, int* ix);
+void f_CntBinSpa2D(attCnt A, ixsGrid* G, abnCntBiv Bin, bnumCntBiv N, hbivCnt* W, int* S, int* ix);
+// All levels of B into H's S1 (S2); levels points at the ten level records of
+// the contour space that B was binned from. A spatial histogram too small for
+// the grid's blocks is refused before anything is written.
+void CNTBinHsp1D(attCnt* levels, abnCNTSpc B, bnumCntUni N, ixsGrid* G, hvllCNT* H);
+void CNTBinHsp2D(attCnt* levels, abnCNTSpc B, bnumCntBiv N, ixsGrid* G, hvllCNT* H);
 
 // ---- file records ----
 void w_CntHist(huniCnt H, bnumCntUni N, FILE* f);

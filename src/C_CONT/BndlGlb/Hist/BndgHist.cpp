@@ -111,6 +111,44 @@ void BNDGHSBFLT(abnBNDGSpc B, hvllBNDG* H) {
     if (bDISP > 0) printf("f.");
 }
 
+// ---- spatial histogram ----
+
+void hsb_BndgUniSpa(attBndg A, ixsGrid* G, abnBNDGuni B, huniBndg* W, int* S, int* ix) {
+    u_Assert(A.nBnd <= G->nAllPerCell, "A.nBnd<=zG->nAllPerCell");
+    // The bundles index the bin record by row: it must hold them all.
+    if (A.nBnd > 0 && A.nBnd > B.n)
+        u_Stop("hsb_BndgUniSpa: %d bundles, %d bin rows.\n", A.nBnd, B.n);
+    f_GridPosx(G, A.Pos.V, A.Pos.H, A.nBnd);
+    int k = *ix;
+    for (int c = 0; c < G->nCells; ++c) {
+        i_BndgHuniAtt(W);
+        hsb_BndgUniSel(B, G->Ix[c], G->Npt[c], W);
+        f_HistAdd2HistL(S, &k, W->Geom.rows(), BNDG_GEOM_N, BNDGNBINS);
+    }
+    *ix = k;
+}
+
+void BNDGHSBSPA(attBndg* levels, abnBNDGSpc B, int nBinUni, ixsGrid* G, hvllBNDG* H) {
+    const int len = H->Hspa.nBin;
+    if (bDISP > 0) printf("BNDGHSBSPA [%d * %d -> %d]", nBinUni, G->nCells, len);
+    // The cells fill exactly 24 x cells counts; any other length is refused
+    // before the first count is written.
+    const long need = (long)BNDG_GEOM_N * BNDGNBINS * G->nCells;
+    if (need != len) u_Stop("ixTyp %ld != ntBinSpat %d", need, len);
+    huniBndg W;
+    i0_BndgHuni(&W, B.U[0].nOri);
+    m_BndgHuni(&W);
+    i_Histo(len, H->Hspa.Hist);
+    const int nLev = B.nLev < NLEVS ? B.nLev : NLEVS;
+    for (int l = 0; l < nLev; ++l) {
+        int ix = 0;  // every level adds onto the same cells
+        hsb_BndgUniSpa(levels[l], G, B.U[l], &W, H->Hspa.Hist, &ix);
+        if (ix != len) u_Stop("ixTyp %d != ntBinSpat %d", ix, len);
+    }
+    d_BndgHuni(W);
+    if (bDISP > 0) printf("\n");
+}
+
 // ---- printers ----
 
 void DispBndgHuni(huniBndg H, const char*) {

@@ -7,6 +7,7 @@
 // C_CONT/BndlGlb/Util/BndgIO.h.
 #pragma once
 #include "C_CONT/BndlGlb/Bin/BndgBin.h"
+#include "IMGPROC/Grid/Grid.h"
 #include "MathAlg/Statistics/Hist/HistUtil.h"
 
 // ---- records ----
@@ -52,6 +53,15 @@ void hsb_BndgUni(abnBNDGuni A, huniBndg* H);
 void hsb_BndgUniSel(abnBNDGuni A, const int* sel, int nSel, huniBndg* H);
 void hsb_BndgBiv(abnBNDGuni A, histArr* H);
 void BNDGHSBFLT(abnBNDGSpc B, hvllBNDG* H);
+
+// ---- spatial histogram ----
+// One level: bundles sorted into the grid cells by position, per cell the 24
+// geometry counts added at *ix (advanced by 24 per cell). W is a work histogram.
+void hsb_BndgUniSpa(attBndg A, ixsGrid* G, abnBNDGuni B, huniBndg* W, int* S, int* ix);
+// All levels of B into H's spatial histogram, whose length must be 24 x cells
+// (refused before anything is written); levels points at the ten level records
+// of the bundle space B was binned from. nBinUni is only printed.
+void BNDGHSBSPA(attBndg* levels, abnBNDGSpc B, int nBinUni, ixsGrid* G, hvllBNDG* H);
 
 // ---- printers ----
 void DispBndgHuni(huniBndg H, const char* label);
