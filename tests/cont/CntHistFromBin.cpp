@@ -305,3 +305,152 @@ TEST_F(CntHist, BivariateRecordRoundTrip) {
     }
     d_CntHbiv(R);
 }
+
+// ---- spatial histograms ----
+
+namespace {
+
+const float kNaN = std::nanf("");
+
+struct Cnt {
+    float les, str, ori, v, h;
+};
+
+// A contour level with the given rows (colour 0.55: bin 5 of 10).
+void MakeLevel(attCnt* A, const std::vector<Cnt>& rows, int cap = 8) {
+    m_CntAtt(A, cap);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        A->Les[i] = rows[i].les;
+        A->Str[i] = rows[i].str;
+        A->Ori[i] = rows[i].ori;
+        A->RGB.R[i] = A->RGB.G[i] = A->RGB.B[i] = 0.55f;
+        A->Pos.V[i] = rows[i].v;
+        A->Pos.H[i] = rows[i].h;
+    }
+    A->nCnt = A->Pos.nPos = (int)rows.size();
+}
+
+// A two-level contour space, binned.
+struct Space {
+    attCnt L[NLEVS];
+    abnCNTSpc B;
+    Space(const std::vector<Cnt>& l0, const std::vector<Cnt>& l1, bnumCntUni U, bnumCntBiv V) {
+        MakeLevel(&L[0], l0);
+        MakeLevel(&L[1], l1);
+        for (int l = 0; l < 2; ++l) {
+            m_CntBin1D(&B.U[l], 8);
+            m_CntBin2D(&B.B[l], 8);
+        }
+        B.nLev = 2;
+        dimImgSpc D;
+        D.nLev = 2;
+        CNTBINidf(L, D, U, V, &B);
+    }
+    ~Space() {
+        d_CntAtt(L[0]);
+        d_CntAtt(L[1]);
+        d_CNTbinPyr(B);
+    }
+};
+
+ixsGrid Grid(int nV, int nH, int perCell = 8) {
+    dimGrid D;
+    i_GridDim(&D, nV, nH);
+    ixsGrid G;
+    m_Grid(&G, D, perCell);
+    return G;
+}
+
+}  // namespace
+
+TEST_F(CntHist, SpatialSize) {
+    ixsGrid G = Grid(4, 4);
+    EXPECT_EQ(i_CntBinSp1Kt(Uni(10, 8, 12, 10).nF1, G), 960);
+    bDISP = 1;
+    EXPECT_EQ(kt::CaptureStdout([&] { i_CntBinSp1Kt(60, G); }), "nS1 960 (= 60*16)\n");
+    bDISP = 0;
+    EXPECT_STOP(i_CntBinSp1Kt(0, G), 1, "i_CntBinSp1Kt: nBinF1<1.");
+    ixsGrid none;
+    EXPECT_STOP(i_CntBinSp1Kt(60, none), 1, "i_CntBinSp1Kt: nCells<1.");
+    d_Grid(G);
+}
+
+TEST_F(CntHist, SpatialUnivariateBlocks) {
+    // 8 orientation sectors: contour 2 has none (index 8), which the flat
+    // histogram counts and the spatial block leaves out.
+    bnumCntUni N = Uni(10, 8, 8, 10);  // nF1 56
+    Space S({{0.3f, 0.5f, 0.0f, 0.1f, 0.1f}, {1.0f, 1.0f, 0.7f, 0.9f, 0.9f}, {0.3f, 0.5f, kNaN, 0.1f, 0.1f}},
+            {{0.3f, 0.0f, 0.0f, 0.2f, 0.2f}}, N, Biv(6, 5, 8));
+    ixsGrid G = Grid(4, 4);
+    hvllCNT H;
+    m_CNThist(&H, 56 * 16, 78 * 16);
+    for (int i = 0; i < H.S1.nBin; ++i) H.S1.Hist[i] = 5;  // stale counts are zeroed
+    bDISP = 1;
+    std::string out = kt::CaptureStdout([&] { CNTBinHsp1D(S.L, S.B, N, &G, &H); });
+    EXPECT_EQ(out, "nS1 896 (= 56*16)\nCNTBinHsp1D [56*16->896]\n");
+    const int* h = H.S1.Hist;
+    // Cell 0 (block 0): three contours over both levels, Les 0.3 in bin 5.
+    EXPECT_EQ(h[5], 3);
+    EXPECT_EQ(h[10 + 4], 2);      // Str 0.5 in bin 4 of 8
+    EXPECT_EQ(h[10 + 0], 1);      // Str 0.0 of level 1
+    EXPECT_EQ(h[18 + 4], 2);      // Ori 0 in sector 4 of 8; the NaN row is not in the block
+    int oriSum = 0;
+    for (int k = 0; k < 8; ++k) oriSum += h[18 + k];
+    EXPECT_EQ(oriSum, 2);
+    EXPECT_EQ(h[26 + 5], 3);      // red
+    EXPECT_EQ(h[46 + 5], 3);      // blue
+    // Cell 15 (the last block): contour 1 of level 0.
+    const int* c15 = h + 15 * 56;
+    EXPECT_EQ(c15[9], 1);
+    EXPECT_EQ(c15[10 + 7], 1);
+    EXPECT_EQ(c15[18 + 6], 1);   // 0.7 lies in sector 6 of 8 ([0.589, 0.9817))
+    int total = 0;
+    for (int i = 0; i < H.S1.nBin; ++i) total += h[i];
+    EXPECT_EQ(total, 4 * 6 - 1);  // six counts per contour, less the orientation of the NaN row
+    d_CNThist(H);
+    d_Grid(G);
+}
+
+TEST_F(CntHist, SpatialBivariateBlocks) {
+    bnumCntBiv V = Biv(6, 5, 8);  // nLO 48, nLS 30
+    Space S({{0.3f, 0.8f, 0.0f, 0.5f, 0.5f}}, {{0.3f, 0.8f, kNaN, 0.5f, 0.5f}}, bnumCntUni(), V);
+    ixsGrid G = Grid(3, 3);
+    hvllCNT H;
+    m_CNThist(&H, 62 * 9, 78 * 9);
+    CNTBinHsp2D(S.L, S.B, V, &G, &H);
+    const int* c4 = H.S2.Hist + 4 * 78;  // the centre cell
+    EXPECT_EQ(c4[3 * 8 + 4], 1);         // LO first
+    EXPECT_EQ(c4[3 * 8 + 8], 1);         // LO of the NaN orientation: len x 8 + 8
+    EXPECT_EQ(c4[48 + 3 * 5 + 3], 2);    // then LS
+    int total = 0;
+    for (int i = 0; i < H.S2.nBin; ++i) total += H.S2.Hist[i];
+    EXPECT_EQ(total, 4);
+    d_CNThist(H);
+    d_Grid(G);
+}
+
+TEST_F(CntHist, SpatialSizeChecks) {
+    bnumCntUni N = Uni(10, 8, 12, 10);
+    Space S({{0.3f, 0.5f, 0.0f, 0.1f, 0.1f}}, {}, N, Biv(6, 5, 8));
+    ixsGrid G = Grid(4, 4);
+    // Too small: refused before any count is written.
+    hvllCNT Small;
+    m_CNThist(&Small, 959, 78 * 16 - 1);
+    EXPECT_STOP(CNTBinHsp1D(S.L, S.B, N, &G, &Small), 1,
+                "CNTBinHsp1D: 16 cells x 60 counts exceed the spatial histogram of 959");
+    EXPECT_STOP(CNTBinHsp2D(S.L, S.B, Biv(6, 5, 8), &G, &Small), 1,
+                "CNTBinHsp2D: 16 cells x 78 counts exceed the spatial histogram of 1247");
+    d_CNThist(Small);
+    // A total that disagrees with the blocks stops at the position check.
+    bnumCntUni stale = N;
+    stale.nF1 = 61;
+    hvllCNT Big;
+    m_CNThist(&Big, 61 * 16, 78 * 16);
+    EXPECT_STOP(CNTBinHsp1D(S.L, S.B, stale, &G, &Big), 1, "ixTyp 960 != ntBinSpat 976");
+    // A level with more contours than a cell list holds fails the assertion.
+    ixsGrid Tiny = Grid(2, 2, 0);
+    EXPECT_ABORT(CNTBinHsp1D(S.L, S.B, N, &Tiny, &Big), "Assertion `A.nCnt<=zG->nAllPerCell' failed");
+    d_CNThist(Big);
+    d_Grid(Tiny);
+    d_Grid(G);
+}
