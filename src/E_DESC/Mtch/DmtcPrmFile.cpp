@@ -8,7 +8,15 @@
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "A_CONT/Mtch/CntMtc.h"
+#include "B_CURVE/Arc/Mtch/ArcMtch.h"
+#include "B_CURVE/Straighter/Mtch/StrMtch.h"
+#include "D_SHAPE/RadSig/Mtch/RsgMtch.h"
 #include "E_DESC/Mtch/DmtcMes.h"
+
+// The shape matcher's header cannot share a unit with the contour matcher's:
+// both bring a record oriBiases of their own. Its printer alone is declared here.
+void DispPrmShpMtc(const prmShpMtcAbst& P);
 
 // ---------------------------------------------------------------- setters
 
@@ -264,6 +272,15 @@ void DispDmtcPrms(const prmDVEClev& L, const char* label) {
     DispLabValFromFields(kBndg.pKey, plbBndgMtc::nKey, L.Bndg.pFld, "");
 }
 
+void DispPrmDVEClev(const prmDVEClev& L, const char* label) {
+    puts(label);
+    DispPrmCntMtc(L.Cnt);
+    DispPrmRsgMtc(L.Rsg);
+    DispPrmArcMtc(L.Arc);
+    DispPrmStrMtc(L.Str);
+    DispPrmShpMtc(L.Shp);
+}
+
 void DispDmtcPrmsTolPos(const prmDVEClev& L, const char* label) {
     printf("Default tolerance position: %s\n", label);
     printf("\t cnt  %1.4f\n", L.Cnt.tolPos);
@@ -289,4 +306,21 @@ void DispDmtcEns(const ensDmtc& E) {
     printf("bas     %d\n", E.bas);
     printf("basG    %d\n", E.basG);
     printf("gstOnly %d\n", E.gstOnly);
+}
+
+void DispDmtrEns(const mtrDVEC& M, int, const char*, uint8_t bShow) {
+    printf("Metric type was ");
+    if (M.bDis)
+        printf("Dissimilarity");
+    else if (M.bSim)
+        printf("Similarity");
+    else
+        DispNotImp("Not Imp? [DispDmtrEns]");
+    printf("\n");
+    if (!bShow) return;
+    const ensDmtc& E = M.Ens;
+    if (E.cnt || E.ess || E.bas) DispPrmCntMtc(M.Lev.Cnt);
+    if (E.rsg || E.ess || E.bas) DispPrmRsgMtc(M.Lev.Rsg);
+    if (E.arc || E.ess || E.bas) DispPrmArcMtc(M.Lev.Arc);
+    if (E.str || E.bas) DispPrmStrMtc(M.Lev.Str);
 }
