@@ -14,23 +14,13 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "MACHLEARN/NNarr/NNarr.h"
 
-// The angle table of the angle quantisation; declared here because its header
-// and the shape header both define a record oriBiases and cannot meet in one unit.
-extern const float ANGCIRQ[7];
+// The contour matcher's axial orientation difference (|oA - oB| after one
+// correction step by pi; NaN stays NaN). Declared here because the contour
+// matcher's header brings in the angle quantisation header, and that one and
+// the shape header both define a record oriBiases: they cannot meet in one unit.
+float u_MtcOriDiff(float oA, float oB);
 
 namespace mtchscan {
-
-constexpr float kPi = 3.14159f;  // the matchers' own pi; pi/2 comes from ANGCIRQ[2]
-
-// Difference of two axial orientations folded once into [-pi/2, pi/2].
-inline float OriDiff(float a, float b) {
-    float d = a - b;
-    if (d > ANGCIRQ[2])
-        d -= kPi;
-    else if (d < -ANGCIRQ[2])
-        d += kPi;
-    return d;
-}
 
 // Weighted term (w |a - b|)^2.
 inline float Wsq(float w, float a, float b) {

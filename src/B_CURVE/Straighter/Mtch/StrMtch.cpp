@@ -12,7 +12,7 @@ using namespace mtchscan;
 namespace {
 
 float Dist(const attStr& A, int i, const attStr& B, int j, const prmStrMtc& P, float p) {
-    float o = P.wOri * std::fabs(OriDiff(A.Ori[i], B.Ori[j]));
+    float o = P.wOri * u_MtcOriDiff(A.Ori[i], B.Ori[j]);
     return (Wsq(P.wLen, A.Geo.Les[i], B.Geo.Les[j]) + Wsq(P.wStr, A.Geo.Str[i], B.Geo.Str[j])) +
            o * o + p + Rgb(P.wRgb, A.RGB, i, B.RGB, j);
 }
@@ -94,7 +94,7 @@ void f_StrMtcC2C(const attStr& A, int iA, const attStr& B, int iB, const cvpOgz&
         float m = 9.0f;
         for (int j = 0; j < nA; j++) {
             int a = a0 + j;
-            float dO = std::fabs(OriDiff(B.Ori[b], A.Ori[a]));
+            float dO = u_MtcOriDiff(B.Ori[b], A.Ori[a]);
             if (!(dO < P.tolOri)) continue;
             float dV = std::fabs(B.Pos.V[b] - A.Pos.V[a]);
             float dH = std::fabs(B.Pos.H[b] - A.Pos.H[a]);

@@ -27,7 +27,7 @@ void f_PaarMtcLev(attTtrg A, attTtrg B, prmPaarMtc P, descNN* NN) {
                 auto df = [&](float* const* FA, float* const* FB, int c) {
                     return std::fabs(FA[c][i] - FB[c][j]);
                 };
-                float o = P.wOri * std::fabs(OriDiff(A.oriElo[i], B.oriElo[j]));
+                float o = P.wOri * u_MtcOriDiff(A.oriElo[i], B.oriElo[j]);
                 // The four side differences are weighted and added before squaring.
                 float sch = P.wSch * df(LA, LB, TTG_Ln1) + P.wSch * df(LA, LB, TTG_Ln2) +
                             P.wSch * df(LA, LB, TTG_Ng1) + P.wSch * df(LA, LB, TTG_Ng2);

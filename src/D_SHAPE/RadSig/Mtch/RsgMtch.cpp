@@ -12,16 +12,18 @@ using namespace mtchscan;
 namespace {
 
 // Orientation term: weighted folded difference; angDiff1N when exactly one
-// orientation is missing (not weighted); 0 when both are.
-float OriTerm(float oA, float oB, const prmRsgMtc& P, float halfPi, float pi) {
+// orientation is missing (not weighted); 0 when both are. The mutual variant
+// folds with its own rounded constants 1.5708 and 3.1416.
+float OriTerm(float oA, float oB, const prmRsgMtc& P, bool rounded) {
     bool nA = std::isnan(oA), nB = std::isnan(oB);
     if (nA && nB) return 0;
     if (nA || nB) return P.angDiff1N;
+    if (!rounded) return P.wOri * u_MtcOriDiff(oA, oB);
     float d = oA - oB;
-    if (d > halfPi)
-        d -= pi;
-    else if (d < -halfPi)
-        d += pi;
+    if (d > 1.5708f)
+        d -= 3.1416f;
+    else if (d < -1.5708f)
+        d += 3.1416f;
     return P.wOri * std::fabs(d);
 }
 
@@ -33,7 +35,7 @@ float GeoTerms(const attRsg& A, int i, const attRsg& B, int j, const prmRsgMtc& 
 }
 
 float Dist(const attRsg& A, int i, const attRsg& B, int j, const prmRsgMtc& P, float p) {
-    float o = OriTerm(A.ori[i], B.ori[j], P, ANGCIRQ[2], kPi);
+    float o = OriTerm(A.ori[i], B.ori[j], P, false);
     return GeoTerms(A, i, B, j, P, o) + p + Rgb(P.wRgb, A.RGB, i, B.RGB, j);
 }
 
@@ -73,7 +75,7 @@ void f_RsgMtcGeoc(attRsg A, attRsg B, prmRsgMtc P, descNN* NN) {
     NN->bFrq = P.bFrq;
     ScanLev(nA, nB, nullptr, nullptr, P.disMax, P.tolPos, P.wPos, P.bFrq, P.tolMtc, NN,
             "f_RsgMtcGeo", "isinf(minD)==0", [&](int i, int j, float, float* d) {
-                float o = OriTerm(A.ori[i], B.ori[j], P, ANGCIRQ[2], kPi);
+                float o = OriTerm(A.ori[i], B.ori[j], P, false);
                 *d = GeoTerms(A, i, B, j, P, o) + Rgb(P.wRgb, A.RGB, i, B.RGB, j);
                 return true;
             });
@@ -90,8 +92,7 @@ void f_RsgMtcMut(attRsg A, attRsg B, prmRsgMtc P, descNM* NM) {
     ScanMut(
         nA, nB, A.Pos, B.Pos, P.disMax, P.tolPos, P.wPos, NM, "f_RsgMtcMut", "isinf(minD)==0", "isnan(minD)==0",
         [&](int i, int j, float p, float* d) {
-            // This variant folds with its own rounded constants.
-            float o = OriTerm(A.ori[i], B.ori[j], P, 1.5708f, 3.1416f);
+            float o = OriTerm(A.ori[i], B.ori[j], P, true);
             if (std::isnan(o))
                 u_Stop("f_RsgMtcMut: dOri %1.6f (ori1 %1.6f, ori2 %1.6f)", o, A.ori[i], B.ori[j]);
             *d = GeoTerms(A, i, B, j, P, o) + p + Rgb(P.wRgb, A.RGB, i, B.RGB, j);
