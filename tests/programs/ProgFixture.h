@@ -1,0 +1,195 @@
+// Shared by the program tests: a fresh scratch folder per test, a runner that
+// starts a built program there as a process (standard output and error and
+// the exit status), and writers of the input files: image descriptor files
+// from the synthetic space of the descriptor tests (with positions spread over
+// the image, optionally moved), and focus descriptor files cut out of them.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "A_ANF/Archit/ArchitAnf.h"
+#include "A_ANF/PPP/Disp.h"
+#include "E_DESC/Anf/DescSpc.h"
+#include "E_DESC/UtilIO/DescIO.h"
+#include "F_SEARCH/FocAnf.h"
+#include "F_SEARCH/Proc/PELKTR.h"
+#include "desc/DescFixture.h"
+#include "testutil/TestUtil.h"
+
+namespace kt_prog {
+
+struct Quiet {
+    int m = bDISPmem, s = bDISPsave, l = bDISPload, d = bDISP;
+    Quiet() { bDISPmem = bDISPsave = bDISPload = bDISP = 0; }
+    ~Quiet() {
+        bDISPmem = m;
+        bDISPsave = s;
+        bDISPload = l;
+        bDISP = d;
+    }
+};
+
+// An empty folder of its own for one test.
+inline std::string Scratch(const std::string& name) {
+    std::string dir = kt::TempPath(name);
+    std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    return dir;
+}
+
+inline std::string Slurp(const std::string& path) {
+    std::vector<uint8_t> b = kt::ReadBytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+inline bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+struct ProgRun {
+    int code = -1;  // exit status; 128 + signal when killed
+    std::string out, err;
+};
+
+// Runs program prog of the build in folder dir with the given argument text
+// (already quoted as the shell needs it).
+inline ProgRun RunProg(const std::string& dir, const std::string& prog, const std::string& args) {
+    std::string cmd = "cd '" + dir + "' && '" KONTUR_BIN "/" + prog + "' " + args +
+                      " > .stdout 2> .stderr";
+    int st = system(cmd.c_str());
+    ProgRun r;
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = Slurp(dir + "/.stdout");
+    r.err = Slurp(dir + "/.stderr");
+    return r;
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    fputs(text.c_str(), f);
+    fclose(f);
+}
+
+// Positions of item i of type t on level l, spread over [0.1, 0.9) and moved
+// by shift (the "other image" of a pair).
+inline float SpreadV(int t, int l, int i, float shift) {
+    double x = 0.618034 * (i + 1) + 0.13 * l + 0.071 * t;
+    return (float)(0.1 + 0.8 * (x - std::floor(x)) + shift);
+}
+inline float SpreadH(int t, int l, int i, float shift) {
+    double x = 0.381966 * (i + 1) + 0.29 * l + 0.053 * t;
+    return (float)(0.1 + 0.8 * (x - std::floor(x)) + shift);
+}
+inline void Spread(posArr* P, int t, int l, float shift) {
+    for (int i = 0; i < P->nPos; i++) {
+        P->V[i] = SpreadV(t, l, i, shift);
+        P->H[i] = SpreadH(t, l, i, shift);
+    }
+}
+
+// Levels from 3 on of a space allocated for more hold no item.
+inline void EmptyLevel(spcDESCAbs* S, int l) {
+    S->SKL.ACnt[l].nCnt = S->SKL.Ncnt[l] = 0;
+    S->RSG.ARsg[l].nRsg = S->RSG.Nrsg[l] = 0;
+    S->GST.AArc[l].ntArc = S->GST.AArc[l].Pts.nPts = S->GST.nArc[l] = 0;
+    S->GST.AStr[l].ntStr = S->GST.AStr[l].Pts.nPts = S->GST.nStr[l] = 0;
+    S->SHP.AShp[l].nShp = S->SHP.Nshp[l] = 0;
+    S->TTRG.ATtg[l].nTtg = S->TTRG.ATtg[l].Cor.nPts = S->TTRG.Nttg[l] = 0;
+    S->BNDG.AAtt[l].nBnd = S->BNDG.Nbnd[l] = 0;
+    for (posArr* P : {&S->SKL.ACnt[l].Pos, &S->RSG.ARsg[l].Pos, &S->GST.AArc[l].Pos,
+                      &S->GST.AStr[l].Pos, &S->SHP.AShp[l].Pos, &S->TTRG.ATtg[l].Pos,
+                      &S->BNDG.AAtt[l].Pos})
+        P->nPos = 0;
+    for (rgbArrF* C : {&S->SKL.ACnt[l].RGB, &S->RSG.ARsg[l].RGB, &S->GST.AArc[l].RGB,
+                       &S->GST.AStr[l].RGB, &S->SHP.AShp[l].RGB, &S->TTRG.ATtg[l].RGB,
+                       &S->BNDG.AAtt[l].RGB})
+        C->nEnt = 0;
+}
+
+// The synthetic space with spread positions, for an image of rows x cols and
+// nLev levels (3 or more; levels from 3 on stay empty).
+inline void FillImage(spcDESCAbs* S, float shift, int nLev) {
+    kt_desc::FillSpace(S);
+    for (int l = 3; l < nLev; l++) EmptyLevel(S, l);
+    for (int l = 0; l < 3; l++) {
+        Spread(&S->SKL.ACnt[l].Pos, 0, l, shift);
+        Spread(&S->RSG.ARsg[l].Pos, 1, l, shift);
+        Spread(&S->GST.AArc[l].Pos, 2, l, shift);
+        Spread(&S->GST.AStr[l].Pos, 3, l, shift);
+        Spread(&S->SHP.AShp[l].Pos, 4, l, shift);
+        Spread(&S->TTRG.ATtg[l].Pos, 5, l, shift);
+        Spread(&S->BNDG.AAtt[l].Pos, 6, l, shift);
+    }
+}
+
+inline dimArchit Arch(int rows, int cols, int nLev) {
+    dimArchit A;
+    int sz[2] = {rows, cols};
+    i_Archit(&A, IMGSPCISPYR, sz, nLev);
+    return A;
+}
+
+// Writes an image descriptor file of the synthetic space.
+inline void WriteImage(const std::string& path, float shift = 0, int rows = 96, int cols = 128,
+                       int nLev = 3) {
+    Quiet q;
+    dimArchit A = Arch(rows, cols, nLev);
+    spcDESCAbs S;
+    m_DESCabs(&S, A.Spc, 3);
+    FillImage(&S, shift, nLev);
+    si_Desc(A, S, kt_desc::Zug(), path.c_str());
+    d_DESCabs(S);
+}
+
+// Cuts the box (top, bot, lef, rit) out of the synthetic image and writes it
+// as a focus descriptor file; returns the focus level count.
+inline int WriteFocus(const std::string& path, int top, int bot, int lef, int rit,
+                      float shift = 0, int rows = 96, int cols = 128, int nLev = 3) {
+    Quiet q;
+    dimArchit A = Arch(rows, cols, nLev);
+    spcDESCAbs S;
+    m_DESCabs(&S, A.Spc, 3);
+    FillImage(&S, shift, nLev);
+    focLoc L;
+    i_FocFromArh(&L, A);
+    i_FocLoc(top, bot, lef, rit, A.szI, &L);
+    if (L.nLevFoc > A.nLev) L.nLevFoc = A.nLev;
+    focDESC D;
+    m_FOCDSC(&D, A.Spc, 3);
+    focIxd X;
+    m_FOCixd(&X, A.Spc);
+    FOCVEC1abs(L, S, &X, &D);
+    s_FocDesc(L, D, IMGSPCISPYR, path.c_str());
+    d_FOCixd(X, A.Spc);
+    d_FOCDSC(D, A.Spc);
+    d_DESCabs(S);
+    return L.nLevFoc;
+}
+
+// The text from the first occurrence of from on (empty when it does not occur).
+inline std::string After(const std::string& text, const std::string& from) {
+    size_t at = text.find(from);
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+// Lines of a text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> v;
+    size_t at = 0, nl;
+    while ((nl = text.find('\n', at)) != std::string::npos) {
+        v.push_back(text.substr(at, nl - at));
+        at = nl + 1;
+    }
+    if (at < text.size()) v.push_back(text.substr(at));
+    return v;
+}
+
+}  // namespace kt_prog
