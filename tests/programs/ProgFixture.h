@@ -68,6 +68,9 @@ inline ProgRun RunProg(const std::string& dir, const std::string& prog, const st
     r.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.out = Slurp(dir + "/.stdout");
     r.err = Slurp(dir + "/.stderr");
+    // The sanitizer build reports on standard error; no run may report.
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << prog << " " << args << "\n" << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << prog << " " << args << "\n" << r.err;
     return r;
 }
 

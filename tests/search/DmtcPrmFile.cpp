@@ -272,6 +272,33 @@ TEST(DmtcPrmFile, SmallPrinters) {
               "gstOnly 0\n");
 }
 
+TEST(DmtcPrmFile, MetricPrinters) {
+    mtrDVEC M;
+    EXPECT_EQ(kt::CaptureStdout([&] { DispDmtrEns(M, 0, "", 0); }),
+              "Metric type was Dissimilarity\n");
+    i_MtrDVECtoSimi(&M);
+    EXPECT_EQ(kt::CaptureStdout([&] { DispDmtrEns(M, 0, "", 0); }), "Metric type was Similarity\n");
+    // With show on, the standard selection prints the contour, radial-signature,
+    // arc and straight parameters, as DispPrmDVEClev does before the shapes.
+    i_DmtcEnsCRASgst(&M);
+    std::string ens = kt::CaptureStdout([&] { DispDmtrEns(M, 0, "", 1); });
+    std::string lev = kt::CaptureStdout([&] { DispPrmDVEClev(M.Lev, "Total List:"); });
+    ASSERT_EQ(lev.find("Total List:\n"), 0u);
+    size_t shp = lev.find("Shp\n");
+    ASSERT_NE(shp, std::string::npos);
+    EXPECT_EQ(ens, "Metric type was Similarity\n" + lev.substr(12, lev.rfind('\n', shp - 1) + 1 - 12));
+    EXPECT_NE(lev.find("Shp.tolAreRel"), std::string::npos);
+    EXPECT_EQ(lev.find("Bndg."), std::string::npos);
+    EXPECT_EQ(lev.find("Paar."), std::string::npos);
+}
+
+TEST(DmtcPrmFileDeath, MetricOfNeitherMeasure) {
+    mtrDVEC M;
+    M.bDis = false;
+    EXPECT_STOP(DispDmtrEns(M, 0, "", 0), 1,
+                "Metric type was \\[Not Imp\\? \\[DispDmtrEns\\]\\] not implemented.\n");
+}
+
 TEST(DmtcPrmFile, HistogramWeightsAndLevelSetters) {
     descTypF W;
     i_DmtcWdtyCRAS(&W, 1, 2, 3, 4, 5);
