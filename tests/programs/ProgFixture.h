@@ -152,6 +152,31 @@ inline void WriteImage(const std::string& path, float shift = 0, int rows = 96, 
     d_DESCabs(S);
 }
 
+// An image of rows x cols whose level 2 holds nCnt skeleton contours, more
+// than the neighbour lists of a small image's level 2 hold (200).
+inline void WriteManyContours(const std::string& path, int rows, int cols, int nCnt) {
+    Quiet q;
+    dimArchit A = Arch(rows, cols, 3);
+    spcDESCAbs S;
+    m_DESCabs(&S, A.Spc, 3);
+    FillImage(&S, 0, 3);
+    attCnt& C = S.SKL.ACnt[2];
+    ASSERT_LE(nCnt, C.nAll);
+    for (int i = 0; i < nCnt; i++) {
+        C.Les[i] = 0.3f + 0.0001f * i;
+        C.Str[i] = 0.8f;
+        C.Ori[i] = 0.1f;
+        C.Ctr[i] = 0.2f;
+        C.RGB.R[i] = C.RGB.G[i] = C.RGB.B[i] = 0.5f;
+        C.Pos.V[i] = SpreadV(0, 2, i, 0);
+        C.Pos.H[i] = SpreadH(0, 2, i, 0);
+    }
+    S.SKL.ntCnt += nCnt - C.nCnt;
+    C.nCnt = C.Pos.nPos = C.RGB.nEnt = S.SKL.Ncnt[2] = nCnt;
+    si_Desc(A, S, kt_desc::Zug(), path.c_str());
+    d_DESCabs(S);
+}
+
 // Cuts the box (top, bot, lef, rit) out of the synthetic image and writes it
 // as a focus descriptor file; returns the focus level count.
 inline int WriteFocus(const std::string& path, int top, int bot, int lef, int rit,

@@ -159,6 +159,19 @@ TEST(Quallex, ImageEntryWithOtherLevelCountSkipped) {
               "-2.000000000 -2.000000000 ");
 }
 
+TEST(Quallex, NeighbourListsHoldTheLargerSide) {
+    // The entry is the larger image: matched as side A against the query, its
+    // 300 contours on level 2 exceed lists sized for the query alone.
+    std::string d = Folder("qx_capacity");
+    WriteManyContours(d + "/big.dsc", 400, 400, 300);
+    WriteText(d + "/big.txt", "big.dsc\na.dsc\n");
+    ProgRun r = RunProg(d, "quallex", "a.dsc big.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> vec = FileLines(d + "/Mes/Vec.txt");
+    ASSERT_EQ(vec.size(), 2u);
+    EXPECT_EQ(vec[1], "0.000 0.197530895472 0.000 0.000");
+}
+
 TEST(Quallex, ArgumentForms) {
     std::string d = Folder("qx_args");
     WriteText(d + "/PrmMtchA.txt", "Cnt.wLen 3\nShp.tolAreRel 0.4\n");
@@ -233,6 +246,8 @@ TEST(Quallex, RefusalsWriteNoResult) {
         {"single type", "a.dsc img.txt --dty skl",
          "Revise: [main] single desc type not implemented.\n"},
         {"long name", "a.dsc " + lng, "name of 255 characters exceeds 254: " + lng + "\n"},
+        {"long result name", "a.dsc img.txt Mes/" + std::string(506, 'r'),
+         "name of 510 characters exceeds 509: Mes/" + std::string(506, 'r') + "\n"},
     };
     for (const Case& c : cases) {
         ProgRun r = RunProg(d, "quallex", c.args);

@@ -138,6 +138,18 @@ TEST(Sembrin, OverallResultIsThatOfTheContours) {
         << r.out;
 }
 
+TEST(Sembrin, NeighbourListsHoldTheLargerSide) {
+    // File 1 is the larger image: its 300 contours on level 2 exceed what
+    // lists sized for file 2 alone would hold; both directions run.
+    std::string d = Folder("sem_capacity");
+    WriteManyContours(d + "/big.dsc", 400, 400, 300);
+    ProgRun r = RunProg(d, "sembrin", "big.dsc a.dsc");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("SklNdsc1    3    2  300 \n"), std::string::npos) << r.out;
+    r = RunProg(d, "sembrin", "a.dsc big.dsc");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
 TEST(Sembrin, SelfMatchOfAFocus) {
     std::string d = Folder("sem_focus");
     ProgRun r = RunProg(d, "sembrin", "fa.dsf fa.dsf");
