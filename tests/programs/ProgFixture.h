@@ -177,6 +177,34 @@ inline void WriteManyContours(const std::string& path, int rows, int cols, int n
     d_DESCabs(S);
 }
 
+// A 96 x 128 image of extraction depth depth; with nRsg > 0 its level 2
+// holds nRsg radial signatures, more than a space of depth 1 holds there (192).
+inline void WriteDepth(const std::string& path, int depth, int nRsg) {
+    Quiet q;
+    dimArchit A = Arch(96, 128, 3);
+    spcDESCAbs S;
+    m_DESCabs(&S, A.Spc, depth);
+    FillImage(&S, 0, 3);
+    S.depth = (uint8_t)depth;
+    attRsg& R = S.RSG.ARsg[2];
+    ASSERT_LE(nRsg, R.nAll);
+    for (int i = 0; i < nRsg; i++) {
+        for (float* c : {R.rds, R.cir, R.elo, R.aRad, R.gap1, R.gap2, R.gap3, R.gap4, R.gap5,
+                         R.pkVl, R.dent, R.ori})
+            c[i] = 0.2f + 0.0001f * i;
+        R.RGB.R[i] = R.RGB.G[i] = R.RGB.B[i] = 0.5f;
+        R.Pos.V[i] = SpreadV(1, 2, i, 0);
+        R.Pos.H[i] = SpreadH(1, 2, i, 0);
+        R.IxBon[i] = i;
+    }
+    if (nRsg > 0) {
+        S.RSG.ntRsg += nRsg - R.nRsg;
+        R.nRsg = R.Pos.nPos = R.RGB.nEnt = S.RSG.Nrsg[2] = nRsg;
+    }
+    si_Desc(A, S, kt_desc::Zug(), path.c_str());
+    d_DESCabs(S);
+}
+
 // Cuts the box (top, bot, lef, rit) out of the synthetic image and writes it
 // as a focus descriptor file; returns the focus level count.
 inline int WriteFocus(const std::string& path, int top, int bot, int lef, int rit,

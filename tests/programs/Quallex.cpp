@@ -172,6 +172,18 @@ TEST(Quallex, NeighbourListsHoldTheLargerSide) {
     EXPECT_EQ(vec[1], "0.000 0.197530895472 0.000 0.000");
 }
 
+TEST(Quallex, ListSpaceTakesTheLargestDepth) {
+    // The first list file has depth 1, the second depth 3 with 195 radial
+    // signatures on level 2, more than a space of depth 1 holds there (192).
+    std::string d = Folder("qx_depth");
+    WriteDepth(d + "/deep.dsc", 3, 195);
+    WriteDepth(d + "/flat.dsc", 1, 0);
+    WriteText(d + "/depth.txt", "flat.dsc\ndeep.dsc\n");
+    ProgRun r = RunProg(d, "quallex", "flat.dsc depth.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(FileLines(d + "/Mes/Vec.txt").size(), 2u);
+}
+
 TEST(Quallex, ArgumentForms) {
     std::string d = Folder("qx_args");
     WriteText(d + "/PrmMtchA.txt", "Cnt.wLen 3\nShp.tolAreRel 0.4\n");

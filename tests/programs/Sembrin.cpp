@@ -150,6 +150,17 @@ TEST(Sembrin, NeighbourListsHoldTheLargerSide) {
     EXPECT_EQ(r.code, 0) << r.out;
 }
 
+TEST(Sembrin, EachSpaceTakesTheDepthOfItsFile) {
+    // File 1 of depth 3 holds 195 radial signatures on level 2; a space of
+    // file 2's depth 1 holds 192 there.
+    std::string d = Folder("sem_depth");
+    WriteDepth(d + "/deep.dsc", 3, 195);
+    WriteDepth(d + "/flat.dsc", 1, 0);
+    ProgRun r = RunProg(d, "sembrin", "deep.dsc flat.dsc");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("RsgNdsc1    2    1  195 \n"), std::string::npos) << r.out;
+}
+
 TEST(Sembrin, SelfMatchOfAFocus) {
     std::string d = Folder("sem_focus");
     ProgRun r = RunProg(d, "sembrin", "fa.dsf fa.dsf");
