@@ -236,6 +236,16 @@ inline std::string After(const std::string& text, const std::string& from) {
     return at == std::string::npos ? std::string() : text.substr(at);
 }
 
+// A focus file of 3 levels whose head claims a box of 20 x 20 pixels: the
+// space derived from the head holds one level, so the file is not loaded.
+inline void WriteUnloadable(const std::string& path) {
+    WriteFocus(path, 0, 96, 0, 128);
+    std::vector<uint8_t> b = kt::ReadBytes(path);
+    kt::SetI32At(b, 4, 20);
+    kt::SetI32At(b, 8, 20);
+    kt::WriteBytes(path, b);
+}
+
 // Lines of a text, without their line ends.
 inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> v;

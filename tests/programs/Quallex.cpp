@@ -272,6 +272,18 @@ TEST(Quallex, RefusalsWriteNoResult) {
     }
 }
 
+TEST(Quallex, QueryNotLoadedStops) {
+    std::string d = Folder("qx_unloaded");
+    WriteUnloadable(d + "/small.dsf");
+    WriteText(d + "/small.txt", "small.dsf\n");
+    ProgRun r = RunProg(d, "quallex", "small.dsf small.txt");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(After(r.out, "nLevFocLoaded"),
+              "nLevFocLoaded 3 > nLevAllocatedAbs 1. NOT loaded.\n"
+              "[main] small.dsf not loaded. Aborted\n");
+    EXPECT_FALSE(Exists(d + "/Mes/Vec.txt"));
+}
+
 TEST(Quallex, MesMustBeAWritableFolder) {
     std::string d = Folder("qx_mesfile");
     WriteText(d + "/Mes", "not a folder\n");

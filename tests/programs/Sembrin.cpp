@@ -172,6 +172,17 @@ TEST(Sembrin, SelfMatchOfAFocus) {
     EXPECT_EQ(r.code, 0) << r.out;
 }
 
+TEST(Sembrin, FileNotLoadedStops) {
+    std::string d = Folder("sem_unloaded");
+    WriteUnloadable(d + "/small.dsf");
+    ProgRun r = RunProg(d, "sembrin", "small.dsf small.dsf");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("nLevFocLoaded 3 > nLevAllocatedAbs 1. NOT loaded.\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(After(r.out, "[main]"), "[main] small.dsf not loaded. Aborted\n");
+    EXPECT_FALSE(Exists(d + "/Mes/NNspcCnt12"));
+}
+
 TEST(Sembrin, ParameterFileOnlyByName) {
     std::string d = Folder("sem_prm");
     WriteText(d + "/PrmMtchA.txt", "# contours only\nCnt.wLen 3\n");
