@@ -82,11 +82,9 @@ void i_FocFromPyr(focLoc* L, dimImgSpc D);
 // level count and size.
 void i_FocInput(const char* path, dimArchit* A, focLoc* L);
 
-// ---- checks (stop with exit 1) ----
-void u_FocInImgBounds(focLoc L, const int* szI);
-void u_FocInImgBoundsL(bbxL B, const int* szI);
-
 // ---- allocate and free ----
+// Index lists: each level one above the largest source capacity of a
+// descriptor space allocated for depth 3, so no selection can overflow them.
 void m_FOCixd(focIxd* X, dimImgSpc D);
 void d_FOCixd(focIxd X, dimImgSpc D);
 void m_FOCDSC(focDESC* F, dimImgSpc D, int depth);
@@ -94,7 +92,13 @@ void d_FOCDSC(const focDESC& F, dimImgSpc D);
 void m_FocStat(focStat* S, int lab, int size);
 void d_FocStat(focStat S);
 
+// ---- checks (stop with exit 1) ----
+void u_FocInImgBounds(focLoc L, const int* szI);
+void u_FocInImgBoundsL(bbxL B, const int* szI);
+
 // ---- statistics ----
+// The collection step before the statistics is not built: u_FocHeadColl stops
+// on a non-empty list, so u_FocStatObj completes only on an empty one.
 void u_FocStatObj(focStat* S, int obj);
 void u_FocHeadColl(int n, uint8_t* code, int lab);
 
