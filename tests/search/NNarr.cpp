@@ -303,6 +303,24 @@ TEST(NNAlloc, InitialisersAndTheirBounds) {
     EXPECT_EQ(N.ix21[2], 0);
     d_DescNM(N);
 
+    rreNN R;
+    m_RRENN(&R, 100);
+    EXPECT_EQ(R.Rdg.nAll, 25);
+    EXPECT_EQ(R.Riv.nAll, 25);
+    EXPECT_EQ(R.Edg.nAll, 25);
+    d_RRENN(R);
+
+    nnbArr A;
+    m_NNarr(&A, 3);
+    A.nA = 2;
+    A.Frq[1] = 5;
+    i_NNarr(&A, 3, 0.5f);
+    EXPECT_EQ(A.Dis[2], 0.5f);
+    i_NNarrHfrq(&A);
+    EXPECT_EQ(A.Frq[1], 0);
+    EXPECT_ABORT(i_NNarr(&A, 4, 0), "Assertion `nInit <= S->nAll' failed");
+    d_NNarr(A);
+
     nnbMtx M;
     m_NNmtx(&M, 2, 3);
     sortFlt items[3] = {{0.1f, 4}, {0.2f, 1}, {0.3f, 0}};
@@ -589,12 +607,30 @@ TEST(NNPrint, ListPrinters) {
     S.bFrq = false;
     out = kt::CaptureStdout([&] { DispDescNNfrq(S, m, "X"); });
     EXPECT_EQ(out, "X [nDsc   11]  bFrq was OFF\n");
+    std::string dis = kt::CaptureStdout([&] { DispNNdis(S, "X"); });
+    out = kt::CaptureStdout([&] { DispNND(S, m, "X"); });
+    EXPECT_EQ(out, "X [nDsc   11]  bFrq was OFF\n" + dis);
     d_DescNN(S);
 
     statDsnnSpc T;
     i_DescNNcoll(&T, 2);
     out = kt::CaptureStdout([&] { DispNNstatSpc(T, 3, "Cnt", 12); });
     EXPECT_EQ(out, "//    3    Cnt   12\n// Max -1.00000 -1.00000 \n// Men 0.00000 0.00000 \n");
+
+    nnbArr A;
+    m_NNarr(&A, 2);
+    A.nA = 2;
+    A.Dis[0] = 0.5f;
+    A.Ix[1] = 7;
+    std::string want2 = kt::CaptureStdout([&] {
+        printf("arr\n");
+        DispArrFltBE(A.Dis, 2, 1, "Mes");
+        DispArrIntBE(A.Ix, 2, 1, "Ix ");
+    });
+    out = kt::CaptureStdout([&] { DispNNarr(A, 1, "arr"); });
+    EXPECT_EQ(out, want2);
+    EXPECT_EQ(out.rfind("arr\n", 0), 0u);
+    d_NNarr(A);
 
     shpNN H;
     m_ShpNN(&H, 2);
