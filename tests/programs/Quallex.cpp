@@ -233,6 +233,8 @@ TEST(Quallex, RefusalsWriteNoResult) {
     std::string d = Folder("qx_refuse");
     WriteText(d + "/empty.txt", "");
     WriteText(d + "/gone.txt", "a.dsc\nnosuch.dsc\n");
+    WriteText(d + "/imgfoc.txt", "a.dsc\nfa.dsf\nb.dsc\n");
+    WriteText(d + "/focimg.txt", "fa.dsf\na.dsc\nfb.dsf\n");
     std::string lng(255, 'q');
     WriteText(d + "/" + lng, "");
     struct Case {
@@ -249,6 +251,12 @@ TEST(Quallex, RefusalsWriteNoResult) {
         {"mixed kinds", "a.dsc foc.txt",
          "v_DmtcVecFormat: combination vec/vef not implemented:\n"
          "\t use either two image files (vec) or two focus files (veF)"},
+        // The pairing compares the query with the last list file only; an
+        // entry of the other kind is refused by its reader.
+        {"focus entry in an image list", "a.dsc imgfoc.txt",
+         "li_Desc: fa.dsf is not an image descriptor file (typ=11)\n"},
+        {"image entry in a focus list", "fa.dsf focimg.txt",
+         "r_FocHead: file idf is 1, should be 11. Old file version?[nLev 3, h=3 w=2]\n"},
         {"result over a parameter file", "a.dsc img.txt x Mes/PrmMtch2.txt",
          "result file Mes/PrmMtch2.txt holds \"PrmMtch\" in its name: refused, it would "
          "overwrite a parameter file\n"},
