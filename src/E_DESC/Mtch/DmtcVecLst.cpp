@@ -5,14 +5,11 @@
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/TextFile.h"
-#include "E_DESC/Mtch/DmtcComb.h"
-#include "E_DESC/Mtch/DmtcMes.h"
 #include "E_DESC/Mtch/DmtcVess.h"
 #include "E_DESC/UtilIO/DescIO.h"
-#include "F_SEARCH/Proc/PELKTR.h"
 #include "F_SEARCH/FocAnf.h"
+#include "F_SEARCH/Proc/PELKTR.h"
 #include "IMGPROC/Proc/ImgZug.h"
-#include "MACHLEARN/NNarr/NNarr.h"
 
 void m_DescNNspcPair(spcDescNN* NN, dimImgSpc A, dimImgSpc B) {
     dimImgSpc D = A.nLev >= B.nLev ? A : B;

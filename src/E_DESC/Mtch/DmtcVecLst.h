@@ -9,12 +9,11 @@
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "E_DESC/Anf/DescSpc.h"
+#include "E_DESC/Mtch/DmtcComb.h"
+#include "E_DESC/Mtch/DmtcMes.h"
 #include "E_DESC/Mtch/DmtcPrm.h"
 #include "E_DESC/Mtch/DmtcVecFrmt.h"
-
-struct mesMtchLst;
-struct gncDtyLst;
-struct spcDescNN;
+#include "MACHLEARN/NNarr/NNarr.h"
 
 // ---- constants ----
 constexpr float DMTC_SKIPPED = -2.0f;  // result of a list entry that was not matched
