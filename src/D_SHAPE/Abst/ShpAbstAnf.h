@@ -15,6 +15,7 @@
 #include "A_ANF/Indexing/IxsAnf.h"
 #include "A_ANF/Pixels/PixAnf.h"
 #include "A_CONT/Sel/CntSklAnf.h"
+#include "E_DESC/Angle/AngleQuant.h"
 #include "IMGPROC/BoundBox/BboxAnf.h"
 
 struct attArc;
@@ -262,9 +263,8 @@ struct wkbSHPaly {
     int* WkSq[2] = {};
 };
 
-struct oriBiases {
-    float v[11] = {};
-};
+// oriBiases (eleven orientation-bias measures of a shape) is the record of
+// E_DESC/Angle/AngleQuant.h.
 struct shpStrFine {
     float lenTot = 0;
     uint8_t dom12 = 255;   // dominant 12-bin

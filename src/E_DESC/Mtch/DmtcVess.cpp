@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "A_ANF/PPP/RawIO.h"
+#include "A_CONT/Mtch/CntMtc.h"
 #include "B_CURVE/Arc/Mtch/ArcMtch.h"
 #include "B_CURVE/Straighter/Mtch/StrMtch.h"
 #include "C_CONT/BndlGlb/Mtch/BndgMtch.h"
@@ -12,11 +13,6 @@
 #include "D_SHAPE/Paar/Mtch/PaarMtch.h"
 #include "D_SHAPE/RadSig/Mtch/RsgMtch.h"
 #include "E_DESC/Mtch/DmtcMes.h"
-
-// The contour matcher's level driver. Its header brings in the angle
-// quantisation header, which cannot meet the shape header in one unit (both
-// define a record oriBiases).
-void f_CntMtcSpcf(attCnt* A, attCnt* B, rngImgSpc rng, spcDescNN* NN, prmCntMtc P);
 
 namespace {
 

@@ -12,13 +12,8 @@
 
 #include "A_ANF/Desc/DescAnf.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "A_CONT/Mtch/CntMtc.h"
 #include "MACHLEARN/NNarr/NNarr.h"
-
-// The contour matcher's axial orientation difference (|oA - oB| after one
-// correction step by pi; NaN stays NaN). Declared here because the contour
-// matcher's header brings in the angle quantisation header, and that one and
-// the shape header both define a record oriBiases: they cannot meet in one unit.
-float u_MtcOriDiff(float oA, float oB);
 
 namespace mtchscan {
 
