@@ -11,12 +11,9 @@
 #include "A_CONT/Mtch/CntMtc.h"
 #include "B_CURVE/Arc/Mtch/ArcMtch.h"
 #include "B_CURVE/Straighter/Mtch/StrMtch.h"
+#include "D_SHAPE/Abst/Mtch/ShpMtch.h"
 #include "D_SHAPE/RadSig/Mtch/RsgMtch.h"
 #include "E_DESC/Mtch/DmtcMes.h"
-
-// The shape matcher's header cannot share a unit with the contour matcher's:
-// both bring a record oriBiases of their own. Its printer alone is declared here.
-void DispPrmShpMtc(const prmShpMtcAbst& P);
 
 // ---------------------------------------------------------------- setters
 
