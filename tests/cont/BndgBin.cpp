@@ -288,7 +288,6 @@ TEST_F(BndgBin, SpatialHistogram) {
     int total = 0;
     for (int i = 0; i < 216; ++i) total += h[i];
     EXPECT_EQ(total, 3 * 4);  // geometry counts only, no orientation
-    d_BNDGhvll(H);
 
     // Any other length stops with the position message before the first count.
     hvllBNDG W;
@@ -302,6 +301,7 @@ TEST_F(BndgBin, SpatialHistogram) {
     m_Grid(&Tiny, D, 1);
     EXPECT_ABORT(BNDGHSBSPA(P.AAtt, S, 24, &Tiny, &H), "Assertion `A.nBnd<=zG->nAllPerCell' failed");
     d_BNDGhvll(W);
+    d_BNDGhvll(H);
     d_Grid(Tiny);
     d_Grid(G);
     d_BNDGbinPyr(S);
