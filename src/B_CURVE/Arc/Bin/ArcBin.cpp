@@ -12,11 +12,6 @@
 
 namespace {
 
-void SetInFunc(const char* label) {
-    strncpy(inFunc, label, sizeof inFunc - 1);
-    inFunc[sizeof inFunc - 1] = '\0';
-}
-
 // Every arc row of the level needs an index row; a level never filled
 // (count -1) has nothing to bin.
 void CheckCapacity(const char* src, int n, int nAll) {
@@ -41,12 +36,12 @@ void bin_ArcUni(attArc A, bedgArcUni E, abnArcUni* Bin) {
     CheckEdgeCount(src, "run", N.run);
     CheckEdgeCount(src, "ifx", N.ifx);
     int H[NHISTARC + 1] = {};  // scratch counts, not kept
-    SetInFunc("Les");
+    u_InFuncSet("Les");
     f_HistBixF(A.Geo.Les, n, E.Len, N.len, H, Bin->Len);
-    SetInFunc("Krv");
+    u_InFuncSet("Krv");
     f_HistBixF(A.Geo.Krv, n, E.Krv, N.krv, H, Bin->Krv);
     if (bDISP > 4) printf("bin_ArcUni: nDir %d\n", N.dir);
-    SetInFunc("Dir");
+    u_InFuncSet("Dir");
     // A direction in no sector keeps -1 rather than what the row held before.
     i_ArrInt(Bin->Dir, n, -1);
     int HD[13] = {};
@@ -57,15 +52,15 @@ void bin_ArcUni(attArc A, bedgArcUni E, abnArcUni* Bin) {
     else
         u_Stop("bin_ArcUni: nDir=%d not impl.", N.dir);
     // Eck, Run and Ifx read the first count + 1 of the Spz edges.
-    SetInFunc("Spz");
+    u_InFuncSet("Spz");
     f_HistBixF(A.Geo.Spz, n, E.Spz, N.spz, H, Bin->Spz);
-    SetInFunc("Eck");
+    u_InFuncSet("Eck");
     f_HistBixF(A.Geo.Eck, n, E.Spz, N.eck, H, Bin->Eck);
-    SetInFunc("Run");
+    u_InFuncSet("Run");
     f_HistBixF(A.Geo.Run, n, E.Spz, N.run, H, Bin->Run);
-    SetInFunc("Ifx");
+    u_InFuncSet("Ifx");
     f_HistBixF(A.Geo.Ifx, n, E.Spz, N.ifx, H, Bin->Ifx);
-    SetInFunc("Red");
+    u_InFuncSet("Red");
     f_HistBixF(A.RGB.R, n, E.Crm, N.crm, H, Bin->R);
     f_HistBixF(A.RGB.G, n, E.Crm, N.crm, H, Bin->G);
     f_HistBixF(A.RGB.B, n, E.Crm, N.crm, H, Bin->B);

@@ -8,6 +8,7 @@
 #include "A_ANF/Indexing/IxsAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "MathAlg/Statistics/Hist/HistUtil.h"
 #include "E_DESC/Angle/AngleQuant.h"
 
 namespace {
@@ -24,57 +25,21 @@ constexpr int WTHDISP = 4;
 const char* const TXTUNISPA = "( (void)\"hsb_ArcUniSpa: ix ~= nBinSpaExp\", ix==nBinSpaExp )";
 const char* const TXTBIVSPA = "( (void)\"hsb_ArcBivSpa: ix ~= nBinSpaExp\", ix==nBinSpaExp )";
 
-void SetInFunc(const char* label) {
-    strncpy(inFunc, label, sizeof inFunc - 1);
-    inFunc[sizeof inFunc - 1] = '\0';
-}
-
-// Bin numbers past the fixed histograms would make zeroing, counting and
-// copying run past them.
-void CheckBinN(int v, int mx, const char* src, const char* what) {
-    if (v < 0 || v > mx) u_Stop("%s: %s %d not in 0..%d.\n", src, what, v, mx);
-}
-
 void CheckUniN(const bnumArcUni& N, const char* src, int mx) {
-    CheckBinN(N.len, mx, src, "len");
-    CheckBinN(N.krv, mx, src, "krv");
-    CheckBinN(N.dir, mx, src, "dir");
-    CheckBinN(N.spz, mx, src, "spz");
-    CheckBinN(N.eck, mx, src, "eck");
-    CheckBinN(N.run, mx, src, "run");
-    CheckBinN(N.ifx, mx, src, "ifx");
-    CheckBinN(N.crm, mx, src, "crm");
+    u_HistChkBinN(N.len, mx, src, "len");
+    u_HistChkBinN(N.krv, mx, src, "krv");
+    u_HistChkBinN(N.dir, mx, src, "dir");
+    u_HistChkBinN(N.spz, mx, src, "spz");
+    u_HistChkBinN(N.eck, mx, src, "eck");
+    u_HistChkBinN(N.run, mx, src, "run");
+    u_HistChkBinN(N.ifx, mx, src, "ifx");
+    u_HistChkBinN(N.crm, mx, src, "crm");
 }
 
 void CheckBivN(const bnumArcBiv& N, const char* src) {
-    CheckBinN(N.nLK, mxnqArcLK, src, "nLK");
-    CheckBinN(N.nLD, mxnqArcLD, src, "nLD");
-    CheckBinN(N.nLKD, mxnqArcLKD, src, "nLKD");
-}
-
-// A listed row must be one the index record holds.
-void CheckSel(const int* sel, int nSel, int n, const char* src) {
-    for (int i = 0; i < nSel; ++i)
-        if (sel[i] < 0 || sel[i] >= n)
-            u_Stop("%s: selected row %d not in 0..%d.\n", src, sel[i], n - 1);
-}
-
-// The level's arcs index the index record by row: it must hold them all.
-void CheckRows(int nArc, int nBin, const char* src) {
-    if (nArc > 0 && nArc > nBin) u_Stop("%s: %d arcs, %d bin-index rows.\n", src, nArc, nBin);
-}
-
-// Spatial size: at least one count, no more than the histogram holds.
-void CheckSize(long size, int nBin, const char* src) {
-    if (size < 1 || size > nBin)
-        u_Stop("%s: %ld counts do not fit the spatial histogram of %d.\n", src, size, nBin);
-}
-
-// Adds one block of k counts at *p; the block must end within nExp.
-void AddBlock(int* S, int* p, const int* h, int k, int nExp, const char* txt) {
-    u_Assert(*p + k <= nExp, txt);
-    f_HistAdd2Hist(S, *p, h, k);
-    *p += k;
+    u_HistChkBinN(N.nLK, mxnqArcLK, src, "nLK");
+    u_HistChkBinN(N.nLD, mxnqArcLD, src, "nLD");
+    u_HistChkBinN(N.nLKD, mxnqArcLKD, src, "nLKD");
 }
 
 void CheckHvllSize(const char* src, const char* which, int n) {
@@ -201,26 +166,26 @@ void hsb_ArcUniSel(abnArcUni A, const int* sel, int nSel, bnumArcUni N, huniArc*
     // The ranges reach one past the bin count: counts of 15 at most keep
     // them inside the 16 counts of each histogram.
     CheckUniN(N, src, mxnbArc);
-    CheckSel(sel, nSel, A.n, src);
-    SetInFunc("les");
+    u_HistChkSel(sel, nSel, A.n, src);
+    u_InFuncSet("les");
     f_AccumIsvf(A.Len, sel, nSel, H->Len, N.len);
-    SetInFunc("krv");
+    u_InFuncSet("krv");
     f_AccumIsvf(A.Krv, sel, nSel, H->Krv, N.krv - 1);
-    SetInFunc("dir");
+    u_InFuncSet("dir");
     f_AccumIsvf(A.Dir, sel, nSel, H->Dir, N.dir);
-    SetInFunc("spz");
+    u_InFuncSet("spz");
     f_AccumIsvf(A.Spz, sel, nSel, H->Spz, N.spz);
-    SetInFunc("eck");
+    u_InFuncSet("eck");
     f_AccumIsvf(A.Eck, sel, nSel, H->Eck, N.eck);
-    SetInFunc("run");
+    u_InFuncSet("run");
     f_AccumIsvf(A.Run, sel, nSel, H->Run, N.run);
-    SetInFunc("ifx");
+    u_InFuncSet("ifx");
     f_AccumIsvf(A.Ifx, sel, nSel, H->Ifx, N.ifx);
-    SetInFunc("red");
+    u_InFuncSet("red");
     f_AccumIsvf(A.R, sel, nSel, H->R, N.crm);
-    SetInFunc("grn");
+    u_InFuncSet("grn");
     f_AccumIsvf(A.G, sel, nSel, H->G, N.crm);
-    SetInFunc("blu");
+    u_InFuncSet("blu");
     f_AccumIsvf(A.B, sel, nSel, H->B, N.crm);
 }
 
@@ -231,7 +196,7 @@ void hsb_ArcBiv(abnArcBiv A, hbivArc* H) {
 }
 
 void hsb_ArcBivSel(abnArcBiv A, const int* sel, int nSel, hbivArc* H) {
-    CheckSel(sel, nSel, A.n, "hsb_ArcBivSel");
+    u_HistChkSel(sel, nSel, A.n, "hsb_ArcBivSel");
     f_AccumIsvf(A.LK, sel, nSel, H->LK, 200);
     f_AccumIsvf(A.LD, sel, nSel, H->LD, 200);
     f_AccumIsvf(A.LKD, sel, nSel, H->LKD, 1000);
@@ -257,7 +222,7 @@ void ARCBINHFLT(abnARCSpc B, bnumArcUni NU, bnumArcBiv NB, hvllARC* H) {
 
 void hsb_ArcUniSpa(attArc A, ixsGrid* G, abnArcUni Bin, bnumArcUni N, huniArc* W, int* S, int nExp) {
     u_Assert(A.ntArc <= G->nAllPerCell, "A.ntArc<=zG->nAllPerCell");
-    CheckRows(A.ntArc, Bin.n, "hsb_ArcUniSpa");
+    u_HistChkRows(A.ntArc, Bin.n, "arcs", "hsb_ArcUniSpa");
     f_GridPosx(G, A.Pos.V, A.Pos.H, A.ntArc);
     int p = 0;
     for (int c = 0; c < G->nCells; ++c) {
@@ -267,7 +232,7 @@ void hsb_ArcUniSpa(attArc A, ixsGrid* G, abnArcUni Bin, bnumArcUni N, huniArc* W
         // The direction block takes the dir sectors only, not the wrap sector.
         const int sizes[NATTARC] = {N.len, N.krv, N.dir, N.spz, N.eck,
                                     N.run, N.ifx, N.crm, N.crm, N.crm};
-        for (int k = 0; k < NATTARC; ++k) AddBlock(S, &p, *W->L[k], sizes[k], nExp, TXTUNISPA);
+        for (int k = 0; k < NATTARC; ++k) u_HistAddBlock(S, &p, *W->L[k], sizes[k], nExp, TXTUNISPA);
     }
     u_Assert(p == nExp, TXTUNISPA);
 }
@@ -275,15 +240,15 @@ void hsb_ArcUniSpa(attArc A, ixsGrid* G, abnArcUni Bin, bnumArcUni N, huniArc* W
 void hsb_ArcBivSpa(attArc A, ixsGrid* G, abnArcBiv Bin, bnumArcBiv N, hbivArc* W, int* S, int nExp) {
     if (bDISP > 2) printf("hsb_ArcBivSpa: %d\n", nExp);
     u_Assert(A.ntArc <= G->nAllPerCell, "A.ntArc<=zG->nAllPerCell");
-    CheckRows(A.ntArc, Bin.n, "hsb_ArcBivSpa");
+    u_HistChkRows(A.ntArc, Bin.n, "arcs", "hsb_ArcBivSpa");
     f_GridPosx(G, A.Pos.V, A.Pos.H, A.ntArc);
     int p = 0;
     for (int c = 0; c < G->nCells; ++c) {
         i_ArcHbivAtt(N, W);
         hsb_ArcBivSel(Bin, G->Ix[c], G->Npt[c], W);
-        AddBlock(S, &p, W->LK, N.nLK, nExp, TXTBIVSPA);
-        AddBlock(S, &p, W->LD, N.nLD, nExp, TXTBIVSPA);
-        AddBlock(S, &p, W->LKD, N.nLKD, nExp, TXTBIVSPA);
+        u_HistAddBlock(S, &p, W->LK, N.nLK, nExp, TXTBIVSPA);
+        u_HistAddBlock(S, &p, W->LD, N.nLD, nExp, TXTBIVSPA);
+        u_HistAddBlock(S, &p, W->LKD, N.nLKD, nExp, TXTBIVSPA);
     }
     u_Assert(p == nExp, TXTBIVSPA);
 }
@@ -292,7 +257,7 @@ void ARCBINHSPA1D(spcCVP C, abnARCSpc B, bnumArcUni N, ixsGrid* G, hvllARC* H) {
     const char* src = "ARCBINHSPA1D";
     const long size = (long)N.nF1 * G->nCells;
     if (bDISP > 0) printf("ARCBINHSPA1D [%d*%d->%ld]", N.nF1, G->nCells, size);
-    CheckSize(size, H->S1.nBin, src);
+    u_HistChkSize(size, H->S1.nBin, src);
     i_Histo(H->S1.nBin, H->S1.Hist);
     huniArc W;
     m_ArcHuni(&W);
@@ -306,7 +271,7 @@ void ARCBINHSPA1D(spcCVP C, abnARCSpc B, bnumArcUni N, ixsGrid* G, hvllARC* H) {
 void ARCBINHSPA2D(spcCVP C, abnARCSpc B, bnumArcBiv N, bnumArcSp2 nS2, ixsGrid* G, hvllARC* H) {
     const char* src = "ARCBINHSPA2D";
     if (bDISP > 0) printf("ARCBINHSPA2D [%d*%d->%d]", N.nF2, G->nCells, nS2);
-    CheckSize(nS2, H->S2.nBin, src);
+    u_HistChkSize(nS2, H->S2.nBin, src);
     i_Histo(H->S2.nBin, H->S2.Hist);
     hbivArc W;
     m_ArcHbiv(&W);

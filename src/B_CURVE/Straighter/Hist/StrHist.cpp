@@ -6,6 +6,7 @@
 #include "A_ANF/Indexing/IxsAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "MathAlg/Statistics/Hist/HistUtil.h"
 #include "E_DESC/Angle/AngleQuant.h"
 
 namespace {
@@ -20,46 +21,16 @@ constexpr int WTHDISP = 4;
 const char* const TXTUNISPA = "( (void)\"hsb_StrUniSpa: ix ~= nBinSpaExp\", ix==nBinSpaExp )";
 const char* const TXTBIVSPA = "( (void)\"hsb_StrBivSpa: ix ~= nBinSpaExp\", ix==nBinSpaExp )";
 
-// Bin numbers past the fixed histograms would make zeroing, counting,
-// copying and writing run past them.
-void CheckBinN(int v, int mx, const char* src, const char* what) {
-    if (v < 0 || v > mx) u_Stop("%s: %s %d not in 0..%d.\n", src, what, v, mx);
-}
-
 void CheckUniN(const bnumStrUni& N, const char* src) {
-    CheckBinN(N.len, NHISTSTR, src, "len");
-    CheckBinN(N.str, NHISTSTR, src, "str");
-    CheckBinN(N.ori, NHISTSTR, src, "ori");
-    CheckBinN(N.crm, NHISTSTR, src, "crm");
+    u_HistChkBinN(N.len, NHISTSTR, src, "len");
+    u_HistChkBinN(N.str, NHISTSTR, src, "str");
+    u_HistChkBinN(N.ori, NHISTSTR, src, "ori");
+    u_HistChkBinN(N.crm, NHISTSTR, src, "crm");
 }
 
 void CheckBivN(const bnumStrBiv& N, const char* src) {
-    CheckBinN(N.nLS, mxnqStrLS, src, "nLS");
-    CheckBinN(N.nLO, mxnqStrLO, src, "nLO");
-}
-
-// A listed row must be one the index record holds.
-void CheckSel(const int* sel, int nSel, int n, const char* src) {
-    for (int i = 0; i < nSel; ++i)
-        if (sel[i] < 0 || sel[i] >= n)
-            u_Stop("%s: selected row %d not in 0..%d.\n", src, sel[i], n - 1);
-}
-
-// The level's straights index the index record by row: it must hold them all.
-void CheckRows(int nStr, int nBin, const char* src) {
-    if (nStr > 0 && nStr > nBin) u_Stop("%s: %d straights, %d bin-index rows.\n", src, nStr, nBin);
-}
-
-void CheckSize(long size, int nBin, const char* src) {
-    if (size < 1 || size > nBin)
-        u_Stop("%s: %ld counts do not fit the spatial histogram of %d.\n", src, size, nBin);
-}
-
-// Adds one block of k counts at *p; the block must end within nExp.
-void AddBlock(int* S, int* p, const int* h, int k, int nExp, const char* txt) {
-    u_Assert(*p + k <= nExp, txt);
-    f_HistAdd2Hist(S, *p, h, k);
-    *p += k;
+    u_HistChkBinN(N.nLS, mxnqStrLS, src, "nLS");
+    u_HistChkBinN(N.nLO, mxnqStrLO, src, "nLO");
 }
 
 void CheckHistSize(const char* which, int n) {
@@ -151,7 +122,7 @@ void hsb_StrUni(abnStrUni A, huniStr* H) {
 }
 
 void hsb_StrUniSel(abnStrUni A, const int* sel, int nSel, huniStr* H) {
-    CheckSel(sel, nSel, A.n, "hsb_StrUniSel");
+    u_HistChkSel(sel, nSel, A.n, "hsb_StrUniSel");
     for (int k = 0; k < NATTSTR; ++k) f_AccumIsvf(*A.L[k], sel, nSel, *H->L[k], LIMSTR);
 }
 
@@ -161,7 +132,7 @@ void hsb_StrBiv(abnStrBiv A, hbivStr* H) {
 }
 
 void hsb_StrBivSel(abnStrBiv A, const int* sel, int nSel, hbivStr* H) {
-    CheckSel(sel, nSel, A.n, "hsb_StrBivSel");
+    u_HistChkSel(sel, nSel, A.n, "hsb_StrBivSel");
     f_AccumIsvf(A.LS, sel, nSel, H->LS, 200);
     f_AccumIsvf(A.LO, sel, nSel, H->LO, 200);
 }
@@ -183,7 +154,7 @@ void STRBINHFLT(abnSTRSpc B, bnumStrUni NU, bnumStrBiv NB, hvllSTR* H) {
 
 void hsb_StrUniSpa(attStr A, ixsGrid* G, abnStrUni Bin, bnumStrUni N, huniStr* W, int* S, int nExp) {
     u_Assert(A.ntStr <= G->nAllPerCell, "A.ntStr<=zG->nAllPerCell");
-    CheckRows(A.ntStr, Bin.n, "hsb_StrUniSpa");
+    u_HistChkRows(A.ntStr, Bin.n, "straights", "hsb_StrUniSpa");
     f_GridPosx(G, A.Pos.V, A.Pos.H, A.ntStr);
     int p = 0;
     for (int c = 0; c < G->nCells; ++c) {
@@ -193,7 +164,7 @@ void hsb_StrUniSpa(attStr A, ixsGrid* G, abnStrUni Bin, bnumStrUni N, huniStr* W
         // Only the first ori orientation counts: not the wrap count, not the
         // count of straights without orientation.
         const int sizes[NATTSTR] = {N.len, N.str, N.ori, N.crm, N.crm, N.crm};
-        for (int k = 0; k < NATTSTR; ++k) AddBlock(S, &p, *W->L[k], sizes[k], nExp, TXTUNISPA);
+        for (int k = 0; k < NATTSTR; ++k) u_HistAddBlock(S, &p, *W->L[k], sizes[k], nExp, TXTUNISPA);
     }
     u_Assert(p == nExp, TXTUNISPA);
 }
@@ -201,15 +172,15 @@ void hsb_StrUniSpa(attStr A, ixsGrid* G, abnStrUni Bin, bnumStrUni N, huniStr* W
 void hsb_StrBivSpa(attStr A, ixsGrid* G, abnStrBiv Bin, bnumStrBiv N, hbivStr* W, int* S, int nExp) {
     if (bDISP > 2) printf("hsb_StrBivSpa: %d\n", nExp);
     u_Assert(A.ntStr <= G->nAllPerCell, "A.ntStr<=zG->nAllPerCell");
-    CheckRows(A.ntStr, Bin.n, "hsb_StrBivSpa");
+    u_HistChkRows(A.ntStr, Bin.n, "straights", "hsb_StrBivSpa");
     f_GridPosx(G, A.Pos.V, A.Pos.H, A.ntStr);
     int p = 0;
     for (int c = 0; c < G->nCells; ++c) {
         i_StrHbivAtt(N, W);
         hsb_StrBivSel(Bin, G->Ix[c], G->Npt[c], W);
         // kept: LS before LO, the stored spatial histograms depend on it
-        AddBlock(S, &p, W->LS, N.nLS, nExp, TXTBIVSPA);
-        AddBlock(S, &p, W->LO, N.nLO, nExp, TXTBIVSPA);
+        u_HistAddBlock(S, &p, W->LS, N.nLS, nExp, TXTBIVSPA);
+        u_HistAddBlock(S, &p, W->LO, N.nLO, nExp, TXTBIVSPA);
     }
     u_Assert(p == nExp, TXTBIVSPA);
 }
@@ -217,7 +188,7 @@ void hsb_StrBivSpa(attStr A, ixsGrid* G, abnStrBiv Bin, bnumStrBiv N, hbivStr* W
 void STRBINHSPA1D(spcCVP C, abnSTRSpc B, bnumStrUni N, ixsGrid* G, hvllSTR* H) {
     const long size = (long)N.nF1 * G->nCells;
     if (bDISP > 0) printf("STRBINHSPA1D [%d*%d->%ld]", N.nF1, G->nCells, size);
-    CheckSize(size, H->S1.nBin, "STRBINHSPA1D");
+    u_HistChkSize(size, H->S1.nBin, "STRBINHSPA1D");
     i_Histo(H->S1.nBin, H->S1.Hist);
     huniStr W;
     m_StrHuni(&W);
@@ -230,7 +201,7 @@ void STRBINHSPA1D(spcCVP C, abnSTRSpc B, bnumStrUni N, ixsGrid* G, hvllSTR* H) {
 
 void STRBINHSPA2D(spcCVP C, abnSTRSpc B, bnumStrBiv N, bnumStrSp2 nS2, ixsGrid* G, hvllSTR* H) {
     if (bDISP > 0) printf("STRBINHSPA2D [%d*%d->%d]", N.nF2, G->nCells, nS2);
-    CheckSize(nS2, H->S2.nBin, "STRBINHSPA2D");
+    u_HistChkSize(nS2, H->S2.nBin, "STRBINHSPA2D");
     i_Histo(H->S2.nBin, H->S2.Hist);
     hbivStr W;
     m_StrHbiv(&W);

@@ -11,8 +11,6 @@
 
 namespace {
 
-void SetInFunc(const char* label) { snprintf(inFunc, sizeof inFunc, "%s", label); }
-
 // Orientation sectors: 8 give 8 to a signature without orientation, 12 give -1.
 void BinOri(const float* ori, int n, int nSec, int* bix) {
     int H[NBINSRSG + 2] = {};
@@ -37,17 +35,17 @@ void f_RsgBinIdf1D(attRsg A, bedgRsgUni E, abnRsgUni* Bin) {
     const bnumRsgUni& N = E.Nbin;
     if (N.ori != 8 && N.ori != 12) u_Stop("f_RsgHist: nOri %d not impl.\n", N.ori);
     int H[NBINSRSG + 1] = {};
-    SetInFunc("f_RsgBinIdf1D. rds");
+    u_InFuncSet("f_RsgBinIdf1D. rds");
     f_HistBixF(A.rds, n, E.Rds, N.rds, H, Bin->rds);
-    SetInFunc("f_RsgBinIdf1D. elo");
+    u_InFuncSet("f_RsgBinIdf1D. elo");
     f_HistBixF(A.elo, n, E.Elo, N.elo, H, Bin->elo);
     f_HistBixF(A.cir, n, E.Cir, N.cir, H, Bin->cir);
     BinOri(A.ori, n, N.ori, Bin->ori);
-    SetInFunc("f_RsgBinIdf1D. crm");
+    u_InFuncSet("f_RsgBinIdf1D. crm");
     f_HistBixF(A.RGB.R, n, E.Crm, N.crm, H, Bin->R);
     f_HistBixF(A.RGB.G, n, E.Crm, N.crm, H, Bin->G);
     f_HistBixF(A.RGB.B, n, E.Crm, N.crm, H, Bin->B);
-    SetInFunc("f_RsgBinIdf1D. cncv");
+    u_InFuncSet("f_RsgBinIdf1D. cncv");
     f_HistBixF(A.aRad, n, E.aRad, N.aRad, H, Bin->aRad);
     f_HistBixF(A.gap1, n, E.Gap1, N.gap1, H, Bin->gap1);
     f_HistBixF(A.gap2, n, E.Gap2, N.gap2, H, Bin->gap2);
@@ -64,7 +62,7 @@ void u_RsgBivIdx(attRsg A, bedgRsgBiv E, int** pairs, const char* src) {
     std::vector<int> ix[10];
     for (auto& v : ix) v.assign((size_t)n, 0);
     int H[NBINSRSG + 2] = {};
-    SetInFunc(src);
+    u_InFuncSet(src);
     f_HistBixF(A.rds, n, E.Rds, N.rds, H, ix[0].data());
     f_HistBixF(A.elo, n, E.Elo, N.elo, H, ix[1].data());
     f_HistBixF(A.cir, n, E.Cir, N.cir, H, ix[2].data());

@@ -8,6 +8,7 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "D_SHAPE/RadSig/Bin/RsgBin.h"
 #include "E_DESC/Angle/AngleQuant.h"
+#include "MathAlg/Statistics/Hist/HistUtil.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ constexpr int LIMUNI = 12;       // largest univariate index counted
 constexpr int LIMRO = 200;       // largest RO, RV, R1..R5 index counted
 constexpr int LIMPAIR = NHISTRSGPAIR - 1;  // RE, RC (and RV of a selection): the whole histogram
 constexpr int LIMREO = 1000;
-
-void SetInFunc(const char* label) { snprintf(inFunc, sizeof inFunc, "%s", label); }
 
 // Histograms in record order: rds, elo, cir, ori, red, green, blue, aRad, gap1..gap5.
 void UniRows(const huniRsg& H, int** r) {
@@ -71,11 +70,6 @@ void CheckBiv(const bnumRsgBiv& N, const char* src, bool needSet) {
     for (int i = 0; i < NBIV; ++i)
         if (s[i] > BivCap(i) || (needSet && s[i] < 0))
             u_Stop("%s: size %d of pair histogram %d not in 0..%d.\n", src, s[i], i, BivCap(i));
-}
-
-// The level's signatures index the bin record by row: it must hold them all.
-void CheckRows(int nRsg, int nBin, const char* src) {
-    if (nRsg > 0 && nRsg > nBin) u_Stop("%s: %d signatures, %d bin-index rows.\n", src, nRsg, nBin);
 }
 
 // Spatial univariate block of one cell: the histograms in record order, the
@@ -208,12 +202,12 @@ void f_RsgBinAcm1DSel(abnRsgUni A, const int* sel, int nSel, huniRsg* H, unsigne
     int* rows[NUNI];
     UniIdx(A, idx);
     UniRows(*H, rows);
-    SetInFunc("f_RsgBinAcm1DSel");
+    u_InFuncSet("f_RsgBinAcm1DSel");
     for (int i = 0; i < 3; ++i) f_AccumIsvf(idx[i], sel, nSel, rows[i], LIMUNI);
-    SetInFunc("Ori");
+    u_InFuncSet("Ori");
     for (int i = 3; i < 8; ++i) f_AccumIsvf(idx[i], sel, nSel, rows[i], LIMUNI);
     if (bAll) {
-        SetInFunc("Bis1");
+        u_InFuncSet("Bis1");
         for (int i = 8; i < NUNI; ++i) f_AccumIsvf(idx[i], sel, nSel, rows[i], LIMUNI);
     }
     if (bDISP > 3) printf(".\n");
@@ -257,7 +251,7 @@ void RSGBINHFLT(abnRSGSpc B, bnumRsgUni NU, bnumRsgBiv NB, hensRSG* H) {
 
 void f_RsgBinSpa1D(attRsg A, ixsGrid* G, abnRsgUni Bin, bnumRsgUni N, huniRsg* W, int* S, int nExp) {
     u_Assert(A.nRsg <= G->nAllPerCell, "A.nRsg<=zG->nAllPerCell");
-    CheckRows(A.nRsg, Bin.n, "f_RsgBinSpa1D");
+    u_HistChkRows(A.nRsg, Bin.n, "signatures", "f_RsgBinSpa1D");
     CheckUni(N, "f_RsgBinSpa1D", true);
     CheckSpaFit(UniBlock(N), G->nCells, nExp, "f_RsgBinSpa1D: ix ~= nBinSpaExp");
     f_GridPosx(G, A.Pos.V, A.Pos.H, A.nRsg);
@@ -274,7 +268,7 @@ void f_RsgBinSpa1D(attRsg A, ixsGrid* G, abnRsgUni Bin, bnumRsgUni N, huniRsg* W
 void f_RsgBinSpa2D(attRsg A, ixsGrid* G, abnRsgBiv Bin, bnumRsgBiv N, hbivRsg* W, int* S, int nExp) {
     if (bDISP > 2) printf("f_RsgBinSpa2D: %d\n", nExp);
     u_Assert(A.nRsg <= G->nAllPerCell, "A.nRsg<=zG->nAllPerCell");
-    CheckRows(A.nRsg, Bin.n, "f_RsgBinSpa2D");
+    u_HistChkRows(A.nRsg, Bin.n, "signatures", "f_RsgBinSpa2D");
     CheckBiv(N, "f_RsgBinSpa2D", true);
     CheckSpaFit((long)N.RO + N.RE + N.RC + N.RV, G->nCells, nExp, "f_RsgBinSpa2D: ix ~= nBinSpaExp");
     f_GridPosx(G, A.Pos.V, A.Pos.H, A.nRsg);
