@@ -1,0 +1,313 @@
+// Two-pass 8-connected labelling with label pairs resolved by sorting and a
+// breadth-first flood over the pairs.
+#include "A_SEGM/CoCoExtr/Detect/ConnComp.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "A_ANF/Array/ArrayAnf.h"
+#include "A_ANF/ImgMap/BinMap.h"
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+#include "MathAlg/Sort/SortAnf.h"
+
+// ---------------------------------------------------------------- record
+
+int u_CoCoCapCC(const cocoDet& S) { return S.nAll / 4 + 1; }
+
+void m_BWcoco(cocoDet* S, const int szM[2]) {
+    u_Check(szM[0] >= 0 && szM[1] >= 0, "m_BWcoco: map size [%d %d] below 0\n", szM[0], szM[1]);
+    u_Check(S->nBytPerCC >= 0, "m_BWcoco: nBytPerCC %d below 0\n", S->nBytPerCC);
+    const size_t nPix = u_SizeMul((size_t)szM[0], (size_t)szM[1], "m_BWcoco");
+    u_Check(nPix <= (size_t)INT32_MAX - 8, "m_BWcoco: map [%d %d] too large\n", szM[0], szM[1]);
+    const int n = (int)nPix;
+    if (bDISPmem > 2) printf("m_BWcoco \t[%6d]", n);
+    S->szM[0] = szM[0];
+    S->szM[1] = szM[1];
+    const long nCap = n / 4 + 1;
+    S->MapLab = u_AllocArr<int>(n, "m_BWcoco");
+    S->IxON = u_AllocArr<int>(n, "m_BWcoco");
+    S->LabON = u_AllocArr<int>(n, "m_BWcoco");
+    S->Anf = u_AllocArr<int>(nCap + 1, "m_BWcoco");
+    S->Npix = u_AllocArr<int>(nCap, "m_BWcoco");
+    S->IxULC = u_AllocArr<int>(nCap, "m_BWcoco");
+    S->AreaCC = u_AllocArr<int>(nCap, "m_BWcoco");
+    S->OrdArea = u_AllocArr<int>(nCap, "m_BWcoco");
+    S->BytCC = u_AllocArr<uint8_t>((long)u_SizeMul((size_t)nCap, (size_t)S->nBytPerCC, "m_BWcoco"),
+                                   "m_BWcoco");
+    S->Anf[0] = -1;
+    S->Npix[0] = -1;
+    S->nAll = n;
+    if (bDISPmem > 2) printf(".\n");
+}
+
+void d_BWcoco(cocoDet S) {
+    free(S.BytCC);
+    free(S.OrdArea);
+    free(S.AreaCC);
+    free(S.IxULC);
+    free(S.Npix);
+    free(S.Anf);
+    free(S.LabON);
+    free(S.IxON);
+    free(S.MapLab);
+}
+
+void i_BWcocoSzM(cocoDet* S, const int szM[2]) {
+    S->szM[0] = szM[0];
+    S->szM[1] = szM[1];
+}
+
+void i_BWcocoOmit1pix(prmCoCo* P, int v) { P->bOmit1pix = v; }
+
+// ---------------------------------------------------------------- pass 1
+
+namespace {
+
+[[noreturn]] void StopPairs(int needed, int room) {
+    u_Stop("f_BWcoco: #pairs %d > #all %d.", needed, room);
+}
+
+// Appends one pair; the room is checked first, so the lists are never
+// written past their end.
+inline void AddPair(stuCoCo* W, int a, int b) {
+    if (W->nPrs + 1 > W->nAllPrs) StopPairs(W->nPrs + 1, W->nAllPrs);
+    W->PrsA[W->nPrs] = a;
+    W->PrsB[W->nPrs] = b;
+    W->nPrs++;
+}
+
+// Inserts a positive label into the ascending set L of at most three distinct
+// labels; a repeated label and a fourth distinct one are not kept.
+inline void SetInsert(int* L, int* n, int v) {
+    if (v <= 0) return;
+    for (int i = 0; i < *n; ++i)
+        if (L[i] == v) return;
+    if (*n == 3) return;
+    int i = *n;
+    while (i > 0 && L[i - 1] > v) {
+        L[i] = L[i - 1];
+        --i;
+    }
+    L[i] = v;
+    (*n)++;
+}
+
+}  // namespace
+
+void f_BWcocoPass1(uint8_t* map, int* MapLab, stuCoCo* W, prmCoCo P) {
+    const int R = W->szM[0], C = W->szM[1];
+    W->nON = 0;
+    W->nCan = 0;
+    W->nPrs = 0;
+    for (int r = 1; r < R - 1; ++r) {
+        for (int c = 1; c < C - 1; ++c) {
+            const size_t ix = (size_t)r * C + c;
+            if (map[ix] == 0) {
+                MapLab[ix] = 0;
+                continue;
+            }
+            W->nON++;
+            const size_t nw = ix - C - 1, no = ix - C, ne = ix - C + 1, we = ix - 1;
+            if (map[nw] == 0 && map[no] == 0 && map[ne] == 0 && map[we] == 0) {
+                const size_t sw = ix + C - 1, so = ix + C, se = ix + C + 1, ea = ix + 1;
+                if (P.bOmit1pix > 0 && map[sw] == 0 && map[so] == 0 && map[se] == 0 &&
+                    map[ea] == 0) {
+                    W->nON--;
+                    map[ix] = 0;
+                    MapLab[ix] = 0;
+                    continue;
+                }
+                AddPair(W, W->nCan + 1, 0);
+                W->nCan++;
+                MapLab[ix] = W->nCan;
+                continue;
+            }
+            int L[3], nL = 0;
+            SetInsert(L, &nL, MapLab[nw]);
+            SetInsert(L, &nL, MapLab[no]);
+            SetInsert(L, &nL, MapLab[ne]);
+            SetInsert(L, &nL, MapLab[we]);
+            MapLab[ix] = L[0];
+            for (int k = 1; k < nL; ++k) {
+                AddPair(W, L[0], L[k]);
+                AddPair(W, L[k], L[0]);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- resolution
+
+namespace {
+
+void SortRun(int* v, int n, int maxBubble) {
+    if (n < 2) return;
+    if (n == 2) {
+        if (v[1] < v[0]) {
+            int t = v[0];
+            v[0] = v[1];
+            v[1] = t;
+        }
+    } else if (n <= maxBubble) {
+        f_SortAscI(v, n);
+    } else {
+        qsort(v, (size_t)n, sizeof(int), f_SortdAscI);
+    }
+}
+
+// Sorts the pairs of W, drops repeated ones and floods over them; fin[p] gets
+// the final label of provisional label p (fin holds nCan + 1 entries, zeroed).
+// Returns the component count. lv: display level of the steps that V2 shows
+// at 4 (the variant shows them one earlier).
+int Resolve(stuCoCo* W, int* fin, int maxBubble, int lv) {
+    const int nPrs = W->nPrs;
+    int* A = W->PrsA;
+    int* B = W->PrsB;
+    if (bDISP >= lv) printf("\tSorting...");
+    sortInt* S = u_AllocArr<sortInt>(nPrs, "f_BWcoco");
+    int* Bs = u_AllocArr<int>(nPrs, "f_BWcoco");
+    for (int j = 0; j < nPrs; ++j) {
+        S[j].val = A[j];
+        S[j].ix = j;
+    }
+    qsort(S, (size_t)nPrs, sizeof(sortInt), f_SortcAscI);
+    for (int j = 0; j < nPrs; ++j) {
+        A[j] = S[j].val;
+        Bs[j] = B[S[j].ix];
+    }
+    for (int j = 0; j < nPrs; ++j) B[j] = Bs[j];
+    free(Bs);
+    free(S);
+    if (bDISP >= lv) printf("1 ");
+    int* E = u_AllocArr<int>((long)nPrs + 1, "f_BWcoco");
+    int nRun = f_FindEquEdg(A, nPrs, E);
+    if (bDISP >= lv) printf("2 ");
+    for (int k = 0; k < nRun; ++k) SortRun(B + E[k], E[k + 1] - E[k], maxBubble);
+    if (bDISP >= lv) printf("3 ");
+
+    // Repeated pairs go. Each pair is compared with its predecessor in the
+    // sorted list: a write goes to a position below the one being read, so
+    // that predecessor is still in place when it is compared.
+    int nKept = 0;
+    for (int j = 0; j < nPrs; ++j) {
+        if (j == 0 || A[j] > A[j - 1] || B[j] > B[j - 1]) {
+            const int a = A[j], b = B[j];
+            A[nKept] = a;
+            B[nKept] = b;
+            nKept++;
+        }
+    }
+    nRun = f_FindEquEdg(A, nKept, E);
+    if (bDISP >= lv - 1) printf("#prs unique %d ", nKept);
+    // Every provisional label owns its pair (label, 0): run k holds label k + 1.
+    u_Assert(nRun == W->nCan, "nRun==nCan");
+
+    if (bDISP >= lv) printf("\n\tDisjoints on %d can...", W->nCan);
+    int* Q = u_AllocArr<int>(nKept, "f_BWcoco");
+    int* runEnd = u_AllocArr<int>((long)nRun, "f_BWcoco");
+    for (int k = 0; k < nRun; ++k) runEnd[k] = E[k + 1];
+    int nCC = 0;
+    for (int p = 1; p <= W->nCan; ++p) {
+        if (fin[p] != 0) continue;
+        fin[p] = ++nCC;
+        int nQ = 0;
+        for (int j = E[p - 1]; j < runEnd[p - 1]; ++j)
+            if (B[j] > 0) Q[nQ++] = B[j];
+        for (int i = 0; i < nQ; ++i) {
+            const int q = Q[i];
+            if (fin[q] != 0) continue;
+            fin[q] = nCC;
+            if (q > p) {
+                for (int j = E[q - 1]; j < runEnd[q - 1]; ++j)
+                    if (B[j] > 0) Q[nQ++] = B[j];
+                runEnd[q - 1] = E[q - 1];  // followed once: the run is emptied
+            }
+        }
+    }
+    free(runEnd);
+    free(Q);
+    free(E);
+    if (bDISP >= lv - 1) printf("#CC %d ", nCC);
+    return nCC;
+}
+
+// Pass 2 with the stop code of the caller (1 for V2, 255 for the pass function).
+int Pass2(uint8_t* map, const int* fin, int* MapLab, const stuCoCo& W, int* IxON, int* LabON,
+          int code) {
+    const int R = W.szM[0], C = W.szM[1];
+    int n = 0;
+    for (int r = 1; r < R - 1; ++r) {
+        for (int c = 1; c < C - 1; ++c) {
+            const size_t ix = (size_t)r * C + c;
+            if (map[ix] == 0) continue;
+            // A map changed since pass 1 may hold more ON pixels than the
+            // lists were counted for: those are counted, not written.
+            if (n < W.nON) {
+                const int lab = fin[MapLab[ix]];
+                MapLab[ix] = lab;
+                IxON[n] = (int)ix;
+                LabON[n] = lab;
+            }
+            n++;
+        }
+    }
+    if (n != W.nON) {
+        printf("WWWWWARNING cONs are different (1st/2nd pass): %d<>%d\n", W.nON, n);
+        fflush(stdout);
+        exit(code);
+    }
+    return n;
+}
+
+// The whole labelling; lv is the display level of V2's level-3 messages.
+void Label(uint8_t* map, cocoDet* S, prmCoCo P, const char* name, int maxBubble, int lv,
+           int pass2Code) {
+    const clock_t t0 = clock();
+    const int R = S->szM[0], C = S->szM[1];
+    u_Check(R >= 0 && C >= 0 && (long long)R * C <= S->nAll,
+            "%s: map [%d %d] larger than the record (%d pixels)\n", name, R, C, S->nAll);
+    if (bDISP >= lv) printf("%s [%d %d] (omit 1-pix %d)...", name, R, C, P.bOmit1pix);
+    f_MapBord2ZeroUch(map, S->szM);
+    f_MapBord2ZeroInt(S->MapLab, R, C);
+
+    stuCoCo W;
+    W.szM[0] = R;
+    W.szM[1] = C;
+    const long room = lroundf(1.5f * (float)R * (float)C);
+    u_Check(room <= INT32_MAX, "%s: map [%d %d] too large for the pair lists\n", name, R, C);
+    W.nAllPrs = (int)room;
+    W.PrsA = u_AllocArr<int>(W.nAllPrs, "f_BWcoco");
+    W.PrsB = u_AllocArr<int>(W.nAllPrs, "f_BWcoco");
+    if (bDISP >= 3) printf("1st pass...");
+    f_BWcocoPass1(map, S->MapLab, &W, P);
+    if (bDISP >= lv + 1) printf("cON %d  cCan %d  cPrs %d \n", W.nON, W.nCan, W.nPrs);
+
+    int* fin = u_AllocArr<int>((long)W.nCan + 1, "f_BWcoco");
+    const int nCC = Resolve(&W, fin, maxBubble, lv + 1);
+    S->nCC = nCC;
+    S->nON = W.nON;
+    const long nPix = (long)R * C;
+    S->fracON = nPix > 0 ? (float)W.nON / (float)nPix : 0.0f;
+
+    if (bDISP >= lv + 1) printf("\t2nd pass...");
+    Pass2(map, fin, S->MapLab, W, S->IxON, S->LabON, pass2Code);
+    if (bDISP >= lv + 2) printf("Free...");
+    free(fin);
+    free(W.PrsB);
+    free(W.PrsA);
+    if (bDISP >= lv + 1) DispDur(t0);
+    if (bDISP >= lv) printf("done.\n");
+}
+
+}  // namespace
+
+void f_BWcocoV2(uint8_t* map, cocoDet* S, prmCoCo P) { Label(map, S, P, "f_BWcocoV2", 6, 3, 1); }
+
+void f_BWcocoV3(uint8_t* map, cocoDet* S, prmCoCo P) { Label(map, S, P, "f_BWcocoV3", 9, 2, 255); }
+
+int f_BWcocoPass2(uint8_t* map, int* fin, int* MapLab, stuCoCo W, int* IxON, int* LabON) {
+    return Pass2(map, fin, MapLab, W, IxON, LabON, 255);
+}
