@@ -204,7 +204,7 @@ TEST(RegionSelect, ByAreaAndLarge) {
 // ---------------------------------------------------------------- views and patches
 
 TEST(RegionView, BoxListSharesArraysAndScales) {
-    BoxList L(2);
+    BoxList L(3);
     L.Add(1, 3, 2, 5);
     L.Add(4, 4, 0, 7);
     bbxL V;

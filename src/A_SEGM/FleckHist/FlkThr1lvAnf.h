@@ -52,6 +52,7 @@ void i_FlhDepthAuto(prmFlkm* P, const int* sz);
 void v_FlkmPrm(prmFlkm P);
 
 // ---- allocate and free ----
+// sz: rows, cols and the third value, three ints as dimImgSpc.szLev holds them.
 void m_FlkThrWkb(wkbFlkThr* W, const int* sz);
 void d_FlkThrWkb(wkbFlkThr W);
 void m_FLKTHR1LV(flkTHR1LV* T, const int* sz, prmFlkm P);
