@@ -136,3 +136,30 @@ void li_BndgSpc(attBndg*, int, const char* path) {
     fclose(f);
     DispRevise("li_BndgSpc");
 }
+
+// ---- histogram record ----
+
+void w_BndgHuni(huniBndg H, FILE* f) {
+    const char* src = "w_BndgHuni";
+    if (H.nBinOri != 8 && H.nBinOri != 12) u_Stop("%s: nBinOri %d not 8 or 12.\n", src, H.nBinOri);
+    w_RackInt(f, H.Geom.rows(), BNDG_GEOM_N, BNDGNBINS);
+    w_I32(f, src, H.nBinOri);
+    w_Raw(f, src, H.Ori, sizeof(int32_t), (size_t)H.nBinOri);
+}
+
+void r_BndgHuni(FILE* f, huniBndg* H) {
+    const char* src = "r_BndgHuni";
+    // The rack shape and the sector count are checked before anything is
+    // read into the histograms: they have fixed sizes.
+    const int k = r_U8(f, src);
+    const int c = r_I32(f, src);
+    if (k != BNDG_GEOM_N || c != BNDGNBINS)
+        u_Stop("%s: rack %d x %d, expected %d x %d.\n", src, k, c, BNDG_GEOM_N, BNDGNBINS);
+    for (int i = 0; i < BNDG_GEOM_N; ++i) r_Raw(f, src, *H->Geom.L[i], sizeof(int32_t), BNDGNBINS);
+    const int nOri = r_I32(f, src);
+    if (nOri != 8 && nOri != 12) u_Stop("%s: nBinOri %d not 8 or 12.\n", src, nOri);
+    if (nOri > H->nBinOri)
+        u_Stop("%s: nBinOri %d above the %d allocated.\n", src, nOri, H->nBinOri);
+    r_Raw(f, src, H->Ori, sizeof(int32_t), (size_t)nOri);
+    H->nBinOri = nOri;
+}
