@@ -1,6 +1,6 @@
 // Boundaries of one pyramid level: the record bonDet with its allocation and
-// release. Only the record is built here; tracing and characterisation come
-// with the rest of the boundary code.
+// release, and the extraction limits prmBonDet. Only the records are built
+// here; tracing and characterisation come with the rest of the boundary code.
 // Pixels of all boundaries lie one after the other in Pix (rows first, int16);
 // boundary k owns Pix entries Anf[k] .. Anf[k] + Npx[k] - 1.
 // m_BonDet allocates every array (zero-filled); d_BonDet frees them in reverse
@@ -53,6 +53,14 @@ struct bonDet {
     uint8_t bCwd = 0;
     int nAllPix = 0;
     int nAllBon = 0;              // nAllPix / 4
+};
+
+// Area limits of the boundary extraction: a component is traced when
+// lim0 < area < lim1. Plain record, passed by value.
+struct prmBonDet {
+    int lim0 = 0;      // lower area limit, exclusive
+    int lim1 = 0;      // upper area limit, exclusive
+    uint8_t bRsv = 0;  // kept in the record; the boundary code does not read it
 };
 
 // ---- allocate and free ----

@@ -265,6 +265,8 @@ void u_DescFileHeadMax(int n, fhedDesc* H) {
     if (bDISP > 2) printf("u_DescFileHeadMax: max SzM [%d %d]\n", mxV, mxH);
 }
 
+void v_DescHeadUsual(const fhedDesc& H, const char* who) { checkHeadUsual(H, who); }
+
 // ---------------------------------------------------------------- printers
 
 void DispVectCountSaved(dimArchit A, spcDESCAbs S) {

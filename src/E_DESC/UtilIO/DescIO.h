@@ -25,6 +25,9 @@ void lim_Desc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path);
 // ---- heads ----
 // Reads and checks the head of an image or focus descriptor file.
 void li_DescHead(fhedDesc* H, const char* path);
+// The head checks of li_DescHead (levels 1..10, sides 1..DESCHEAD_SZMAX,
+// depth 1..5, space type 1 or 2); who prefixes the message. Stops (exit 1).
+void v_DescHeadUsual(const fhedDesc& H, const char* who);
 // Largest szV and szH over the first n names of AFILENAMES, typ of the last.
 void u_DescFileHeadMax(int n, fhedDesc* H);
 
