@@ -589,12 +589,10 @@ void CONT1trc(wkbRREDtx* W, const int szLev[2], crvRRE1lv* C, prmCntXtr) {
     d_CntMrkIx(M);
     for (int t = 0; t < 3; t++) {
         crvPix* cp = P[t];
+        // Tracing keeps nCrv below nAll, so the nCrv + 1 starts fit.
+        if (cp->nAll > 0) u_CrvNpx2Anf(cp->Npx, cp->nCrv, cp->Anf);
         long sum = 0;
-        if (cp->nAll > 0) cp->Anf[0] = 0;  // tracing keeps nCrv below nAll
-        for (int k = 0; k < cp->nCrv; k++) {
-            cp->Anf[k + 1] = cp->Anf[k] + cp->Npx[k];
-            sum += cp->Npx[k];
-        }
+        for (int k = 0; k < cp->nCrv; k++) sum += cp->Npx[k];
         C->ntPix[t] = (int)sum;
     }
     if (bDISP > 2) printf("nRRE %4d %4d %4d\n", C->CrvRdg.nCrv, C->CrvRiv.nCrv, C->CrvEdg.nCrv);
