@@ -183,6 +183,17 @@ void u_CntAttSel(const attCnt& src, ixsArr list, attCnt* dst) {
     for (int k = 0; k < list.nEnt; k++) u_CntApnd1(src, list.Ix[k], dst);
 }
 
+void u_CntAttSelGrid(const attCnt& src, attCnt* dst, ixsGrid grid, int cell, int bReset) {
+    if (cell < 0 || cell >= grid.nCells)
+        u_Stop("u_CntAttSelGrid: cell %d outside the grid of %d cells\n", cell, grid.nCells);
+    if (bReset > 0) i_CntZhl(dst);
+    ixsArr list;
+    list.Ix = grid.Ix[cell];
+    list.nEnt = grid.Npt[cell];
+    list.nAll = grid.nAllPerCell;
+    u_CntAttSel(src, list, dst);
+}
+
 void f_CollCONTpyr(const attRRE* levels, int nLev, int, int, attRRE* dst) {
     if (bDISPload > 0) printf("f_CollCONTpyr");
     for (int l = 0; l < nLev; l++) {

@@ -1,12 +1,14 @@
 // Running contour counts over a collection of images (per level and in total,
 // in the globals CntKtLev and CntKtTot), per-image averages and collection
 // estimates; and the copying of contours between attCnt records: whole records,
-// collections over levels or types, and rows selected by an index list.
+// collections over levels or types, and rows selected by an index list or a
+// grid cell.
 // Appended rows carry exactly the columns the contour files carry (Les, Str,
 // Ori, Pos, RGB, Ctr); a target never grows: overflow stops the run.
 #pragma once
 
 #include "A_CONT/CntAnfSpc.h"
+#include "IMGPROC/Grid/Grid.h"   // ixsGrid
 
 // ---- records ----
 // Counts per level over a run; rows in the order ridge, river, edge, skeleton,
@@ -54,6 +56,9 @@ void u_CntCountDisp(int nImg);
 void u_CntApnd(const attCnt& src, attCnt* dst, const char* label);
 void u_CntApnd1(const attCnt& src, int index, attCnt* dst);
 void u_CntAttSel(const attCnt& src, ixsArr list, attCnt* dst);
+// The rows listed in one grid cell, in list order (bReset > 0 empties dst first);
+// a cell outside the grid stops the run.
+void u_CntAttSelGrid(const attCnt& src, attCnt* dst, ixsGrid grid, int cell, int bReset);
 void f_CollCONTpyr(const attRRE* levels, int nLev, int a, int b, attRRE* dst);
 void u_CntApndSpcFi(const attCnt* levels, int nLev, int a, int b, attCnt* dst);
 void u_CNTapndSpcFi(const attRRE* levels, int typ, int nLev, int a, int b, attCnt* dst);

@@ -240,3 +240,18 @@ TEST(BoxMean, BlocksInsideTheMap) {
     EXPECT_EQ(d[4], 45);         // 270 / 6
     EXPECT_EQ(d[11], (60 + 70 + 100 + 110) / 4);
 }
+
+TEST(Range, SmallestMapsWithAWholeWindow) {
+    // 3 x 3: one interior pixel; a corner value reaches it.
+    int s3[2] = {3, 3};
+    std::vector<uint8_t> m3 = Spot<uint8_t>(3, 3, 0, 0, 200), d3(9, 9);
+    f_IfltRng33(m3.data(), s3, d3.data());
+    EXPECT_EQ(d3, (std::vector<uint8_t>{0, 0, 0, 0, 200, 0, 0, 0, 0}));
+    // 5 x 5: one computed pixel, repeated over the second ring.
+    int s5[2] = {5, 5};
+    std::vector<uint8_t> m5 = Spot<uint8_t>(5, 5, 0, 4, 90), d5(25, 9);
+    f_IfltRng55(m5.data(), s5, d5.data());
+    for (int r = 0; r < 5; r++)
+        for (int c = 0; c < 5; c++)
+            EXPECT_EQ(d5[r * 5 + c], (r >= 1 && r <= 3 && c >= 1 && c <= 3) ? 90 : 0) << r << c;
+}
