@@ -179,6 +179,28 @@ TEST_F(ClosedCurve, FullArcBufferEndsThePartitionWithBothCountsZero) {
     EXPECT_EQ(W.NmPek[2], 4);
 }
 
+TEST_F(ClosedCurve, TooManyPeaksEndThePartitionWithBothCountsZero) {
+    // A staircase of 9998 pixels: in the window of size 3 every position bends
+    // alike, the tie-break makes every other one a peak: far more than 3749.
+    cvpb::Curve K;
+    for (int i = 0; i < 9998; ++i) {
+        K.R.push_back((int16_t)(i / 2));
+        K.C.push_back((int16_t)((i + 1) / 2));
+    }
+    d_CVPWKB(W);
+    W = wkbCVP();
+    m_CVPWKB(&W, 8 * 10000);
+    PW.smlstPrp = 0.0001f;
+    PW.lrgstAbs = 5;
+    std::string out =
+        kt::CaptureStdout([&] { f_CvpClosed(K.view(), S.get(), &W, A.get(), PW, PI); });
+    EXPECT_NE(out.find("f_BowPeaks: window 0 holds more than 3749 peaks"), std::string::npos)
+        << out;
+    EXPECT_EQ(W.NmPek[0], 3749);
+    EXPECT_EQ(W.Arc.nArc, 0);
+    EXPECT_EQ(W.Str.nStr, 0);
+}
+
 TEST_F(ClosedCurve, RefusesAnUnsetLargestWindow) {
     cvpb::Curve K = cvpb::Block(20);
     PW.lrgstAbs = -1;
