@@ -18,11 +18,6 @@ namespace {
 // orientation that is not a number; -1 is "no sector".
 constexpr int MXIXORI = 12;
 
-void SetInFunc(const char* label) {
-    strncpy(inFunc, label, sizeof inFunc - 1);
-    inFunc[sizeof inFunc - 1] = '\0';
-}
-
 // Orientation sector of each contour: 8 sectors give 8 to an orientation that
 // is not a number, 12 sectors give -1; histograms skip -1.
 void BinOri(const float* ori, int n, int nOri, int* bix, const char* src) {
@@ -79,18 +74,18 @@ void f_CntBinIdf1D(attCnt A, bedgCntUni E, abnCntUni* Bin) {
     u_Assert(n <= Bin->nAll, "nC<=Bin->nAll");
     if (bDISP > 2) printf("f_CntBinIdf1D \t[%4d]", n);
     int H[NBINSCNT + 1] = {};
-    SetInFunc("Les");
+    u_InFuncSet("Les");
     f_HistBixF(A.Les, n, E.Len, E.N.len, H, Bin->Len);
-    SetInFunc("Str");
+    u_InFuncSet("Str");
     f_HistBixF(A.Str, n, E.Str, E.N.str, H, Bin->Str);
     BinOri(A.Ori, n, E.N.ori, Bin->Ori, "f_CntBinIdf1D");
-    SetInFunc("Red");
+    u_InFuncSet("Red");
     f_HistBixF(A.RGB.R, n, E.Crm, E.N.crm, H, Bin->R);
-    SetInFunc("Grn");
+    u_InFuncSet("Grn");
     f_HistBixF(A.RGB.G, n, E.Crm, E.N.crm, H, Bin->G);
-    SetInFunc("Blu");
+    u_InFuncSet("Blu");
     f_HistBixF(A.RGB.B, n, E.Crm, E.N.crm, H, Bin->B);
-    SetInFunc("not def");
+    u_InFuncSet("not def");
     Bin->n = n;
     if (bDISP > 2) printf(".\n");
 }

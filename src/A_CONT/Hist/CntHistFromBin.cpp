@@ -5,6 +5,7 @@
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "MathAlg/Statistics/Hist/HistUtil.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ void CheckUniN(const bnumCntUni& N, const char* src, bool needSet) {
 void CheckBivN(int nLS, int nLO, const char* src, bool needSet) {
     CheckBinN(nLS, mxnqCntLS, src, "nLS", needSet);
     CheckBinN(nLO, mxnqCntLO, src, "nLO", needSet);
-}
-
-// The level's contours index the index record by row: it must hold them all.
-void CheckRows(int nCnt, int nBin, const char* src) {
-    if (nCnt > 0 && nCnt > nBin)
-        u_Stop("%s: %d contours, %d bin-index rows.\n", src, nCnt, nBin);
 }
 
 // Every cell adds a block of `block` counts: the spatial histogram must hold
@@ -165,7 +160,7 @@ void CNTBinHflt(abnCNTSpc B, bnumCntUni NU, bnumCntBiv NB, hvllCNT* H) {
 
 void f_CntBinSpaUni(attCnt A, ixsGrid* G, abnCntUni Bin, bnumCntUni N, huniCnt* W, int* S, int* ix) {
     u_Assert(A.nCnt <= G->nAllPerCell, "A.nCnt<=zG->nAllPerCell");
-    CheckRows(A.nCnt, Bin.n, "f_CntBinSpaUni");
+    u_HistChkRows(A.nCnt, Bin.n, "contours", "f_CntBinSpaUni");
     f_GridPosx(G, A.Pos.V, A.Pos.H, A.nCnt);
     for (int c = 0; c < G->nCells; ++c) {
         i_CntHuniAtt(N, W);
@@ -184,7 +179,7 @@ void f_CntBinSpaUni(attCnt A, ixsGrid* G, abnCntUni Bin, bnumCntUni N, huniCnt* 
 
 void f_CntBinSpa2D(attCnt A, ixsGrid* G, abnCntBiv Bin, bnumCntBiv N, hbivCnt* W, int* S, int* ix) {
     u_Assert(A.nCnt <= G->nAllPerCell, "A.nCnt<=zG->nAllPerCell");
-    CheckRows(A.nCnt, Bin.n, "f_CntBinSpa2D");
+    u_HistChkRows(A.nCnt, Bin.n, "contours", "f_CntBinSpa2D");
     f_GridPosx(G, A.Pos.V, A.Pos.H, A.nCnt);
     for (int c = 0; c < G->nCells; ++c) {
         i_CntHbivAtt(N, W);

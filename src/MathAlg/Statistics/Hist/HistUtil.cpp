@@ -2,6 +2,7 @@
 #include "MathAlg/Statistics/Hist/HistUtil.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -521,4 +522,33 @@ void DispHistArr(histArr A, const char* label) {
         printf("%d: ", i);
         DispHist(A.Hist + (size_t)A.nBinPerDty * i, A.nBinPerDty, 3, "");
     }
+}
+
+// ---- checks shared by the per-type bin and histogram code ----
+
+void u_InFuncSet(const char* label) { snprintf(inFunc, sizeof inFunc, "%s", label); }
+
+void u_HistChkBinN(int v, int mx, const char* src, const char* what) {
+    if (v < 0 || v > mx) u_Stop("%s: %s %d not in 0..%d.\n", src, what, v, mx);
+}
+
+void u_HistChkSel(const int* sel, int nSel, int n, const char* src) {
+    for (int i = 0; i < nSel; ++i)
+        if (sel[i] < 0 || sel[i] >= n)
+            u_Stop("%s: selected row %d not in 0..%d.\n", src, sel[i], n - 1);
+}
+
+void u_HistChkRows(int nItem, int nBin, const char* noun, const char* src) {
+    if (nItem > 0 && nItem > nBin) u_Stop("%s: %d %s, %d bin-index rows.\n", src, nItem, noun, nBin);
+}
+
+void u_HistChkSize(long size, int nBin, const char* src) {
+    if (size < 1 || size > nBin)
+        u_Stop("%s: %ld counts do not fit the spatial histogram of %d.\n", src, size, nBin);
+}
+
+void u_HistAddBlock(int* S, int* p, const int* h, int k, int nExp, const char* txt) {
+    u_Assert(*p + k <= nExp, txt);
+    f_HistAdd2Hist(S, *p, h, k);
+    *p += k;
 }

@@ -107,6 +107,23 @@ void f_HistDiffEucL(int** L1, int** L2, int nL, int n, float* D);
 
 // ---- adding and inserting into a concatenated histogram H ----
 void f_HistAdd2Hist(int* H, int off, const int* h, int n);
+
+// ---- checks shared by the per-type bin and histogram code ----
+// Names the running function in inFunc, for the accumulators' messages.
+void u_InFuncSet(const char* label);
+// Stops unless 0 <= v <= mx: a bin number past a fixed histogram would make
+// zeroing, counting and copying run past it. what names the number.
+void u_HistChkBinN(int v, int mx, const char* src, const char* what);
+// Stops on a selected row outside 0..n-1 of the index record.
+void u_HistChkSel(const int* sel, int nSel, int n, const char* src);
+// Stops when a level holds more items (noun: "arcs", ...) than its
+// bin-index record has rows: the items index it by row.
+void u_HistChkRows(int nItem, int nBin, const char* noun, const char* src);
+// Stops unless the spatial size holds at least one count and fits nBin.
+void u_HistChkSize(long size, int nBin, const char* src);
+// Adds the k counts of h into S at *p and advances *p; asserts (text txt)
+// that the block ends within nExp.
+void u_HistAddBlock(int* S, int* p, const int* h, int k, int nExp, const char* txt);
 void f_HistAddToTot(const int* h, int* T, int n);
 // Adds list entry l at *off and advances *off by n, for l = 0 .. nL-1.
 void f_HistAdd2HistL(int* H, int* off, int** L, int nL, int n);

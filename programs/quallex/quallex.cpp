@@ -1,0 +1,250 @@
+// quallex: matches one descriptor file (the query) against every descriptor
+// file named in a list file (all image or all focus descriptor files) and
+// writes the overall results to "Mes/Vec.txt" or the named result file, and
+// the per-type results to "Mes/MesDtyDis.txt" and "Mes/MesDtySim.txt". The
+// folder "Mes" is created (mode 0700) at every start. Nothing is written
+// unless the whole list was matched.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "A_ANF/Archit/ArchitAnf.h"
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+#include "A_ANF/PPP/TextFile.h"
+#include "E_DESC/Anf/DescSpc.h"
+#include "E_DESC/Mtch/DmtcComb.h"
+#include "E_DESC/Mtch/DmtcMes.h"
+#include "E_DESC/Mtch/DmtcPrm.h"
+#include "E_DESC/Mtch/DmtcPrmFile.h"
+#include "E_DESC/Mtch/DmtcVecFrmt.h"
+#include "E_DESC/Mtch/DmtcVecLst.h"
+#include "E_DESC/UtilIO/DescFileHead.h"
+#include "E_DESC/UtilIO/DescIO.h"
+#include "F_SEARCH/FocAnf.h"
+#include "F_SEARCH/Proc/PELKTR.h"
+#include "IMGPROC/Proc/ImgZug.h"
+
+namespace {
+
+constexpr int kNameLen = 255;  // 254 characters and the terminator
+constexpr int kResLen = 510;   // 509 characters and the terminator
+const char* const kFoldMes = "Mes";
+const char* const kResDefault = "Mes/Vec.txt";
+const char* const kResDis = "Mes/MesDtyDis.txt";
+const char* const kResSim = "Mes/MesDtySim.txt";
+
+struct dmtcAdmin {
+    char finaQuery[kNameLen] = {};
+    char finaList[kNameLen] = {};
+    char finaRes[kResLen] = {};
+    bool bRes = false;
+    int nFiles = -1;
+    char finaPrm[kNameLen] = {};
+    bool bPrm = false;
+};
+
+void u_ExplQuallex() {
+    puts("Requires one (vector) filename and a file holding a list of filenames:");
+    puts("\t quallex [file path (.vec | .vef)] [file path (list of files)]");
+    puts("Example:");
+    puts("\t quallex Desc/img1.vec DscFinas.txt");
+}
+
+// Copies a name into a run-record field of cap bytes; a longer one is refused.
+void copyName(char* dst, const char* src, int cap) {
+    size_t len = strlen(src);
+    if (len >= (size_t)cap) u_Stop("name of %zu characters exceeds %d: %s\n", len, cap - 1, src);
+    memcpy(dst, src, len + 1);
+}
+
+void takeExisting(char* dst, const char* path) {
+    if (!v_FileExists(path)) u_Stop("cannot find file %s\n", path);
+    copyName(dst, path, kNameLen);
+}
+
+void takeResult(dmtcAdmin* D, const char* path) {
+    // A parameter file is recognised by this part of its name; writing the
+    // results under such a name would overwrite one.
+    if (strstr(path, "PrmMtch"))
+        u_Stop("result file %s holds \"PrmMtch\" in its name: refused, it would overwrite a "
+               "parameter file\n",
+               path);
+    copyName(D->finaRes, path, kResLen);
+    D->bRes = true;
+}
+
+void makeMes() {
+    if (!v_DirExists(kFoldMes, 0)) mkdirc(kFoldMes);
+}
+
+void u_ArgReconnQuallex(int argc, char** argv, dmtcAdmin* D) {
+    if (argc < 3) {
+        DispVersProg();
+        u_ExplQuallex();
+        exit(1);
+    }
+    takeExisting(D->finaQuery, argv[1]);
+    takeExisting(D->finaList, argv[2]);
+    if (argc >= 4) {
+        if (strstr(argv[3], "PrmMtch")) {
+            takeExisting(D->finaPrm, argv[3]);
+            D->bPrm = true;
+        } else if (strstr(argv[3], "Mes")) {
+            takeResult(D, argv[3]);
+        }
+    }
+    if (argc >= 5 && strstr(argv[4], "Mes")) takeResult(D, argv[4]);
+    if (!D->bRes) {
+        makeMes();
+        copyName(D->finaRes, kResDefault, kResLen);
+    }
+}
+
+void u_DmtcReconn1vsVodr(const dmtcAdmin& D, dmtcVecFrmt* F) {
+    li_DescHead(&F->hedA, D.finaQuery);
+    li_DescHead(&F->hedB, AFILENAMES[0].c_str());
+    u_DescFileHeadMax(D.nFiles, &F->hedB);
+}
+
+// The largest extraction depth over the first n list files.
+int f_ListDepthMax(int n) {
+    int depth = 0;
+    for (int i = 0; i < n; ++i) {
+        fhedDesc H;
+        li_DescHead(&H, AFILENAMES[i].c_str());
+        if (H.depth > depth) depth = H.depth;
+    }
+    return depth;
+}
+
+void LoadDmtcPrm(mtrDVEC* M, const dmtcAdmin& D) {
+    if (D.bPrm) {
+        LoadPrmDmtcFromFile(D.finaPrm, &M->Lev);
+        DispPrmDVEClev(M->Lev, "-----  WGTS  -----");
+    } else {
+        puts("No param file provided.");
+    }
+}
+
+void DispPrmFileMtchProvided(const dmtcAdmin& D) {
+    if (D.bPrm)
+        printf("Prms Mtch by %s. # changes: %d\n", D.finaPrm, nPrmChangesMtch);
+    else
+        puts("Prms Mtch: no file provided");
+    if (D.bRes) printf("Prms Mes saved to %s.\n", D.finaRes);
+}
+
+bool writableDir(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && access(path, W_OK | X_OK) == 0;
+}
+
+// Every result file must be writable before the list is matched, so that a
+// run never ends with some of its result files written and others not.
+void v_QuallexResultFolders(const dmtcAdmin& D) {
+    if (!writableDir(kFoldMes)) u_Stop("folder %s is not a writable folder. Aborted\n", kFoldMes);
+    std::string res(D.finaRes);
+    size_t slash = res.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : res.substr(0, slash + 1);
+    if (!writableDir(dir.c_str()))
+        u_Stop("folder %s of the result file %s does not exist or is not writable. Aborted\n",
+               dir.c_str(), D.finaRes);
+}
+
+void loadQuery(const dmtcVecFrmt& F, const char* path, dimArchit* A, spcDESCAbs* S) {
+    if (F.bImg) {
+        imgZug Z;
+        li_Desc(A, S, &Z, path);
+        return;
+    }
+    focLoc L;
+    l_FocVecToAbs(A, &L, S, path);
+    if (S->ntDsc == -1) u_Stop("[main] %s not loaded. Aborted\n", path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    flgDmtc flg;
+    dmtcAdmin adm;
+    if (argc == 1) {
+        mtrDVEC M0;
+        DispDmtcPrms(M0.Lev, "defaults:");
+        DispDmtcPrmsTolPos(M0.Lev, "");
+    }
+    makeMes();
+    bDISPmem = 0;
+    bDISP = 0;
+    u_ArgReconnQuallex(argc, argv, &adm);
+
+    adm.nFiles = l_ListFinasToGLB(adm.finaList, 1);
+    if (adm.nFiles < 1) u_Stop("list file %s names no file. Aborted\n", adm.finaList);
+    const int n = adm.nFiles;
+
+    dmtcVecFrmt F;
+    u_DmtcReconn1vsVodr(adm, &F);
+    v_DmtcVecFormat(&F);
+    dimArchit A, B;
+    i_DmtcVecArchit(F, &A, &B);
+
+    // Each space is sized for the deepest file it will hold.
+    bDISPmem = 0;
+    spcDESCAbs SA, SB;
+    m_DESCabs(&SA, A.Spc, F.hedA.depth);
+    m_DESCabs(&SB, B.Spc, f_ListDepthMax(n));
+    loadQuery(F, adm.finaQuery, &A, &SA);
+
+    bDISP = 0;
+    mtrDVEC M;
+    LoadDmtcPrm(&M, adm);
+    u_DmtcArgParse(argc, argv, &flg, &M.Lev, &M.Spc, A.nLev);
+    if (bDISP > 0) {
+        DispArchitSize(A, "");
+        printf(" x ");
+        DispArchitSize(B, "");
+        printf("\n");
+    }
+    rngImgSpc R;
+    i_DimIspLevRng(&R, 0, A.nLev);
+    if (flg.bDty1) DispRevise("[main] single desc type not implemented");
+    i_DmtcEnsCRASgst(&M);
+    if (F.bImg) {
+        M.Ens.bndg = 1;
+        M.Ens.paar = 1;
+        M.nDty = 7;
+    }
+
+    mesMtchLst L;
+    gncDtyLst D;
+    m_MesMtchLst(&L, n);
+    m_GncDtyLst(&D, n, M.nDty);
+    v_QuallexResultFolders(adm);
+
+    DispSec("quallex: Matching");
+    VODRfll(n, F, A, &B, SA, &SB, R, M, &L, &D);
+
+    if (flg.bPrms) {
+        DispSec("Parameters used");
+        DispPrmMtchExtrChngd();
+        DispPrmDVEClev(M.Lev, "Total List:");
+    }
+
+    s_MesMtchLst(L, n, adm.finaRes);
+    s_DmtcItgLst(D.dis, n, M.nDty, kResDis);
+    s_DmtcItgLst(D.sim, n, M.nDty, kResSim);
+
+    DispFree(bDISPmem);
+    d_GncDtyLst(D);
+    d_MesMtchLst(L);
+    d_DESCabs(SB);
+    d_DESCabs(SA);
+    DispEOP();
+    if (flg.bPrms) DispDmtcEns(M.Ens);
+    DispPrmFileMtchProvided(adm);
+    return 0;
+}

@@ -1,0 +1,20 @@
+// Radial-signature bin indices on disk, raw little-endian, no closing numbers:
+// univariate record int32 n, then eight int32[n] arrays rds, elo, cir, ori,
+// aRad, red, green, blue (4 + 32 n bytes); bivariate record int32 n, then
+// RO, RE, RC, REO (4 + 16 n bytes); section int32 nLev, then per level the
+// univariate and the bivariate record. The gap indices and the pairs RV,
+// R1..R5 are not stored. Readers fill records allocated by m_RSGbinPyr.
+#pragma once
+#include <cstdio>
+
+#include "D_SHAPE/RadSig/Bin/RsgBinAnf.h"
+
+void w_RsgBin1D(FILE* f, abnRsgUni A);
+// A stored count above nAll stops with exit status 255, a negative one with 1.
+void r_RsgBin1D(FILE* f, abnRsgUni* A);
+void w_RsgBin2D(FILE* f, abnRsgBiv A);
+void r_RsgBin2D(FILE* f, abnRsgBiv* A);
+void w_RSGbinSpc(FILE* f, abnRSGSpc S);
+// A level count outside 1..9 or above the levels allocated stops before any
+// level is read.
+void r_RSGbinSpc(FILE* f, abnRSGSpc* S);

@@ -1,0 +1,304 @@
+// quallex as a process in a scratch folder: start without arguments, the
+// argument forms (parameter file, result file, an option in third place), the
+// result files of image and focus lists (7 and 5 columns), skipped entries
+// (-2.0 everywhere), and the refusals, none of which leaves a result file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "programs/ProgFixture.h"
+
+namespace {
+
+using namespace kt_prog;
+
+const char* const kUsage =
+    "Version 1.20\n"
+    "Requires one (vector) filename and a file holding a list of filenames:\n"
+    "\t quallex [file path (.vec | .vef)] [file path (list of files)]\n"
+    "Example:\n"
+    "\t quallex Desc/img1.vec DscFinas.txt\n";
+
+const char* const kSkipped = "-2.000 -2.000000000000 0.000 0.000";
+
+// Images a, b (moved), c (moved further), d (4 levels, larger); focus files
+// fa, fb (3 levels), fq (2 levels), and the lists of them.
+std::string Folder(const std::string& name) {
+    std::string d = Scratch(name);
+    WriteImage(d + "/a.dsc");
+    WriteImage(d + "/b.dsc", 0.02f);
+    WriteImage(d + "/c.dsc", 0.05f);
+    WriteImage(d + "/d.dsc", 0, 192, 256, 4);
+    EXPECT_EQ(WriteFocus(d + "/fa.dsf", 0, 96, 0, 128), 3);
+    EXPECT_EQ(WriteFocus(d + "/fb.dsf", 4, 96, 8, 128, 0.01f), 3);
+    EXPECT_EQ(WriteFocus(d + "/fq.dsf", 24, 72, 32, 96), 2);
+    EXPECT_EQ(WriteFocus(d + "/f4.dsf", 0, 192, 0, 256, 0, 192, 256, 4), 4);
+    WriteText(d + "/img.txt", "a.dsc\nb.dsc\nc.dsc\n");
+    WriteText(d + "/foc.txt", "fa.dsf\nfb.dsf\nfq.dsf\nf4.dsf\nfa.dsf\n");
+    return d;
+}
+
+std::vector<std::string> FileLines(const std::string& path) { return Lines(Slurp(path)); }
+
+// Splits a line at its blanks.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> w;
+    size_t at = 0;
+    while (at < line.size()) {
+        size_t sp = line.find(' ', at);
+        if (sp == std::string::npos) sp = line.size();
+        if (sp > at) w.push_back(line.substr(at, sp - at));
+        at = sp + 1;
+    }
+    return w;
+}
+
+TEST(Quallex, WithoutArgumentsPrintsDefaultsAndUsage) {
+    std::string d = Scratch("qx_noarg");
+    ProgRun r = RunProg(d, "quallex", "");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.substr(0, 36), "defaults:\n\n\tCnt.wLen          2.000\n");
+    EXPECT_NE(r.out.find("Default tolerance position: \n\t cnt  0.5000\n"), std::string::npos);
+    EXPECT_EQ(After(r.out, "Version 1.20\n"), kUsage);
+    EXPECT_TRUE(Exists(d + "/Mes"));
+    struct stat st;
+    ASSERT_EQ(stat((d + "/Mes").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    std::string d1 = Scratch("qx_onearg");
+    r = RunProg(d1, "quallex", "a.dsc");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, kUsage);
+    EXPECT_TRUE(Exists(d1 + "/Mes"));
+}
+
+TEST(Quallex, ImageListSevenColumns) {
+    std::string d = Folder("qx_img");
+    ProgRun r = RunProg(d, "quallex", "a.dsc img.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("----------   quallex: Matching   ----------\n"), std::string::npos);
+    EXPECT_NE(r.out.find("No param file provided.\n"), std::string::npos);
+    EXPECT_EQ(After(r.out, "EndOfProgram."), "EndOfProgram.\nPrms Mtch: no file provided\n");
+    std::vector<std::string> vec = FileLines(d + "/Mes/Vec.txt");
+    ASSERT_EQ(vec.size(), 3u);
+    // Self-match: distance 0; the similarity is the product of the per-type
+    // shares of levels holding the type (2 of 3 for four of the seven types),
+    // taken in float.
+    EXPECT_EQ(vec[0], "0.000 0.197530895472 0.000 0.000");
+    std::vector<std::string> dis = FileLines(d + "/Mes/MesDtyDis.txt");
+    std::vector<std::string> sim = FileLines(d + "/Mes/MesDtySim.txt");
+    ASSERT_EQ(dis.size(), 4u);
+    ASSERT_EQ(sim.size(), 4u);
+    EXPECT_EQ(dis[0], "3 7");
+    EXPECT_EQ(sim[0], "3 7");
+    EXPECT_EQ(dis[1],
+              "0.000000000 0.000000000 0.000000000 0.000000000 0.000000000 0.000000000 "
+              "0.000000000 ");
+    EXPECT_EQ(sim[1],
+              "1.000000000 0.666666687 1.000000000 0.666666687 1.000000000 0.666666687 "
+              "0.666666687 ");
+    for (int i = 2; i <= 3; ++i) {
+        std::vector<std::string> w = Words(dis[i]);
+        ASSERT_EQ(w.size(), 7u);
+        for (const std::string& v : w) EXPECT_NE(v, "0.000000000") << i;  // moved images
+        EXPECT_EQ(Words(sim[i]).size(), 7u);
+    }
+}
+
+TEST(Quallex, FocusListFiveColumnsAndSkippedEntries) {
+    std::string d = Folder("qx_foc");
+    ProgRun r = RunProg(d, "quallex", "fa.dsf foc.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    // Entry 2 holds fewer levels than the query, entry 3 more than the space.
+    EXPECT_NE(r.out.find("[Main]: fewer levels loaded   2<  3. Not impl. yet, scuzi.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("nLevFocLoaded 4 > nLevAllocatedAbs 3. NOT loaded.\n"),
+              std::string::npos)
+        << r.out;
+    std::vector<std::string> vec = FileLines(d + "/Mes/Vec.txt");
+    ASSERT_EQ(vec.size(), 5u);
+    // Radial signatures and straights lie on 2 of the 3 levels: (2/3)^2.
+    EXPECT_EQ(vec[0], "0.000 0.444444477558 0.000 0.000");
+    EXPECT_EQ(vec[2], kSkipped);
+    EXPECT_EQ(vec[3], kSkipped);
+    EXPECT_EQ(vec[4], vec[0]);
+    std::vector<std::string> dis = FileLines(d + "/Mes/MesDtyDis.txt");
+    ASSERT_EQ(dis.size(), 6u);
+    EXPECT_EQ(dis[0], "5 5");
+    EXPECT_EQ(Words(dis[2]).size(), 5u);
+    const std::string skip5 = "-2.000000000 -2.000000000 -2.000000000 -2.000000000 -2.000000000 ";
+    EXPECT_EQ(dis[3], skip5);
+    EXPECT_EQ(dis[4], skip5);
+    EXPECT_EQ(FileLines(d + "/Mes/MesDtySim.txt")[4], skip5);
+}
+
+TEST(Quallex, ImageEntryWithOtherLevelCountSkipped) {
+    std::string d = Folder("qx_imglev");
+    // The 4-level image d.dsc in a 3-level run: skipped without a message,
+    // as it does not have fewer levels.
+    WriteText(d + "/mix.txt", "a.dsc\nd.dsc\nb.dsc\n");
+    ProgRun r = RunProg(d, "quallex", "a.dsc mix.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> vec = FileLines(d + "/Mes/Vec.txt");
+    ASSERT_EQ(vec.size(), 3u);
+    EXPECT_EQ(vec[1], kSkipped);
+    EXPECT_EQ(r.out.find("[Main]"), std::string::npos);
+    // The other way round: a 3-level image in a 4-level run has fewer levels.
+    WriteText(d + "/mix4.txt", "d.dsc\na.dsc\n");
+    r = RunProg(d, "quallex", "d.dsc mix4.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("[Main]: fewer levels loaded   3<  4. Not impl. yet, scuzi.\n"),
+              std::string::npos);
+    vec = FileLines(d + "/Mes/Vec.txt");
+    ASSERT_EQ(vec.size(), 2u);
+    EXPECT_EQ(vec[1], kSkipped);
+    EXPECT_EQ(FileLines(d + "/Mes/MesDtySim.txt")[2],
+              "-2.000000000 -2.000000000 -2.000000000 -2.000000000 -2.000000000 "
+              "-2.000000000 -2.000000000 ");
+}
+
+TEST(Quallex, NeighbourListsHoldTheLargerSide) {
+    // The entry is the larger image: matched as side A against the query, its
+    // 300 contours on level 2 exceed lists sized for the query alone.
+    std::string d = Folder("qx_capacity");
+    WriteManyContours(d + "/big.dsc", 400, 400, 300);
+    WriteText(d + "/big.txt", "big.dsc\na.dsc\n");
+    ProgRun r = RunProg(d, "quallex", "a.dsc big.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> vec = FileLines(d + "/Mes/Vec.txt");
+    ASSERT_EQ(vec.size(), 2u);
+    EXPECT_EQ(vec[1], "0.000 0.197530895472 0.000 0.000");
+}
+
+TEST(Quallex, ListSpaceTakesTheLargestDepth) {
+    // The first list file has depth 1, the second depth 3 with 195 radial
+    // signatures on level 2, more than a space of depth 1 holds there (192).
+    std::string d = Folder("qx_depth");
+    WriteDepth(d + "/deep.dsc", 3, 195);
+    WriteDepth(d + "/flat.dsc", 1, 0);
+    WriteText(d + "/depth.txt", "flat.dsc\ndeep.dsc\n");
+    ProgRun r = RunProg(d, "quallex", "flat.dsc depth.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(FileLines(d + "/Mes/Vec.txt").size(), 2u);
+}
+
+TEST(Quallex, ArgumentForms) {
+    std::string d = Folder("qx_args");
+    WriteText(d + "/PrmMtchA.txt", "Cnt.wLen 3\nShp.tolAreRel 0.4\n");
+    WriteText(d + "/prm.txt", "Cnt.wLen 3\n");
+    ProgRun r = RunProg(d, "quallex", "a.dsc img.txt PrmMtchA.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("-----  WGTS  -----\n"), std::string::npos);
+    EXPECT_EQ(After(r.out, "EndOfProgram."),
+              "EndOfProgram.\nPrms Mtch by PrmMtchA.txt. # changes: 2\n");
+    EXPECT_EQ(FileLines(d + "/Mes/Vec.txt").size(), 3u);
+
+    r = RunProg(d, "quallex", "a.dsc img.txt Mes/r1.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(After(r.out, "EndOfProgram."),
+              "EndOfProgram.\nPrms Mtch: no file provided\nPrms Mes saved to Mes/r1.txt.\n");
+    EXPECT_EQ(FileLines(d + "/Mes/r1.txt"), FileLines(d + "/Mes/Vec.txt"));
+
+    r = RunProg(d, "quallex", "a.dsc img.txt PrmMtchA.txt Mes/r2.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(After(r.out, "EndOfProgram."),
+              "EndOfProgram.\nPrms Mtch by PrmMtchA.txt. # changes: 2\n"
+              "Prms Mes saved to Mes/r2.txt.\n");
+    EXPECT_EQ(FileLines(d + "/Mes/r2.txt").size(), 3u);
+
+    // Neither "PrmMtch" nor "Mes": not read positionally, still an option.
+    r = RunProg(d, "quallex", "a.dsc img.txt --verbose");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("verbose bDISP = 1"), std::string::npos);
+    r = RunProg(d, "quallex", "a.dsc img.txt prm.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("No param file provided.\n"), std::string::npos);
+}
+
+TEST(Quallex, PrmsPrintsParametersAndSelection) {
+    std::string d = Folder("qx_prms");
+    ProgRun r = RunProg(d, "quallex", "fa.dsf foc.txt --prms");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("----------   Parameters used   ----------\n"
+                         "Parameters changed:\nTotal List:\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(After(r.out, "EndOfProgram.\n-----  Ensemble selection -----\ncnt     1\n"), "");
+    EXPECT_NE(r.out.find("bndg    0\npaar    0\n"), std::string::npos);
+}
+
+TEST(Quallex, RefusalsWriteNoResult) {
+    std::string d = Folder("qx_refuse");
+    WriteText(d + "/empty.txt", "");
+    WriteText(d + "/gone.txt", "a.dsc\nnosuch.dsc\n");
+    WriteText(d + "/imgfoc.txt", "a.dsc\nfa.dsf\nb.dsc\n");
+    WriteText(d + "/focimg.txt", "fa.dsf\na.dsc\nfb.dsf\n");
+    std::string lng(255, 'q');
+    WriteText(d + "/" + lng, "");
+    struct Case {
+        const char* what;
+        std::string args;
+        std::string out;  // the end of standard output
+    } cases[] = {
+        {"missing query", "nosuch.dsc img.txt", "cannot find file nosuch.dsc\n"},
+        {"missing list", "a.dsc nolist.txt", "cannot find file nolist.txt\n"},
+        {"missing parameter file", "a.dsc img.txt PrmMtchX.txt",
+         "cannot find file PrmMtchX.txt\n"},
+        {"missing list entry", "a.dsc gone.txt", "file nosuch.dsc does not exist - quitting"},
+        {"empty list", "a.dsc empty.txt", "list file empty.txt names no file. Aborted\n"},
+        {"mixed kinds", "a.dsc foc.txt",
+         "v_DmtcVecFormat: combination vec/vef not implemented:\n"
+         "\t use either two image files (vec) or two focus files (veF)"},
+        // The pairing compares the query with the last list file only; an
+        // entry of the other kind is refused by its reader.
+        {"focus entry in an image list", "a.dsc imgfoc.txt",
+         "li_Desc: fa.dsf is not an image descriptor file (typ=11)\n"},
+        {"image entry in a focus list", "fa.dsf focimg.txt",
+         "r_FocHead: file idf is 1, should be 11. Old file version?[nLev 3, h=3 w=2]\n"},
+        {"result over a parameter file", "a.dsc img.txt x Mes/PrmMtch2.txt",
+         "result file Mes/PrmMtch2.txt holds \"PrmMtch\" in its name: refused, it would "
+         "overwrite a parameter file\n"},
+        {"result folder missing", "a.dsc img.txt Mes/none/r.txt",
+         "folder Mes/none/ of the result file Mes/none/r.txt does not exist or is not "
+         "writable. Aborted\n"},
+        {"single type", "a.dsc img.txt --dty skl",
+         "Revise: [main] single desc type not implemented.\n"},
+        {"long name", "a.dsc " + lng, "name of 255 characters exceeds 254: " + lng + "\n"},
+        {"long result name", "a.dsc img.txt Mes/" + std::string(506, 'r'),
+         "name of 510 characters exceeds 509: Mes/" + std::string(506, 'r') + "\n"},
+    };
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, "quallex", c.args);
+        EXPECT_EQ(r.code, 1) << c.what;
+        ASSERT_GE(r.out.size(), c.out.size()) << c.what << ": " << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.out.size()), c.out) << c.what;
+        EXPECT_FALSE(Exists(d + "/Mes/Vec.txt")) << c.what;
+        EXPECT_FALSE(Exists(d + "/Mes/MesDtyDis.txt")) << c.what;
+        EXPECT_FALSE(Exists(d + "/Mes/MesDtySim.txt")) << c.what;
+    }
+}
+
+TEST(Quallex, QueryNotLoadedStops) {
+    std::string d = Folder("qx_unloaded");
+    WriteUnloadable(d + "/small.dsf");
+    WriteText(d + "/small.txt", "small.dsf\n");
+    ProgRun r = RunProg(d, "quallex", "small.dsf small.txt");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(After(r.out, "nLevFocLoaded"),
+              "nLevFocLoaded 3 > nLevAllocatedAbs 1. NOT loaded.\n"
+              "[main] small.dsf not loaded. Aborted\n");
+    EXPECT_FALSE(Exists(d + "/Mes/Vec.txt"));
+}
+
+TEST(Quallex, MesMustBeAWritableFolder) {
+    std::string d = Folder("qx_mesfile");
+    WriteText(d + "/Mes", "not a folder\n");
+    ProgRun r = RunProg(d, "quallex", "a.dsc img.txt");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(After(r.out, "folder Mes"), "folder Mes is not a writable folder. Aborted\n");
+    EXPECT_EQ(Slurp(d + "/Mes"), "not a folder\n");
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// sembrin as a process in a scratch folder: the argument forms and usage, the
+// refusals (missing file, mixed kinds, missing result folder, single type),
+// the result blocks of a self-match and of a pair of different images, the
+// dumps of the first direction, the parameter file and the options.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "programs/ProgFixture.h"
+
+namespace {
+
+using namespace kt_prog;
+
+const char* const kUsage =
+    "Version 1.20\n"
+    "Requires at least two (vector) filenames as arguments [.vec | .vef]:\n"
+    "\t sembrin <file path> <file path>\n"
+    "Example:\n"
+    "\t sembrin Desc/img1.vec Desc/img2.vec\n";
+
+// A folder with two image files (the second moved), two focus files and Mes/.
+std::string Folder(const std::string& name, bool withMes = true) {
+    std::string d = Scratch(name);
+    WriteImage(d + "/a.dsc");
+    WriteImage(d + "/b.dsc", 0.02f);
+    WriteFocus(d + "/fa.dsf", 0, 96, 0, 128);
+    WriteFocus(d + "/fb.dsf", 4, 96, 8, 128, 0.01f);
+    if (withMes) mkdir((d + "/Mes").c_str(), 0700);
+    return d;
+}
+
+TEST(Sembrin, UsageWithFewerThanTwoFiles) {
+    std::string d = Scratch("sem_usage");
+    for (const char* args : {"", "a.dsc"}) {
+        ProgRun r = RunProg(d, "sembrin", args);
+        EXPECT_EQ(r.code, 1) << args;
+        EXPECT_EQ(r.out, kUsage) << args;
+    }
+}
+
+TEST(Sembrin, MissingFilesAndMisplacedOption) {
+    std::string d = Folder("sem_missing");
+    struct Case {
+        const char* args;
+        const char* out;
+    } cases[] = {
+        {"a.dsc nosuch.dsc", "cannot find file nosuch.dsc\n"},
+        {"nosuch.dsc a.dsc", "cannot find file nosuch.dsc\n"},
+        {"a.dsc b.dsc PrmMtchNone.txt", "cannot find file PrmMtchNone.txt\n"},
+        // An option before the files is taken as file 1.
+        {"--verbose a.dsc b.dsc", "cannot find file --verbose\n"},
+    };
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, "sembrin", c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+}
+
+TEST(Sembrin, LongPathRefused) {
+    std::string d = Folder("sem_long");
+    std::string name(255, 'x');
+    WriteText(d + "/" + name, "");
+    ProgRun r = RunProg(d, "sembrin", "a.dsc " + name);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "path of 255 characters exceeds 254: " + name + "\n");
+}
+
+TEST(Sembrin, MixedKindsStopBeforeLoading) {
+    std::string d = Folder("sem_mixed");
+    for (const char* args : {"a.dsc fa.dsf", "fa.dsf a.dsc"}) {
+        ProgRun r = RunProg(d, "sembrin", args);
+        EXPECT_EQ(r.code, 1) << args;
+        EXPECT_EQ(r.out,
+                  "v_DmtcVecFormat: combination vec/vef not implemented:\n"
+                  "\t use either two image files (vec) or two focus files (veF)")
+            << args;
+    }
+    EXPECT_FALSE(Exists(d + "/Mes/NNspcCnt12"));
+}
+
+TEST(Sembrin, StopsAtTheFirstDumpWithoutMes) {
+    std::string d = Folder("sem_nomes", false);
+    ProgRun r = RunProg(d, "sembrin", "a.dsc b.dsc");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("file Mes/NNspcCnt12 not openable\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("MatchResults"), std::string::npos);
+    EXPECT_FALSE(Exists(d + "/Mes"));
+}
+
+TEST(Sembrin, SelfMatchOfAnImage) {
+    std::string d = Folder("sem_self");
+    ProgRun r = RunProg(d, "sembrin", "a.dsc a.dsc");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("----------   sembrin: Matching   ----------\n"), std::string::npos);
+    // Every type finds itself: distance 0; the similarity is the share of the
+    // three levels that hold the type (radial signatures and straights: 2).
+    EXPECT_EQ(After(r.out, "-----  desctypes"),
+              "-----  desctypes  ----- [nDty 5]\n"
+              "dty  dis       sim\n"
+              "skl  0.000000  1.000000\n"
+              "rsg  0.000000  0.666667\n"
+              "arc  0.000000  1.000000\n"
+              "str  0.000000  0.666667\n"
+              "shp  0.000000  1.000000\n"
+              "eodty.\n"
+              "-----  img  -----\n"
+              "dis 0.000000\n"
+              "sim 1.000000\n"
+              "eoimg.\n"
+              "EndOfProgram.\n"
+              "Prms Mtch: no file provided\n");
+    EXPECT_NE(r.out.find("\n-----  MatchResults  -----\nnLevRes 3 1 0\n-----  12  -----\nDistSum:\n"
+                         "SklDisSum12 0.000 0.000 0.000 \n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("-----  21  -----\nDistSum:\nSklDisSum21 "), std::string::npos);
+    EXPECT_NE(r.out.find("-----  Ndsc  -----\nNdsc1:\nSklNdsc1    3    2    1 \n"),
+              std::string::npos);
+    for (const char* dump :
+         {"NNspcCnt12", "NNspcRsg12", "NNspcArcGst12", "NNspcStrGst12", "NNspcShp12"})
+        EXPECT_TRUE(Exists(d + "/Mes/" + dump)) << dump;
+    EXPECT_FALSE(Exists(d + "/Mes/NNspcTtrg12"));
+    EXPECT_FALSE(Exists(d + "/Mes/NNspcBndg12"));
+    EXPECT_FALSE(Exists(d + "/Mes/NNspcCnt21"));
+}
+
+TEST(Sembrin, OverallResultIsThatOfTheContours) {
+    std::string d = Folder("sem_pair");
+    ProgRun r = RunProg(d, "sembrin", "a.dsc b.dsc");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::string skl = After(r.out, "\nskl  ");
+    ASSERT_GE(skl.size(), 25u);
+    std::string dis = skl.substr(6, 8), sim = skl.substr(16, 8);
+    EXPECT_NE(dis, "0.000000");
+    EXPECT_NE(After(r.out, "-----  img  -----\ndis " + dis + "\nsim " + sim + "\neoimg.\n"), "")
+        << r.out;
+}
+
+TEST(Sembrin, NeighbourListsHoldTheLargerSide) {
+    // File 1 is the larger image: its 300 contours on level 2 exceed what
+    // lists sized for file 2 alone would hold; both directions run.
+    std::string d = Folder("sem_capacity");
+    WriteManyContours(d + "/big.dsc", 400, 400, 300);
+    ProgRun r = RunProg(d, "sembrin", "big.dsc a.dsc");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("SklNdsc1    3    2  300 \n"), std::string::npos) << r.out;
+    r = RunProg(d, "sembrin", "a.dsc big.dsc");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST(Sembrin, EachSpaceTakesTheDepthOfItsFile) {
+    // File 1 of depth 3 holds 195 radial signatures on level 2; a space of
+    // file 2's depth 1 holds 192 there.
+    std::string d = Folder("sem_depth");
+    WriteDepth(d + "/deep.dsc", 3, 195);
+    WriteDepth(d + "/flat.dsc", 1, 0);
+    ProgRun r = RunProg(d, "sembrin", "deep.dsc flat.dsc");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("RsgNdsc1    2    1  195 \n"), std::string::npos) << r.out;
+}
+
+TEST(Sembrin, SelfMatchOfAFocus) {
+    std::string d = Folder("sem_focus");
+    ProgRun r = RunProg(d, "sembrin", "fa.dsf fa.dsf");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("nLevRes 3 0 1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("-----  img  -----\ndis 0.000000\nsim 1.000000\neoimg.\n"),
+              std::string::npos);
+    r = RunProg(d, "sembrin", "fa.dsf fb.dsf");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST(Sembrin, FileNotLoadedStops) {
+    std::string d = Folder("sem_unloaded");
+    WriteUnloadable(d + "/small.dsf");
+    ProgRun r = RunProg(d, "sembrin", "small.dsf small.dsf");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("nLevFocLoaded 3 > nLevAllocatedAbs 1. NOT loaded.\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(After(r.out, "[main]"), "[main] small.dsf not loaded. Aborted\n");
+    EXPECT_FALSE(Exists(d + "/Mes/NNspcCnt12"));
+}
+
+TEST(Sembrin, ParameterFileOnlyByName) {
+    std::string d = Folder("sem_prm");
+    WriteText(d + "/PrmMtchA.txt", "# contours only\nCnt.wLen 3\n");
+    WriteText(d + "/other.txt", "Cnt.wLen 3\n");
+    ProgRun r = RunProg(d, "sembrin", "a.dsc b.dsc PrmMtchA.txt");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("EndOfProgram.\nPrms Mtch by PrmMtchA.txt. # changes: 1\n"),
+              std::string::npos);
+    r = RunProg(d, "sembrin", "a.dsc b.dsc other.txt");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("EndOfProgram.\nPrms Mtch: no file provided\n"), std::string::npos);
+    WriteText(d + "/PrmMtchBad.txt", "Cnt.wLen 3\nnokey 4\n");
+    r = RunProg(d, "sembrin", "a.dsc b.dsc PrmMtchBad.txt");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("u_DmtcPrmSscanf: Cannot read parameter line num 1: nokey 4\n"),
+              std::string::npos);
+}
+
+TEST(Sembrin, Options) {
+    std::string d = Folder("sem_opts");
+    ProgRun r = RunProg(d, "sembrin", "a.dsc b.dsc --prms --cntTolMtc 0.1 --nosuch");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("cntTolMtc 0.100\n"), std::string::npos);
+    EXPECT_NE(r.err.find("nosuch"), std::string::npos);
+    EXPECT_NE(r.out.find("----------   Parameters used   ----------\n"
+                         "Tol  Cnt [nLev 3]: \t\t0.10  0.10  0.10  \n"
+                         "Tol  Rsg [nLev 3]: \t\t0.02  0.04  0.06  \n"
+                         "Tol  Arc [nLev 3]: \t\t0.02  0.04  0.06  \n"
+                         "Tol  Str [nLev 3]: \t\t0.02  0.04  0.06  \n"),
+              std::string::npos)
+        << r.out;
+    r = RunProg(d, "sembrin", "a.dsc b.dsc --dty skl");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("dty skl\n"), std::string::npos);
+    EXPECT_EQ(After(r.out, "Revise:"), "Revise: [main] single desc type not implemented.\n");
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// Parameter file and long options: which lines set which field (keys anywhere
+// in the line, first type wins, an unparsed number still counts), the refusals
+// (unreadable line with its index, long line, last line without newline), the
+// options in command-line order with their echo lines, and the printers.
+#include "E_DESC/Mtch/DmtcPrmFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "A_ANF/PPP/Disp.h"
+#include "testutil/TestUtil.h"
+
+namespace {
+
+struct Quiet {
+    int d = bDISP, m = bDISPmem;
+    Quiet() { bDISP = bDISPmem = 0; }
+    ~Quiet() {
+        bDISP = d;
+        bDISPmem = m;
+    }
+};
+
+std::string WriteText(const char* name, const std::string& text) {
+    std::string p = kt::TempPath(name);
+    FILE* f = fopen(p.c_str(), "w");
+    fputs(text.c_str(), f);
+    fclose(f);
+    return p;
+}
+
+// Loads a parameter file into a fresh level record; the applied lines start empty.
+void Load(const std::string& text, prmDVEClev* L) {
+    APARAMFILELINES.clear();
+    std::string p = WriteText("PrmMtchT.txt", text);
+    LoadPrmDmtcFromFile(p.c_str(), L);
+}
+
+// Runs the option parser over a command line given as words.
+std::string Parse(std::vector<std::string> words, flgDmtc* F, mtrDVEC* M, int nLev) {
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    return kt::CaptureStdout(
+        [&] { u_DmtcArgParse((int)words.size(), argv.data(), F, &M->Lev, &M->Spc, nLev); });
+}
+
+TEST(DmtcPrmFile, FiveLineFile) {
+    Quiet q;
+    mtrDVEC M;
+    Load("# weights of the first test\n\nCnt.wLen 3\n #\nShp.tolAreRel 0.4\n", &M.Lev);
+    EXPECT_FLOAT_EQ(M.Lev.Cnt.wLen, 3.0f);
+    // The relative-area key sets the third tolerance of the record.
+    EXPECT_FLOAT_EQ(M.Lev.Shp.tolAreRel, 0.4f);
+    EXPECT_FLOAT_EQ(M.Lev.Shp.tolAxi, 0.5f);
+    EXPECT_FLOAT_EQ(M.Lev.Shp.tolRad, 0.5f);
+    EXPECT_EQ(nPrmChangesMtch, 2);
+    EXPECT_EQ(kt::CaptureStdout(DispPrmMtchExtrChngd),
+              "Parameters changed:\n\t Cnt.wLen 3 \n\t Shp.tolAreRel 0.4 \n");
+}
+
+TEST(DmtcPrmFile, WhichFieldALineSets) {
+    Quiet q;
+    {
+        // Contours are tried first: a remark naming a contour key wins.
+        mtrDVEC M;
+        Load("Rsg.wOri 0.9   # not Cnt.wOri\n", &M.Lev);
+        EXPECT_FLOAT_EQ(M.Lev.Cnt.wOri, 0.9f);
+        EXPECT_FLOAT_EQ(M.Lev.Rsg.wOri, 0.25f);
+        EXPECT_EQ(nPrmChangesMtch, 1);
+    }
+    {
+        // Joined by '=', the number is no second word: counted, nothing set.
+        mtrDVEC M;
+        Load("Cnt.wLen=3\n", &M.Lev);
+        EXPECT_FLOAT_EQ(M.Lev.Cnt.wLen, 2.0f);
+        EXPECT_EQ(nPrmChangesMtch, 1);
+        ASSERT_EQ(APARAMFILELINES.size(), 1u);
+        EXPECT_EQ(APARAMFILELINES[0], "Cnt.wLen=3");
+    }
+    {
+        // A key inside a longer word counts; the first word may be anything.
+        mtrDVEC M;
+        Load("myArc.disMaxima 12\nx 0.3 Str.wOri\n", &M.Lev);
+        EXPECT_FLOAT_EQ(M.Lev.Arc.disMax, 12.0f);
+        EXPECT_FLOAT_EQ(M.Lev.Str.wOri, 0.3f);
+        EXPECT_EQ(nPrmChangesMtch, 2);
+    }
+    {
+        // Figures are tried before bundles; within a type the key order decides.
+        mtrDVEC M;
+        Load("Bndg.wOri 0.1 Paar.wSch\nStr.tolPos 0.2 Str.wLen\n", &M.Lev);
+        EXPECT_FLOAT_EQ(M.Lev.Paar.wSch, 0.1f);
+        EXPECT_FLOAT_EQ(M.Lev.Bndg.wOri, 0.75f);
+        EXPECT_FLOAT_EQ(M.Lev.Str.wLen, 0.2f);
+        EXPECT_FLOAT_EQ(M.Lev.Str.tolPos, 0.5f);
+    }
+    {
+        // Blank lines and comments (first or second character '#') are skipped.
+        mtrDVEC M;
+        Load("   \t\n#Cnt.wLen 5\nx#Cnt.wLen 5\n", &M.Lev);
+        EXPECT_FLOAT_EQ(M.Lev.Cnt.wLen, 2.0f);
+        EXPECT_EQ(nPrmChangesMtch, 0);
+    }
+}
+
+TEST(DmtcPrmFileDeath, UnreadableLines) {
+    mtrDVEC M;
+    // Not a comment: the '#' is the third character.
+    EXPECT_STOP(Load("Cnt.wLen 3\n  #\n", &M.Lev), 1,
+                "u_DmtcPrmSscanf: Cannot read parameter line num 1:   #\n");
+    // Keys are compared with their case.
+    EXPECT_STOP(Load("\ncnt.wLen 3\n", &M.Lev), 1,
+                "u_DmtcPrmSscanf: Cannot read parameter line num 1: cnt.wLen 3\n");
+}
+
+TEST(DmtcPrmFileDeath, LineLongerThanTheWorkingCopy) {
+    std::string pad(127 - 11, ' ');
+    std::string ok = "Cnt.wLen 4" + pad + "#";  // 127 characters
+    ASSERT_EQ(ok.size(), 127u);
+    mtrDVEC M;
+    Quiet q;
+    Load(ok + "\n", &M.Lev);
+    EXPECT_FLOAT_EQ(M.Lev.Cnt.wLen, 4.0f);
+    std::string lng = ok + "x";  // 128 characters
+    EXPECT_STOP(Load("# first\n" + lng + "\n", &M.Lev), 1,
+                "u_DmtcPrmSscanf: parameter line num 1 longer than 127 characters: Cnt.wLen 4");
+}
+
+TEST(DmtcPrmFileDeath, FileFaults) {
+    mtrDVEC M;
+    // More lines than line ends: the page counted one line too few.
+    EXPECT_STOP(Load("Cnt.wLen 3\nCnt.wStr 1", &M.Lev), 1,
+                "read lines \\(1\\) reached allocation \\(1\\)\\.");
+    std::string missing = kt::TempPath("PrmMtchNone.txt");
+    EXPECT_STOP(LoadPrmDmtcFromFile(missing.c_str(), &M.Lev), 1,
+                " f_FileTxtLineCount: could not open file .*PrmMtchNone.txt\n");
+}
+
+TEST(DmtcPrmFile, OptionTolMtcSetsLevelTolerancesOnly) {
+    Quiet q;
+    flgDmtc F;
+    mtrDVEC M;
+    std::string out = Parse({"prog", "a.dsc", "b.dsc", "--tolMtc", "0.1"}, &F, &M, 4);
+    EXPECT_EQ(out, "tolMtc 0.100 (for all descTypes)\n");
+    const prmMtrcSpc* first5[5] = {&M.Spc.Cnt, &M.Spc.Rsg, &M.Spc.Arc, &M.Spc.Str, &M.Spc.Shp};
+    const float def[10] = {0.02f, 0.04f, 0.06f, 0.08f, 0.1f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f};
+    for (const prmMtrcSpc* S : first5)
+        for (int l = 0; l < 10; ++l) EXPECT_FLOAT_EQ(S->Tol[l], l < 4 ? 0.1f : def[l]) << l;
+    for (int l = 0; l < 10; ++l) {
+        EXPECT_FLOAT_EQ(M.Spc.Bndg.Tol[l], def[l]);
+        EXPECT_FLOAT_EQ(M.Spc.Paar.Tol[l], def[l]);
+    }
+    EXPECT_FLOAT_EQ(M.Lev.Cnt.tolMtc, 0.025f);
+    EXPECT_FLOAT_EQ(M.Lev.Shp.tolMtc, 0.02f);
+}
+
+TEST(DmtcPrmFile, OptionsOverrideTheFileInCommandLineOrder) {
+    Quiet q;
+    flgDmtc F;
+    mtrDVEC M;
+    Load("Cnt.tolMtc 0.05\n", &M.Lev);
+    std::string out = Parse({"prog", "--cntTolMtc=0.1", "--wgtRGB", "0.3", "--wgtPos", "0.005",
+                             "--arcTolMtc", "0.2", "--arcTolMtc", "0.07"},
+                            &F, &M, 3);
+    EXPECT_EQ(out,
+              "cntTolMtc 0.100\nwgtRgb 0.300\nwgtPos 0.005\narcTolMtc 0.200\narcTolMtc 0.070\n");
+    EXPECT_FLOAT_EQ(M.Lev.Cnt.tolMtc, 0.1f);
+    EXPECT_FLOAT_EQ(M.Spc.Cnt.Tol[2], 0.1f);
+    EXPECT_FLOAT_EQ(M.Spc.Cnt.Tol[3], 0.08f);
+    EXPECT_FLOAT_EQ(M.Lev.Arc.tolMtc, 0.07f);
+    EXPECT_FLOAT_EQ(M.Spc.Arc.Tol[0], 0.07f);
+    EXPECT_FLOAT_EQ(M.Lev.Shp.wRgb, 0.3f);
+    EXPECT_FLOAT_EQ(M.Lev.Bndg.wRgb, 0.75f);
+    EXPECT_FLOAT_EQ(M.Lev.Cnt.wPos, 1.1f);
+    EXPECT_FLOAT_EQ(M.Lev.Paar.wPos, 0.005f);
+}
+
+TEST(DmtcPrmFile, EchoOnlyAndVerbosityOptions) {
+    Quiet q;
+    flgDmtc F;
+    mtrDVEC M;
+    mtrDVEC Def;
+    std::string out = Parse({"prog", "--nLev", "3", "--depth=2", "--bDISPmem", "2", "--verbose"},
+                            &F, &M, 3);
+    EXPECT_EQ(out, "nLev 3\ndepth 2\nbDISPmem 2\nverbose bDISP = 1");
+    EXPECT_EQ(bDISP, 1);
+    EXPECT_EQ(bDISPmem, 2);
+    EXPECT_EQ(F.bPrms, 0);
+    EXPECT_EQ(F.bDty1, 0);
+    EXPECT_FLOAT_EQ(M.Spc.Cnt.Tol[0], Def.Spc.Cnt.Tol[0]);
+    // A later option overrides an earlier one.
+    out = Parse({"prog", "--bDISP", "4", "--brief"}, &F, &M, 3);
+    EXPECT_EQ(out, "bDISP 4\n");
+    EXPECT_EQ(bDISP, 0);
+}
+
+TEST(DmtcPrmFile, FlagsGoToTheRecordOfEachCall) {
+    Quiet q;
+    mtrDVEC M;
+    flgDmtc F1, F2;
+    Parse({"prog", "--prms"}, &F1, &M, 3);
+    EXPECT_EQ(F1.bPrms, 1);
+    std::string out = Parse({"prog", "--prms", "--dty", "skl"}, &F2, &M, 3);
+    EXPECT_EQ(F2.bPrms, 1);
+    EXPECT_EQ(F2.bDty1, 1);
+    EXPECT_STREQ(F2.dty, "skl");
+    EXPECT_EQ(out, "dty skl\n");
+}
+
+TEST(DmtcPrmFile, UnknownOptionIsIgnored) {
+    Quiet q;
+    flgDmtc F;
+    mtrDVEC M;
+    testing::internal::CaptureStderr();
+    std::string out = Parse({"prog", "--tolMtcX", "5", "--nosuch", "--cntTolMtc", "0.2", "--prms=1"},
+                            &F, &M, 2);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "cntTolMtc 0.200\n");
+    EXPECT_NE(err.find("nosuch"), std::string::npos);
+    EXPECT_NE(err.find("tolMtcX"), std::string::npos);
+    EXPECT_EQ(F.bPrms, 0);
+    EXPECT_FLOAT_EQ(M.Lev.Cnt.tolMtc, 0.2f);
+}
+
+TEST(DmtcPrmFileDeath, DtyTextTooLong) {
+    flgDmtc F;
+    mtrDVEC M;
+    std::string lng(kDtyLen, 'x');
+    char* argv[] = {(char*)"prog", (char*)"--dty", &lng[0], nullptr};
+    EXPECT_STOP(u_DmtcArgParse(3, argv, &F, &M.Lev, &M.Spc, 3), 1,
+                "u_DmtcArgParse: dty text of 32 characters exceeds 31.\n");
+}
+
+TEST(DmtcPrmFile, DispDmtcPrmsListsAllKeys) {
+    mtrDVEC M;
+    std::string out = kt::CaptureStdout([&] { DispDmtcPrms(M.Lev, "defaults:"); });
+    std::vector<std::string> lines;
+    size_t at = 0, nl;
+    while ((nl = out.find('\n', at)) != std::string::npos) {
+        lines.push_back(out.substr(at, nl - at));
+        at = nl + 1;
+    }
+    ASSERT_EQ(lines.size(), 1u + 7u + 71u);
+    EXPECT_EQ(lines[0], "defaults:");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "\tCnt.wLen          2.000");
+    // Types in the order Cnt, Rsg, Arc, Str, Shp, Paar, Bndg.
+    EXPECT_EQ(lines[10], "");
+    EXPECT_EQ(lines[11], "\tRsg.wRad          2.500");
+    EXPECT_EQ(out.find("\tShp.tolAreRel     0.500\n\tShp.tolAxi        0.500\n") !=
+                  std::string::npos,
+              true);
+    size_t paar = out.find("Paar.wLen"), bndg = out.find("Bndg.wLen");
+    EXPECT_LT(paar, bndg);
+    EXPECT_EQ(lines.back(), "\tBndg.disMax       8.000");
+    EXPECT_EQ(out.find(" 0\n"), std::string::npos);
+}
+
+TEST(DmtcPrmFile, SmallPrinters) {
+    mtrDVEC M;
+    EXPECT_EQ(kt::CaptureStdout([&] { DispDmtcPrmsTolPos(M.Lev, ""); }),
+              "Default tolerance position: \n\t cnt  0.5000\n\t rsg  0.5000\n\t arc  0.6000\n"
+              "\t str  0.5000\n\t shp  0.3000\n\t paar 0.5000\n\t bndg 0.5000\n");
+    i_DmtcEnsCRASgst(&M);
+    EXPECT_EQ(kt::CaptureStdout([&] { DispDmtcEns(M.Ens); }),
+              "-----  Ensemble selection -----\ncnt     1\nrsg     1\narc     1\nstr     1\n"
+              "shp     1\nbndg    0\npaar    0\n--- type ---\ness     0\nbas     0\nbasG    1\n"
+              "gstOnly 0\n");
+}
+
+TEST(DmtcPrmFile, MetricPrinters) {
+    mtrDVEC M;
+    EXPECT_EQ(kt::CaptureStdout([&] { DispDmtrEns(M, 0, "", 0); }),
+              "Metric type was Dissimilarity\n");
+    i_MtrDVECtoSimi(&M);
+    EXPECT_EQ(kt::CaptureStdout([&] { DispDmtrEns(M, 0, "", 0); }), "Metric type was Similarity\n");
+    // With show on, the standard selection prints the contour, radial-signature,
+    // arc and straight parameters, as DispPrmDVEClev does before the shapes.
+    i_DmtcEnsCRASgst(&M);
+    std::string ens = kt::CaptureStdout([&] { DispDmtrEns(M, 0, "", 1); });
+    std::string lev = kt::CaptureStdout([&] { DispPrmDVEClev(M.Lev, "Total List:"); });
+    ASSERT_EQ(lev.find("Total List:\n"), 0u);
+    size_t shp = lev.find("Shp\n");
+    ASSERT_NE(shp, std::string::npos);
+    EXPECT_EQ(ens, "Metric type was Similarity\n" + lev.substr(12, lev.rfind('\n', shp - 1) + 1 - 12));
+    EXPECT_NE(lev.find("Shp.tolAreRel"), std::string::npos);
+    EXPECT_EQ(lev.find("Bndg."), std::string::npos);
+    EXPECT_EQ(lev.find("Paar."), std::string::npos);
+}
+
+TEST(DmtcPrmFileDeath, MetricOfNeitherMeasure) {
+    mtrDVEC M;
+    M.bDis = false;
+    EXPECT_STOP(DispDmtrEns(M, 0, "", 0), 1,
+                "Metric type was \\[Not Imp\\? \\[DispDmtrEns\\]\\] not implemented.\n");
+}
+
+TEST(DmtcPrmFile, HistogramWeightsAndLevelSetters) {
+    descTypF W;
+    i_DmtcWdtyCRAS(&W, 1, 2, 3, 4, 5);
+    const float want[10] = {0, 0, 0, 1, 2, 3, 4, 0, 0, 5};
+    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(W.V[i], want[i]) << i;
+    prmDVECspc S;
+    const float a[3] = {0.5f, 0.6f, 0.7f};
+    i_PrmDTOLarr(&S, 3, a);
+    EXPECT_FLOAT_EQ(S.Shp.Tol[2], 0.7f);
+    EXPECT_FLOAT_EQ(S.Shp.Tol[3], 0.08f);
+    EXPECT_FLOAT_EQ(S.Paar.Tol[0], 0.02f);
+    i_PrmDWLEVarr(&S, 3, a);
+    EXPECT_FLOAT_EQ(S.Cnt.Tol[0], 0.5f);
+    u_DmtcFieldNumAssert();
+}
+
+}  // namespace
