@@ -223,6 +223,9 @@ TEST(BonTrace, LoopBoundCutsTheChain) {
 TEST(BonPeri, ClosedOpenAndBadSteps) {
     std::vector<int16_t> R = {0, 0, 1, 1}, C = {0, 1, 1, 0};
     EXPECT_FLOAT_EQ(f_BonPeri(R.data(), C.data(), 4), 4.0f);
+    // A straight jump over one pixel counts like a diagonal step (kept).
+    std::vector<int16_t> Rj = {0, 0, 1}, Cj = {0, 2, 1};
+    EXPECT_NEAR(f_BonPeri(Rj.data(), Cj.data(), 3), 3 * 1.4142f, 1e-5);
     std::vector<int16_t> R2 = {0, 0, 0}, C2 = {0, 1, 4};
     EXPECT_STOP(f_BonPeri(R2.data(), C2.data(), 3), 1, "f_BonPeri: dH!=1\\|2: dH=3 \\[pix 1/3\\]");
     std::vector<int16_t> R3 = {0, 0, 0, 0}, C3 = {0, 1, 2, 3};  // closing gap of 3
