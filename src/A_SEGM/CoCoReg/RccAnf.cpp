@@ -18,7 +18,12 @@ void m_CoCoRcc(cocoDet* C, const int* sz) {
     m_BWcoco(C, sz);
 }
 
-// Border code of the set of sides touched.
+void DispRccBox(const rccBbox& B, int i) {
+    printf("%3d: %3d %3d %3d %3d  %5d  \n", i, B.Top[i], B.Bot[i], B.Lef[i], B.Rit[i], B.Area[i]);
+}
+
+}  // namespace
+
 uint8_t u_BordCode(bool t, bool r, bool b, bool l) {
     const int n = (int)t + (int)r + (int)b + (int)l;
     switch (n) {
@@ -42,12 +47,6 @@ uint8_t u_BordCode(bool t, bool r, bool b, bool l) {
             return 200;
     }
 }
-
-void DispRccBox(const rccBbox& B, int i) {
-    printf("%3d: %3d %3d %3d %3d  %5d  \n", i, B.Top[i], B.Bot[i], B.Lef[i], B.Rit[i], B.Area[i]);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- allocate and free
 

@@ -94,6 +94,11 @@ void m_RccNest1Lv(rccPlcm* P, int n);
 void d_RccNest1Lv(rccPlcm P);
 
 // ---- boxes and border codes ----
+// Border code of the set of image sides a box touches: 0 none; 1..4 top,
+// right, bottom, left; 11..16 two sides (top-right, right-bottom,
+// bottom-left, left-top, top-bottom, left-right); 100..103 all but bottom,
+// left, top, right; 200 all four.
+uint8_t u_BordCode(bool t, bool r, bool b, bool l);
 // Needs C's lists sorted by component (f_BWcocoRegIx); stops when C has more
 // regions than B holds.
 void f_RccBbox(cocoDet C, rccBbox* B);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "A_ANF/PPP/RawIO.h"
+#include "A_SEGM/CoCoReg/RccAnf.h"
 #include "MathAlg/Statistics/Hist/HistUtil.h"
 
 void f_BonBbox(bonDet* B) {
@@ -33,26 +34,11 @@ void f_BonBbox(bonDet* B) {
     B->bBbox = 1;
 }
 
-// Border code of a set of touched sides (the scheme of the region boxes).
-static uint8_t BordCode(bool t, bool r, bool b, bool l) {
-    int n = (int)t + (int)r + (int)b + (int)l;
-    if (n == 0) return 0;
-    if (n == 4) return 200;
-    if (n == 1) return t ? 1 : r ? 2 : b ? 3 : 4;
-    if (n == 3) return !b ? 100 : !l ? 101 : !t ? 102 : 103;
-    if (t && r) return 11;
-    if (r && b) return 12;
-    if (b && l) return 13;
-    if (l && t) return 14;
-    if (t && b) return 15;
-    return 16;
-}
-
 void f_BonBboxBord(bonDet* B, int m) {
     u_Assert(B->bBbox != 0, "f_BonBboxBord: f_BonBbox was not run.");
     const int rows = B->szM[0], cols = B->szM[1];
     for (int k = 0; k < B->nBon; ++k)
-        B->BordVal[k] = BordCode(B->Top[k] <= m, B->Rit[k] >= cols - 1 - m,
+        B->BordVal[k] = u_BordCode(B->Top[k] <= m, B->Rit[k] >= cols - 1 - m,
                                  B->Bot[k] >= rows - 1 - m, B->Lef[k] <= m);
     B->bBord = 1;
 }
