@@ -51,9 +51,22 @@ TEST(BonBord, CodesOfTheTable) {
         {1, 8, 3, 8, 101},  {3, 8, 1, 8, 102},  {1, 8, 1, 5, 103},  {0, 9, 0, 9, 200},
         {2, 7, 2, 7, 0},    {0, 5, 3, 5, 1},
     };
-    for (auto& c : cases)
-        EXPECT_EQ(u_BonBordCode(c.top, c.bot, c.lef, c.rit, 10, 10, 1), c.code)
-            << c.top << " " << c.bot << " " << c.lef << " " << c.rit;
+    const int n = (int)(sizeof cases / sizeof cases[0]);
+    BonLev L(4 * (n + 1));
+    L.B.szM[0] = 10;
+    L.B.szM[1] = 10;
+    L.B.nBon = n;
+    for (int k = 0; k < n; ++k) {
+        L.B.Top[k] = (int16_t)cases[k].top;
+        L.B.Bot[k] = (int16_t)cases[k].bot;
+        L.B.Lef[k] = (int16_t)cases[k].lef;
+        L.B.Rit[k] = (int16_t)cases[k].rit;
+    }
+    L.B.bBbox = 1;
+    f_BonBboxBord(&L.B, 1);
+    for (int k = 0; k < n; ++k)
+        EXPECT_EQ(L.B.BordVal[k], cases[k].code)
+            << cases[k].top << " " << cases[k].bot << " " << cases[k].lef << " " << cases[k].rit;
 }
 
 TEST(BonBord, LevelCodesMarginAndInsideArea) {

@@ -33,9 +33,9 @@ void f_BonBbox(bonDet* B) {
     B->bBbox = 1;
 }
 
-uint8_t u_BonBordCode(int top, int bot, int lef, int rit, int rows, int cols, int m) {
-    bool t = top <= m, b = bot >= rows - 1 - m, l = lef <= m, r = rit >= cols - 1 - m;
-    int n = (int)t + (int)b + (int)l + (int)r;
+// Border code of a set of touched sides (the scheme of the region boxes).
+static uint8_t BordCode(bool t, bool r, bool b, bool l) {
+    int n = (int)t + (int)r + (int)b + (int)l;
     if (n == 0) return 0;
     if (n == 4) return 200;
     if (n == 1) return t ? 1 : r ? 2 : b ? 3 : 4;
@@ -50,9 +50,10 @@ uint8_t u_BonBordCode(int top, int bot, int lef, int rit, int rows, int cols, in
 
 void f_BonBboxBord(bonDet* B, int m) {
     u_Assert(B->bBbox != 0, "f_BonBboxBord: f_BonBbox was not run.");
+    const int rows = B->szM[0], cols = B->szM[1];
     for (int k = 0; k < B->nBon; ++k)
-        B->BordVal[k] =
-            u_BonBordCode(B->Top[k], B->Bot[k], B->Lef[k], B->Rit[k], B->szM[0], B->szM[1], m);
+        B->BordVal[k] = BordCode(B->Top[k] <= m, B->Rit[k] >= cols - 1 - m,
+                                 B->Bot[k] >= rows - 1 - m, B->Lef[k] <= m);
     B->bBord = 1;
 }
 

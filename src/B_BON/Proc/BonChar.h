@@ -18,8 +18,6 @@
 void f_BonBbox(bonDet* B);
 // Border codes with margin m (needs the boxes); sets bBord.
 void f_BonBboxBord(bonDet* B, int m);
-// Border code of one box on a map of rows x cols with margin m.
-uint8_t u_BonBordCode(int top, int bot, int lef, int rit, int rows, int cols, int m);
 // Boundaries with border code 0 and the sum of their AreBon over rows x columns.
 void f_BonInsArea(bonDet B, int* nIns, float* frac);
 // Length histogram: bins 1, 2, .., nBinNpx - 1 pixels and nBinNpx .. 499 pixels.
