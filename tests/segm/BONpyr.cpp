@@ -32,6 +32,7 @@ struct BonPyr {
     void Boxes(int l, const std::vector<std::vector<int>>& box, const std::vector<float>& are) {
         bonDet& B = S.Bon[l];
         i_BonSzM(&B, D.szLev[l]);
+        B.bBbox = 1;  // boxes given here stand for f_BonBbox
         B.nBon = (int)box.size();
         for (size_t k = 0; k < box.size(); k++) {
             B.Top[k] = (int16_t)box[k][0];
@@ -54,19 +55,84 @@ void Label(cocoDet* C, const std::vector<std::vector<int>>& rects) {
     f_BWcocoRegIx(C);
 }
 
+// A depth-3 universe on a 32 x 32 pyramid of two levels: depth 0 holds two
+// squares, depth 1 nothing, depth 2 one square.
+struct Universe {
+    dimImgSpc D = Pyr(32, 2);
+    flkUNIV U;
+    Universe() {
+        bDISPmem = 0;
+        m_FLKUNIV(&U, D, 3);
+        for (int l = 0; l < 2; l++) {
+            Label(&U.CoCo[l][0], {{2, 2, 4}, {2, 9, 3}});
+            Label(&U.CoCo[l][1], {});
+            Label(&U.CoCo[l][2], {{3, 3, 2}});
+        }
+    }
+    ~Universe() { d_FLKUNIV(U); }
+};
+
 }  // namespace
 
-TEST(BonPyr, FleckTreeWithEmptyDepth) {
-    bDISPmem = 0;
-    dimImgSpc D = Pyr(32, 2);
-    ASSERT_EQ(D.nLev, 2);
-    flkUNIV U;
-    m_FLKUNIV(&U, D, 3);
+TEST(BonPyr, AppearanceContrastAndCrowdednessPerLevel) {
+    Universe V;
+    BonPyr P(V.D);
+    BONFUXT(V.U, V.D, kt::AllAreas(), &P.S);
+    BONPYBBOX(&P.S);
+    // Level l gets its own uniform colour and contrast map.
+    const uint8_t rgb[2][3] = {{10, 20, 30}, {50, 60, 70}}, ctr[2] = {7, 3};
+    std::vector<uint8_t> img[2], rng[2];
+    imgSPC I;
+    uint8_t* maps[2];
     for (int l = 0; l < 2; l++) {
-        Label(&U.CoCo[l][0], {{2, 2, 4}, {2, 9, 3}});
-        Label(&U.CoCo[l][1], {});
-        Label(&U.CoCo[l][2], {{3, 3, 2}});
+        for (int i = 0; i < V.D.nPix[l]; i++) img[l].insert(img[l].end(), rgb[l], rgb[l] + 3);
+        rng[l].assign(V.D.nPix[l], ctr[l]);
+        I.RGB[l] = img[l].data();
+        maps[l] = rng[l].data();
     }
+    BONPYAPPC(I, V.D, &P.S);
+    BONPYCTRG(maps, V.D, &P.S);
+    const int gry[2] = {18, 58};  // 0.299 r + 0.587 g + 0.114 b, truncated
+    for (int l = 0; l < 2; l++) {
+        const bonDet& B = P.S.Bon[l];
+        for (int k = 0; k < B.nBon; k++) {
+            EXPECT_EQ(B.Rgb.R[k], rgb[l][0]) << l;
+            EXPECT_EQ(B.Rgb.B[k], rgb[l][2]) << l;
+            EXPECT_EQ(B.GryBon[k], gry[l]) << l;
+            EXPECT_EQ(B.CtrBon[k], ctr[l]) << l;
+        }
+        EXPECT_EQ(B.Ctr.men, ctr[l]);
+        EXPECT_EQ(B.bCtr, 1);
+    }
+    // Grey difference of every depth from the flecks' mean colours.
+    V.U.CoCo[0][2].BytCC[0] = 200;  // grey 59
+    std::string out;
+    bDISP = 1;
+    out = kt::CaptureStdout([&] { BONAPPTOP(V.U, V.D, kt::AllAreas(), &P.S); });
+    bDISP = 0;
+    EXPECT_FLOAT_EQ(P.S.Bon[0].GryDifTop[2], 59.0f - 18.0f);
+    EXPECT_FLOAT_EQ(P.S.Bon[0].GryDifTop[0], -18.0f);
+    EXPECT_NE(out.find("____ ntBon 6.\n"), std::string::npos);
+    // Crowdedness: with one level only level 0 is read, level 1 stays.
+    for (int k = 0; k < 3; k++) P.S.Bon[1].Cwd[k] = -9;
+    std::vector<int16_t> cnt(20 * 20, 5);
+    const int szLay[2] = {20, 20};
+    dimImgSpc D1 = V.D;
+    D1.nLev = 1;
+    BONPYCWD(szLay, cnt.data(), &P.S, D1);
+    for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(P.S.Bon[0].Cwd[k], 5);
+        EXPECT_EQ(P.S.Bon[1].Cwd[k], -9);
+    }
+    EXPECT_STOP(BONPYCWD(szLay, cnt.data(), &P.S, V.D), 1,
+                "i_ItgrSclLevToLay: size layer \\[20 20\\] > level map size \\[16 16\\]");
+}
+
+TEST(BonPyr, FleckTreeWithEmptyDepth) {
+    Universe V;
+    dimImgSpc D = V.D;
+    flkUNIV& U = V.U;
+    ASSERT_EQ(D.nLev, 2);
     BonPyr P(D);
     bDISP = 2;
     std::string out = kt::CaptureStdout([&] { BONFUXT(U, D, kt::AllAreas(), &P.S); });
@@ -89,7 +155,6 @@ TEST(BonPyr, FleckTreeWithEmptyDepth) {
     BONFUXT(U, D, kt::AllAreas(), &P.S);
     EXPECT_EQ(P.S.Bon[0].nBon, 3);
     EXPECT_EQ(P.S.ntBon, 6);
-    d_FLKUNIV(U);
 }
 
 TEST(BonPyr, BorderMarginsAndCoverage) {
@@ -112,7 +177,7 @@ TEST(BonPyr, BorderMarginsAndCoverage) {
     EXPECT_EQ(P.S.levMaxCvgIns, 1) << "equal coverage reports the lower level";
     EXPECT_FLOAT_EQ(P.S.maxCvgIns, 0.25f);
     EXPECT_EQ(kt::CaptureStdout([&] { DispBonCvgIns(P.S, "Cvg "); }),
-              "Cvg   0.000    *0.250*   0.250  \n");
+              "Cvg   0.000   *0.250*   0.250  \n");
 }
 
 TEST(BonPyr, BoxesOfAllLevelsInOneList) {

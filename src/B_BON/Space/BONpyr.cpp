@@ -6,7 +6,9 @@
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "B_BON/Proc/BonAppc.h"
 #include "B_BON/Proc/BonChar.h"
+#include "B_BON/Proc/BonTxt.h"
 #include "B_BON/Util/BonUtil.h"
 #include "IMGPROC/Spaces/LabMx.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
@@ -103,6 +105,44 @@ void BONPYBORD(spcBON* S) {
             S->levMaxCvgIns = l;
         }
     if (bDISP > 1) DispDone();
+}
+
+void BONPYAPPC(imgSPC I, dimImgSpc D, spcBON* S) {
+    if (bDISP > 1) printf("BONPYAPPC...");
+    int nLev = u_BonLevs(D.nLev, *S, "BONPYAPPC");
+    for (int l = 0; l < nLev; l++) f_BonAppc(I.RGB[l], D.szLev[l], &S->Bon[l]);
+    if (bDISP > 1) DispDone();
+}
+
+void BONPYCTRG(uint8_t** maps, dimImgSpc D, spcBON* S) {
+    if (bDISP > 1) printf("BONPYCTRG...");
+    int nLev = u_BonLevs(D.nLev, *S, "BONPYCTRG");
+    for (int l = 0; l < nLev; l++) {
+        f_BonCtrRng(maps[l], D.szLev[l], &S->Bon[l]);
+        f_BonCtrAly(&S->Bon[l]);
+        f_BonGryVby(&S->Bon[l]);
+    }
+    if (bDISP > 1) DispDone();
+}
+
+void BONAPPTOP(flkUNIV F, dimImgSpc D, prmBonDet, spcBON* S) {
+    if (bDISP >= 1) DispSec5("BONAPPTOP");
+    int nLev = u_BonLevs(D.nLev, *S, "BONAPPTOP");
+    for (int l = 0; l < nLev; l++)
+        for (int d = 0; d < F.depth; d++) f_BonAppcTop(nullptr, F.CoCo[l][d], &S->Bon[l], d);
+    if (bDISP >= 1) {
+        if (bDISP >= 2) u_DispBgDth(*S, nLev, F.depth);
+        printf("____ ntBon %d.\n", S->ntBon);
+    }
+}
+
+void BONPYCWD(const int* szLay, const int16_t* cnt, spcBON* S, dimImgSpc D) {
+    int nLev = u_BonLevs(D.nLev < 2 ? D.nLev : 2, *S, "BONPYCWD");
+    for (int l = 0; l < nLev; l++) {
+        sclLevToLay scl;
+        i_ItgrSclLevToLay(D.szLev[l], szLay, &scl);
+        f_BonCntCwd(cnt, scl, &S->Bon[l], D.szLev[l]);
+    }
 }
 
 // ---- boxes ----
