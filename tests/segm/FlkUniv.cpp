@@ -360,6 +360,16 @@ TEST(FleckUniverseFile, ComponentFileIsTextHeadAndBinaryRecords) {
     EXPECT_EQ(R.nCC, 3);
     EXPECT_EQ(R.Anf[3], U.CoCo[0][0].nON);
     d_BWcoco(R);
+
+    // A record out of its room is refused before the file is opened.
+    const std::vector<uint8_t> keep = kt::ReadBytes(p);
+    EXPECT_STOP(
+        {
+            X.F.univ.CoCo[2][1].nON = X.F.univ.CoCo[2][1].nAll + 1;
+            s_FunvReg(X.F.univ, p.c_str());
+        },
+        1, "s_FunvReg: component record of level 2, depth 1 out of its room");
+    EXPECT_EQ(kt::ReadBytes(p), keep);
     bDISPmem = was;
 }
 

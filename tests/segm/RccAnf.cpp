@@ -290,6 +290,7 @@ TEST(RegionSpace, PyramidAndDepthSpaces) {
 
     spcRCC Z;
     EXPECT_ABORT(m_RCCspcEss(&Z, 0, sz), "m_RCCspcEss: level/depth not >0");
+    EXPECT_STOP(m_RCCspc(&Z, 11, sz), 1, "m_RCCspc: 11 entries outside 0..10");
 }
 
 TEST(RegionSpace, MapRecordHoldsBoxesForEveryPixel) {
@@ -333,4 +334,5 @@ TEST(RegionPrint, EvenCountPrintsEveryBoxOnce) {
               "     Top Bot Lef Rit  Area\n"
               "  2:   2   3   0   1      4 \n");
     EXPECT_STOP(DispRccBbox1Prm(4, L.B), 1, "desired index 4 > nBndBx 4");
+    EXPECT_STOP(DispRccBbox1Prm(-1, L.B), 1, "desired index -1 > nBndBx 4");
 }
