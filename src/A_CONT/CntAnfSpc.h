@@ -94,9 +94,10 @@ struct spcRRE {
     uint8_t nAllLev = 0;  // levels allocated; 0 = not allocated
 };
 
-// Traced curves of one level. prpOfPix must be set by the owner before m_RREcrv.
+// Traced curves of one level. prpOfPix starts at 1 (every pixel of the level,
+// after memory reduction); an owner may lower it before m_RREcrv.
 struct crvRRE1lv {
-    float prpOfPix = 0;        // share of the level's pixels given to each crvPix
+    float prpOfPix = 1;        // share of the level's pixels given to each crvPix
     int szLev[2] = {};         // rows, columns of the level
     int ntPix[3] = {};         // traced pixels of ridges, rivers, edges
     crvPix CrvRdg;

@@ -1,5 +1,6 @@
 #include "C_CONT/BndlGlb/Util/BndgUtil.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "A_ANF/Attrib/AttribAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "E_DESC/Angle/AngleQuant.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
 
 namespace {
@@ -133,4 +135,67 @@ void DispBndgAtt(attBndg A, const char*) {
     DispArFmmm(A.Ori, A.nBnd, "    Ori ");
     DispPos(A.Pos, "");
     DispRgbFmmm(A.RGB, "");
+}
+
+void f_BndgChr(cntConcat L, attCnt Skl, grpArr G, attBndg* A, prmBndg) {
+    const int nGrp = G.nGrp > 0 ? G.nGrp : 0;
+    if (bDISP > 2) printf("f_BndgChr [%d] ", nGrp);
+    const int room = A->nAll > 0 ? A->nAll : 0;
+    const int nForm = nGrp < room ? nGrp : room;
+    if (nForm < nGrp)
+        printf("f_BndgChr: %d groups, room for %d bundles: the first %d formed\n", nGrp, room,
+               nForm);
+    const float rows = (float)L.szLev[0], cols = (float)L.szLev[1];
+    const float side = rows < cols ? rows : cols;
+    int m0 = 0;
+    for (int g = 0; g < nForm; g++) {
+        const int n = G.Siz[g];
+        const int k = G.Id[g];
+        const float r0 = Skl.Pts.P3[2 * k], c0 = Skl.Pts.P3[2 * k + 1];
+        const float o = Skl.Ori[k];
+        float sumLen = Skl.Len[k], tig = 0, agx = 0;
+        for (int j = 0; j < n; j++) {
+            const int e = G.Mem[m0 + j];
+            const float len = L.Len[e];
+            const float dr = (float)L.RowMid[e] - r0, dc = (float)L.ColMid[e] - c0;
+            const float d = sqrtf(dr * dr + dc * dc);
+            tig += expf((len - d) / len - 1.0f);
+            const float a = f_AngDiffOri(o, L.Ori[e]);
+            if (a > agx) agx = a;
+            sumLen += len;
+        }
+        A->Geom.Tig[g] = tig / (float)n;
+        A->Geom.Dns[g] = tanhf((float)n / 6.0f);
+        A->Pos.V[g] = r0 / rows;
+        A->Pos.H[g] = c0 / cols;
+        A->KnoRC[2 * g] = (int)r0;
+        A->KnoRC[2 * g + 1] = (int)c0;
+        A->LenMen[g] = sumLen / (float)n;
+        A->Geom.Les[g] = tanhf(A->LenMen[g] / (side / 2.0f));
+        A->Geom.Agx[g] = agx / 1.58f;
+        A->Ori[g] = o;
+        A->RGB.R[g] = Skl.RGB.R[k];
+        A->RGB.G[g] = Skl.RGB.G[k];
+        A->RGB.B[g] = Skl.RGB.B[k];
+        m0 += n;
+    }
+    A->nBnd = nForm;
+    A->Pos.nPos = nForm;
+    if (bDISP > 2) printf("\n");
+}
+
+void BNDGPYR(dimImgSpc D, spcCNTCAT C, spcCNT Skl, wkbSKLspc W, spcBNDG* S, prmBndg P) {
+    if (bDISP > 1) DispSec5("BNDGPYR");
+    const int nLev = D.nLev < 0 ? 0 : D.nLev;
+    if (nLev > S->nAllLev || nLev > C.nLev || nLev > Skl.nAllLev || nLev > W.nAllLev)
+        u_Stop("BNDGPYR: %d levels but allocated for %d (bundles), %d (lists), %d (skeleton), "
+               "%d (workspace)\n",
+               nLev, S->nAllLev, C.nLev, Skl.nAllLev, W.nAllLev);
+    S->ntBnd = 0;
+    for (int l = 0; l < nLev; l++) {
+        f_BndgChr(C.Lev[l], Skl.ACnt[l], W.Grp[l], &S->AAtt[l], P);
+        S->Nbnd[l] = S->AAtt[l].nBnd;
+        S->ntBnd += S->Nbnd[l];
+    }
+    if (bDISP > 1) DispArrIfm(S->Nbnd, nLev, "%4d", "\tNdscLev");
 }

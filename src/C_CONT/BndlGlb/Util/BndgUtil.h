@@ -10,7 +10,9 @@
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/Desc/DescAnf.h"
+#include "A_CONT/CntCat.h"
 #include "A_CONT/CntKount.h"
+#include "A_CONT/Sel/CntSklAnf.h"
 
 constexpr int BNDG_GEOM_N = 4;
 constexpr int BNDG_LAGE_N = 7;
@@ -77,6 +79,14 @@ void d_BndgAtt(attBndg A);
 void i_BndgCount(attBndg* A);
 void m_BNDGpyr(spcBNDG* S, dimImgSpc dim);
 void d_BNDGpyr(spcBNDG S);
+
+// ---- formation ----
+// One bundle per group of G (id = knot row of Skl, members = entries of L).
+// Forms at most A->nAll bundles, the groups of the longest knots, and warns
+// when groups are left over. P is handed on and not read.
+void f_BndgChr(cntConcat L, attCnt Skl, grpArr G, attBndg* A, prmBndg P);
+// Bundles of levels 0 .. D.nLev-1; stops when a record holds fewer levels.
+void BNDGPYR(dimImgSpc D, spcCNTCAT C, spcCNT Skl, wkbSKLspc W, spcBNDG* S, prmBndg P);
 
 // ---- appending and counting ----
 void u_BndgApnd1Lv(attBndg A, attBndg* B);
