@@ -214,6 +214,14 @@ void u_FocHeadColl(int n, uint8_t*, int) {
     printf("\n");
 }
 
+// ---------------------------------------------------------------- counts
+
+void i_FocHistCalcBinCount(bnumDflt* B) {
+    B->uniTot = B->uni.cnt + B->uni.rsg + B->uni.arc + B->uni.str - NBINLOFT;
+    B->bivTot = B->biv.cnt + B->biv.rsg + B->biv.arc + B->biv.str;
+    B->tot = B->uniTot + B->bivTot;
+}
+
 // ---------------------------------------------------------------- printers
 
 void DispFocNcras(const focDESC& F, focLoc L, const char* label) {

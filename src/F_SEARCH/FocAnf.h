@@ -15,6 +15,7 @@
 #include "B_CURVE/Partit/Space/CRVPRT.h"
 #include "D_SHAPE/Abst/ShpAbstAnf.h"
 #include "D_SHAPE/RadSig/RsgAnfPyr.h"
+#include "E_DESC/Anf/DescBinNum.h"
 #include "E_DESC/Anf/DescTyp.h"
 #include "IMGPROC/BoundBox/BboxAnf.h"
 
@@ -101,6 +102,12 @@ void u_FocInImgBoundsL(bbxL B, const int* szI);
 // on a non-empty list, so u_FocStatObj completes only on an empty one.
 void u_FocStatObj(focStat* S, int obj);
 void u_FocHeadColl(int n, uint8_t* code, int lab);
+
+// ---- counts ----
+// Restricts the flat lengths to the four types of a focus histogram (contours,
+// radial signatures, arcs, straights; without the 37 loft bins) and writes
+// the three totals into B.
+void i_FocHistCalcBinCount(bnumDflt* B);
 
 // ---- printers ----
 void DispFocNcras(const focDESC& F, focLoc L, const char* label);

@@ -311,3 +311,16 @@ TEST(FocPrinters, ExactText) {
 }
 
 }  // namespace
+
+TEST(FocHistCount, FourTypesWithoutTheLoftBins) {
+    bnumDESC N;
+    i_DESCBin(&N);
+    bnumDflt B = N.Flt;
+    i_FocHistCalcBinCount(&B);
+    // 60 + 153 + 78 + 58 - 37 and 78 + 624 + 640 + 130
+    EXPECT_EQ(B.uniTot, 312);
+    EXPECT_EQ(B.uniTot, B.uni.cnt + B.uni.rsg + B.uni.arc + B.uni.str - 37);
+    EXPECT_EQ(B.bivTot, 1472);
+    EXPECT_EQ(B.tot, 1784);
+    EXPECT_EQ(B.uni.shp, 312);  // the lengths themselves stay
+}
