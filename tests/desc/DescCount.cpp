@@ -85,14 +85,14 @@ TEST(DescCount, PrintsGrcBeforeStr) {
     std::string out = kt::CaptureStdout([&] { DispDescCount(L, T, "coll"); });
     const char* want =
         "coll\n"
-        "Bon          0         0 =          0\n"
-        "Rsg          0         0 =          1\n"
-        "Arc          0         0 =          2\n"
-        "Grc          0         3 =          5\n"
-        "Str          4         0 =          3\n"
-        "Gst          0         0 =          4\n"
-        "Shp          0         0 =          6\n"
-        "Par          0         0 =          7\n";
+        "Bon           0         0 =          0\n"
+        "Rsg           0         0 =          1\n"
+        "Arc           0         0 =          2\n"
+        "Grc           0         3 =          5\n"
+        "Str           4         0 =          3\n"
+        "Gst           0         0 =          4\n"
+        "Shp           0         0 =          6\n"
+        "Par           0         0 =          7\n";
     EXPECT_EQ(out, want);
     EXPECT_EQ(kt::CaptureStdout([&] { DispDescCountTot(T); }),
               "#bon      0\n#rsg      1\n#arc      2\n grc      5\n#str      3\n gst      4\n"

@@ -128,7 +128,7 @@ TEST(HistDiff, OtherTypesCompareTheirNamedHistograms) {
     bnumStrUni SNU;
     bnumStrBiv SNB;
     i_StrBinUniKt(&SNU);
-    i_StrBinBiv(&SNB, SNB.len, SNB.str, SNB.ori);
+    i_StrBinBiv(&SNB);
     i_StrHuniAtt(SNU, &SA), i_StrHuniAtt(SNU, &SB), i_StrHbivAtt(SNB, &sa), i_StrHbivAtt(SNB, &sb);
     SB.Str[0] = 3, SB.Ori[1] = 4;
     sb.LS[0] = 1, sb.LO[0] = 1;
