@@ -170,9 +170,6 @@ void MHSTIMGlst(int n, int nLev, bnumDESC N, const hvllDESC& Q, mtrDHST M, float
     mesMtch1 R;
     R.dis = R.sim = -1.0f;
     for (int i = 0; i < n; i++) {
-        // The reader takes the grid and total from the file; the bin numbers
-        // are those the set was allocated with.
-        Nr = N;
         li_DescHist(&Nr, &E, AFILENAMES[(size_t)i].c_str());
         MHSTimg(Q, E, N, M, &R);
         dis[i] = R.dis;
