@@ -399,3 +399,57 @@ TEST(ShpSpc, SpaceTooSmallStops) {
     P.D.nLev = 2;
     EXPECT_STOP(P.Run(), 1, "SHPSPC: 2 levels, the shape space holds 1");
 }
+
+TEST(ShpLev, RibbonOfTwoParallelStraights) {
+    Lvl L;
+    bonSpec b;
+    b.peri = 100;
+    L.Add(b, {}, {{10, 20, 30, 0.1f, 1, 1}, {30, 20, 20, 0.05f, 1, 1}});
+    Shp S;
+    L.Run(&S.A);
+    ASSERT_EQ(S.A.nShp, 1);
+    const float agx = 0.1f - 0.05f;
+    EXPECT_NEAR(S.A.GeoHol.F[GHL_AgX][0], agx, 1e-5);
+    EXPECT_FLOAT_EQ(S.A.GeoHol.F[GHL_Elo][0], 0.5f);
+    EXPECT_NEAR(S.A.GeoHol.F[GHL_Rib][0], 1 - 2 * agx, 1e-5);
+    EXPECT_NEAR(S.A.GeoHol.F[GHL_Ori][0], 0.075f, 1e-5);
+    // Memberships of the ribbon orientation: mostly horizontal, a little +diagonal.
+    const float x = 0.075f / 1.5707963f;
+    EXPECT_NEAR(S.A.OriAx4[2], (0.5f - x) / 0.5f, 1e-5);
+    EXPECT_NEAR(S.A.OriAx4[1], 1 - (0.5f - x) / 0.5f, 1e-5);
+    EXPECT_EQ(S.A.OriAx4[0], 0.0f);
+}
+
+TEST(ShpLev, RoughStraightsMakeNoRibbon) {
+    Lvl L;
+    L.Add(bonSpec(), {}, {{10, 20, 30, 0.1f, 1, 0.3f}, {30, 20, 20, 0.05f, 1, 1}});
+    Shp S;
+    L.Run(&S.A);
+    ASSERT_EQ(S.A.nShp, 1);
+    EXPECT_EQ(S.A.GeoHol.F[GHL_Rib][0], 0.0f);
+    EXPECT_TRUE(std::isnan(S.A.GeoHol.F[GHL_Ori][0]));
+    for (int i = 0; i < SHPNAX4; ++i) EXPECT_EQ(S.A.OriAx4[i], 0.0f);
+}
+
+TEST(ShpLev, ThreeArcsFillCurvatureAndDirectionShares) {
+    Lvl L;
+    bonSpec b;
+    b.peri = 60;
+    // Curvatures 0.5 (class 3, sector of direction pi/2 = 2) and 0.15 (class 0).
+    L.Add(b, {{10, 20, 10, 1.5708f, 0.5f}, {30, 20, 10, 1.5708f, 0.5f}, {20, 10, 20, 3.1416f, 0.15f}},
+          {});
+    Shp S;
+    L.Run(&S.A);
+    ASSERT_EQ(S.A.nShp, 1);
+    const float* krv = S.A.ShrKrv;
+    EXPECT_FLOAT_EQ(krv[SHPKRV_OBT], 0.5f);
+    EXPECT_FLOAT_EQ(krv[SHPKRV_BI4], 0.5f);
+    // Equal leading classes: the first (Obt) leads, d = 0.
+    EXPECT_EQ(S.A.ArcKrv.F[AKR_Obt][0], 0.0f);
+    // Only the two arcs of curvature 0.5 reach a sector: 20 of 40 in sector 2.
+    EXPECT_FLOAT_EQ(S.A.ShrDir[0], 0.5f);
+    EXPECT_EQ(S.A.ShrDir[1], 0.0f);
+    EXPECT_FLOAT_EQ(S.A.ArcDir.F[ADR_Upp][0], 1.0f);
+    EXPECT_FLOAT_EQ(S.A.Basic.F[BAS_AntA][0], 40.0f / 60);
+    EXPECT_FLOAT_EQ(S.A.Basic.F[BAS_Do1A][0], 20.0f / 60);
+}
