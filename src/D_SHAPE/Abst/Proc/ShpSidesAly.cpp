@@ -34,7 +34,8 @@ void f_ShpSideCands(wkbSHPaly* W, pos1 pole, prmShpSide P) {
     W->Arc.n = W->nsArc;
     W->Str.n = W->nsStr;
     ff_ShpSidesTyp(&W->Arc, P);
-    ff_ShpSideStr(&W->Str, W->OriStr + W->bgStr, P);
+    // A shape without straights has no first straight row to offset by.
+    ff_ShpSideStr(&W->Str, W->nsStr > 0 ? W->OriStr + W->bgStr : W->OriStr, P);
 }
 
 void fff_ShpSidesBis1(bufShpSegTyp* B, const float* mem, xtrmFlt* X, prmShpSide P) {
@@ -133,7 +134,7 @@ void u_Tilt(float a, float b, float e1, float f, float* v) {
 void f_ShpStehLieg(wkbSHPaly W, shpStehnd* St, shpLiegnd* Li, prmShpSide P) {
     const float e1 = P.v[12];
     const bufShpSegTyp& S = W.Str;
-    const float* ori = W.OriStr + W.bgStr;
+    const float* ori = W.nsStr > 0 ? W.OriStr + W.bgStr : W.OriStr;
     if (S.Sid[SHPSIDE_E] >= 0 && S.Sid[SHPSIDE_W] >= 0) {
         const float w = ori[S.Sid[SHPSIDE_W]], e = ori[S.Sid[SHPSIDE_E]];
         float* v = St->v;
