@@ -365,3 +365,17 @@ TEST(ShpRad, StopsAndAssertions) {
     shpRadMes M;
     EXPECT_STOP(f_ShpRadMes(k.W, a, s, &M), 1, "f_ShpRadMes: min/men: nan nan nan \\(nsArc 2\\)");
 }
+
+TEST(ShpStrPlyg, ThreeAndFourLongestStraights) {
+    Wk k;
+    k.W.Peri = 100;
+    k.W.nsStr = 4;
+    const float srt[4] = {24, 20, 10, 5};
+    shpStrFine F;
+    F.lenTot = 59;
+    f_ShpStrPlyg(k.W, srt, &F);
+    EXPECT_FLOAT_EQ(F.v[SSF_Dre], (54.0f / 59 - 0.5f) / 0.5f);
+    EXPECT_FLOAT_EQ(F.v[SSF_Vir], 1.0f);  // 24 lies between 18.75 and 25
+    k.W.nsStr = 2;
+    EXPECT_ABORT(f_ShpStrPlyg(k.W, srt, &F), "f_ShpStrPlyg: less than 3 strements\\.");
+}

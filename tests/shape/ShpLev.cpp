@@ -453,3 +453,14 @@ TEST(ShpLev, ThreeArcsFillCurvatureAndDirectionShares) {
     EXPECT_FLOAT_EQ(S.A.Basic.F[BAS_AntA][0], 40.0f / 60);
     EXPECT_FLOAT_EQ(S.A.Basic.F[BAS_Do1A][0], 20.0f / 60);
 }
+
+TEST(ShpLev, SegmentMaximumIsLimited) {
+    Lvl L;
+    L.Add(bonSpec(), {}, {kE, kN, kW});
+    Shp S;
+    prmShpChar P;
+    P.maxNseg = 2;
+    const std::string out = kt::CaptureStdout([&] { L.Run(&S.A, P); });
+    EXPECT_EQ(out, "SHP1LEV: mxnSeg limited to 2\n");
+    EXPECT_EQ(S.A.nShp, 0);
+}
