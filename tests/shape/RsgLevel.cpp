@@ -183,6 +183,33 @@ TEST(RsgLevel, SizeElongationDentOrientationPole) {
     d_RsgAtt(A);
 }
 
+TEST(RsgLevel, CircleKeepsLevelDriverValues) {
+    // A digital circle of radius 20: the circle description (cir 1, lobe
+    // measures 0), but elongation and dent from the level driver.
+    std::vector<px> c;
+    for (int i = 0; i < 2000; ++i) {
+        double a = 6.283185307179586 * i / 2000;
+        px q{(int)std::lround(30 - 20 * std::sin(a)), (int)std::lround(30 + 20 * std::cos(a))};
+        if (c.empty() || q.r != c.back().r || q.c != c.back().c) c.push_back(q);
+    }
+    while (c.back().r == c.front().r && c.back().c == c.front().c) c.pop_back();
+    level v(60, 60);
+    v.add(c);
+    attRsg A;
+    m_RsgAtt(&A, 2);
+    RDSG1LEVbon(&v.B, &A, Prm(1, 10, 0, 0.5f));
+    ASSERT_EQ(A.nRsg, 1);
+    expectRow e = Expect(c, v.B.Peri[0]);
+    EXPECT_EQ(A.cir[0], 1.0f);
+    EXPECT_EQ(A.gap1[0], 0.0f);
+    EXPECT_EQ(A.aRad[0], 0.0f);
+    EXPECT_NEAR(A.elo[0], e.elo, 1e-5);
+    EXPECT_GT(A.elo[0], 0.5f);
+    EXPECT_NEAR(A.dent[0], e.dent, 1e-5);
+    EXPECT_TRUE(std::isnan(A.ori[0]));
+    d_RsgAtt(A);
+}
+
 TEST(RsgLevel, RowsAbove32767NotKeptInBoundaries) {
     // 32770 one-pixel boundaries: the int16 row of the boundary record holds
     // rows up to 32767 and -1 beyond; the signatures keep every boundary index.
