@@ -80,7 +80,8 @@ struct Checks {
     std::string err;
     void eq(const char* what, long got, long want) {
         if (got != want)
-            err += std::string(what) + ": " + std::to_string(got) + " != " + std::to_string(want) + "\n";
+            err += std::string(what) + ": " + std::to_string(got) + " != " +
+                   std::to_string(want) + "\n";
     }
     void eqs(const char* what, const std::string& got, const std::string& want) {
         if (got != want) err += std::string(what) + ": '" + got + "' != '" + want + "'\n";
@@ -327,7 +328,13 @@ TEST(BaseLoad, ImagesRecordsAndPositions) {
                       [](int i) { return i % 67 + 1; });
 
     stuBasInfo J;
-    kt::CaptureStdout([&] { u_BaseInfo(50, &J); });
+    bDISP = 1;
+    std::string said = kt::CaptureStdout([&] { u_BaseInfo(50, &J); });
+    bDISP = 0;
+    EXPECT_NE(said.find("u_BaseInfo (general sec): lfp = " + img + "g0.png\n"
+                        "size loaded image [2 3] (test)\n#cat 67 "),
+              std::string::npos)
+        << said;
     EXPECT_EQ(J.nRow, 2);  // the first image
     EXPECT_EQ(J.nCol, 3);
     EXPECT_EQ(J.nImg, 6694);
@@ -412,7 +419,25 @@ TEST(BaseRecord, PathsPrintersAndStops) {
               "m_BaseUtil 3 images\nm_BasePaths.m_BaseFinas 3 images.");
     bDISPmem = 0;
 
+    // the whole CIFAR-10 collection hands out interleaved images from its block
+    std::vector<uint8_t> block(CIF_IMGBYTES);
+    for (int i = 0; i < CIF_IMGBYTES; i++)
+        block[i] = (uint8_t)(i / CIF_PLANE * 100 + i % CIF_PLANE % 7);
+    K.dbas = 100;
+    K.nImg = 60000;
+    CifBase.Img = block.data();
+    uint8_t* p = nullptr;
+    LoadImgSTB(&K, 0, &p);
+    CifBase.Img = nullptr;
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[1], 100);
+    EXPECT_EQ(p[2], 200);
+    EXPECT_EQ(p[3], 1);
+    free(p);
+    EXPECT_STOP(LoadImgSTB(&K, 60000, &p), 1, "LoadImgSTB: image 60000 outside 0..59999");
+
     // depth maps announced but not reachable
+    K.dbas = 52;
     K.bDth = 1;
     K.nImg = 3;
     K.nPix = 1;
