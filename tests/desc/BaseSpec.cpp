@@ -209,6 +209,8 @@ TEST(BaseInfo, Entries) {
          }},
         {"7 largest label 9", 7, [] { Olto(9); }, 1,
          "u_BaseInfo: Loaded and expected # of cats not same: 9<>8\n", nullptr},
+        {"7 label above the count array", 7, [] { Olto(1001); }, 1,
+         "\\[u_CatgLabHist\\] exceeds alloc 1001 > 1000", nullptr},
         {"7 first image absent", 7, [] { Olto(8, "absent.png"); }, 1,
          "File .*IMGdown/OLTO/absent.png not loaded/found. Exiting.\n", nullptr},
         {"61 any labels", 61, CamValidation, 0, "",
