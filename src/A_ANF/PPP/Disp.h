@@ -12,6 +12,7 @@ extern int bDISP;      // general progress and diagnostics, 0 at start
 extern int bDISPmem;   // allocation and free messages, 1 at start
 extern int bDISPsave;  // file writers, 0 at start
 extern int bDISPload;  // file readers, 0 at start
+inline int bDispLoadImg = 0;  // images loaded from a collection, 0 at start
 
 // ---- fixed texts ----
 extern const char* const VERS_PROG;    // "1.20"
