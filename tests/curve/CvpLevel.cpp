@@ -105,6 +105,16 @@ TEST_F(CvpLevel, BlockGivesFourCornerArcsFourSideStraightsAndOneRow) {
     EXPECT_EQ(W.szH, 64);
 }
 
+TEST_F(CvpLevel, AmplitudeSpaceFindsTheSameCorners) {
+    cvpl::Level L(64, 64);
+    L.Add(cvpb::Block(20, 10, 10), 100);
+    P.typSpc = CRVPRTSPCamp;
+    CVP1levBon(&L.B, &W, P, &A, &S, &O, nullptr);
+    ASSERT_EQ(A.ntArc, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(A.Org.PosC[i], 19 * i);
+    EXPECT_EQ(O.nCrv, 1);
+}
+
 TEST_F(CvpLevel, RowsFollowEachOtherAndTheSpectrumListGetsOneRowPerCurve) {
     cvpl::Level L(64, 64);
     L.Add(cvpb::Block(20, 10, 10), 100);

@@ -5,6 +5,8 @@
 // frees in reverse order and accepts a record never allocated. The row count
 // is ntArc (the point count Pts.nPts is not kept). Key points are level pixels
 // (row, column); Pos holds apex row / rows, apex column / columns.
+// f_ArcGeo turns the arc candidates of one boundary into rows; the colours,
+// border flags, end directions, selection and length order work on a level.
 // File forms: B_CURVE/Arc/Util/ArcIO.h; list utilities: B_CURVE/Arc/Util/ArcUtil.h.
 #pragma once
 #include <cstdint>

@@ -5,7 +5,9 @@
 // spectra of the partitioned curves of one level; attCvp is one level's arcs
 // and straights. m_ allocates zero-filled, d_ frees in reverse order and
 // accepts a record never allocated; d_CVPspc releases the nAllLev allocated
-// levels, highest first. File forms: B_CURVE/Partit/Util/CrvPrtIO.h.
+// levels, highest first. CVP1levBon partitions the boundaries of one level,
+// CVPPYRBON those of every level, CVPPYRSMO adds the smoothness from the walk
+// signatures. File forms: B_CURVE/Partit/Util/CrvPrtIO.h.
 #pragma once
 #include <cstdint>
 

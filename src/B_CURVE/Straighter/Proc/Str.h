@@ -6,6 +6,8 @@
 // allocated. The row count is ntStr (the point count Pts.nPts is not kept).
 // Key points are level pixels (row, column); Pos holds centre row / rows,
 // centre column / columns; Ori is atan(dRow / dCol) in (-pi/2, pi/2).
+// f_StrGeo turns the straight candidates of one boundary into rows; colours
+// and smoothness work on a level.
 // File forms and list utilities: B_CURVE/Straighter/Util/StrIO.h and
 // B_CURVE/Arc/Util/ArcUtil.h.
 #pragma once
