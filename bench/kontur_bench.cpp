@@ -75,24 +75,34 @@ void BM_Extract512(benchmark::State& state) {
 }
 BENCHMARK(BM_Extract512)->Unit(benchmark::kMillisecond);
 
-void BM_MatchBothWays512(benchmark::State& state) {
-    Quiet();
+// Two extracted images and one neighbour space, made on first use and kept
+// for every run of the benchmark (the program ends after the runs).
+struct Pair {
     std::vector<uint8_t> a = kt_scene::Scene(kSide, kSide, 1, 24);
     std::vector<uint8_t> b = kt_scene::Moved(a, kSide, kSide, 9, 13);
-    Extraction XA(a), XB(b);
+    Extraction XA{a}, XB{b};
     mtrDVEC M;
-    i_DmtcEnsCRASgst(&M);
     rngImgSpc R;
-    i_DimIspLevRng(&R, 0, XA.A.nLev);
     spcDescNN NN;
-    m_DescNNspcPair(&NN, XA.A.Spc, XB.A.Spc);
+    Pair() {
+        i_DmtcEnsCRASgst(&M);
+        i_DimIspLevRng(&R, 0, XA.A.nLev);
+        m_DescNNspcPair(&NN, XA.A.Spc, XB.A.Spc);
+    }
+};
+
+void BM_MatchBothWays512(benchmark::State& state) {
+    Quiet();
+    static Pair* P = new Pair();
     gncFULL d12, d21;
     for (auto _ : state) {
-        MIVGspc(XA.G->ABS, XB.G->ABS, R, M, &NN, &d12);
-        MIVGspc(XB.G->ABS, XA.G->ABS, R, M, &NN, &d21);
+        MIVGspc(P->XA.G->ABS, P->XB.G->ABS, P->R, P->M, &P->NN, &d12);
+        MIVGspc(P->XB.G->ABS, P->XA.G->ABS, P->R, P->M, &P->NN, &d21);
         benchmark::ClobberMemory();
     }
-    d_DescNNspc(NN);
+    state.counters["descriptors"] = P->XA.G->ABS.SKL.ntCnt + P->XA.G->ABS.RSG.ntRsg +
+                                    P->XA.G->ABS.GST.ntArc + P->XA.G->ABS.GST.ntStr +
+                                    P->XA.G->ABS.SHP.ntShp;
 }
 BENCHMARK(BM_MatchBothWays512)->Unit(benchmark::kMillisecond);
 
