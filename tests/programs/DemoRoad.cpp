@@ -29,7 +29,10 @@ TEST(DemoRoad, ExtractsMatchesAndPrintsTheTables) {
     // The single-image form gives the same file as the folder form.
     EXPECT_EQ(kt::ReadBytes(d + "/One/DSC_i0.dsc"), kt::ReadBytes(d + "/Desc/DSC_i2.dsc"));
     // 96 x 128 images: a three-level pyramid; the focus keeps what its box holds.
-    EXPECT_NE(out.find("Saved as Foc/a_lev"), std::string::npos) << out;
+    size_t k = out.find("Saved as Foc/a_lev");
+    ASSERT_NE(k, std::string::npos) << out;
+    std::string foc = out.substr(k + 9, out.find('\n', k) - k - 9);
+    EXPECT_TRUE(Exists(d + "/" + foc)) << foc;
 
     std::vector<std::string> vec = Lines(Slurp(d + "/Mes/Vec.txt"));
     ASSERT_EQ(vec.size(), 3u) << out;
