@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 TEST(PrmFEXT, ConstructorHoldsTheSystemValues) {
@@ -19,6 +22,162 @@ TEST(PrmFEXT, ConstructorHoldsTheSystemValues) {
     EXPECT_EQ(P.BonDet.lim0, -1);
     EXPECT_EQ(P.BonDet.lim1, 25000000);
     EXPECT_EQ(P.BonDet.bRsv, 1);
+}
+
+}  // namespace
+
+// ---- extraction architecture and the features record ----
+
+#include "A_ANF/PPP/Disp.h"
+#include "testutil/TestUtil.h"
+
+namespace {
+
+dimArchit Archit(int rows, int cols, int nLev, uint8_t typ) {
+    dimArchit A;
+    A.nLev = nLev;
+    A.szI[0] = rows;
+    A.szI[1] = cols;
+    A.typ = typ;
+    return A;
+}
+
+TEST(FeatXtr, SetsUpLevelsAndMarksTheArchitecture) {
+    dimArchit A = Archit(96, 128, 3, IMGSPCISPYR);
+    std::string out = kt::CaptureStdout([&] { i_FEATxtr(&A); });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(A.bXtr, 1);
+    EXPECT_EQ(A.Spc.nLev, 3);
+    EXPECT_EQ(A.Spc.nPix[1], 48 * 64);
+    EXPECT_EQ(A.Spc.nPixFll, 96 * 128);
+
+    int keep = bDISP;
+    bDISP = 1;
+    dimArchit B = Archit(96, 128, 3, IMGSPCISPYR);
+    out = kt::CaptureStdout([&] { i_FEATxtr(&B); });
+    bDISP = keep;
+    EXPECT_EQ(out, "i_FEATxtr:\n#levels 3\n\n");  // the level count comes from the pyramid set-up
+}
+
+TEST(FeatXtr, RefusesSizesOutsideTheRange) {
+    struct Case { int rows, cols; const char* msg; } cases[] = {
+        {-1, -1, "image size not set"},
+        {10001, 16, "vertical image size out of range: 10001"},
+        {16, 0, "horizontal image size out of range: 0"},
+    };
+    for (const Case& c : cases) {
+        dimArchit A = Archit(c.rows, c.cols, 2, IMGSPCISPYR);
+        EXPECT_STOP(i_FEATxtr(&A), 1, c.msg) << c.rows << " x " << c.cols;
+    }
+    dimArchit T = Archit(64, 64, 2, 3);
+    EXPECT_STOP(i_FEATxtr(&T), 1, "image space typ = 3 not available");
+}
+
+TEST(FeatXtr, AllocatesEveryMemberForTheLevelsAndFreesThem) {
+    dimArchit A = Archit(64, 80, 2, IMGSPCISPYR);
+    i_FEATxtr(&A);
+    speicher S;
+    m_SPCH(&S, A.Spc);
+    features F;
+    prmFEXT P;
+    m_FEATxtr(&F, &S, A.Spc, P.Flkm);
+    EXPECT_EQ(F.ISP.nLev, 2);
+    EXPECT_EQ(F.ISP.RGB[0], nullptr);  // the loaded image goes there
+    EXPECT_NE(F.ISP.RGB[1], nullptr);
+    EXPECT_NE(F.ISP.Gry[0], nullptr);
+    EXPECT_NE(F.Dtx.Mjoi, nullptr);
+    EXPECT_EQ(F.Crv.nAllLev, 2);
+    EXPECT_EQ(F.CAT.nLev, 2);
+    EXPECT_EQ(F.FLK.depth, 3);
+    EXPECT_EQ(F.BON.nAllLev, 2);
+    EXPECT_EQ(F.WLK.nAllLev, 2);
+    d_FEATxtr(F);
+    d_SPCH(S);
+}
+
+TEST(FeatXtr, RefusesAStoreNotAllocated) {
+    dimArchit A = Archit(32, 32, 1, IMGSPCISPYR);
+    i_FEATxtr(&A);
+    speicher S;
+    features F;
+    prmFEXT P;
+    EXPECT_ABORT(m_FEATxtr(&F, &S, A.Spc, P.Flkm), "m_FEATxtr: speicher not allocated");
+}
+
+}  // namespace
+
+// ---- workbenches ----
+
+#include "E_DESC/Anf/DescSpc.h"
+
+namespace {
+
+struct Sizes {
+    int rows, cols, nLev;
+    uint8_t typ;
+};
+
+// Scaffold room = full-image pixels / 4 (remainder dropped); skeleton room
+// per level = round(0.2 x the level's pixels); a scale space has full-size
+// levels, the partition and scaffold rooms are those of the image.
+TEST(FeatWkb, RoomsFollowThePixelCounts) {
+    const Sizes cases[] = {
+        {10, 10, 1, IMGSPCISPYR},  // 100 / 4 = 25, 0.2 x 100 = 20
+        {33, 35, 2, IMGSPCISPYR},  // 1155 / 4 = 288; 231; 16 x 17 = 272 -> 54.4 -> 54
+        {37, 39, 2, IMGSPCISPYR},  // 1443 / 4 = 360; 288.6 -> 289; 18 x 19 = 342 -> 68.4 -> 68
+        {33, 35, 3, IMGSPCISSCL},  // every level 1155 pixels: 231 each
+    };
+    int keep = bDISPmem;
+    bDISPmem = 0;
+    for (const Sizes& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols) + " typ " +
+                     std::to_string(c.typ));
+        dimArchit A = Archit(c.rows, c.cols, c.nLev, c.typ);
+        i_FEATxtr(&A);
+        speicher S;
+        m_SPCH(&S, A.Spc);
+        wkbFeat W;
+        m_FeatWkb(&W, A.Spc, &S);
+        workbench B;
+        m_WorkBench(&B, A.Spc, &S);
+        const int nPix = c.rows * c.cols;
+        for (const wkbGrstIdf* G : {&W.Grst, &B.Grst}) {
+            EXPECT_EQ(G->nAll, nPix / 4);
+            EXPECT_EQ(G->zIxPair, &S.pair);
+        }
+        ASSERT_EQ(W.SKL.nAllLev, A.Spc.nLev);
+        for (int l = 0; l < A.Spc.nLev; l++) {
+            int want = (int)std::lround(0.2 * A.Spc.nPix[l]);
+            EXPECT_EQ(W.SKL.Kno[l].nAll, want) << "level " << l;
+            EXPECT_EQ(B.SKL.Kno[l].nAll, want) << "level " << l;
+            if (c.typ == IMGSPCISSCL) {
+                EXPECT_EQ(A.Spc.nPix[l], nPix);
+            }
+        }
+        EXPECT_EQ(W.SKL.zIxPair, &S.pair);
+        EXPECT_NE(W.FlkThr.mapCls, nullptr);
+        d_WorkBench(B);
+        d_FeatWkb(W);
+        d_SPCH(S);
+    }
+    bDISPmem = keep;
+}
+
+TEST(FeatWkb, ReportsItsSizeWhenAsked) {
+    dimArchit A = Archit(12, 20, 1, IMGSPCISPYR);
+    i_FEATxtr(&A);
+    int keep = bDISPmem;
+    bDISPmem = 0;
+    speicher S;
+    m_SPCH(&S, A.Spc);
+    bDISPmem = 1;
+    wkbFeat W;
+    std::string out = kt::CaptureStdout([&] { m_FeatWkb(&W, A.Spc, &S); });
+    bDISPmem = 0;
+    EXPECT_EQ(out.rfind("m_FeatWkb\t[ 12  20]\n", 0), 0u) << out;
+    d_FeatWkb(W);
+    d_SPCH(S);
+    bDISPmem = keep;
 }
 
 }  // namespace

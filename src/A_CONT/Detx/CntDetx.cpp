@@ -168,7 +168,9 @@ void f_CntMrr3(const uint8_t* grey, const uint8_t* range, wkbRREDtx* W, const in
     const int rows = szLev[0], cols = szLev[1];
     W->Rdg.nCand = W->Riv.nCand = 0;
     W->maxCtrRR = 0;
-    for (int r = 1; r < rows - 1; r++) {
+    // The window preloads two columns: a level narrower than three columns
+    // has no inner pixel and nothing may be read.
+    for (int r = 1; r < rows - 1 && cols >= 3; r++) {
         const uint8_t* up = grey + (long)(r - 1) * cols;
         const uint8_t* md = up + cols;
         const uint8_t* dn = md + cols;
@@ -222,7 +224,7 @@ void f_CntMeg3(const uint8_t* range, wkbRREDtx* W, const int szLev[2]) {
     const int rows = szLev[0], cols = szLev[1];
     W->Edg.nCand = 0;
     W->maxCtrEdg = 0;
-    for (int r = 1; r < rows - 1; r++) {
+    for (int r = 1; r < rows - 1 && cols >= 3; r++) {  // as in f_CntMrr3
         const uint8_t* up = range + (long)(r - 1) * cols;
         const uint8_t* md = up + cols;
         const uint8_t* dn = md + cols;
