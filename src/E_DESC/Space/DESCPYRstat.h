@@ -12,11 +12,10 @@
 #include "A_CONT/Itgr/CntItgrAnf.h"
 #include "E_DESC/Anf/DescHistSpc.h"
 #include "E_DESC/Anf/DescItgr.h"
+#include "E_DESC/Anf/DescXtrAnf.h"
 #include "E_DESC/Anf/DescSpc.h"
 #include "E_DESC/Salncy/SalcAnf.h"
 #include "IMGPROC/Integrate/KolmAnf.h"
-
-struct features;
 
 // ---- drivers ----
 // Level 0 only; B must hold the bins of DESCbin. L was set up by i0_DESCitg.
