@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 TEST(PrmFEXT, ConstructorHoldsTheSystemValues) {
@@ -99,6 +102,82 @@ TEST(FeatXtr, RefusesAStoreNotAllocated) {
     features F;
     prmFEXT P;
     EXPECT_ABORT(m_FEATxtr(&F, &S, A.Spc, P.Flkm), "m_FEATxtr: speicher not allocated");
+}
+
+}  // namespace
+
+// ---- workbenches ----
+
+#include "E_DESC/Anf/DescSpc.h"
+
+namespace {
+
+struct Sizes {
+    int rows, cols, nLev;
+    uint8_t typ;
+};
+
+// Scaffold room = full-image pixels / 4 (remainder dropped); skeleton room
+// per level = round(0.2 x the level's pixels); a scale space has full-size
+// levels, the partition and scaffold rooms are those of the image.
+TEST(FeatWkb, RoomsFollowThePixelCounts) {
+    const Sizes cases[] = {
+        {10, 10, 1, IMGSPCISPYR},  // 100 / 4 = 25, 0.2 x 100 = 20
+        {33, 35, 2, IMGSPCISPYR},  // 1155 / 4 = 288; 231; 16 x 17 = 272 -> 54.4 -> 54
+        {37, 39, 2, IMGSPCISPYR},  // 1443 / 4 = 360; 288.6 -> 289; 18 x 19 = 342 -> 68.4 -> 68
+        {33, 35, 3, IMGSPCISSCL},  // every level 1155 pixels: 231 each
+    };
+    int keep = bDISPmem;
+    bDISPmem = 0;
+    for (const Sizes& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols) + " typ " +
+                     std::to_string(c.typ));
+        dimArchit A = Archit(c.rows, c.cols, c.nLev, c.typ);
+        i_FEATxtr(&A);
+        speicher S;
+        m_SPCH(&S, A.Spc);
+        wkbFeat W;
+        m_FeatWkb(&W, A.Spc, &S);
+        workbench B;
+        m_WorkBench(&B, A.Spc, &S);
+        const int nPix = c.rows * c.cols;
+        for (const wkbGrstIdf* G : {&W.Grst, &B.Grst}) {
+            EXPECT_EQ(G->nAll, nPix / 4);
+            EXPECT_EQ(G->zIxPair, &S.pair);
+        }
+        ASSERT_EQ(W.SKL.nAllLev, A.Spc.nLev);
+        for (int l = 0; l < A.Spc.nLev; l++) {
+            int want = (int)std::lround(0.2 * A.Spc.nPix[l]);
+            EXPECT_EQ(W.SKL.Kno[l].nAll, want) << "level " << l;
+            EXPECT_EQ(B.SKL.Kno[l].nAll, want) << "level " << l;
+            if (c.typ == IMGSPCISSCL) {
+                EXPECT_EQ(A.Spc.nPix[l], nPix);
+            }
+        }
+        EXPECT_EQ(W.SKL.zIxPair, &S.pair);
+        EXPECT_NE(W.FlkThr.mapCls, nullptr);
+        d_WorkBench(B);
+        d_FeatWkb(W);
+        d_SPCH(S);
+    }
+    bDISPmem = keep;
+}
+
+TEST(FeatWkb, ReportsItsSizeWhenAsked) {
+    dimArchit A = Archit(12, 20, 1, IMGSPCISPYR);
+    i_FEATxtr(&A);
+    int keep = bDISPmem;
+    bDISPmem = 0;
+    speicher S;
+    m_SPCH(&S, A.Spc);
+    bDISPmem = 1;
+    wkbFeat W;
+    std::string out = kt::CaptureStdout([&] { m_FeatWkb(&W, A.Spc, &S); });
+    bDISPmem = 0;
+    EXPECT_EQ(out.rfind("m_FeatWkb\t[ 12  20]\n", 0), 0u) << out;
+    d_FeatWkb(W);
+    d_SPCH(S);
+    bDISPmem = keep;
 }
 
 }  // namespace

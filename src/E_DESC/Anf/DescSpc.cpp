@@ -55,6 +55,21 @@ void d_DESCgxy(gxyDESC G) {
     d_DESCabs(G.ABS);
 }
 
+// ---------------------------------------------------------------- work memory
+
+void m_WorkBench(workbench* W, dimImgSpc Dim, speicher* P) {
+    m_SKLwkb(&W->SKL, Dim, 0.2f, P);
+    m_CVPWKB(&W->CVP, Dim.nPixFll);
+    m_GrstWkb(&W->Grst, Dim.nPixFll / 4, &P->pair);
+}
+
+// Kept in this order: the scaffold workbench before the partition workbench.
+void d_WorkBench(workbench W) {
+    d_SKLwkb(W.SKL);
+    d_GrstWkb(W.Grst);
+    d_CVPWKB(W.CVP);
+}
+
 // ---------------------------------------------------------------- statistics record
 
 void m_DescStats(descStats* D) {

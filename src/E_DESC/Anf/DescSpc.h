@@ -12,11 +12,13 @@
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/Attrib/AttribAnf.h"
 #include "A_CONT/CntAnfSpc.h"
+#include "A_CONT/Sel/CntSklAnf.h"
 #include "B_CURVE/Partit/Space/CRVPRT.h"
 #include "C_CONT/BndlGlb/Util/BndgUtil.h"
 #include "D_SHAPE/Abst/ShpAbstAnf.h"
 #include "D_SHAPE/Abst/ShpGrp.h"
 #include "D_SHAPE/Paar/PaarAnf.h"
+#include "C_CONT/Gerust/Proc/GrstAufbStr.h"
 #include "D_SHAPE/RadSig/RsgAnfPyr.h"
 #include "E_DESC/Anf/DescTyp.h"
 
@@ -75,6 +77,15 @@ struct descStats {
     uint8_t nLev = 0;         // levels filled by the statistics driver
 };
 
+// Extraction work memory of the skeleton selection, the curve partition and
+// the scaffold; the skeleton and scaffold parts point into the caller's
+// speicher.
+struct workbench {
+    wkbSKLspc SKL;
+    wkbCVP CVP;
+    wkbGrstIdf Grst;
+};
+
 struct flgDscxVol {
     uint8_t bDscx = 0;
     uint8_t bVol = 0;
@@ -89,6 +100,10 @@ void m_DESCgxy(gxyDESC* G, dimImgSpc Dim, uint8_t depth);
 void d_DESCgxy(gxyDESC G);
 void m_DescStats(descStats* D);
 void d_DescStats(descStats D);
+// Skeleton workbench per level round(0.2 x pixels), partition workbench for
+// the full-image pixel count, scaffold workbench for a quarter of it.
+void m_WorkBench(workbench* W, dimImgSpc Dim, speicher* P);
+void d_WorkBench(workbench W);
 void i_FlgDscxVol(flgDscxVol* F, uint8_t a, uint8_t b);
 
 // ---- printers ----

@@ -51,3 +51,18 @@ void d_FEATxtr(features F) {
     d_RREDtxWkb(F.Dtx);
     d_IMGspc(F.ISP);
 }
+
+void m_FeatWkb(wkbFeat* W, dimImgSpc Spc, speicher* S) {
+    if (bDISPmem > 0) printf("m_FeatWkb\t[%3d %3d]\n", Spc.szLev[0][0], Spc.szLev[0][1]);
+    m_FlkThrWkb(&W->FlkThr, Spc.szLev[0]);
+    m_SKLwkb(&W->SKL, Spc, 0.2f, S);
+    m_CVPWKB(&W->CVP, Spc.nPixFll);
+    m_GrstWkb(&W->Grst, Spc.nPixFll / 4, &S->pair);
+}
+
+void d_FeatWkb(wkbFeat W) {
+    d_GrstWkb(W.Grst);
+    d_CVPWKB(W.CVP);
+    d_SKLwkb(W.SKL);
+    d_FlkThrWkb(W.FlkThr);
+}

@@ -5,6 +5,20 @@
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_CONT/Bin/CntBin.h"
+#include "A_CONT/CntCat.h"
+#include "A_CONT/Sel/Proc/CntSkl.h"
+#include "A_CONT/Space/CONTpyr.h"
+#include "A_SEGM/FleckHist/FlkUniv.h"
+#include "B_BON/Space/BONpyr.h"
+#include "B_CURVE/Partit/Space/CRVPRT.h"
+#include "B_CURVE/Walk/Space/WlkPyr.h"
+#include "C_CONT/BndlGlb/Util/BndgUtil.h"
+#include "C_CONT/Gerust/Proc/GrstAufbArc.h"
+#include "C_CONT/Gerust/Proc/GrstAufbStr.h"
+#include "D_SHAPE/Abst/Proc/SHP1LEV.h"
+#include "D_SHAPE/Paar/Proc/TtrgSpc.h"
+#include "D_SHAPE/RadSig/Space/RsgPyr.h"
+#include "IMGPROC/Spaces/ImgSpc.h"
 #include "B_CURVE/Arc/Bin/ArcBin.h"
 #include "B_CURVE/Straighter/Bin/StrBin.h"
 #include "D_SHAPE/RadSig/Bin/RsgBin.h"
@@ -86,3 +100,38 @@ void DESChst(const gxyDESC& G, const spcDESCBin& B, wkbDescHist* W, hvllDESC* H,
 }
 
 void DESCbinVerif(const spcDESCBin&, dimImgSpc, bnumDESC) {}
+
+// ---- extraction ----
+
+void DESCxtr(features* F, wkbFeat* W, gxyDESC* G, dimArchit A, prmFEXT P, prmFDSC D) {
+    const dimImgSpc Spc = A.Spc;
+    if (bDISP > 0) DispPhs("DESCxtr");
+    IMGSPC(&F->ISP, Spc);
+    CONTPYR(F->ISP, &F->Dtx, Spc, P.CntDet, P.CntXtr, &F->Crv, &G->FLL.RRE);
+    CNTTPYR(G->FLL.RRE, &F->CAT, Spc);
+    CSKLSPC(G->FLL.RRE, F->CAT, Spc.nLev, &W->SKL, &G->ABS.SKL, D.CntSklPyr);
+    FUNVXTR(F->ISP.Gry, Spc, P.Flkm, &W->FlkThr, &F->FLK.univ, F->FLK.hcl);
+    FUNVCRM(F->ISP.RGB, Spc, &F->FLK.univ);
+    BONFUXT(F->FLK.univ, Spc, P.BonDet, &F->BON);
+    BONPYBBOX(&F->BON);
+    BONPYBORD(&F->BON);
+    BONPYAPPC(F->ISP, Spc, &F->BON);
+    BONPYCTRG(F->ISP.Rng, Spc, &F->BON);
+    CVPPYRBON(F->ISP, Spc, &F->BON, W->CVP, D.CrvPartit, &G->FLL.CVP);
+    RSGPYR(Spc, &F->BON, D.RsgXtrPyr, &G->ABS.RSG);
+    if (bDISP > 0) DispSec5("Walk & Smoothness");
+    WLKPYRsigBon(F->BON, &F->WLK);
+    CVPPYRSMO(F->WLK, F->BON, Spc, &G->FLL.CVP);
+    if (bDISP > 0) DispSec5("Gerust");
+    // The scaffold is a selection of the full partition; shapes and figures
+    // below are built from the full partition, not from the scaffold.
+    GRSTstr(G->FLL.CVP.AStr, Spc, &W->Grst, &G->ABS.GST, D.GrstIdf, D.GrstIdfPyr);
+    GRSTarc(G->FLL.CVP.AArc, Spc, &W->Grst, &G->ABS.GST, D.GrstIdf, D.GrstIdfPyr);
+    SHPSPC(F->BON, G->FLL.CVP, Spc, &G->ABS.SHP, D.ShpChar, D.ShpAbst);
+    TTRGSPC(Spc, G->ABS.SHP.AShp, G->FLL.CVP.AStr, D.TtrgGeom, &G->ABS.TTRG);
+    prmBndg B;
+    B.prm1 = 0.66f;
+    B.prm2 = 0.05f;
+    BNDGPYR(Spc, F->CAT, G->ABS.SKL, W->SKL, &G->ABS.BNDG, B);
+    G->ABS.depth = P.Flkm.depth;
+}

@@ -12,6 +12,10 @@
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/Attrib/AttribAnf.h"
 #include "A_ANF/Desc/DescAnf.h"
+#include "B_BON/Detx/BonXtr.h"
+#include "B_CURVE/Partit/CrvPrtAnf.h"
+#include "B_CURVE/Proc/Curve/Curve.h"
+#include "B_CURVE/Walk/Walk.h"
 
 // ---- attribute sets ----
 // Six columns, then the rack L (the addresses of the six column pointers, as
@@ -94,3 +98,23 @@ void m_ArcSpcE(attArc* levels, int n, int nLev, int div);
 // Capacity of level l = pixel count of level l / 8.
 void m_ArcPyr(attArc* levels, dimImgSpc D);
 void d_ArcPyr(attArc* levels, dimImgSpc D);
+
+// ---- compute ----
+// Measures the arc candidates of one boundary (W's bufArcDet, in position
+// order) and appends the accepted arcs after the ntArc rows of A. Stops
+// (exit 1) when W holds no curve or A has no room for every candidate.
+void f_ArcGeo(crvAbsh crv, prmCvpChar P, wkbCVP W, attArc* A);
+// Colours of the ntArc arcs from the interleaved RGB image of the level
+// (size: rows, columns): the mean of the three key pixels / 255.
+void f_ArcAppc(const uint8_t* rgb, const int* size, attArc* A);
+// Bord = 1 when the centre lies within 4 pixels of the level border.
+void f_ArcBord(attArc* A, const int* size);
+// End-direction difference AgF from the level-3 orientations (Ori3) at the
+// arc's first pixel and at its last step; the second index wraps inside the
+// arc's own boundary.
+void f_ArcFins(const bonDet& B, const wlkDSC& W, attArc* A);
+// Selection flag = 1 when Smo > minSmo.
+void f_ArcIdfUsf(attArc* A, prmArcIdf P);
+// Order column: the arcs with Smo >= minSmo by decreasing Len (equal lengths
+// in no fixed order); nLon of them.
+void f_ArcOrdLen(attArc* A, float minSmo);

@@ -1,12 +1,16 @@
 #include "B_CURVE/Partit/Space/CRVPRT.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "B_CURVE/Partit/Proc/Func/CvpClosed.h"
 
 // The level arrays hold NLEVS slots.
 static void CheckLev(const char* src, int nLev) {
@@ -118,6 +122,183 @@ void m_CVP1Lv(attCvp* C, int n) {
 void d_CVP1Lv(attCvp C) {
     d_StrAtt(C.Str);
     d_ArcAtt(C.Arc);
+}
+
+// ---- drivers ----
+void CVP1levBon(bonDet* B, wkbCVP* W, prmCrvPartit P, attArc* A, attStr* S, cvpOgz* O,
+                crvSpekL* K) {
+    int nBon = B->nBon;
+    W->szV = B->szM[0];
+    W->szH = B->szM[1];
+    int s = std::min(B->szM[0], B->szM[1]), L = std::max(B->szM[0], B->szM[1]);
+    P.Win.lrgstAbs = (float)s;
+    int minPixBon = (int)((float)L * P.Idf.prpMinPix);
+    if (minPixBon < 12) minPixBon = 12;
+    uint8_t minCtrBon = (uint8_t)(int)((float)B->Ctr.max * P.Idf.prpMinCtr);
+    if (bDISP > 2)
+        printf("CVP1levBon\t[%3d %3d] nBons %4d (minPixBon %2d, minCtrBon %d))...", B->szM[0],
+               B->szM[1], nBon, minPixBon, minCtrBon);
+    if (bDISP > 4) printf("\tctrVby.max %d\n", B->Ctr.max);
+
+    // Scratch of the level pass: about 1.35 MB and the candidate record, on the heap.
+    std::unique_ptr<crvSpace> space(new crvSpace());
+    std::unique_ptr<canArcIdf> cand(new canArcIdf());
+    A->ntArc = 0;
+    A->Pos.nPos = 0;
+    S->ntStr = 0;
+    S->Pos.nPos = 0;
+    memset(O->NmPekMx, 0, sizeof O->NmPekMx);
+
+    int k = 0;
+    for (int b = 0; b < nBon; b++) {
+        // Row k is pre-set only while it exists; it is checked before it is filled.
+        if (k < O->nAll) {
+            O->bgArc[k] = -1;
+            O->bgStr[k] = -1;
+            O->nArc[k] = 0;
+            O->nStr[k] = 0;
+        }
+        if (B->CtrBon[b] < minCtrBon || B->Npx[b] < minPixBon) continue;
+        crvAbsh crv;
+        crv.R = B->Pix.R + B->Anf[b];
+        crv.C = B->Pix.C + B->Anf[b];
+        crv.af = B->Anf[b];
+        crv.nPx = B->Npx[b];
+        crv.ixCrv = b;
+        crv.dth = B->Dth[b];
+        if (P.typSpc == CRVPRTSPCkrv)
+            f_CvpClosed(crv, space.get(), W, cand.get(), P.Win, P.Idf);
+        else
+            f_CvpClsdAmp(crv, space.get(), W, cand.get(), P.Win, P.Idf);
+        for (int w = 0; w < W->nWin && w < CVPWIN; w++)
+            O->NmPekMx[w] = std::max(O->NmPekMx[w], W->NmPek[w]);
+        if (W->Arc.nArc < 1 && W->Str.nStr < 1) continue;
+        int a0 = A->ntArc, s0 = S->ntStr;
+        f_ArcGeo(crv, P.Chr, *W, A);
+        f_StrGeo(crv, P.Chr, *W, S);
+        int da = A->ntArc - a0, ds = S->ntStr - s0;
+        if (da == 0 && ds == 0) continue;
+        if (k >= O->nAll) u_Stop("CVP1levBon: curve rows %d>%d alloc\n", k + 1, O->nAll);
+        O->bgArc[k] = da > 0 ? a0 : -1;
+        O->nArc[k] = (int16_t)da;
+        O->bgStr[k] = ds > 0 ? s0 : -1;
+        O->nStr[k] = (int16_t)ds;
+        O->ixBon[k] = b;
+        O->CenCrv.R[k] = (int16_t)((B->Top[b] + B->Bot[b]) / 2);
+        O->CenCrv.C[k] = (int16_t)((B->Lef[b] + B->Rit[b]) / 2);
+        O->crvCirc[k] = W->crvCirc;
+        if (K != nullptr) {
+            if (k >= K->nAll) u_Stop("CVP1levBon: spectrum rows %d>%d alloc\n", k + 1, K->nAll);
+            size_t o = (size_t)k * CVPWIN;
+            memcpy(K->Fbow + o, W->Spk.Fbow, sizeof W->Spk.Fbow);
+            memcpy(K->Fger + o, W->Spk.Fger, sizeof W->Spk.Fger);
+            memcpy(K->BwMax + o, W->Spk.BwMax, sizeof W->Spk.BwMax);
+            memcpy(K->BwMin + o, W->Spk.BwMin, sizeof W->Spk.BwMin);
+            K->nWin[k] = W->nWin;
+        }
+        k++;
+    }
+    O->nCrv = k;
+    if (K != nullptr) K->nCrv = k;
+    if (bDISP > 1) printf("cPrt %3d, ntArc %4d, ntStr %4d\n", k, A->ntArc, S->ntStr);
+}
+
+void CVPPYRBON(imgSPC I, dimImgSpc D, spcBON* B, wkbCVP W, prmCrvPartit P, spcCVP* C) {
+    u_Check(D.nLev >= 0 && D.nLev <= C->nAllLev && D.nLev <= B->nAllLev,
+            "CVPPYRBON: %d levels, the spaces hold %d and %d\n", D.nLev, C->nAllLev, B->nAllLev);
+    if (bDISP > 0) DispSec5("CVPPYRBON");
+    C->mxArc = 0;
+    C->mxStr = 0;
+    int ctArc = 0, ctStr = 0;
+    for (int l = 0; l < D.nLev; l++) {
+        if (bDISP > 1) DispPyrLev(l, D.szLev[l]);
+        attArc* A = &C->AArc[l];
+        attStr* S = &C->AStr[l];
+        i_ArcZhl(A);
+        i_StrZhl(S);
+        CVP1levBon(&B->Bon[l], &W, P, A, S, &C->Ogz[l], nullptr);
+        f_ArcAppc(I.RGB[l], D.szLev[l], A);
+        f_StrAppc(I.RGB[l], D.szLev[l], S);
+        C->nArc[l] = A->ntArc;
+        C->nStr[l] = S->ntStr;
+        ctArc += A->ntArc;
+        ctStr += S->ntStr;
+        C->mxArc = std::max(C->mxArc, A->ntArc);
+        C->mxStr = std::max(C->mxStr, S->ntStr);
+        if (bDISP > 1) printf("\t ctArc %4d ctStr %3d\n", ctArc, ctStr);
+    }
+    C->ntArc = ctArc;
+    C->ntStr = ctStr;
+    if (bDISP > 1) {
+        DispArrInt(C->nArc, D.nLev, "\tNarc");
+        DispArrInt(C->nStr, D.nLev, "\tNstr");
+    }
+    if (bDISP > 0) printf("CVPPYRBON: ctArc %d, ctStr %d\n", ctArc, ctStr);
+}
+
+void CVPPYRSMO(const spcWLKDSC& Wk, const spcBON& B, dimImgSpc D, spcCVP* C) {
+    u_Assert(Wk.bWalked != 0, "CVPPYRSMO: WLKpyr.bWalked=0");
+    u_Check(D.nLev >= 0 && D.nLev <= C->nAllLev && D.nLev <= NLEVS,
+            "CVPPYRSMO: %d levels, the space holds %d\n", D.nLev, C->nAllLev);
+    if (bDISP > 1) printf("CVPPYRSMO...");
+    for (int l = 0; l < D.nLev; l++) {
+        attArc* A = &C->AArc[l];
+        f_DscSmo(B.Bon[l], Wk.Wlk[l], A->Org, A->ntArc, A->Smo.Val);
+        f_StrSmo(B.Bon[l], Wk.Wlk[l], &C->AStr[l]);
+    }
+    C->bSmo = 1;
+    if (bDISP > 1) DispDone();
+}
+
+// Share of the level-5 symbols 0 and 1 over n codes from sym; no codes give 0.
+static float Smooth01(const uint8_t* sym, int n) {
+    if (n <= 0) return 0.0f;
+    float spk[WLKNFET5];
+    f_WlkSpk5fet(sym, n, spk, 0);
+    return spk[0] + spk[1];
+}
+
+void f_DscSmo(const bonDet& B, const wlkDSC& W, const descOrgn& O, int n, float* Smo) {
+    u_Assert(W.Sgnt.bGenerated > 0, "f_DscSmo. WLK was not run. See B_CURVE/Walk/Space/WlkPyr");
+    const uint8_t* sym = W.Sgnt.Sym5;
+    for (int i = 0; i < n; i++) {
+        int f = O.IxPx[i], m = O.Npx[i], b = O.IxBon[i];
+        u_Check(b >= 0 && b < B.nBon, "f_DscSmo: boundary %d outside 0..%d\n", b, B.nBon - 1);
+        int st = B.Anf[b], end = B.Anf[b + 1];
+        // An arc whose last step ends on the boundary's first pixel reads its
+        // m codes inside the boundary all the same.
+        if (f + m <= end)
+            Smo[i] = Smooth01(sym + f, m);
+        else
+            Smo[i] = (Smooth01(sym + f, end - f) + Smooth01(sym + st, m - (end - f))) / 2.0f;
+    }
+}
+
+// ---- utilities ----
+void f_CvpIdfIns(const cvpOgz& O, const bonDet& B, ixsArr* out) {
+    int ct = 0;
+    for (int k = 0; k < O.nCrv; k++) {
+        if (B.BordVal[O.ixBon[k]] != 0) continue;
+        if (ct >= out->nAll) DispAllocEx("f_CvpIdfIns", ct + 1, out->nAll);
+        out->Ix[ct++] = k;
+    }
+    out->nEnt = ct;
+    if (bDISP > 2) {
+        float share = O.nCrv > 0 ? (float)ct / (float)O.nCrv : 0.0f;
+        printf("f_CvpIdfIns %3d/%4d [%1.3f].\n", ct, O.nCrv, share);
+    }
+}
+
+void up_CrvPrtIxRsg(const bonDet& B, cvpOgz* O) {
+    for (int k = 0; k < O->nCrv; k++) O->ixRsg[k] = B.IxRsg[O->ixBon[k]];
+}
+
+void u_ArcDet2BW(const int16_t* R, const int16_t* C, const bufArcDet& D, uint8_t* map, int cols) {
+    for (int i = 0; i < D.nArc; i++) {
+        int c = D.Ix[i];
+        size_t o = (size_t)R[c] * (size_t)cols + (size_t)C[c];
+        map[o] = (uint8_t)(lroundf(10.0f * D.Karc[i]) + 90);
+    }
 }
 
 // ---- views ----

@@ -11,10 +11,13 @@
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/Desc/DescAnf.h"
+#include "A_ANF/Indexing/IxsAnf.h"
 #include "A_ANF/Pixels/PixAnf.h"
 #include "B_CURVE/Arc/Proc/Arc.h"
 #include "B_CURVE/Partit/CrvPrtAnf.h"
 #include "B_CURVE/Straighter/Proc/Str.h"
+#include "B_BON/Space/BONpyr.h"
+#include "B_CURVE/Walk/Space/WlkPyr.h"
 
 // ---- records ----
 // Curve organisation of one level, rows in boundary order.
@@ -98,6 +101,36 @@ void d_CrvSpekL(crvSpekL K);
 
 void m_CVP1Lv(attCvp* C, int n);
 void d_CVP1Lv(attCvp C);
+
+// ---- drivers ----
+// Partition of one level: every boundary of B whose contrast byte and pixel
+// count reach the level's thresholds is cut into arc and straight candidates
+// and measured into A and S (both emptied first); one organisation row per
+// boundary that gave at least one arc or straight, and with K given its bow
+// spectrum. A level needing more rows than O (or K) holds stops, exit 1.
+// P is this call's own copy: lrgstAbs becomes the shorter side of the level.
+void CVP1levBon(bonDet* B, wkbCVP* W, prmCrvPartit P, attArc* A, attStr* S, cvpOgz* O,
+                crvSpekL* K);
+// Partition of the levels 0 .. D.nLev-1 of the boundary pyramid with colours
+// from the level images; per-level counts, totals and maxima in C.
+void CVPPYRBON(imgSPC I, dimImgSpc D, spcBON* B, wkbCVP W, prmCrvPartit P, spcCVP* C);
+// Smoothness of every arc and straight from the walk signatures (which must
+// exist: assertion); sets bSmo.
+void CVPPYRSMO(const spcWLKDSC& Wk, const spcBON& B, dimImgSpc D, spcCVP* C);
+// Smo of the n arcs of O: share of the level-5 walk symbols 0 and 1 (Sym5)
+// over each arc's steps; an arc through its boundary's start averages the two
+// parts. The level must have been walked (assertion).
+void f_DscSmo(const bonDet& B, const wlkDSC& W, const descOrgn& O, int n, float* Smo);
+
+// ---- utilities ----
+// Rows of O whose boundary does not touch the image border (border code 0),
+// in row order, into out (within its capacity).
+void f_CvpIdfIns(const cvpOgz& O, const bonDet& B, ixsArr* out);
+// ixRsg of every row = the radial-signature row of its boundary.
+void up_CrvPrtIxRsg(const bonDet& B, cvpOgz* O);
+// Paints every arc candidate of D at its centre pixel (R, C: the curve's
+// pixels) with round(10 x Karc) + 90 into a byte map of the given columns.
+void u_ArcDet2BW(const int16_t* R, const int16_t* C, const bufArcDet& D, uint8_t* map, int cols);
 
 // ---- views (no copying; valid while S lives) ----
 // Level l of arcs points at the key points of S's arcs, count ntArc; strs alike.

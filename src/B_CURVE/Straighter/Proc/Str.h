@@ -14,6 +14,10 @@
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/Attrib/AttribAnf.h"
 #include "A_ANF/Desc/DescAnf.h"
+#include "B_BON/Detx/BonXtr.h"
+#include "B_CURVE/Partit/CrvPrtAnf.h"
+#include "B_CURVE/Proc/Curve/Curve.h"
+#include "B_CURVE/Walk/Walk.h"
 
 // ---- attribute set ----
 // Six columns, then the rack L (the addresses of the six column pointers),
@@ -63,3 +67,17 @@ void i_StrSel(attStr* S);
 // Level arrays: levels[0 .. nLev-1].
 void m_StrSpcNsp(attStr* levels, const int* n, int nLev);
 void d_StrSpcNsp(attStr* levels, int nLev);
+
+// ---- compute ----
+// Measures the straight candidates of one boundary (W's bufStrDet, in order of
+// detection) and appends the straights whose chord / length reaches strMinGer
+// after the ntStr rows of S. Stops (exit 1) when S has no room for every
+// candidate.
+void f_StrGeo(crvAbsh crv, prmCvpChar P, wkbCVP W, attStr* S);
+// Colours of the ntStr straights from the interleaved RGB image of the level
+// (size: rows, columns): the mean of the three key pixels / 255.
+void f_StrAppc(const uint8_t* rgb, const int* size, attStr* S);
+// Smo = share of the level-5 walk symbols 0 and 1 (Sym5) along each straight,
+// its two end codes on either side left out; a straight through its
+// boundary's start averages the two parts. A value outside 0..1 stops (exit 1).
+void f_StrSmo(const bonDet& B, const wlkDSC& W, attStr* S);

@@ -20,18 +20,20 @@ void f_LoftHist(const uint8_t* code, int n, int* count) {
 void f_LoftHistPyr(stuLoftCodePyr C, int nLev, histLoftPyr* H) {
     const int B = H->nBin;
     if (B < 0) u_Stop("f_LoftHistPyr: nBin=%d. forget to assign?", B);
-    // The level arrays hold nAllBin counts on nAllLev levels; every code
-    // 0..36 needs its bin.
-    u_Check(B >= RSGNLOFT && B <= H->nAllBin && nLev >= 0 && nLev <= H->nAllLev,
-            "f_LoftHistPyr: nBin %d (allocated %d, at least %d), nLev %d (allocated %d)\n", B,
-            H->nAllBin, RSGNLOFT, nLev, H->nAllLev);
+    // Level l receives the first B counts; the level arrays hold nAllBin counts
+    // on nAllLev levels.
+    u_Check(B <= H->nAllBin && nLev >= 0 && nLev <= H->nAllLev,
+            "f_LoftHistPyr: nBin %d (allocated %d), nLev %d (allocated %d)\n", B, H->nAllBin, nLev,
+            H->nAllLev);
     if (bDISP > 0) printf("f_LoftHistPyr [nBin %d, nLev %d]\n", B, nLev);
-    std::vector<int> work((size_t)B);
+    // The work histogram has a bin for every code 0..36, whatever B is.
+    const int nWork = B > RSGNLOFT ? B : RSGNLOFT;
+    std::vector<int> work((size_t)nWork);
     for (int l = 0; l < nLev; l++) {
         std::fill(work.begin(), work.end(), 0);
         for (int i = 0; i < C.nCod[l]; i++)
-            u_Check(C.codL[l][i] < B, "f_LoftHistPyr: code %d at level %d outside 0..%d\n",
-                    C.codL[l][i], l, B - 1);
+            u_Check(C.codL[l][i] < nWork, "f_LoftHistPyr: code %d at level %d outside 0..%d\n",
+                    C.codL[l][i], l, nWork - 1);
         f_LoftHist(C.codL[l], C.nCod[l], work.data());
         for (int b = 0; b < B; b++) H->Bin[l][b] = work[(size_t)b];
     }

@@ -1,0 +1,40 @@
+// Stretches of a closed curve for the arc and straight geometry: positions
+// st .. en of a curve of n pixels, running on through position 0 when st is
+// not below en. A stretch that stays inside the curve is a view into it; a
+// wrapping one is copied into the caller's heap buffers.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "A_ANF/PPP/RawIO.h"
+#include "B_CURVE/Proc/Curve/Curve.h"
+
+struct crvStretch {
+    const int16_t* R = nullptr;
+    const int16_t* C = nullptr;
+    int n = 0;          // pixels of the stretch
+    bool wrap = false;  // runs through the curve's start
+    std::vector<int16_t> bufR, bufC;
+};
+
+// c is the candidate's centre, printed with a stretch that cannot be taken
+// (a position outside the curve): exit 1.
+inline void u_CrvStretch(const crvAbsh& crv, int n, int st, int en, int c, crvStretch* S) {
+    S->wrap = !(st < en);
+    int cnt = S->wrap ? n - st + en + 1 : en - st + 1;
+    bool ok = n > 0 && n <= crv.nPx && st >= 0 && st < n && en >= 0 && en < n;
+    if (!ok) u_Stop(S->wrap ? "wrap: c %d   nPxSg %d\n" : "regl: c %d   nPxSg %d\n", c, cnt);
+    S->n = cnt;
+    if (!S->wrap) {
+        S->R = crv.R + st;
+        S->C = crv.C + st;
+        return;
+    }
+    S->bufR.resize((size_t)cnt);
+    S->bufC.resize((size_t)cnt);
+    int k = 0;
+    for (int p = st; p < n; ++p, ++k) S->bufR[k] = crv.R[p], S->bufC[k] = crv.C[p];
+    for (int p = 0; p <= en; ++p, ++k) S->bufR[k] = crv.R[p], S->bufC[k] = crv.C[p];
+    S->R = S->bufR.data();
+    S->C = S->bufC.data();
+}

@@ -1,0 +1,177 @@
+// The extraction driver on a generated image: what it prints, the depth it
+// stores, the scaffold as a selection of the full partition, and the image
+// descriptor file of its result read back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "A_ANF/PPP/Disp.h"
+#include "E_DESC/Anf/DescSpc.h"
+#include "E_DESC/Anf/DescXtrAnf.h"
+#include "E_DESC/Space/DESCPYR.h"
+#include "E_DESC/UtilIO/DescIO.h"
+#include "IMGPROC/Proc/ImgZug.h"
+#include "programs/DemoScene.h"
+#include "testutil/TestUtil.h"
+
+namespace {
+
+// One extraction with everything it needs, allocated and freed in the
+// documented order.
+struct XtrRun {
+    std::vector<uint8_t> img;
+    dimArchit A;
+    prmFEXT P;
+    prmFDSC D;
+    speicher S;
+    std::unique_ptr<features> F = std::make_unique<features>();
+    std::unique_ptr<wkbFeat> W = std::make_unique<wkbFeat>();
+    std::unique_ptr<gxyDESC> G = std::make_unique<gxyDESC>();
+    std::string out;
+
+    XtrRun(int rows, int cols, int disp) {
+        img = kt_scene::Scene(rows, cols, 7, 9);
+        A.nLev = 3;
+        A.szI[0] = rows;
+        A.szI[1] = cols;
+        A.typ = IMGSPCISPYR;
+        int keepDisp = bDISP, keepMem = bDISPmem;
+        bDISPmem = 0;
+        i_FEATxtr(&A);
+        m_SPCH(&S, A.Spc);
+        m_FEATxtr(F.get(), &S, A.Spc, P.Flkm);
+        m_FeatWkb(W.get(), A.Spc, &S);
+        m_DESCgxy(G.get(), A.Spc, P.Flkm.depth);
+        F->ISP.RGB[0] = img.data();
+        bDISP = disp;
+        out = kt::CaptureStdout([&] { DESCxtr(F.get(), W.get(), G.get(), A, P, D); });
+        bDISP = keepDisp;
+        bDISPmem = keepMem;
+    }
+    ~XtrRun() {
+        int keepMem = bDISPmem;
+        bDISPmem = 0;
+        F->ISP.RGB[0] = nullptr;
+        d_DESCgxy(*G);
+        d_FeatWkb(*W);
+        d_FEATxtr(*F);
+        d_SPCH(S);
+        bDISPmem = keepMem;
+    }
+};
+
+bool Has(const std::string& s, const std::string& part, size_t* at) {
+    size_t k = s.find(part, *at);
+    if (k == std::string::npos) return false;
+    *at = k;
+    return true;
+}
+
+TEST(DescXtr, BannersOnlyWhenAsked) {
+    XtrRun quiet(96, 128, 0);
+    for (const char* b : {"DESCxtr", "Walk & Smoothness", "Gerust"})
+        EXPECT_EQ(quiet.out.find(b), std::string::npos) << b;
+
+    XtrRun loud(96, 128, 1);
+    size_t at = 0;
+    EXPECT_TRUE(Has(loud.out, "  DESCxtr  ", &at));
+    EXPECT_TRUE(Has(loud.out, "   Walk & Smoothness   ", &at));
+    EXPECT_TRUE(Has(loud.out, "   Gerust   ", &at));
+    // The same image gives the same descriptors whatever is printed.
+    EXPECT_EQ(loud.G->ABS.SHP.ntShp, quiet.G->ABS.SHP.ntShp);
+    EXPECT_EQ(loud.G->ABS.GST.ntArc, quiet.G->ABS.GST.ntArc);
+}
+
+TEST(DescXtr, FillsEveryTypeAndTheDepth) {
+    XtrRun r(96, 128, 0);
+    const gxyDESC& G = *r.G;
+    EXPECT_EQ(G.ABS.depth, 3);
+    EXPECT_GT(r.F->BON.ntBon, 0);
+    EXPECT_GT(G.FLL.RRE.ntCnt, 0);
+    EXPECT_GT(G.FLL.CVP.ntArc + G.FLL.CVP.ntStr, 0);
+    EXPECT_GT(G.ABS.SKL.ntCnt, 0);
+    EXPECT_GT(G.ABS.RSG.ntRsg, 0);
+    EXPECT_GT(G.ABS.SHP.ntShp, 0);
+    EXPECT_GE(G.ABS.TTRG.ntTtg, 0);
+    EXPECT_GE(G.ABS.BNDG.ntBnd, 0);
+    EXPECT_EQ(r.G->FLL.CVP.bSmo, 1);
+    EXPECT_EQ(r.F->WLK.bWalked, 1);
+}
+
+// Every scaffold straight and arc is one of the full partition of its level,
+// found by its length and position.
+TEST(DescXtr, ScaffoldIsASelectionOfTheFullPartition) {
+    XtrRun r(96, 128, 0);
+    const spcCVP& fll = r.G->FLL.CVP;
+    const spcCVP& gst = r.G->ABS.GST;
+    int nGst = 0;
+    for (int l = 0; l < r.A.nLev; l++) {
+        const attStr& S = gst.AStr[l];
+        const attStr& T = fll.AStr[l];
+        ASSERT_LE(S.ntStr, T.ntStr) << l;
+        for (int i = 0; i < S.ntStr; i++) {
+            bool found = false;
+            for (int j = 0; j < T.ntStr && !found; j++)
+                found = S.Len[i] == T.Len[j] && S.Pos.V[i] == T.Pos.V[j] && S.Pos.H[i] == T.Pos.H[j];
+            EXPECT_TRUE(found) << "level " << l << " straight " << i;
+        }
+        const attArc& B = gst.AArc[l];
+        const attArc& C = fll.AArc[l];
+        ASSERT_LE(B.ntArc, C.ntArc) << l;
+        for (int i = 0; i < B.ntArc; i++) {
+            bool found = false;
+            for (int j = 0; j < C.ntArc && !found; j++)
+                found = B.Len[i] == C.Len[j] && B.Pos.V[i] == C.Pos.V[j] && B.Pos.H[i] == C.Pos.H[j];
+            EXPECT_TRUE(found) << "level " << l << " arc " << i;
+        }
+        nGst += S.ntStr + B.ntArc;
+    }
+    EXPECT_EQ(nGst, gst.ntStr + gst.ntArc);
+    EXPECT_GT(nGst, 0);
+    EXPECT_LE(nGst, fll.ntStr + fll.ntArc);
+}
+
+TEST(DescXtr, DescriptorFileReadsBack) {
+    XtrRun r(96, 128, 0);
+    const spcDESCAbs& X = r.G->ABS;
+    std::string path = kt::TempPath("xtr.dsc");
+    imgZug Z;
+    u_ImgZug("scene7.png", 0, -1, -1, &Z);
+    si_Desc(r.A, X, Z, path.c_str());
+
+    std::vector<uint8_t> b = kt::ReadBytes(path);
+    ASSERT_GT(b.size(), 20u);
+    EXPECT_EQ(kt::I32At(b, 0), 3);    // levels
+    EXPECT_EQ(kt::I32At(b, 4), 96);   // rows
+    EXPECT_EQ(kt::I32At(b, 8), 128);  // columns
+
+    dimArchit A2;
+    auto Y = std::make_unique<spcDESCAbs>();
+    int keepMem = bDISPmem;
+    bDISPmem = 0;
+    m_DESCabs(Y.get(), r.A.Spc, 3);
+    imgZug Z2;
+    li_Desc(&A2, Y.get(), &Z2, path.c_str());
+    EXPECT_EQ(std::string(Z2.name), "scene7.png");
+    fhedDesc H;
+    li_DescHead(&H, path.c_str());
+    EXPECT_EQ(H.depth, 3);  // the loader leaves the space's depth; the head carries it
+    EXPECT_EQ(A2.nLev, 3);
+    for (int l = 0; l < 3; l++) {
+        SCOPED_TRACE("level " + std::to_string(l));
+        EXPECT_EQ(Y->SKL.ACnt[l].nCnt, X.SKL.ACnt[l].nCnt);
+        EXPECT_EQ(Y->RSG.ARsg[l].nRsg, X.RSG.ARsg[l].nRsg);
+        EXPECT_EQ(Y->GST.AArc[l].ntArc, X.GST.AArc[l].ntArc);
+        EXPECT_EQ(Y->GST.AStr[l].ntStr, X.GST.AStr[l].ntStr);
+        EXPECT_EQ(Y->SHP.AShp[l].nShp, X.SHP.AShp[l].nShp);
+        EXPECT_EQ(Y->BNDG.AAtt[l].nBnd, X.BNDG.AAtt[l].nBnd);
+        EXPECT_EQ(Y->TTRG.ATtg[l].nTtg, X.TTRG.ATtg[l].nTtg);
+    }
+    EXPECT_EQ(Y->ntDsc, X.SKL.ntCnt + X.RSG.ntRsg + X.GST.ntArc + X.GST.ntStr + X.SHP.ntShp +
+                            X.BNDG.ntBnd + X.TTRG.ntTtg);
+    d_DESCabs(*Y);
+    bDISPmem = keepMem;
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// umriss as a process: both argument forms, the folder's image selection and
+// order, and the refusals (too few arguments, missing folders, an image side
+// above 5000, a folder without images, a file that is no image).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "IMGutil/FileIO.h"
+#include "programs/DemoScene.h"
+#include "programs/ProgFixture.h"
+
+namespace {
+
+using namespace kt_prog;
+
+void WritePng(const std::string& path, int rows, int cols, uint32_t seed) {
+    Quiet q;
+    std::vector<uint8_t> img = kt_scene::Scene(rows, cols, seed, 5);
+    const int sz[2] = {rows, cols};
+    s_Irgb(img.data(), sz, path.c_str());
+}
+
+// Image name, levels and size of a written descriptor file.
+struct Read {
+    std::string name;
+    int nLev = 0, rows = 0, cols = 0;
+    int depth = 0;
+};
+
+Read ReadDsc(const std::string& path) {
+    Quiet q;
+    Read r;
+    std::vector<uint8_t> b = kt::ReadBytes(path);
+    if (b.size() < 20) return r;
+    r.nLev = kt::I32At(b, 0);
+    r.rows = kt::I32At(b, 4);
+    r.cols = kt::I32At(b, 8);
+    dimArchit A = Arch(r.rows, r.cols, r.nLev);
+    auto S = std::make_unique<spcDESCAbs>();
+    m_DESCabs(S.get(), A.Spc, 5);
+    imgZug Z;
+    li_Desc(&A, S.get(), &Z, path.c_str());
+    r.name = Z.name;
+    fhedDesc H;
+    li_DescHead(&H, path.c_str());
+    r.depth = H.depth;
+    d_DESCabs(*S);
+    return r;
+}
+
+TEST(Umriss, OneImageIntoAFolderWithoutSlash) {
+    std::string d = Scratch("umriss_one");
+    WritePng(d + "/scene.png", 48, 64, 3);
+    mkdir((d + "/Desc").c_str(), 0700);
+    ProgRun r = RunProg(d, "umriss", "scene.png Desc");
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("scene.png [48 x 64, 2 levels] -> Desc/DSC_i0.dsc"), std::string::npos)
+        << r.out;
+    Read x = ReadDsc(d + "/Desc/DSC_i0.dsc");
+    EXPECT_EQ(x.name, "scene.png");
+    EXPECT_EQ(x.nLev, 2);
+    EXPECT_EQ(x.rows, 48);
+    EXPECT_EQ(x.cols, 64);
+    EXPECT_EQ(x.depth, 3);
+}
+
+// Only names whose extension the reader decodes, in byte order; a folder
+// named like an image and other files are passed over.
+TEST(Umriss, FolderImagesSortedOneFileEach) {
+    std::string d = Scratch("umriss_folder");
+    mkdir((d + "/img").c_str(), 0700);
+    mkdir((d + "/img/sub.png").c_str(), 0700);
+    mkdir((d + "/Desc").c_str(), 0700);
+    WritePng(d + "/img/b.png", 40, 48, 1);
+    WritePng(d + "/img/a.PNG", 48, 40, 2);
+    WritePng(d + "/img/c.png", 32, 32, 3);
+    WriteText(d + "/img/notes.txt", "not an image\n");
+    WriteText(d + "/img/png", "no extension\n");
+    ProgRun r = RunProg(d, "umriss", "img/ Desc/");
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("3 descriptor files written to Desc/"), std::string::npos) << r.out;
+    const char* names[3] = {"a.PNG", "b.png", "c.png"};
+    const int rows[3] = {48, 40, 32};
+    for (int i = 0; i < 3; i++) {
+        Read x = ReadDsc(d + "/Desc/DSC_i" + std::to_string(i) + ".dsc");
+        EXPECT_EQ(x.name, names[i]) << i;
+        EXPECT_EQ(x.rows, rows[i]) << i;
+    }
+    EXPECT_FALSE(Exists(d + "/Desc/DSC_i3.dsc"));
+}
+
+TEST(Umriss, Refusals) {
+    std::string d = Scratch("umriss_refuse");
+    mkdir((d + "/Desc").c_str(), 0700);
+    mkdir((d + "/empty").c_str(), 0700);
+    WritePng(d + "/ok.png", 32, 32, 1);
+    WritePng(d + "/tall.png", 5001, 16, 1);
+    WriteText(d + "/fake.png", "this is no image\n");
+    struct Case {
+        const char* args;
+        int code;
+        const char* msg;
+    } cases[] = {
+        {"", 1, "specify a single image and a descriptor folder"},
+        {"ok.png", 1, "specify a single image and a descriptor folder"},
+        {"empty", 1, "Example: progname c:/imgbase/images/ c:/imgbase/descriptors/"},
+        {"missing.png Desc", 1, "file missing.png does not exist"},
+        {"ok.png NoDesc", 1, "NoDesc"},
+        {"empty Desc", 1, "umriss: no image files in empty/"},
+        {"tall.png Desc", 1, "umriss: tall.png is 5001 x 16 pixels; sides above 5000 are refused"},
+        {"fake.png Desc", 255, "fake.png"},
+    };
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, "umriss", c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.msg), std::string::npos) << c.args << "\n" << r.out << r.err;
+    }
+    ProgRun u = RunProg(d, "umriss", "");
+    EXPECT_NE(u.out.find("usage: umriss IMAGE DESCFOLDER\n       umriss IMAGEFOLDER DESCFOLDER\n"),
+              std::string::npos) << u.out;
+    EXPECT_FALSE(Exists(d + "/Desc/DSC_i0.dsc"));
+}
+
+}  // namespace
