@@ -12,6 +12,7 @@
 #include "A_CONT/Itgr/Util/CntTxtIO.h"
 #include "B_CURVE/Partit/Util/CrvPrtIO.h"
 #include "D_SHAPE/Abst/Util/ShpIO.h"
+#include "E_DESC/Anf/DescXtrAnf.h"
 #include "E_DESC/Salncy/SalcAnf.h"
 #include "E_DESC/UtilIO/DescFileHead.h"
 
@@ -223,4 +224,37 @@ void li_DescSal(descStats* S, salcZUSG* Z, const char* path) {
     u_Check(r_I16(f, src) == DESCSALIDF, "%s\n", "li_DescSal: final idf incorrect");
     fclose(f);
     if (bDISPload > 0) printf("\n");
+}
+
+// ---------------------------------------------------------------- keypoint file
+
+void si_DescKpts(dimArchit A, spcDESCAbs D, wkbFeat, const char* path) {
+    const char* src = "si_DescKpts";
+    const int n = A.Spc.nLev;
+    if (bDISPsave > 0)
+        printf("si_DescKpts %s [nLev %d, %d %d]", path, n, A.Spc.szLev[0][0], A.Spc.szLev[0][1]);
+    checkLevels(n, NLEVS, "image space", src);
+    u_Check(n <= D.SKL.nAllLev, "%s: %d levels, the skeleton contours hold %d\n", src, n,
+            D.SKL.nAllLev);
+    // The skeleton extraction keeps its contour count in nCnt only; the view
+    // takes it as the point count (D is this function's copy, the point
+    // columns stay shared).
+    for (int l = 0; l < n; l++) {
+        attCnt& C = D.SKL.ACnt[l];
+        u_Check(C.nCnt >= 0 && C.nCnt <= C.Pts.nAll,
+                "%s: level %d holds %d skeleton contours, its points %d\n", src, l, C.nCnt,
+                C.Pts.nAll);
+        C.Pts.nPts = C.nCnt;
+    }
+    spcDescPtsF P;
+    z_CntPtsToSpace(&D.SKL, n, &P);
+    P.nLev = (uint8_t)n;
+
+    std::string tmp;
+    FILE* f = u_DescOpenTmpw(path, &tmp, "file not openable: %s\n", src);
+    w_I32(f, src, n);
+    w_SpcDescPtsF(f, P, DESCKPTSTYP);
+    w_I32(f, src, DESCUIOUTLIDF);
+    u_CommitTmp(f, tmp.c_str(), path, src);
+    if (bDISPsave > 0) printf("\n");
 }

@@ -17,14 +17,15 @@
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "E_DESC/Anf/DescSpc.h"
+#include "E_DESC/Anf/DescXtrAnf.h"
 #include "IMGPROC/Proc/ImgZug.h"
 
 struct salcZUSG;
-struct wkbFeat;
 
 constexpr int DESCUIOUTLIDF = 55555;  // closes the bookkeeping and keypoint files
 constexpr int DESCSTATSIDF = -11111;  // inside the statistics record and before the ensemble
 constexpr int16_t DESCSALIDF = 6661;  // closes the saliency file
+constexpr uint8_t DESCKPTSTYP = 3;    // key points filed as three point blocks
 
 // ---- opening ----
 // A temporary file beside path for a writer; stops with msgFmt (one %s for
@@ -49,4 +50,5 @@ void si_DescSal(descStats S, salcZUSG Z, const char* path);
 void li_DescSal(descStats* S, salcZUSG* Z, const char* path);
 
 // ---- keypoint file ----
+// W is not read.
 void si_DescKpts(dimArchit A, spcDESCAbs D, wkbFeat W, const char* path);
