@@ -381,3 +381,23 @@ TEST(SalcZUSGDumpDeath, EmptyLayerAbortsBeforeTheTargetIsTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SalcPrinters, JoiningAndReductionLines) {
+    const int keep = bDISP;
+    bDISP = 4;
+    Blobs B({1, 1, 1, 3, 8}, {5, 1.5f, 1.49f, 5, 2});
+    Shapes S(2);
+    Ens X({}, 10);
+    EXPECT_EQ(kt::CaptureStdout([&] { f_SalcCatBbxToEns(B.O, S.S, &X.E); }),
+              "f_SalcCatBbxToEns: 5 blobs, 2 shapes -> ntBbxEns 5\n");
+    Ens Y(kSix);
+    EXPECT_EQ(kt::CaptureStdout([&] { f_SalcEnsGlbToLoc(&Y.E, kImg100, 4); }),
+              "f_SalcEnsGlbToLoc: final 3/7 [0.429]\n");
+    bDISP = 2;
+    EXPECT_EQ(kt::CaptureStdout([&] { f_SalcEnsGlbToLoc(&Y.E, kImg100, 4); }), "");
+    bDISP = keep;
+}
+
+}  // namespace
