@@ -74,6 +74,7 @@ struct descStats {
     uint8_t* MxRR = nullptr;  // 10: ridge/river detection maximum
     uint8_t* MxEdg = nullptr; // 10: edge detection maximum
     uint8_t* MxCtr = nullptr; // 10: largest boundary contrast
+    uint8_t nLev = 0;         // levels filled by the statistics driver
 };
 
 // Extraction work memory of the skeleton selection, the curve partition and
