@@ -26,6 +26,42 @@ void i_DescCount(descCountLev* L, int nLev) {
     }
 }
 
+namespace {
+void CheckLevs(const descCountLev* L, const char* who) {
+    u_Check(L->nLev >= 0 && L->nLev <= NLEVS, "%s: nLev %d outside 0..10\n", who, L->nLev);
+}
+}  // namespace
+
+void u_DescCountx(descCountLev* L, descCountTot* T, const spcBON& B, const spcCVP& P,
+                  const spcRSG& R, const spcCVP& S) {
+    CheckLevs(L, "u_DescCountx");
+    for (int l = 0; l < L->nLev; l++) {
+        L->Bon[l] += B.Bon[l].nBon;
+        L->Rsg[l] += R.ARsg[l].nRsg;
+        L->Arc[l] += P.AArc[l].ntArc;
+        L->Str[l] += P.AStr[l].ntStr;
+        L->Gst[l] += S.AStr[l].ntStr;
+        L->Grc[l] += S.AArc[l].ntArc;
+    }
+    T->Bon += B.ntBon;
+    T->Rsg += R.ntRsg;
+    T->Arc += P.ntArc;
+    T->Str += P.ntStr;
+    T->Gst += S.ntStr;
+    T->Grc += S.ntArc;
+}
+
+void u_DescCount(descCountLev* L, descCountTot* T, const features& F, const gxyDESC& G) {
+    CheckLevs(L, "u_DescCount");
+    u_DescCountx(L, T, F.BON, G.FLL.CVP, G.ABS.RSG, G.ABS.GST);
+    for (int l = 0; l < L->nLev; l++) {
+        L->Shp[l] += G.ABS.SHP.AShp[l].nShp;
+        L->Par[l] += G.ABS.TTRG.ATtg[l].nTtg;
+    }
+    T->Shp += G.ABS.SHP.ntShp;
+    T->Par += G.ABS.TTRG.ntTtg;
+}
+
 void u_DescCount1lv(descCountLev* L, descCountTot* T, const bonDet& B, const attRsg& R,
                     const attArc& A, const attStr& S, const attStr& GS, const attArc& GA) {
     const int n[6] = {B.nBon, R.nRsg, A.ntArc, S.ntStr, GS.ntStr, GA.ntArc};

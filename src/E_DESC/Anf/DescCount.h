@@ -8,8 +8,11 @@
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "B_BON/Detx/BonXtr.h"
+#include "B_BON/Space/BONpyr.h"
 #include "B_CURVE/Partit/Space/CRVPRT.h"
 #include "D_SHAPE/RadSig/RsgAnfPyr.h"
+#include "E_DESC/Anf/DescSpc.h"
+#include "E_DESC/Anf/DescXtrAnf.h"
 
 enum { DCF_Bon = 0, DCF_Rsg, DCF_Arc, DCF_Str, DCF_Gst, DCF_Grc, DCF_Shp, DCF_Par, DCF_N };
 
@@ -42,6 +45,15 @@ struct descCountTot {
 void i_DescCount(descCountLev* L, int nLev);
 
 // ---- accumulate ----
+// Levels below L->nLev from each level's item count, totals from each space's
+// total: boundaries of F, radial signatures, shapes and figures of G.ABS, arcs
+// and straights of the full partition G.FLL.CVP and of the scaffold G.ABS.GST.
+void u_DescCount(descCountLev* L, descCountTot* T, const features& F, const gxyDESC& G);
+// The same for the first six families from separate spaces: boundaries from
+// B, radial signatures from R, Arc and Str from P, Gst and Grc from S; Shp and
+// Par stay as they are.
+void u_DescCountx(descCountLev* L, descCountTot* T, const spcBON& B, const spcCVP& P,
+                  const spcRSG& R, const spcCVP& S);
 // Level 0 of the first six families and their totals, from one level's records.
 void u_DescCount1lv(descCountLev* L, descCountTot* T, const bonDet& B, const attRsg& R,
                     const attArc& A, const attStr& S, const attStr& GS, const attArc& GA);
