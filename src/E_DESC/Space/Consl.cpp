@@ -103,8 +103,9 @@ static void v_QnslPath(const char* path, const char* src) {
 // Counts are checked before any file is opened, so a refused record leaves an
 // existing file as it was.
 static void v_QnslCounts(const qnslDesc& Q, const char* src) {
-    if (Q.Shp.nShp < 0 || Q.Ttg.nTtg < 0)
-        u_Stop("%s: shape count %d, figure count %d: not set?\n", src, Q.Shp.nShp, Q.Ttg.nTtg);
+    if (Q.Shp.nShp < 0 || Q.Ttg.nTtg < 0 || Q.Ttg.Pos.nPos < 0)
+        u_Stop("%s: shape count %d, figure count %d (positions %d): not set?\n", src, Q.Shp.nShp,
+               Q.Ttg.nTtg, Q.Ttg.Pos.nPos);
     if (Q.BbxShp.nBox < 0 || Q.BbxTtg.nBox < 0)
         u_Stop("%s: box counts %d, %d: not set?\n", src, Q.BbxShp.nBox, Q.BbxTtg.nBox);
 }
