@@ -1,0 +1,87 @@
+#include "E_DESC/Space/DescConsl.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
+#include "D_SHAPE/Abst/Proc/SHP1LEV.h"   // z_ShpBonIxSpcAll
+#include "D_SHAPE/Abst/Util/ShpUtil.h"   // u_ShpSpcCatSel
+#include "D_SHAPE/Paar/Util/PaarUtil.h"  // z_TtgBonIxSpcAll, u_TtrgSpcCatSel
+
+// ---- one box space ----
+
+void CONSLRpsi(spcBbxF BS, bbxLf B, sortoFlt* S, spcVals* V, ixsArr* out, dimImgSpc D,
+               int nLevQns, prmBbxUnq P) {
+    (void)S;
+    (void)D;
+    if (bDISP > 0) printf("CONSLRpsi  nLevQns %d, ntCan %d \n", nLevQns, B.nBox);
+    PSIDETBbox(BS, nullptr, V, nLevQns);
+    long n = 0;
+    for (int l = 0; l < V->nLev; l++) n += V->Nvls[l] > 0 ? V->Nvls[l] : 0;
+    std::vector<float> mes((size_t)n);
+    const int c = u_SpcValsCat(*V, mes.data());
+    u_Assert(c == V->ntVls, "CONSLRpsi: ntVls not same");
+    // value i belongs to box i of the concatenation
+    u_Check(c <= B.nBox, "CONSLRpsi: %d persistence values for %d boxes\n", c, B.nBox);
+    std::vector<sortFlt> srt((size_t)c);
+    std::vector<int> ord((size_t)c);
+    idf_BboxUnqMes(B, mes.data(), srt.data(), ord.data(), c, out, P);
+    if (bDISP > 0) printf("ntShpCat %3d. ConslPsi %3d\n", B.nBox, out->nEnt);
+}
+
+void CONSLRhol(bbxLf B, sortoFlt* S, ixsArr* out, dimImgSpc D, prmBbxUnq P) {
+    f_ConslBboxWbh(B, D, S, P, out);
+    if (bDISP > 0) printf("ntShpCat %3d. ConslHol %3d\n", B.nBox, out->nEnt);
+}
+
+// ---- shapes and figures ----
+
+// The figure side of the work buffers is sized by the shape counts: a level
+// with more figures than that is refused before any index is written.
+static void v_QnslFigures(const spcTTRG& T, const wkbQnsl& W) {
+    for (int l = 0; l < T.nLev && l < NLEVS; l++) {
+        const int room = l < W.IxsTtg.nAllLev ? W.IxsTtg.aIx[l].nAll : 0;
+        if (T.Nttg[l] > room)
+            u_Stop("DQNSLRpsi: level %d holds %d figures, more than its %d shapes\n", l, T.Nttg[l],
+                   room);
+    }
+}
+
+void DQNSLRpsi(spcDESCAbs A, spcBON Bon, dimImgSpc D, int nLevQns, wkbQnsl* W, qnslDord* O,
+               qnslDesc* Q, prmBbxUnq Pshp, prmBbxUnq Pttg) {
+    v_QnslFigures(A.TTRG, *W);
+    // every boundary level must have its work level
+    u_Check(Bon.nLev <= W->BspShp.nAllLev && Bon.nLev <= W->IxsShp.nAllLev,
+            "DQNSLRpsi: %d boundary levels, the work buffers hold %d\n", (int)Bon.nLev,
+            (int)W->BspShp.nAllLev);
+    u_Check(D.nLev <= Bon.nLev, "DQNSLRpsi: %d levels, the boundaries hold %d\n", D.nLev,
+            (int)Bon.nLev);
+    // levels without shapes or figures select no boundary
+    for (int l = 0; l < W->IxsShp.nAllLev; l++) W->IxsShp.aIx[l].nEnt = 0;
+    for (int l = 0; l < W->IxsTtg.nAllLev; l++) W->IxsTtg.aIx[l].nEnt = 0;
+    z_ShpBonIxSpcAll(A.SHP, &W->IxsShp);
+    z_TtgBonIxSpcAll(A.TTRG, &W->IxsTtg);
+    W->IxsTtg.nLev = A.TTRG.nLev;
+
+    spc_BonBboxToBboxSel(Bon, W->IxsShp, &W->BspShp);
+    spc_BonBboxToBboxSel(Bon, W->IxsTtg, &W->BspTtg);
+    u_BboxSpcCat(W->BspShp, &W->BbxShp);
+    u_BboxSpcCat(W->BspTtg, &W->BbxTtg);
+
+    CONSLRpsi(W->BspShp, W->BbxShp, &W->SrtShp, &W->SiouShp, &O->IxShp, D, nLevQns, Pshp);
+    CONSLRpsi(W->BspTtg, W->BbxTtg, &W->SrtTtg, &W->SiouTtg, &O->IxTtg, D, nLevQns, Pttg);
+
+    i_IxlArrInc(&O->IxlShp, W->BspShp.Nbox, D.nLev);
+    i_IxlArrInc(&O->IxlTtg, W->BspTtg.Nbox, D.nLev);
+    u_IxlReord(&O->IxlShp, O->IxShp);
+    u_IxlReord(&O->IxlTtg, O->IxTtg);
+
+    u_ShpSpcCatSel(A.SHP, O->IxlShp, D, &Q->Shp);
+    u_TtrgSpcCatSel(A.TTRG, O->IxlTtg, D, &Q->Ttg);
+
+    u_BboxSpcCatSel(W->BspShp, O->IxlShp, &Q->BbxShp);
+    u_BboxSpcCatSel(W->BspTtg, O->IxlTtg, &Q->BbxTtg);
+    f_BboxScaleIp(&Q->BbxShp, D.szLev[0]);
+    f_BboxScaleIp(&Q->BbxTtg, D.szLev[0]);
+}

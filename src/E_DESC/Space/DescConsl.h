@@ -1,0 +1,28 @@
+// Consolidation drivers: across the pyramid levels of one image, keep the shapes
+// and four-cornered figures whose boundary boxes persist best into the next level
+// and overlap each other little, each once, with its box in level-0 pixels;
+// alongside, the axial shape boxes are consolidated by mutual overlap. Results go
+// to a consolidated descriptor file (".qdsc") and box text (".qbbx").
+#pragma once
+
+#include "A_ANF/Archit/ArchitAnf.h"      // dimImgSpc, dimArchit
+#include "B_BON/Space/BONpyr.h"          // spcBON
+#include "E_DESC/Anf/DescSpc.h"          // spcDESCAbs, gxyDESC
+#include "E_DESC/Anf/DescXtrAnf.h"       // features
+#include "E_DESC/Space/Consl.h"
+#include "E_DESC/Space/ConslPrm.h"       // prmDescQnsl
+#include "E_DESC/Space/Persist.h"
+
+struct axiBbx;
+
+// Persistence of the boxes of levels 0..nLevQns-1 (into V), then the unique
+// boxes of the concatenation B by persistence, best first, into out. S and D
+// are not read.
+void CONSLRpsi(spcBbxF BS, bbxLf B, sortoFlt* S, spcVals* V, ixsArr* out, dimImgSpc D,
+               int nLevQns, prmBbxUnq P);
+// Consolidation of one box list by mutual overlap.
+void CONSLRhol(bbxLf B, sortoFlt* S, ixsArr* out, dimImgSpc D, prmBbxUnq P);
+// Consolidated shapes and figures of one image into O (origin) and Q (rows and
+// level-0 pixel boxes), with the work buffers W allocated for the shape counts.
+void DQNSLRpsi(spcDESCAbs A, spcBON Bon, dimImgSpc D, int nLevQns, wkbQnsl* W, qnslDord* O,
+               qnslDesc* Q, prmBbxUnq Pshp, prmBbxUnq Pttg);
