@@ -26,3 +26,8 @@ void CONSLRhol(bbxLf B, sortoFlt* S, ixsArr* out, dimImgSpc D, prmBbxUnq P);
 // level-0 pixel boxes), with the work buffers W allocated for the shape counts.
 void DQNSLRpsi(spcDESCAbs A, spcBON Bon, dimImgSpc D, int nLevQns, wkbQnsl* W, qnslDord* O,
                qnslDesc* Q, prmBbxUnq Pshp, prmBbxUnq Pttg);
+
+// Saves a consolidation under base: base + ".qdsc", and the four box lists as
+// base + ".qbbx" (flag 0) or as four files base + ".qbbx" + "Shp", "Ttg",
+// "AxVrt", "AxHor" (any other flag). A null base writes nothing.
+void DCONSLsav(qnslDesc Q, axiBbx X, const char* base, int flag);
