@@ -260,3 +260,30 @@ TEST(ConslRun, ConsolidationLevelsMustLeaveANextLevel) {
     d_QnslDesc(Q);
     d_QnslDord(O);
 }
+
+TEST(ConslRun, MutualOverlapOfOneList) {
+    Quiet q;
+    bbxLf B;
+    m_BboxLf(&B, 3);
+    const float box[3][4] = {{0, 10, 0, 10}, {0, 10, 0, 10}, {20, 30, 20, 30}};
+    for (int i = 0; i < 3; i++) {
+        B.Top[i] = box[i][0];
+        B.Bot[i] = box[i][1];
+        B.Lef[i] = box[i][2];
+        B.Rit[i] = box[i][3];
+    }
+    B.nBox = 3;
+    sortoFlt S;
+    m_SortoFlt(&S, 3);
+    ixsArr out;
+    m_IxsArr(&out, 3);
+    bDISP = 1;
+    std::string txt = kt::CaptureStdout([&] { CONSLRhol(B, &S, &out, dimImgSpc(), Unq(0.5f)); });
+    bDISP = 0;
+    ASSERT_EQ(out.nEnt, 1);
+    EXPECT_LE(out.Ix[0], 1);
+    EXPECT_NE(txt.find("ntShpCat   3. ConslHol   1\n"), std::string::npos) << txt;
+    d_IxsArr(out);
+    d_SortoFlt(S);
+    d_BboxLf(B);
+}
