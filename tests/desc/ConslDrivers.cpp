@@ -253,7 +253,8 @@ TEST(ConslRun, ConsolidationLevelsMustLeaveANextLevel) {
     m_QnslDord(&O, 3);
     m_QnslDesc(&Q, 3);
     m_AxiBbx(&X, 3);
-    EXPECT_ABORT(DCONSLdet(I.G, I.F, I.A, Prm(), &O, &Q, &X), "DCONSLdet: nLevQns not smaller nLev");
+    EXPECT_ABORT(DCONSLdet(I.G, I.F, I.A, Prm(), &O, &Q, &X),
+                 "DCONSLdet: nLevQns not smaller nLev");
     EXPECT_ABORT(DCONSLsavV1(I.G, I.F, I.A, Prm(), nullptr, 0),
                  "DCONSLsavV1: nLevQns not smaller nLev");
     d_AxiBbx(X);

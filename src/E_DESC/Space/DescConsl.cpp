@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "A_ANF/Desc/DescType.h"         // FileExtnGLB
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "A_ANF/PPP/TextFile.h"          // u_sfpn
 #include "D_SHAPE/Abst/Proc/SHP1LEV.h"   // z_ShpBonIxSpcAll
 #include "D_SHAPE/Abst/Util/ShpUtil.h"   // u_ShpSpcCatSel
 #include "D_SHAPE/Paar/Util/PaarUtil.h"  // z_TtgBonIxSpcAll, u_TtrgSpcCatSel
 #include "E_DESC/Axial/Space/AxiShpBox.h"  // DQNSLHOLaxi
 #include "E_DESC/Axial/Util/AxiMem.h"    // axiBbx, wkbAxial
-#include "A_ANF/Desc/DescType.h"         // FileExtnGLB
-#include "A_ANF/PPP/TextFile.h"          // u_sfpn
 
 // ---- one box space ----
 
@@ -140,7 +140,8 @@ void DCONSLsav(qnslDesc Q, axiBbx X, const char* base, int flag) {
     if (base == nullptr) return;
     // the longest name this call forms must fit the path buffer, and every
     // list must be savable, before the first file is written
-    const size_t longest = strlen(base) + strlen(FileExtnGLB.qbbx) + (flag == 0 ? 0 : strlen("AxVrt"));
+    const size_t longest =
+        strlen(base) + strlen(FileExtnGLB.qbbx) + (flag == 0 ? 0 : strlen("AxVrt"));
     if (longest > 254) u_Stop("DCONSLsav: base too long for its file names: %.60s...\n", base);
     if (Q.Shp.nShp < 0 || Q.Ttg.nTtg < 0 || Q.BbxShp.nBox < 0 || Q.BbxTtg.nBox < 0 ||
         X.AxVrt.nBox < 0 || X.AxHor.nBox < 0)
