@@ -127,6 +127,7 @@ TEST(ConslBbox, Messages) {
     EXPECT_NE(out.find("f_ConslBboxWhb..."), std::string::npos) << out;
     EXPECT_NE(out.find("f_ConslBboxHep: nBoxAbv0:  2 (from 3)\n"), std::string::npos) << out;
     EXPECT_NE(out.find("  1 done.\n"), std::string::npos) << out;
-    std::string stk = kt::CaptureStdout([] { Kept(f_ConslBboxStk, {kA, kA, kC}, {0, 0, 0.5f, 1.0f}); });
+    std::string stk =
+        kt::CaptureStdout([] { Kept(f_ConslBboxStk, {kA, kA, kC}, {0, 0, 0.5f, 1.0f}); });
     EXPECT_EQ(stk.find("f_ConslBbox"), std::string::npos) << stk;
 }

@@ -31,7 +31,8 @@ struct ConslImg {
         spcSHP& S = G.ABS.SHP;
         S.ntShp = 0;
         for (int l = 0; l < nLev; l++) {
-            const std::vector<Box> b = l < (int)boxes.size() ? boxes[(size_t)l] : std::vector<Box>();
+            const std::vector<Box> b =
+                l < (int)boxes.size() ? boxes[(size_t)l] : std::vector<Box>();
             bonDet& B = F.BON.Bon[l];
             B.szM[0] = A.Spc.szLev[l][0];
             B.szM[1] = A.Spc.szLev[l][1];

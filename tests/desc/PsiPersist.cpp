@@ -286,7 +286,8 @@ TEST(PsiUniq, ThresholdZeroKeepsTouchingDropsOverlapping) {
     // outputs too small for what is kept are refused, not overrun
     bbxLf tiny;
     m_BboxLf(&tiny, 2);
-    EXPECT_STOP(f_PsiSpatUniq(B, P, &tiny, &zP, 0.0f), 1, "f_PsiSpatUniq: kept entry 2 does not fit");
+    EXPECT_STOP(f_PsiSpatUniq(B, P, &tiny, &zP, 0.0f), 1,
+                "f_PsiSpatUniq: kept entry 2 does not fit");
     P.Lev[4] = 11;
     EXPECT_ABORT(f_PsiSpatUniq(B, P, &zB, &zP, 0.0f),
                  "f_PsiSpatUniq: some level is too large in array PsiAll.Lev");

@@ -11,6 +11,7 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "D_SHAPE/Abst/Util/ShpIO.h"
 #include "D_SHAPE/Paar/Util/PaarIO.h"
+#include "E_DESC/Axial/Util/AxiMem.h"
 #include "desc/ConslFixture.h"
 #include "desc/DescTest.h"
 #include "testutil/TestUtil.h"
@@ -150,4 +151,41 @@ TEST(QnslBbox, TwoBlocksWithTruncatedCoordinates) {
     std::string p = kt::TempPath("two.qbbx");
     s_QnslBbox(E.Q, p.c_str());
     EXPECT_EQ(Text(p), "2\n12 40 3 55 \n1 2 0 7 \n0\n");
+}
+
+TEST(QnslBbox, FourListsInOneFileOrFourFiles) {
+    Quiet q;
+    EmptyQnsl E;
+    SetBox(&E.Q.BbxShp, 0, 16, 48, 16, 48);
+    E.Q.BbxShp.nBox = 1;
+    axiBbx X;
+    m_AxiBbx(&X, 2);
+    SetBox(&X.AxVrt, 0, 1, 2, 3, 4);
+    X.AxVrt.nBox = 1;
+    X.AxHor.nBox = 0;
+    std::string p = kt::TempPath("four.qbbx");
+    s_DescConslBbox(E.Q, X, p.c_str());
+    EXPECT_EQ(Text(p), "1\n16 48 16 48 \n0\n1\n1 2 3 4 \n0\n");
+
+    std::string b = kt::TempPath("sep.qbbx");
+    std::string out = kt::CaptureStdout([&] { savm_DescConslBbox(E.Q, X, b.c_str()); });
+    EXPECT_EQ(Text(b + "Shp"), "1\n16 48 16 48 \n");
+    EXPECT_EQ(Text(b + "Ttg"), "0\n");
+    EXPECT_EQ(Text(b + "AxVrt"), "1\n1 2 3 4 \n");
+    EXPECT_EQ(Text(b + "AxHor"), "0\n");
+    // the box writer reports every file whatever the verbosity
+    EXPECT_NE(out.find("s_BboxLf [  1] " + b + "AxVrt"), std::string::npos) << out;
+
+    // the longest of the four names decides before any file is written
+    std::string dir = kt::TempPath("");
+    std::string longBase = dir + std::string(251 - dir.size(), 'b');
+    ASSERT_EQ(longBase.size(), 251u);
+    EXPECT_STOP(savm_DescConslBbox(E.Q, X, longBase.c_str()), 1,
+                "savm_DescConslBbox: path longer than 254");
+    EXPECT_EQ(fopen((longBase + "Shp").c_str(), "r"), nullptr);
+    X.AxHor.nBox = -1;
+    EXPECT_STOP(s_DescConslBbox(E.Q, X, p.c_str()), 1, "s_DescConslBbox: axial box counts 1, -1");
+    EXPECT_STOP(savm_DescConslBbox(E.Q, X, b.c_str()), 1, "savm_DescConslBbox: axial box counts");
+    EXPECT_EQ(Text(p), "1\n16 48 16 48 \n0\n1\n1 2 3 4 \n0\n");
+    d_AxiBbx(X);
 }

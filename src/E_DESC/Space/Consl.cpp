@@ -11,6 +11,7 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "D_SHAPE/Abst/Util/ShpIO.h"
 #include "D_SHAPE/Paar/Util/PaarIO.h"
+#include "E_DESC/Axial/Util/AxiMem.h"
 #include "IMGPROC/BoundBox/BboxIO.h"
 
 // Longest path the consolidation writers take: the 255-character path buffer
@@ -110,14 +111,24 @@ static void v_QnslCounts(const qnslDesc& Q, const char* src) {
         u_Stop("%s: box counts %d, %d: not set?\n", src, Q.BbxShp.nBox, Q.BbxTtg.nBox);
 }
 
-// Opens a temporary file beside path; a folder that cannot take it stops
-// with "file not openable".
-static FILE* u_QnslOpen(const char* path, std::string* tmp, const char* src) {
+// A folder that cannot take the file stops with "file not openable".
+static void v_QnslFolder(const char* path) {
     std::string dir(path);
     size_t cut = dir.rfind('/');
-    dir = cut == std::string::npos ? std::string(".") : (cut == 0 ? std::string("/") : dir.substr(0, cut));
+    dir = cut == std::string::npos ? std::string(".")
+                                   : (cut == 0 ? std::string("/") : dir.substr(0, cut));
     if (access(dir.c_str(), W_OK) != 0) u_Stop("file not openable\n");
+}
+
+// Opens a temporary file beside path, renamed over it once complete.
+static FILE* u_QnslOpen(const char* path, std::string* tmp, const char* src) {
+    v_QnslFolder(path);
     return fopen_tmpw(path, tmp, src);
+}
+
+static void v_QnslAxiCounts(const axiBbx& X, const char* src) {
+    if (X.AxVrt.nBox < 0 || X.AxHor.nBox < 0)
+        u_Stop("%s: axial box counts %d, %d: not set?\n", src, X.AxVrt.nBox, X.AxHor.nBox);
 }
 
 void w_QnslDesc(FILE* f, qnslDesc Q) {
@@ -155,6 +166,33 @@ void s_QnslBbox(qnslDesc Q, const char* path) {
     if (bDISPsave > 0) printf("s_QnslBbox %-30s ", path);
     s_QnslBlocks({&Q.BbxShp, &Q.BbxTtg}, path, src);
     if (bDISPsave > 0) printf("done.");
+}
+
+void s_DescConslBbox(qnslDesc Q, axiBbx X, const char* path) {
+    const char* src = "s_DescConslBbox";
+    v_QnslPath(path, src);
+    v_QnslCounts(Q, src);
+    v_QnslAxiCounts(X, src);
+    if (bDISPsave > 0) printf("s_DescConslBbox %-30s ", path);
+    s_QnslBlocks({&Q.BbxShp, &Q.BbxTtg, &X.AxVrt, &X.AxHor}, path, src);
+    if (bDISPsave > 0) printf("done.");
+}
+
+void savm_DescConslBbox(qnslDesc Q, axiBbx X, const char* path) {
+    const char* src = "savm_DescConslBbox";
+    if (bDISPsave > 0) printf("savm_DescConslBbox %s...\n", path);
+    // every name and count is checked before the first of the four files
+    static const char* const kSuffix[4] = {"Shp", "Ttg", "AxVrt", "AxHor"};
+    const bbxLf* lists[4] = {&Q.BbxShp, &Q.BbxTtg, &X.AxVrt, &X.AxHor};
+    std::string names[4];
+    for (int k = 0; k < 4; k++) {
+        names[k] = std::string(path == nullptr ? "" : path) + kSuffix[k];
+        v_QnslPath(names[k].c_str(), src);
+    }
+    v_QnslCounts(Q, src);
+    v_QnslAxiCounts(X, src);
+    v_QnslFolder(path);
+    for (int k = 0; k < 4; k++) s_BboxLf(*lists[k], names[k].c_str());
 }
 
 // ---- consolidation by mutual overlap ----

@@ -64,6 +64,14 @@ void d_QnslDord(qnslDord O);
 void m_QnslWkb(wkbQnsl* W, int n, const int Nshp[], int nLev);
 void d_QnslWkb(wkbQnsl W);
 
+// ---- consolidation of one box list by mutual overlap ----
+// A box's support is the sum of its IoUs with the other boxes; boxes whose
+// support reaches P.minMes are candidates, best supported first, and thinned by
+// idf_BboxUnqOrd. The kept indices, best first, go to out.
+void f_ConslBboxHep(bbxLf B, wkbIoU* W, sortoFlt* S, ixsArr* out, prmBbxUnq P);
+void f_ConslBboxStk(bbxLf B, ixsArr* out, prmBbxUnq P);
+void f_ConslBboxWbh(bbxLf B, dimImgSpc D, sortoFlt* S, prmBbxUnq P, ixsArr* out);
+
 // ---- files ----
 void w_QnslDesc(FILE* f, qnslDesc Q);
 void s_QnslDesc(qnslDesc Q, const char* path);
@@ -73,11 +81,3 @@ void s_QnslBbox(qnslDesc Q, const char* path);
 void s_DescConslBbox(qnslDesc Q, axiBbx X, const char* path);
 // The same four lists as four files: path + "Shp", "Ttg", "AxVrt", "AxHor".
 void savm_DescConslBbox(qnslDesc Q, axiBbx X, const char* path);
-
-// ---- consolidation of one box list by mutual overlap ----
-// A box's support is the sum of its IoUs with the other boxes; boxes whose
-// support reaches P.minMes are candidates, best supported first, and thinned by
-// idf_BboxUnqOrd. The kept indices, best first, go to out.
-void f_ConslBboxHep(bbxLf B, wkbIoU* W, sortoFlt* S, ixsArr* out, prmBbxUnq P);
-void f_ConslBboxStk(bbxLf B, ixsArr* out, prmBbxUnq P);
-void f_ConslBboxWbh(bbxLf B, dimImgSpc D, sortoFlt* S, prmBbxUnq P, ixsArr* out);

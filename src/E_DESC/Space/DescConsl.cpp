@@ -1,13 +1,19 @@
 #include "E_DESC/Space/DescConsl.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "A_ANF/Desc/DescType.h"         // FileExtnGLB
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "A_ANF/PPP/TextFile.h"          // u_sfpn
 #include "D_SHAPE/Abst/Proc/SHP1LEV.h"   // z_ShpBonIxSpcAll
 #include "D_SHAPE/Abst/Util/ShpUtil.h"   // u_ShpSpcCatSel
 #include "D_SHAPE/Paar/Util/PaarUtil.h"  // z_TtgBonIxSpcAll, u_TtrgSpcCatSel
+#include "E_DESC/Axial/Space/AxiShpBox.h"  // DQNSLHOLaxi
+#include "E_DESC/Axial/Util/AxiMem.h"    // axiBbx, wkbAxial
 
 // ---- one box space ----
 
@@ -84,4 +90,68 @@ void DQNSLRpsi(spcDESCAbs A, spcBON Bon, dimImgSpc D, int nLevQns, wkbQnsl* W, q
     u_BboxSpcCatSel(W->BspTtg, O->IxlTtg, &Q->BbxTtg);
     f_BboxScaleIp(&Q->BbxShp, D.szLev[0]);
     f_BboxScaleIp(&Q->BbxTtg, D.szLev[0]);
+}
+
+// ---- one image ----
+
+void DCONSLdet(gxyDESC G, features F, dimArchit A, prmDescQnsl P, qnslDord* O, qnslDesc* Q,
+               axiBbx* X) {
+    wkbQnsl W;
+    wkbAxial WA;
+    const int nLev = A.nLev;
+    const int nLevQns = A.nLevQns;
+    u_Assert(nLevQns < nLev, "DCONSLdet: nLevQns not smaller nLev");
+    m_QnslWkb(&W, 1, G.ABS.SHP.Nshp, nLev);
+    m_AxiWkb(&WA, G.FLL.RRE.ntCnt, G.ABS.SHP.Nshp, nLev);
+    DQNSLRpsi(G.ABS, F.BON, A.Spc, nLevQns, &W, O, Q, P.UnqShp, P.UnqTtg);
+    DQNSLHOLaxi(G.ABS, F.BON, A.Spc, nLevQns, P.AxiShp, &WA, X);
+    d_AxiWkb(WA);
+    d_QnslWkb(W);
+}
+
+void DCONSLsavV1(gxyDESC G, features F, dimArchit A, prmDescQnsl P, const char* base, int flag) {
+    qnslDesc Q;
+    qnslDord O;
+    wkbQnsl W;
+    axiBbx X;
+    wkbAxial WA;
+    const int nLev = A.nLev;
+    const int nLevQns = A.nLevQns;
+    u_Assert(nLevQns < nLev, "DCONSLsavV1: nLevQns not smaller nLev");
+    const int ntShp = G.ABS.SHP.ntShp;
+    m_QnslDesc(&Q, ntShp);
+    m_QnslDord(&O, ntShp);
+    m_QnslWkb(&W, 1, G.ABS.SHP.Nshp, nLev);
+    m_AxiBbx(&X, ntShp);
+    m_AxiWkb(&WA, G.FLL.RRE.ntCnt, G.ABS.SHP.Nshp, nLev);
+    DQNSLRpsi(G.ABS, F.BON, A.Spc, nLevQns, &W, &O, &Q, P.UnqShp, P.UnqTtg);
+    DQNSLHOLaxi(G.ABS, F.BON, A.Spc, nLevQns, P.AxiShp, &WA, &X);
+    if (base != nullptr) DCONSLsav(Q, X, base, flag);
+    d_AxiWkb(WA);
+    d_AxiBbx(X);
+    d_QnslWkb(W);
+    d_QnslDord(O);
+    d_QnslDesc(Q);
+}
+
+// ---- saving ----
+
+void DCONSLsav(qnslDesc Q, axiBbx X, const char* base, int flag) {
+    if (base == nullptr) return;
+    // the longest name this call forms must fit the path buffer, and every
+    // list must be savable, before the first file is written
+    const size_t longest =
+        strlen(base) + strlen(FileExtnGLB.qbbx) + (flag == 0 ? 0 : strlen("AxVrt"));
+    if (longest > 254) u_Stop("DCONSLsav: base too long for its file names: %.60s...\n", base);
+    if (Q.Shp.nShp < 0 || Q.Ttg.nTtg < 0 || Q.BbxShp.nBox < 0 || Q.BbxTtg.nBox < 0 ||
+        X.AxVrt.nBox < 0 || X.AxHor.nBox < 0)
+        u_Stop("DCONSLsav: counts not set (shapes %d, figures %d, boxes %d %d %d %d)\n", Q.Shp.nShp,
+               Q.Ttg.nTtg, Q.BbxShp.nBox, Q.BbxTtg.nBox, X.AxVrt.nBox, X.AxHor.nBox);
+    const std::string qdsc = u_sfpn(base, FileExtnGLB.qdsc);
+    s_QnslDesc(Q, qdsc.c_str());
+    const std::string qbbx = u_sfpn(base, FileExtnGLB.qbbx);
+    if (flag == 0)
+        s_DescConslBbox(Q, X, qbbx.c_str());
+    else
+        savm_DescConslBbox(Q, X, qbbx.c_str());
 }

@@ -26,3 +26,16 @@ void CONSLRhol(bbxLf B, sortoFlt* S, ixsArr* out, dimImgSpc D, prmBbxUnq P);
 // level-0 pixel boxes), with the work buffers W allocated for the shape counts.
 void DQNSLRpsi(spcDESCAbs A, spcBON Bon, dimImgSpc D, int nLevQns, wkbQnsl* W, qnslDord* O,
                qnslDesc* Q, prmBbxUnq Pshp, prmBbxUnq Pttg);
+
+// Saves a consolidation under base: base + ".qdsc", and the four box lists as
+// base + ".qbbx" (flag 0) or as four files base + ".qbbx" + "Shp", "Ttg",
+// "AxVrt", "AxHor" (any other flag). A null base writes nothing.
+void DCONSLsav(qnslDesc Q, axiBbx X, const char* base, int flag);
+
+// Consolidation of one image into records the caller allocated (O and Q for
+// at least the total shape count, X with m_AxiBbx); the work buffers are its own.
+// The consolidation level count is A.nLevQns and must be smaller than A.nLev.
+void DCONSLdet(gxyDESC G, features F, dimArchit A, prmDescQnsl P, qnslDord* O, qnslDesc* Q,
+               axiBbx* X);
+// Allocates, consolidates, saves under base (as DCONSLsav) and frees.
+void DCONSLsavV1(gxyDESC G, features F, dimArchit A, prmDescQnsl P, const char* base, int flag);

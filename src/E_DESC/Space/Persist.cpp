@@ -55,7 +55,8 @@ void PSIDETBbox(spcBbxF BSP, ixvSpc* X, spcVals* V, int nLevPenUlt) {
         const int n = B.nBox > 0 ? B.nBox : 0;
         // a level's values must fit its buffers before anything is written
         if (n > V->nAll[l]) DispAllocEx("PSIDETBbox: values", n, V->nAll[l]);
-        if (X != nullptr && n > X->aIxv[l].nAll) DispAllocEx("PSIDETBbox: index space", n, X->aIxv[l].nAll);
+        if (X != nullptr && n > X->aIxv[l].nAll)
+            DispAllocEx("PSIDETBbox: index space", n, X->aIxv[l].nAll);
         f_IoUCrossFstk(B, BSP.Bbx[l + 1], V->V[l]);
         V->Nvls[l] = n;
         if (X != nullptr) {

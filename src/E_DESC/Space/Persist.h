@@ -31,7 +31,6 @@ void m_PsiArr(psiArr* P, int n);
 void d_PsiArr(psiArr P);
 void i_PsiDscZhl(psiArr* P);
 void i_PsiDscLev(psiArr* P, int nLev);
-void DispPsiArr(psiArr P, const char* label);
 
 // ---- persistence and gathering ----
 // Persistence of the boxes of levels 0..nLevPenUlt-1 against their next level
@@ -55,3 +54,6 @@ void f_BboxFrom2EptF(const float* eptA, const float* eptB, int n, bbxLf* out);
 void f_BboxFromPosArr(posArr P, bbx1F* b, uint8_t ext);
 // nV x nH parcels of hgt x wth pixels, row-major; prints the grid.
 void f_BboxImgParcel(bbxL* out, const int size[2], int nV, int nH);
+
+// ---- printers ----
+void DispPsiArr(psiArr P, const char* label);
