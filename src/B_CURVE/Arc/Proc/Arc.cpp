@@ -239,19 +239,8 @@ void f_ArcGeo(crvAbsh crv, prmCvpChar P, wkbCVP W, attArc* A) {
 void f_ArcAppc(const uint8_t* rgb, const int* size, attArc* A) {
     if (bDISP > 4) printf("f_ArcAppc for %d arcs\n", A->ntArc);
     int cols = size[1];
-    for (int i = 0; i < A->ntArc; i++) {
-        const int16_t* pt[3] = {A->Pts.P1 + 2 * i, A->Pts.P2 + 2 * i, A->Pts.P3 + 2 * i};
-        int sr = 0, sg = 0, sb = 0;
-        for (int k = 0; k < 3; k++) {
-            size_t o = ((size_t)pt[k][0] * (size_t)cols + (size_t)pt[k][1]) * 3;
-            sr += rgb[o];
-            sg += rgb[o + 1];
-            sb += rgb[o + 2];
-        }
-        A->RGB.R[i] = (float)sr / 765.0f;
-        A->RGB.G[i] = (float)sg / 765.0f;
-        A->RGB.B[i] = (float)sb / 765.0f;
-    }
+    for (int i = 0; i < A->ntArc; i++)
+        u_KeyPixRgb(rgb, cols, A->Pts.P1, A->Pts.P2, A->Pts.P3, i, &A->RGB);
 }
 
 void f_ArcBord(attArc* A, const int* size) {

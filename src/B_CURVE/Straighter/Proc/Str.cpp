@@ -176,19 +176,8 @@ void f_StrAppc(const uint8_t* rgb, const int* size, attStr* S) {
     if (bDISP > 1)
         printf("f_StrAppc on %4d strs [Irgb %p, szH %d]", S->ntStr, (const void*)rgb, size[1]);
     int cols = size[1];
-    for (int i = 0; i < S->ntStr; i++) {
-        const int16_t* pt[3] = {S->Pts.P1 + 2 * i, S->Pts.P2 + 2 * i, S->Pts.P3 + 2 * i};
-        int sr = 0, sg = 0, sb = 0;
-        for (int k = 0; k < 3; k++) {
-            size_t o = ((size_t)pt[k][0] * (size_t)cols + (size_t)pt[k][1]) * 3;
-            sr += rgb[o];
-            sg += rgb[o + 1];
-            sb += rgb[o + 2];
-        }
-        S->RGB.R[i] = (float)sr / 765.0f;
-        S->RGB.G[i] = (float)sg / 765.0f;
-        S->RGB.B[i] = (float)sb / 765.0f;
-    }
+    for (int i = 0; i < S->ntStr; i++)
+        u_KeyPixRgb(rgb, cols, S->Pts.P1, S->Pts.P2, S->Pts.P3, i, &S->RGB);
     if (bDISP > 1) printf(".");
 }
 
