@@ -7,6 +7,8 @@
 #include <string>
 
 #include "A_ANF/PPP/Disp.h"
+#include "E_DESC/Anf/DescBinNum.h"
+#include "E_DESC/Anf/DescHistSpc.h"
 #include "E_DESC/Anf/DescSpc.h"
 #include "E_DESC/Anf/DescXtrAnf.h"
 #include "E_DESC/Space/DESCPYR.h"
@@ -171,6 +173,46 @@ TEST(DescXtr, DescriptorFileReadsBack) {
     EXPECT_EQ(Y->ntDsc, X.SKL.ntCnt + X.RSG.ntRsg + X.GST.ntArc + X.GST.ntStr + X.SHP.ntShp +
                             X.BNDG.ntBnd + X.TTRG.ntTtg);
     d_DESCabs(*Y);
+    bDISPmem = keepMem;
+}
+
+// Binning and histograms of an extracted space: the loft histogram is the sum
+// of its levels, and the arc count entered is that of the full partition,
+// which the scaffold only selects from.
+TEST(DescXtr, HistogramsOfTheExtractedSpace) {
+    XtrRun r(96, 128, 0);
+    int keepMem = bDISPmem;
+    bDISPmem = 0;
+    bnumDESC N;
+    i_DESCBin(&N);
+    spcDESCBin B;
+    m_DESCbin(&B, r.A.Spc);
+    wkbDescHist W;
+    m_DhstWkb(&W, dimGrid(), 40000);
+    hvllDESC H;
+    m_DHSTvll(&H, r.A.nLev, N);
+
+    DESCbin(*r.G, &B, r.A.Spc, N.Dtyp);
+    DESChst(*r.G, B, &W, &H, N);
+
+    ASSERT_EQ(H.Loft.nBin, 37);
+    int all = 0;
+    for (int k = 0; k < 37; k++) {
+        int sum = 0;
+        for (int l = 0; l < r.A.nLev; l++) sum += H.LoftPyr.Bin[l][k];
+        EXPECT_EQ(H.Loft.Bin[k], sum) << "code " << k;
+        all += H.Loft.Bin[k];
+    }
+    EXPECT_EQ(all, r.G->ABS.RSG.ntRsg) << "one loft code per signature";
+    EXPECT_EQ(H.ktTyp.V[6], r.G->FLL.CVP.ntArc);
+    EXPECT_EQ(H.ktTyp.V[7], r.G->FLL.CVP.ntStr);
+    EXPECT_GE(H.ktTyp.V[6], r.G->ABS.GST.ntArc);
+    EXPECT_EQ(H.ktTyp.V[5], r.G->ABS.RSG.ntRsg);
+    EXPECT_EQ(H.ktTyp.V[10], r.G->ABS.SHP.ntShp);
+
+    d_DHSTvll(H);
+    d_DhstWkb(W);
+    d_DESCbin(B);
     bDISPmem = keepMem;
 }
 
