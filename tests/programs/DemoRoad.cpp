@@ -44,4 +44,23 @@ TEST(DemoRoad, ExtractsMatchesAndPrintsTheTables) {
         EXPECT_NE(out.find(banner), std::string::npos) << banner;
 }
 
+// A folder that already holds something is refused before anything in it is
+// touched.
+TEST(DemoRoad, RefusesAFolderThatIsNotEmpty) {
+    std::string d = Scratch("demo_road_full");
+    std::string mine = d + "/Desc/mine.dsc";
+    std::string cmd = "mkdir -p '" + d + "/Desc' && printf keep > '" + mine + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    std::string root = std::string(KONTUR_FIXTURES) + "/../..";
+    cmd = "'" + root + "/scripts/demo-road' '" + KONTUR_BIN + "' '" + d + "' > '" + d +
+          "/../demo_road_full.out' 2>&1";
+    int st = system(cmd.c_str());
+    std::string out = Slurp(d + "/../demo_road_full.out");
+    ASSERT_TRUE(WIFEXITED(st)) << out;
+    EXPECT_EQ(WEXITSTATUS(st), 1) << out;
+    EXPECT_NE(out.find("is not empty"), std::string::npos) << out;
+    EXPECT_EQ(Slurp(mine), "keep");
+    EXPECT_FALSE(Exists(d + "/img"));
+}
+
 }  // namespace
