@@ -32,6 +32,10 @@ namespace {
 // The descriptor file head holds sides up to this many pixels; a larger
 // image is refused before anything is extracted.
 const int kSideMax = 5000;
+// The figure store of a level holds one row per twenty pixels, rounded; an
+// image of fewer pixels than this gets no row and could not be extracted, so
+// it is refused with a plain message.
+const int kPixMin = 10;
 // Levels of the pyramid; fewer when the top level would fall below 16 pixels.
 const int kLevels = 5;
 
@@ -79,6 +83,11 @@ void ExtractOne(const std::string& path, const std::string& name, const char* ou
         free(img);
         u_Stop("umriss: %s is %d x %d pixels; sides above %d are refused\n", path.c_str(),
                szI[0], szI[1], kSideMax);
+    }
+    if (szI[0] * szI[1] < kPixMin) {
+        free(img);
+        u_Stop("umriss: %s is %d x %d pixels; images of fewer than %d pixels are refused\n",
+               path.c_str(), szI[0], szI[1], kPixMin);
     }
 
     dimArchit A;

@@ -122,8 +122,8 @@ TEST(Umriss, Refusals) {
     EXPECT_FALSE(Exists(d + "/Desc/DSC_i0.dsc"));
 }
 
-// Images of one row or one column extract; images too small for the
-// pixel-group store stop with its message, never with a fault.
+// Images of one row or one column extract; images of fewer than 10 pixels
+// are refused with a plain message, never with a fault.
 TEST(Umriss, NarrowAndTinyImages) {
     std::string d = Scratch("umriss_narrow");
     mkdir((d + "/Desc").c_str(), 0700);
@@ -134,14 +134,17 @@ TEST(Umriss, NarrowAndTinyImages) {
         {40, 1, 0, "[40 x 1, 1 levels] -> Desc/DSC_i0.dsc"},
         {1, 40, 0, "[1 x 40, 1 levels] -> Desc/DSC_i0.dsc"},
         {40, 2, 0, "[40 x 2, 1 levels] -> Desc/DSC_i0.dsc"},
-        {2, 2, 1, "m_GrpSpc: neGrp 0."},
+        {2, 5, 0, "[2 x 5, 1 levels] -> Desc/DSC_i0.dsc"},
+        {3, 3, 1, "umriss: 3x3.png is 3 x 3 pixels; images of fewer than 10 pixels are refused"},
+        {2, 2, 1, "umriss: 2x2.png is 2 x 2 pixels; images of fewer than 10 pixels are refused"},
+        {1, 1, 1, "umriss: 1x1.png is 1 x 1 pixels; images of fewer than 10 pixels are refused"},
     };
     for (const Case& c : cases) {
         std::string name = std::to_string(c.rows) + "x" + std::to_string(c.cols) + ".png";
         WritePng(d + "/" + name, c.rows, c.cols, 4);
         ProgRun r = RunProg(d, "umriss", name + " Desc");
         EXPECT_EQ(r.code, c.code) << name << "\n" << r.out << r.err;
-        EXPECT_NE(r.out.find(c.msg), std::string::npos) << name << "\n" << r.out;
+        EXPECT_NE((r.out + r.err).find(c.msg), std::string::npos) << name << "\n" << r.out << r.err;
     }
 }
 
