@@ -45,6 +45,28 @@ float Combine(const float* r, int rule) {
 
 float Weight(const mtrDHST& M, int k) { return M.Wdty.V[MDH_WdtySlot[k]]; }
 
+// Univariate and (from dimension 2) bivariate differences of one type's flat
+// histograms, with that type's difference functions and bin numbers.
+template <class H, class FU, class FB, class NU, class NB>
+mesHstTyp FlatDiff(const H& A, const H& B, FU fu, FB fb, const NU& nu, const NB& nb,
+                   const mtrHstTyp& t) {
+    float d;
+    mesHstTyp m;
+    m.uni = fu(A.Huni, B.Huni, nu, t, &d);
+    if (t.dim >= 2) m.biv = fb(A.Hbiv, B.Hbiv, nb, t, &d);
+    return m;
+}
+
+// The flat differences plus, from dimensions 3 and 4, the two spatial ones.
+template <class H, class FU, class FB, class NU, class NB>
+mesHstTyp FullDiff(const H& A, const H& B, FU fu, FB fb, const NU& nu, const NB& nb,
+                   const mtrHstTyp& t) {
+    mesHstTyp m = FlatDiff(A, B, fu, fb, nu, nb, t);
+    if (t.dim >= 3) m.spa1 = f_DmtcHstSpa(A.S1, B.S1, t);
+    if (t.dim >= 4) m.spa2 = f_DmtcHstSpa(A.S2, B.S2, t);
+    return m;
+}
+
 }  // namespace
 
 void MHSTimg(const hvllDESC& A, const hvllDESC& B, bnumDESC N, mtrDHST M, mesMtch1* R) {
@@ -52,46 +74,33 @@ void MHSTimg(const hvllDESC& A, const hvllDESC& B, bnumDESC N, mtrDHST M, mesMtc
     float r[MDH_N];
     for (int k = 0; k < MDH_N; k++) r[k] = Start(M.ensRule, "MHSTimg");
     const bnumDTYP& T = N.Dtyp;
-    float d;
     if (M.dim[MDH_Cnt] > 0) {
         const mtrHstTyp t = TypMtr(M, MDH_Cnt);
         float s = 0;
         // Kept: the skeleton set takes no part.
         for (int c = DCS_Rdg; c <= DCS_Edg; c++) {
-            mesHstTyp m;
-            m.uni = f_CntHistDiff(A.CNT[c].Huni, B.CNT[c].Huni, T.CntUni, t, &d);
-            if (t.dim >= 2) m.biv = f_CntHbivDiff(A.CNT[c].Hbiv, B.CNT[c].Hbiv, T.CntBiv, t, &d);
-            if (t.dim >= 3) m.spa1 = f_DmtcHstSpa(A.CNT[c].S1, B.CNT[c].S1, t);
-            if (t.dim >= 4) m.spa2 = f_DmtcHstSpa(A.CNT[c].S2, B.CNT[c].S2, t);
+            mesHstTyp m =
+                FullDiff(A.CNT[c], B.CNT[c], f_CntHistDiff, f_CntHbivDiff, T.CntUni, T.CntBiv, t);
             s += f_DmtcHstEnsDty(m, Weight(M, MDH_Cnt));
         }
         r[MDH_Cnt] = s;
     }
     if (M.dim[MDH_Rsg] > 0) {
         const mtrHstTyp t = TypMtr(M, MDH_Rsg);
-        mesHstTyp m;
-        m.uni = f_RsgHistDiff(A.RSG.Huni, B.RSG.Huni, T.RsgUni, t, &d);
-        if (t.dim >= 2) m.biv = f_RsgHbivDiff(A.RSG.Hbiv, B.RSG.Hbiv, T.RsgBiv, t, &d);
-        if (t.dim >= 3) m.spa1 = f_DmtcHstSpa(A.RSG.S1, B.RSG.S1, t);
-        if (t.dim >= 4) m.spa2 = f_DmtcHstSpa(A.RSG.S2, B.RSG.S2, t);
+        mesHstTyp m = FullDiff(A.RSG, B.RSG, f_RsgHistDiff, f_RsgHbivDiff, T.RsgUni,
+                               T.RsgBiv, t);
         r[MDH_Rsg] = f_DmtcHstEnsDty(m, Weight(M, MDH_Rsg));
     }
     if (M.dim[MDH_Arc] > 0) {
         const mtrHstTyp t = TypMtr(M, MDH_Arc);
-        mesHstTyp m;
-        m.uni = f_ArcHistDiff(A.ARC.Huni, B.ARC.Huni, T.ArcUni, t, &d);
-        if (t.dim >= 2) m.biv = f_ArcHbivDiff(A.ARC.Hbiv, B.ARC.Hbiv, T.ArcBiv, t, &d);
-        if (t.dim >= 3) m.spa1 = f_DmtcHstSpa(A.ARC.S1, B.ARC.S1, t);
-        if (t.dim >= 4) m.spa2 = f_DmtcHstSpa(A.ARC.S2, B.ARC.S2, t);
+        mesHstTyp m = FullDiff(A.ARC, B.ARC, f_ArcHistDiff, f_ArcHbivDiff, T.ArcUni,
+                               T.ArcBiv, t);
         r[MDH_Arc] = f_DmtcHstEnsDty(m, Weight(M, MDH_Arc));
     }
     if (M.dim[MDH_Str] > 0) {
         const mtrHstTyp t = TypMtr(M, MDH_Str);
-        mesHstTyp m;
-        m.uni = f_StrHistDiff(A.STR.Huni, B.STR.Huni, T.StrUni, t, &d);
-        if (t.dim >= 2) m.biv = f_StrHbivDiff(A.STR.Hbiv, B.STR.Hbiv, T.StrBiv, t, &d);
-        if (t.dim >= 3) m.spa1 = f_DmtcHstSpa(A.STR.S1, B.STR.S1, t);
-        if (t.dim >= 4) m.spa2 = f_DmtcHstSpa(A.STR.S2, B.STR.S2, t);
+        mesHstTyp m = FullDiff(A.STR, B.STR, f_StrHistDiff, f_StrHbivDiff, T.StrUni,
+                               T.StrBiv, t);
         r[MDH_Str] = f_DmtcHstEnsDty(m, Weight(M, MDH_Str));
     }
     if (M.dim[MDH_Shp] > 0) {
@@ -114,37 +123,31 @@ void MHSTfoc(const hfltDESC& A, const hfltDESC& B, bnumDESC N, mtrDHST M, mesMtc
         u_Check(A.SHP.Huni.nBin > 0 && B.SHP.Huni.nBin > 0,
                 "MHSTfoc: shape dimension %d, but no shape histograms allocated\n", M.dim[MDH_Shp]);
     const bnumDTYP& T = N.Dtyp;
-    float d;
     if (M.dim[MDH_Cnt] > 0) {
         const mtrHstTyp t = TypMtr(M, MDH_Cnt);
-        mesHstTyp m;
-        m.uni = f_CntHistDiff(A.CNT[DCS_Skl].Huni, B.CNT[DCS_Skl].Huni, T.CntUni, t, &d);
-        if (t.dim >= 2)
-            m.biv = f_CntHbivDiff(A.CNT[DCS_Skl].Hbiv, B.CNT[DCS_Skl].Hbiv, T.CntBiv, t, &d);
+        mesHstTyp m = FlatDiff(A.CNT[DCS_Skl], B.CNT[DCS_Skl], f_CntHistDiff, f_CntHbivDiff,
+                               T.CntUni, T.CntBiv, t);
         if (bDISP > 0) DispMesHstTyp(m, "Cnt ");
         r[MDH_Cnt] = f_DmtcHstEnsDty(m, Weight(M, MDH_Cnt));
     }
     if (M.dim[MDH_Rsg] > 0) {
         const mtrHstTyp t = TypMtr(M, MDH_Rsg);
-        mesHstTyp m;
-        m.uni = f_RsgHistDiff(A.RSG.Huni, B.RSG.Huni, T.RsgUni, t, &d);
-        if (t.dim >= 2) m.biv = f_RsgHbivDiff(A.RSG.Hbiv, B.RSG.Hbiv, T.RsgBiv, t, &d);
+        mesHstTyp m = FlatDiff(A.RSG, B.RSG, f_RsgHistDiff, f_RsgHbivDiff, T.RsgUni,
+                               T.RsgBiv, t);
         if (bDISP > 0) DispMesHstTyp(m, "Rsg ");
         r[MDH_Rsg] = f_DmtcHstEnsDty(m, Weight(M, MDH_Rsg));
     }
     if (M.dim[MDH_Arc] > 0) {
         const mtrHstTyp t = TypMtr(M, MDH_Arc);
-        mesHstTyp m;
-        m.uni = f_ArcHistDiff(A.ARC.Huni, B.ARC.Huni, T.ArcUni, t, &d);
-        if (t.dim >= 2) m.biv = f_ArcHbivDiff(A.ARC.Hbiv, B.ARC.Hbiv, T.ArcBiv, t, &d);
+        mesHstTyp m = FlatDiff(A.ARC, B.ARC, f_ArcHistDiff, f_ArcHbivDiff, T.ArcUni,
+                               T.ArcBiv, t);
         if (bDISP > 0) DispMesHstTyp(m, "Arc ");
         r[MDH_Arc] = f_DmtcHstEnsDty(m, Weight(M, MDH_Arc));
     }
     if (M.dim[MDH_Str] > 0) {
         const mtrHstTyp t = TypMtr(M, MDH_Str);
-        mesHstTyp m;
-        m.uni = f_StrHistDiff(A.STR.Huni, B.STR.Huni, T.StrUni, t, &d);
-        if (t.dim >= 2) m.biv = f_StrHbivDiff(A.STR.Hbiv, B.STR.Hbiv, T.StrBiv, t, &d);
+        mesHstTyp m = FlatDiff(A.STR, B.STR, f_StrHistDiff, f_StrHbivDiff, T.StrUni,
+                               T.StrBiv, t);
         if (bDISP > 0) DispMesHstTyp(m, "Str ");
         r[MDH_Str] = f_DmtcHstEnsDty(m, Weight(M, MDH_Str));
     }
