@@ -4,7 +4,7 @@
 // The roots are read once at start; CTest points KONTUR_DRIVE at a scratch
 // folder of the build tree, and the C and G roots default to it. Run elsewhere,
 // the tests that write collections skip rather than write into a home folder.
-#include "IMGutil/Base/ImgBaseSpec.h"
+#include "IMGutil/Base/ImgBaseInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "A_CONT/CntKount.h"
 #include "D_SHAPE/Abst/ShpAbstAnf.h"
 #include "E_DESC/Anf/DescCount.h"
-#include "IMGutil/Base/ImgBaseSpec.h"
+#include "IMGutil/Base/ImgBaseInfo.h"
 
 struct itgrDESC;  // texture integration of one image; DispCollStat does not read it
 

@@ -1,4 +1,4 @@
-#include "IMGutil/Base/ImgBaseSpec.h"
+#include "IMGutil/Base/ImgBaseInfo.h"
 
 #include <cstdio>
 #include <cstdlib>
