@@ -137,6 +137,7 @@ std::string CheckPsd(FILE* f, long long size) {
     if (!ReadAt(f, 0, h, sizeof h)) return Truncated(sizeof h, size);
     long long ch = Be16(h + 12), rows = Be32(h + 14), cols = Be32(h + 18);
     long long bps = Be16(h + 22) / 8;
+    if (ch > 16 || (bps != 1 && bps != 2)) return "a PSD of a kind not read";
     long long at = 26;
     for (int k = 0; k < 3; k++) {
         if (!ReadAt(f, at, b, 4)) return Truncated(at + 4, size);
@@ -220,6 +221,7 @@ std::string CheckData(FILE* f, long long size) {
 
 // Opens and checks path; on IMGRD_OK the file is returned open, else closed.
 FILE* OpenChecked(const char* path, int sideMax, int* szI, int* res, std::string* why) {
+    sideMax = std::min(sideMax, 1 << 24);  // the decoder's own limit; keeps sizes in range
     const char* kind = nullptr;
     FILE* f = fopen_regular(path, "rb", &kind);
     if (!f) {
