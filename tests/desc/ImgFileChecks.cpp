@@ -40,11 +40,10 @@ std::vector<uint8_t> Png(int rows, int cols) {
     return b;
 }
 
-std::vector<uint8_t> Jpg(int rows, int cols) {
-    std::vector<uint8_t> b, px = RgbPattern(rows, cols);
-    stbi_write_jpg_to_func(Append, &b, cols, rows, 3, px.data(), 90);
-    return b;
-}
+// The pattern of 9 x 11 pixels as a baseline JPEG of quality 90 (made with
+// stb's writer, kept as a file: its encoder shifts negative values, which
+// the sanitizer build reports).
+std::vector<uint8_t> Jpg() { return kt::ReadBytes(KONTUR_FIXTURES "/pattern_9x11.jpg"); }
 
 std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string p = kt::TempPath(name);
@@ -70,7 +69,7 @@ std::vector<Whole> Wholes() {
         {"w.psd", Psd(kRows, kCols, false), true, Pix},
         {"wrle.psd", Psd(kRows, kCols, true), true, Pix},
         {"w.png", Png(kRows, kCols), true, Pix},
-        {"w.jpg", Jpg(kRows, kCols), false, Pix},
+        {"w.jpg", Jpg(), false, Pix},
     };
 }
 
