@@ -3,13 +3,42 @@
 // interleaved (red, green, blue when three channels are asked for); the buffer
 // comes from the image library's malloc and the caller releases it with free().
 // Size arrays: rows, columns, and for the loaders the file's channel count.
-// A missing or undecodable image stops the run with status 255 (-1); every
-// other failure with status 1. s_Irgb writes PNG through a temporary file.
+// Images are read only after their header was checked: a regular file of a
+// format whose truncation can be told (JPEG, PNG, BMP, TGA, GIF, PSD, PNM;
+// not HDR nor PIC), sides 1 to kImgSideMax taken from the header before any
+// pixel is decoded, and every pixel byte the header declares present in the
+// file, so no image is completed with invented pixels.
+// A missing, refused or undecodable image stops the loaders with status 255
+// (-1) and the reason; a path that is no regular file, and every other
+// failure, with status 1. s_Irgb writes PNG through a temporary file.
 // The name lists append to AIMGNAMES (A_ANF/PPP/TextFile.h) and never clear it.
 #pragma once
 #include <cstdint>
 
+#include <string>
+
 // ---- image files ----
+// Largest side read: what the descriptor file head holds.
+const int kImgSideMax = 5000;
+
+// Outcomes of a checked image read; the text the functions give says more.
+enum {
+    IMGRD_OK = 0,
+    IMGRD_MISSING,    // cannot be opened
+    IMGRD_NOTREG,     // not a regular file
+    IMGRD_TOOLARGE,   // a side above the limit (szI holds the header's size)
+    IMGRD_REFUSED,    // unknown or unread format, no size, truncated
+    IMGRD_UNDECODED,  // the decoder failed (stb's reason)
+};
+// Checks an image file from its header without decoding a pixel; returns an
+// outcome and, unless IMGRD_OK, the reason in *why. szI receives rows,
+// columns and channels once the header was read.
+int v_ImgFile(const char* path, int sideMax, int* szI, std::string* why);
+// Decodes a file that v_ImgFile accepts, as 8-bit RGB (req 3) or with the
+// file's channels (req 0); returns nullptr, the outcome in *res and the
+// reason in *why when it is refused or fails. Never stops.
+uint8_t* lt_Img(const char* path, int req, int sideMax, int* szI, int* res, std::string* why);
+
 // szI receives rows, columns, channels stored in the file.
 void l_Irgb(uint8_t** img, int* szI, const char* path);   // 3 channels
 void l_Much(uint8_t** img, int* szI, const char* path);   // the file's channels

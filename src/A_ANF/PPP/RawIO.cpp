@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,8 +153,59 @@ void w_I64(FILE* f, const char* src, int64_t v) { w_Raw(f, src, &v, sizeof v, 1)
 void w_F32(FILE* f, const char* src, float v) { w_Raw(f, src, &v, sizeof v, 1); }
 void w_F64(FILE* f, const char* src, double v) { w_Raw(f, src, &v, sizeof v, 1); }
 
+static const char* FileKind(mode_t m) {
+    if (S_ISREG(m)) return nullptr;
+    if (S_ISFIFO(m)) return "a FIFO";
+    if (S_ISCHR(m) || S_ISBLK(m)) return "a device";
+    if (S_ISSOCK(m)) return "a socket";
+    if (S_ISDIR(m)) return "a folder";
+    return "no plain file";
+}
+
+static bool ReadOnlyMode(const char* mode) { return mode[0] == 'r' && !strchr(mode, '+'); }
+
+// The file is opened without blocking and its type taken from the open
+// descriptor, so a FIFO never blocks the open and nothing can swap the file
+// between the check and the read.
+FILE* fopen_regular(const char* path, const char* mode, const char** kind) {
+    *kind = nullptr;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int err = errno;
+        close(fd);
+        errno = err;
+        return nullptr;
+    }
+    *kind = FileKind(st.st_mode);
+    if (*kind || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        errno = *kind ? EINVAL : errno;
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, mode);
+    if (!f) {
+        int err = errno;
+        close(fd);
+        errno = err;
+    }
+    return f;
+}
+
+FILE* fopen_in(const char* path, const char* mode) {
+    if (!ReadOnlyMode(mode)) return fopen(path, mode);
+    const char* kind = nullptr;
+    FILE* f = fopen_regular(path, mode, &kind);
+    if (kind) {
+        printf("%s is not a regular file (%s); refused.\n", path, kind);
+        Stop();
+    }
+    return f;
+}
+
 FILE* fopen_chk(const char* path, const char* mode, const char* src) {
-    FILE* f = fopen(path, mode);
+    FILE* f = fopen_in(path, mode);
     if (!f) {
         printf("[%s] could not open %s.\n", src, path);
         Stop();

@@ -61,7 +61,18 @@ void w_F32(FILE* f, const char* src, float v);
 void w_F64(FILE* f, const char* src, double v);
 
 // ---- opening and closing ----
-// Opens a file or stops with "[src] could not open <path>." and exit 1.
+// Inputs are read only from regular files (or links to one): a FIFO, device
+// or socket can block a reader for ever or never end, and a folder holds no
+// data. Every reader opens its input through fopen_in or fopen_regular.
+// fopen_regular returns nullptr when the file cannot be opened (errno as
+// fopen sets it) or is no regular file; then *kind names what it is
+// ("a FIFO", "a device", "a socket", "a folder"), else *kind is nullptr.
+FILE* fopen_regular(const char* path, const char* mode, const char** kind);
+// As fopen, except that for a read-only mode a path naming anything but a
+// regular file stops: "<path> is not a regular file (<kind>); refused." exit 1.
+FILE* fopen_in(const char* path, const char* mode);
+// Opens a file or stops with "[src] could not open <path>." and exit 1;
+// read-only modes go through fopen_in.
 FILE* fopen_chk(const char* path, const char* mode, const char* src);
 // Closes a file or stops when buffered data could not be written.
 void fclose_chk(FILE* f, const char* src);

@@ -68,7 +68,7 @@ void cutNewline(char* s) {
 
 void l_CharPage(const char* path, charPage* P) {
     if (bDISP > 0) printf("l_CharPage %s...\n", path);
-    FILE* f = fopen(path, "r");
+    FILE* f = fopen_in(path, "r");
     if (!f) {
         printf("%s nicht gefunden. Keine Param Modifikationen.\n", path);
         P->nLines = 0;
@@ -166,7 +166,7 @@ void l_ParamsSeh(const char* name) {
     u_Check(len >= 0 && len < (int)sizeof path, "l_ParamSeh: path of %d characters exceeds %d.\n",
             len, kLineLen - 1);
     printf("l_ParamSeh %s...\n", path);
-    FILE* f = fopen(path, "r");
+    FILE* f = fopen_in(path, "r");
     if (!f) u_Stop("file not openabe\n");
     struct LineForm {
         const char* fmt;
@@ -198,7 +198,7 @@ namespace {
 
 // Opens path or stops with the caller's message, a format holding the path.
 FILE* openOr(const char* path, const char* mode, const char* fmt) {
-    FILE* f = fopen(path, mode);
+    FILE* f = fopen_in(path, mode);
     if (!f) u_Stop(fmt, path);
     return f;
 }
@@ -269,7 +269,7 @@ void st_ArrChr(const char* data, int n, const char* path) {
 void lt_ArrChr(char* buf, int n, const char* path) {
     u_CheckCount(path, n, INT_MAX);
     if (bDISPload > 0) printf("%s\n", path);
-    FILE* f = fopen(path, "r");
+    FILE* f = fopen_in(path, "r");
     if (!f) u_Stop("file not openable\n");
     r_Raw(f, path, buf, 1, (size_t)n);
     fclose(f);
@@ -491,7 +491,7 @@ int v_FileExtnIs(const char* path, const char* ext) {
 
 int l_ListFinasToGLB(const char* path, int bCheck) {
     if (bDISPload > 0) printf("l_ListFinasToGLB ");
-    FILE* f = fopen(path, "r");
+    FILE* f = fopen_in(path, "r");
     if (!f) u_Stop("l_ListFinasToGLB: could not open file %s\n", path);
     char buf[kLineLen];
     int n = 0;
@@ -517,7 +517,7 @@ int l_ListFinasToGLB(const char* path, int bCheck) {
 }
 
 int f_FileTxtLineCount(const char* path) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop(" f_FileTxtLineCount: could not open file %s\n", path);
     std::vector<char> buf(BUF_SIZE);
     int n = 0;

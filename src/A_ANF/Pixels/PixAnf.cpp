@@ -300,7 +300,7 @@ void s_PixRCi(pixRCi P, const char* path) {
 }
 
 void l_PixRCs(pixRCs* P, const char* path) {
-    FILE* f = fopen(path, "r");
+    FILE* f = fopen_in(path, "r");
     if (!f) u_Stop("  l_PixRCs: could not open file %s\n", path);
     int n = 0, c = 0;
     if (fscanf(f, "%d", &n) != 1) n = 0;

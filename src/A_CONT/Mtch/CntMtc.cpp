@@ -218,7 +218,7 @@ void r_PrmCntMtc(prmCntMtc* P, const char* dir, const char* suffix) {
     std::string path = std::string(dir) + "PrmTskIdf" + suffix;
     u_Check(path.size() <= 255, "r_PrmCntMtc: file name longer than 255 characters: %s\n", path.c_str());
     printf("Reading %s...", path.c_str());
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = fopen_in(path.c_str(), "rb");
     if (!f) u_Stop("file not openable");
     float v[6];
     for (float& x : v) x = r_F32(f, src);

@@ -42,7 +42,7 @@ static FILE* OpenW(const char* path, std::string* tmp, const char* src, const ch
 }
 
 static FILE* OpenR(const char* path) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable");
     return f;
 }

@@ -93,7 +93,7 @@ void l_BWcoco(cocoDet* S, const char* base) {
     char name[kNameCap];
     u_BWcocoName(name, base, "BWcoco", "l_BWcoco");
     if (bDISPload >= 1) printf("l_BWcoco %-30s ", name);
-    FILE* f = fopen(name, "rb");
+    FILE* f = fopen_in(name, "rb");
     if (!f) u_Stop("file not openable\n");
     r_BWcoco(f, S);
     fclose(f);
@@ -123,7 +123,7 @@ void l_BWcocoSpc(cocoDet* S, int n, const char* base) {
     char name[kNameCap];
     u_BWcocoName(name, base, "BWcocoSpc", "l_BWcocoSpc");
     if (bDISPload >= 1) printf("l_BWcocoSpc %-30s ", name);
-    FILE* f = fopen(name, "rb");
+    FILE* f = fopen_in(name, "rb");
     if (!f) u_Stop("file not openable\n");
     const int nLevR = r_I32(f, "l_BWcocoSpc");
     u_Check(nLevR == n, "l_BWcocoSpc: nLevR==nLev failed (%d stored, %d expected)\n", nLevR, n);

@@ -17,7 +17,7 @@ void v_BonPath(const char* path, const char* src) {
 }
 
 FILE* OpenOrStop(const char* path, const char* mode) {
-    FILE* f = fopen(path, mode);
+    FILE* f = fopen_in(path, mode);
     if (f == nullptr) u_Stop("file not openable\n");
     return f;
 }

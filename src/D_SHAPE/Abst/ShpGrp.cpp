@@ -128,7 +128,7 @@ void si_ShpAtt1Lv(attShp A, shpGrp G, const char* path) {
 
 void li_ShpAtt1Lv(attShp* A, const char* path) {
     if (bDISPload > 0) printf("li_ShpAtt1Lv %s...", path);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable\n");
     r_ShpAtt(f, A);
     fclose(f);

@@ -129,7 +129,7 @@ inline FILE* OpenPrm(const char* dir, const char* name, char (&path)[256], const
     int len = snprintf(path, sizeof path, "%s%s", dir, name);
     if (len < 0 || len >= (int)sizeof path) u_Stop("%s: path too long: %s%s\n", src, dir, name);
     printf("Reading %s...", path);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable\n");
     return f;
 }

@@ -26,7 +26,7 @@ FILE* OpenTmp(const char* path, std::string* tmp, const char* src) {
 }
 
 FILE* OpenRead(const char* path, const char* msg) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop(msg, path);
     return f;
 }

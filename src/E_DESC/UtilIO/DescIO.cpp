@@ -124,7 +124,7 @@ void readSection(FILE* f, Spc* S, void (*r)(FILE*, Spc*), void (*rm)(FILE*, Spc*
 void loadDesc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, bool bAlloc,
               const loadTexts& T) {
     if (bDISPload > 0) printf(T.open, path);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: '%s'\n", path);
     fhedDesc H;
     r_DescFileHead(f, &H);
@@ -230,7 +230,7 @@ void lim_Desc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path) {
 
 void li_DescHead(fhedDesc* H, const char* path) {
     if (bDISPload > 0) printf("li_DescHead %s ", path);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: %s\n", path);
     r_DescFileHead(f, H);
     fclose(f);

@@ -32,7 +32,7 @@ FILE* u_DescOpenTmpw(const char* path, std::string* tmp, const char* msgFmt, con
 namespace {
 
 FILE* openRead(const char* path, const char* msgFmt) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop(msgFmt, path);
     return f;
 }
@@ -208,7 +208,7 @@ void li_DescSal(descStats* S, salcZUSG* Z, const char* path) {
     const char* src = "li_DescSal";
     if (bDISPload > 0) printf("li_DescSal %s...", path);
     u_Check(Z->bAll, "%s: saliency not allocated: %s\n", src, path);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) {
         printf("li_DescSal: file %s not openable\n", path);
         if (v_FileExists(path)) printf("but it exists.\n");

@@ -210,7 +210,7 @@ void s_FocHist(const bnumDESC& N, const hfltDESC& H, focLoc L, const char* path)
 
 void l_FocHist(bnumDESC* N, hfltDESC* H, focLoc* L, const char* path) {
     const char* src = "l_FocHist";
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: %s\n", path);
     u_Check(H->bAll, "l_FocHist: histograms not allocated: %s\n", path);
     r_FocHead(f, L);

@@ -172,7 +172,7 @@ void s_FocDesc(focLoc L, const focDESC& D, uint8_t spcTyp, const char* path) {
 void l_FocVecToAbs(dimArchit* A, focLoc* L, spcDESCAbs* S, const char* path) {
     if (bDISPload > 0) printf("l_FocVecToAbs ");
     S->ntDsc = -1;
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: %s\n", path);
     fhedDesc H;
     r_DescFileHead(f, &H);
@@ -226,7 +226,7 @@ void l_FocVecToAbs(dimArchit* A, focLoc* L, spcDESCAbs* S, const char* path) {
 
 void l_FocHead(fhedDesc* H, focLoc* L, const char* path) {
     if (bDISPload > 2) printf("l_FocHead %s...\n", path);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: %s\n", path);
     r_DescFileHead(f, H);
     r_FocHead(f, L);

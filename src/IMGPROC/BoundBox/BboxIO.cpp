@@ -101,7 +101,7 @@ static void v_BboxPath(const char* path, const char* src) {
 }
 
 static FILE* u_BboxOpenTxt(const char* path, const char* mode) {
-    FILE* f = fopen(path, mode);
+    FILE* f = fopen_in(path, mode);
     if (f == nullptr) u_Stop("file not openable\n");
     return f;
 }

@@ -203,7 +203,7 @@ namespace {
 
 FILE* u_KolmOpen(const char* label, const char* path, fhedKolm* H) {
     if (bDISPload > 0) printf("%s %s ", label, path);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: '%s'\n", path);
     r_KolmFileHead(f, H);
     if (bDISPload > 0) DispKolmFhed(*H, label);

@@ -14,9 +14,6 @@
 #include "IMGutil/Base/ImgCatgLab.h"
 #include "IMGutil/FileIO.h"
 
-// Declarations only: the image library is compiled once, in FileIO.cpp.
-#include <stb/stb_image.h>
-
 namespace {
 
 // A drive root from the environment, ending in '/'. Unset or empty falls back
@@ -367,16 +364,16 @@ void u_BaseInfo(int dbas, stuBasInfo* J) {
         if (bDISP > 0) printf("u_BaseInfo (general sec):");
         // kept: folder and name are joined directly (folders end in '/')
         std::string lfp = std::string(J->pthImg) + nameOf(0, "u_BaseInfo");
-        int w = 0, h = 0, c = 0;
-        uint8_t* img = stbi_load(lfp.c_str(), &w, &h, &c, 3);
-        if (!img) u_Stop("File %s not loaded/found. Exiting.\n", lfp.c_str());
+        int sz[3] = {0, 0, 0};
+        std::string why;
+        if (v_ImgFile(lfp.c_str(), kImgSideMax, sz, &why) != IMGRD_OK)
+            u_Stop("File %s not loaded/found. Exiting.\n%s\n", lfp.c_str(), why.c_str());
         if (bDISP > 0) printf(" lfp = %s\n", lfp.c_str());
-        J->nRow = h;
-        J->nCol = w;
-        J->nPix = h * w;
-        stbi_image_free(img);
+        J->nRow = sz[0];
+        J->nCol = sz[1];
+        J->nPix = sz[0] * sz[1];
         if (J->fctDwn != 0) DispNotUpdated("LoadImgSTB: downsampling (line 998)");
-        if (bDISP > 0) printf("size loaded image [%d %d] (test)\n", h, w);
+        if (bDISP > 0) printf("size loaded image [%d %d] (test)\n", sz[0], sz[1]);
     }
 
     for (int i = 0; i < J->nImg; i++) J->IxImg[i] = i;
@@ -446,9 +443,11 @@ void LoadImgSTB(stuBasInfo* J, int i, uint8_t** img) {
             DispNotUpdated("LoadImgSTB: downsampling");
         }
     }
-    int w = 0, h = 0, c = 0;
-    *img = stbi_load(lfp.c_str(), &w, &h, &c, 3);
-    if (!*img) u_Stop("File %s not loaded/found. Exiting.\n", lfp.c_str());
+    int sz[3] = {0, 0, 0}, res = 0;
+    std::string why;
+    *img = lt_Img(lfp.c_str(), 3, kImgSideMax, sz, &res, &why);
+    if (!*img) u_Stop("File %s not loaded/found. Exiting.\n%s\n", lfp.c_str(), why.c_str());
+    int w = sz[1], h = sz[0], c = sz[2];
     J->nCol = w;
     J->nRow = h;
     J->nChaFil = c;

@@ -16,7 +16,7 @@ std::string statPath(const stuBasInfo& J, const char* name) {
 }
 
 FILE* openStat(const std::string& path, const char* mode) {
-    FILE* f = fopen(path.c_str(), mode);
+    FILE* f = fopen_in(path.c_str(), mode);
     if (!f) u_Stop("not openable %s\n", path.c_str());
     return f;
 }

@@ -8,7 +8,7 @@
 
 void l_CatgLabImg(const char* dir, int n, int* lab) {
     std::string path = std::string(dir) + "ImgCatLb.txt";
-    FILE* f = fopen(path.c_str(), "r");
+    FILE* f = fopen_in(path.c_str(), "r");
     if (!f) u_Stop("could not open file %s\n", path.c_str());
     if (bDISPload > 1) printf("l_CatgLabImg %s", path.c_str());
     for (int i = 0; i < n; i++) {

@@ -99,7 +99,7 @@ void stat1(const float* dis, const int* ix, int n, float disMax, float thr, mesD
 }
 
 FILE* openDump(const char* path, const char* mode) {
-    FILE* f = fopen(path, mode);
+    FILE* f = fopen_in(path, mode);
     if (!f) u_Stop("file %s not openable\n", path);
     return f;
 }

@@ -109,7 +109,7 @@ void s_CntYtgMaps(txcMaps T, dimYtgLay L, const char* path) {
 }
 
 void l_CntYtgMapsHead(const char* path, dimYtgLay* L) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable '%s'\n", path);
     r_YtgLayDim(f, L);
     fclose(f);
@@ -120,7 +120,7 @@ void l_CntYtgMapsHead(const char* path, dimYtgLay* L) {
 
 void l_CntYtgMaps(txcMaps* T, dimYtgLay* L, const char* path) {
     const char* src = "l_CntYtgMaps";
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable '%s'\n", path);
     dimYtgLay H;
     r_YtgLayDim(f, &H);

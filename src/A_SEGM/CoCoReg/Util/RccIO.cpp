@@ -27,7 +27,7 @@ void u_RccName(char* out, const char* src, const char* fmt, ...) {
 }
 
 FILE* fopen_rcc(const char* name, const char* mode) {
-    FILE* f = fopen(name, mode);
+    FILE* f = fopen_in(name, mode);
     if (!f) u_Stop("file not openable\n");
     return f;
 }

@@ -97,7 +97,7 @@ FILE* fopen_CvpW(const char* path, std::string* tmp, const char* msg, const char
 }
 
 FILE* fopen_CvpR(const char* path, const char* msg) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop(msg, path);
     return f;
 }

@@ -131,7 +131,7 @@ void si_BndgSpc(attBndg*, int, const char* path) {
 
 void li_BndgSpc(attBndg*, int, const char* path) {
     if (bDISPload > 0) printf("li_BndgSpc %s...", path);
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable");
     fclose(f);
     DispRevise("li_BndgSpc");

@@ -1,0 +1,170 @@
+// umriss with damaged, hostile and mixed input: sizes refused from the header
+// before decoding, cut files refused with the reason, only regular files
+// read, folder runs that skip what they cannot read and finish, older
+// descriptor files named, and one level count for a whole folder run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "IMGutil/FileIO.h"
+#include "programs/DemoScene.h"
+#include "programs/ProgFixture.h"
+#include "testutil/ImgBytes.h"
+
+namespace {
+
+using namespace kt_prog;
+
+void WritePng(const std::string& path, int rows, int cols, uint32_t seed) {
+    Quiet q;
+    std::vector<uint8_t> img = kt_scene::Scene(rows, cols, seed, 5);
+    const int sz[2] = {rows, cols};
+    s_Irgb(img.data(), sz, path.c_str());
+}
+
+// Runs umriss under a time limit, so that a read that blocks fails the test
+// instead of hanging it.
+ProgRun Umriss(const std::string& dir, const std::string& args) {
+    std::string cmd = "cd '" + dir + "' && timeout -s KILL 300 '" KONTUR_BIN "/umriss' " + args +
+                      " > .stdout 2> .stderr";
+    int st = system(cmd.c_str());
+    ProgRun r;
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = Slurp(dir + "/.stdout");
+    r.err = Slurp(dir + "/.stderr");
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << args << "\n" << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << args << "\n" << r.err;
+    return r;
+}
+
+void MakeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; }
+
+int LevelsOf(const std::string& dsc) {
+    std::vector<uint8_t> b = kt::ReadBytes(dsc);
+    return b.size() < 4 ? 0 : kt::I32At(b, 0);
+}
+
+bool Has(const ProgRun& r, const std::string& text) {
+    return r.out.find(text) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(UmrissInput, SingleImageRefusals) {
+    std::string d = Scratch("umriss_in_one");
+    mkdir((d + "/Desc").c_str(), 0700);
+    kt::WriteBytes(d + "/huge.gif", kt_img::GifHead(16000, 16000));
+    kt::WriteBytes(d + "/head.tga", kt_img::TgaHead(5000, 5000));
+    std::vector<uint8_t> bmp = kt_img::Bmp(40, 50);
+    kt::WriteBytes(d + "/half.bmp", kt_img::Cut(bmp, bmp.size() / 2));
+    std::vector<uint8_t> ppm = kt_img::Pnm(40, 50, false);
+    kt::WriteBytes(d + "/half.ppm", kt_img::Cut(ppm, ppm.size() / 2));
+    std::vector<uint8_t> gif = kt_img::Gif(40, 50);
+    kt::WriteBytes(d + "/half.gif", kt_img::Cut(gif, gif.size() / 2));
+    WritePng(d + "/whole.png", 40, 50, 2);
+    std::vector<uint8_t> png = kt::ReadBytes(d + "/whole.png");
+    kt::WriteBytes(d + "/half.png", kt_img::Cut(png, png.size() / 2));
+    MakeFifo(d + "/pipe.png");
+    struct Case {
+        const char* args;
+        int code;
+        const char* msg;
+    } cases[] = {
+        {"huge.gif Desc", 1, "umriss: huge.gif is 16000 x 16000 pixels; sides above 5000 are refused\n"},
+        {"head.tga Desc", 255,
+         "umriss: head.tga: truncated: its header declares 75000018 bytes, the file holds 18\n"},
+        {"half.bmp Desc", 255, "umriss: half.bmp: truncated: its header declares 6132 bytes"},
+        {"half.ppm Desc", 255, "umriss: half.ppm: truncated: its header declares 6030 bytes"},
+        {"half.gif Desc", 255, "umriss: half.gif: truncated: its header declares"},
+        {"half.png Desc", 255, "umriss: half.png: not decoded: "},
+        {"pipe.png Desc", 1, "umriss: pipe.png: not a regular file (a FIFO)\n"},
+        {"--levels 3 whole.png Desc", 1,
+         "umriss: whole.png is 40 x 50 pixels: too small for 3 levels (it allows 2)\n"},
+        {"--levels 0 whole.png Desc", 1, "umriss: --levels needs a number from 1 to 5, not '0'\n"},
+        {"whole.png Desc --levels=6", 1, "umriss: --levels needs a number from 1 to 5, not '6'\n"},
+        {"whole.png Desc --levels", 1, "umriss: --levels needs a number from 1 to 5\n"},
+    };
+    for (const Case& c : cases) {
+        ProgRun r = Umriss(d, c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        EXPECT_TRUE(Has(r, c.msg)) << c.args << "\n" << r.out;
+    }
+    EXPECT_FALSE(Exists(d + "/Desc/DSC_i0.dsc"));
+}
+
+// The default for one image is as many levels as it allows (at most 5);
+// --levels sets fewer, in either place on the command line.
+TEST(UmrissInput, SingleImageLevels) {
+    std::string d = Scratch("umriss_in_lev");
+    mkdir((d + "/Desc").c_str(), 0700);
+    WritePng(d + "/a.png", 64, 72, 1);
+    ProgRun r = Umriss(d, "a.png Desc");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(Has(r, "a.png [64 x 72, 3 levels] -> Desc/DSC_i0.dsc")) << r.out;
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 3);
+    r = Umriss(d, "--levels 1 a.png Desc");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 1);
+    r = Umriss(d, "a.png Desc --levels=2");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(Has(r, "a.png [64 x 72, 2 levels] -> Desc/DSC_i0.dsc")) << r.out;
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 2);
+}
+
+// A cut image, a FIFO and a 16000-pixel GIF are named and skipped; the others
+// are extracted on the level count all of them allow, under their place in
+// the sorted list; an older file of the folder is named; status 1.
+TEST(UmrissInput, FolderRunSkipsAndFinishes) {
+    std::string d = Scratch("umriss_in_folder");
+    mkdir((d + "/img").c_str(), 0700);
+    mkdir((d + "/Desc").c_str(), 0700);
+    WritePng(d + "/img/a.png", 64, 72, 1);  // 3 levels
+    std::vector<uint8_t> tga = kt_img::Tga(40, 50, false);
+    kt::WriteBytes(d + "/img/b.tga", kt_img::Cut(tga, tga.size() - 1));
+    WritePng(d + "/img/c.png", 40, 48, 2);  // 2 levels
+    MakeFifo(d + "/img/d.png");
+    kt::WriteBytes(d + "/img/e.gif", kt_img::GifHead(16000, 16000));
+    kt::WriteBytes(d + "/Desc/DSC_i1.dsc", {1, 2, 3});
+    kt::WriteBytes(d + "/Desc/DSC_i7.dsc", {1, 2, 3});
+    kt::WriteBytes(d + "/Desc/DSC_i2.dsc.bak", {1, 2, 3});
+    ProgRun r = Umriss(d, "img Desc");
+    EXPECT_EQ(r.code, 1) << r.out;
+    std::vector<std::string> want = {
+        "umriss: img/b.tga: truncated: its header declares 6018 bytes, the file holds 6017; skipped",
+        "umriss: img/d.png: not a regular file (a FIFO); skipped",
+        "umriss: img/e.gif is 16000 x 16000 pixels; sides above 5000 are refused; skipped",
+        "umriss: every image on 2 levels (the most that every image allows)",
+        "img/a.png [64 x 72, 2 levels] -> Desc/DSC_i0.dsc",
+        "img/c.png [40 x 48, 2 levels] -> Desc/DSC_i2.dsc",
+        "umriss: Desc/DSC_i1.dsc is not from this run (an older file)",
+        "umriss: Desc/DSC_i7.dsc is not from this run (an older file)",
+        "2 descriptor files written to Desc/; 3 of 5 images skipped; 2 older descriptor files in "
+        "the folder",
+    };
+    std::vector<std::string> lines = Lines(After(r.out, "umriss: img/b.tga"));
+    EXPECT_EQ(lines, want) << r.out;
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 2);
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i2.dsc"), 2);
+    EXPECT_FALSE(Exists(d + "/Desc/DSC_i3.dsc"));
+    EXPECT_FALSE(Exists(d + "/Desc/DSC_i4.dsc"));
+}
+
+// --levels for a folder: an image too small for it is skipped by name.
+TEST(UmrissInput, FolderRunWithLevels) {
+    std::string d = Scratch("umriss_in_flev");
+    mkdir((d + "/img").c_str(), 0700);
+    mkdir((d + "/Desc").c_str(), 0700);
+    WritePng(d + "/img/a.png", 64, 72, 1);
+    WritePng(d + "/img/b.png", 40, 48, 2);
+    ProgRun r = Umriss(d, "--levels 3 img/ Desc/");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(Has(r, "umriss: img/b.png is 40 x 48 pixels: too small for 3 levels (it allows 2); "
+                       "skipped\numriss: every image on 3 levels (--levels)\n"))
+        << r.out;
+    EXPECT_TRUE(Has(r, "1 descriptor files written to Desc/; 1 of 2 images skipped\n")) << r.out;
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 3);
+    EXPECT_FALSE(Exists(d + "/Desc/DSC_i1.dsc"));
+}
