@@ -146,16 +146,37 @@ TEST(SkeletonKnots, EmptyLevelMixedTypesAndLimits) {
         EXPECT_EQ(K.W.Typ[2], 2);
         EXPECT_EQ(K.W.IxTyp[2], 0);
     }
+}
+
+// Full knot or pair stores keep what they hold (the longest contours first),
+// and the level warns once.
+TEST(SkeletonKnots, FullStoresKeepWhatTheyHoldAndWarn) {
+    const std::string warn =
+        "WWWWWWWWWWWWWWarning: f_CntSklIdf: knot or pair store of the level full; the knots "
+        "and pairs it holds are kept.\n";
+    int keep = bDISP;
+    bDISP = 0;
     OneLevel O({{30, 10, 10}, {20, 50, 50}, {10, 90, 90}}, {}, 100, 100);
     Knots K;
     K.W.nAll = 3;
-    EXPECT_ABORT(f_CntSklIdf(O.Z, O.L, &K.W, &K.P, prmCntSkl{0.0f, 0.1f}),
-                 "f_CntSklIdf alloc kno");
+    EXPECT_EQ(kt::CaptureStdout([&] { f_CntSklIdf(O.Z, O.L, &K.W, &K.P, prmCntSkl{0.0f, 0.1f}); }),
+              warn);
+    ASSERT_EQ(K.W.nKno, 2);
+    EXPECT_EQ(K.W.IxTyp[0], 0);  // the two longest
+    EXPECT_EQ(K.W.IxTyp[1], 1);
     K.W.nAll = 16;
     OneLevel N({{30, 10, 10}, {20, 10, 11}, {10, 10, 12}}, {}, 100, 100);
     K.P.nAll = 1;
-    EXPECT_STOP(f_CntSklIdf(N.Z, N.L, &K.W, &K.P, prmCntSkl{0.0f, 0.1f}), 1,
-                "f_CntSklIdf alloc pairs 2>1");
+    EXPECT_EQ(kt::CaptureStdout([&] { f_CntSklIdf(N.Z, N.L, &K.W, &K.P, prmCntSkl{0.0f, 0.1f}); }),
+              warn);
+    EXPECT_EQ(K.W.nKno, 1);
+    ASSERT_EQ(K.P.nPair, 1);
+    EXPECT_EQ(K.P.Ix2[0], N.L.IxLen[1]);
+    K.P.nAll = 16;
+    EXPECT_EQ(kt::CaptureStdout([&] { f_CntSklIdf(N.Z, N.L, &K.W, &K.P, prmCntSkl{0.0f, 0.1f}); }),
+              "");
+    EXPECT_EQ(K.P.nPair, 2);
+    bDISP = keep;
 }
 
 TEST(SkeletonKnots, CopyIntoSkeletonRecordAndMap) {

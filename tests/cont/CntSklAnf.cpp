@@ -29,12 +29,13 @@ TEST(SkeletonPositions, ViewPointsIntoEveryLevelOfTheSpace) {
     d_CNTspc(S);
 }
 
-TEST(SkeletonPositionsDeath, SpaceWithoutLevelsStops) {
-    EXPECT_STOP(
+TEST(SkeletonPositionsDeath, SpaceWithoutLevelsFailsItsAssertion) {
+    EXPECT_ABORT(
         {
             spcCNT S;
             posPyr P;
             u_SklPyrPosZeig(&S, &P);
         },
-        1, "u_SklPyrPosZeig: nLev=0: not initalized\\?");
+        "Assertion `\\( \\(void\\)\"u_SklPyrPosZeig: nLev=0: not initalized\\?\", "
+        "zCPyr->nLev>0 \\)' failed\\.");
 }

@@ -2,6 +2,9 @@
 // extraction driver exists yet), the histogram file and the bin file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "A_ANF/PPP/Disp.h"
 #include "E_DESC/UtilIO/DescHistIO.h"
 #include "desc/DescHistFixture.h"
@@ -174,6 +177,18 @@ TEST(BinFile, RoundTripWithHead) {
     spcDESCBin none;
     EXPECT_ABORT(li_DescBin(&A, &none, &Z, path.c_str()), "liDescBin: bins not allocated");
     EXPECT_STOP(si_DescBin(b.X.A, none, Zug(), p2.c_str()), 1, "not allocated");
+    // A radial-signature section of 0 or 10 levels would not read back: it is
+    // refused before the file is opened, and an earlier file stays as it was.
+    for (int nLev : {0, 10}) {
+        SCOPED_TRACE(nLev);
+        spcDESCBin odd = b.B;
+        odd.RSG.nLev = nLev;
+        EXPECT_STOP(si_DescBin(b.X.A, odd, Zug(), path.c_str()), 1,
+                    "w_RSGbinSpc: nLev " + std::to_string(nLev) + " not in 1\\.\\.9");
+        EXPECT_EQ(kt::ReadBytes(path), f);
+        EXPECT_EQ(system(("ls '" + path + "'.tmp* 2>/dev/null | grep -q .").c_str()) == 0, false)
+            << "a temporary file was left";
+    }
     d_DESCbin(two);
     d_DESCbin(R);
 }

@@ -284,23 +284,25 @@ TEST(HistogramFileDeath, UnopenableFile) {
     EXPECT_STOP(s_HistRGB(R, path.c_str()), 1, "not openable");
 }
 
+// One record per fleck: a depth yields at most a quarter of the level's
+// pixels as flecks, so the records hold that many, with or without memory
+// reduction (a one-pixel mesh reaches the bound).
 TEST(FleckCharacteristics, LevelSpaceSizes) {
     histCharL L[2][5];
     const int nPix[2] = {600, 400000};
     bDISPmem = 1;
     std::string out = kt::CaptureStdout([&] { m_HISTMunv(L, nPix, 2, 3); });
-    EXPECT_EQ(out, "m_HISTMunv \t[2 3][l=0:   100]: [l=1: " +
-                       std::to_string(u_ImgAllocMemRed(400000) / 6) + "]: \n");
+    EXPECT_EQ(out, "m_HISTMunv \t[2 3][l=0:   150]: [l=1: 100000]: \n");
     bDISPmem = 0;
-    EXPECT_EQ(L[0][2].nAll, 100);
-    EXPECT_EQ(L[1][0].nAll, u_ImgAllocMemRed(400000) / 6);
+    EXPECT_EQ(L[0][2].nAll, 150);
+    EXPECT_EQ(L[1][0].nAll, 100000);
     EXPECT_EQ(L[0][3].nAll, 0);  // depths beyond 3 stay unallocated
     L[1][2].ThrOts[L[1][2].nAll - 1] = -1;
     d_HISTMunv(L, 2, 3);
 
     bMEMRED = 0;
     m_HISTMunv(L, nPix, 2, 1);
-    EXPECT_EQ(L[1][0].nAll, 400000 / 6);
+    EXPECT_EQ(L[1][0].nAll, 100000);
     d_HISTMunv(L, 2, 1);
     bMEMRED = 1;
 

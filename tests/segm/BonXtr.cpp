@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "BonFixture.h"
@@ -151,20 +152,32 @@ TEST(BonXtrCC, ResetEmptiesTheLevel) {
     EXPECT_EQ(L.B.szM[1], 5);
 }
 
-TEST(BonXtrCCDeath, Stops) {
-    // The square needs 8 pixels and two scratch entries: a store of 9 stops.
+// A full store keeps the boundaries it holds, warns once and goes on; the
+// boundary that did not fit leaves nothing behind.
+TEST(BonXtrCC, FullStoreKeepsWhatItHoldsAndWarns) {
+    const std::string warn = std::string("WWWWWWWWWWWWWWarning: ") + kBonFullWarn;
+    // The square needs 8 pixels and two scratch entries: a store of 9 has no
+    // room for it.
     CoCoRec R({".....", ".###.", ".###.", ".###.", "....."});
     R.Post();
     {
         BonLev L(9);
         i_BonDet(&L.B, R.S.szM);
-        EXPECT_STOP(f_BonXtrCC(R.map.data(), R.S.szM, R.S, kt::AllAreas(), &L.B, 0), 1,
-                    "f_BonTrcSin nPx 10 > nAll 9");
+        EXPECT_EQ(kt::CaptureStdout([&] {
+                      f_BonXtrCC(R.map.data(), R.S.szM, R.S, kt::AllAreas(), &L.B, 0);
+                  }),
+                  warn);
+        EXPECT_EQ(L.B.nBon, 0);
+        EXPECT_EQ(L.B.ctPx, 0);
+        EXPECT_EQ(L.B.nBonNew, 0);
     }
     {
         BonLev L(10);
         i_BonDet(&L.B, R.S.szM);
-        f_BonXtrCC(R.map.data(), R.S.szM, R.S, kt::AllAreas(), &L.B, 0);
+        EXPECT_EQ(kt::CaptureStdout([&] {
+                      f_BonXtrCC(R.map.data(), R.S.szM, R.S, kt::AllAreas(), &L.B, 0);
+                  }),
+                  "");
         EXPECT_EQ(L.B.Npx[0], 8);
     }
     // Five single pixels: a store of 16 pixels has room for 4 boundary slots,
@@ -174,9 +187,24 @@ TEST(BonXtrCCDeath, Stops) {
     {
         BonLev L(16);
         i_BonDet(&L.B, S.S.szM);
-        EXPECT_STOP(f_BonXtrCC(S.map.data(), S.S.szM, S.S, kt::AllAreas(), &L.B, 0), 1,
-                    "f_BonXtrCC nBon 5 > nAll 4");
+        EXPECT_EQ(kt::CaptureStdout([&] {
+                      f_BonXtrCC(S.map.data(), S.S.szM, S.S, kt::AllAreas(), &L.B, 0);
+                  }),
+                  warn);
+        ASSERT_EQ(L.B.nBon, 3);
+        EXPECT_EQ(L.B.nBonNew, 3);
+        EXPECT_EQ(L.B.ctPx, 3);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(L.B.Npx[k], 1);
+            EXPECT_EQ(L.B.Anf[k], k);
+            EXPECT_EQ(L.B.Pix.C[k], 1 + 2 * k);
+        }
     }
+}
+
+TEST(BonXtrCCDeath, Stops) {
+    CoCoRec S({"...........", ".#.#.#.#.#.", "..........."});
+    S.Post();
     {
         BonLev L(64);
         i_BonDet(&L.B, S.S.szM);

@@ -258,7 +258,7 @@ TEST(FleckTreeLevel, BoxesBordersAndColours) {
     flkTHR1LV T;
     m_FLKTHR1LV(&T, sz, P);
     EXPECT_EQ(T.rcc.nLev, 2);
-    EXPECT_EQ(T.hcl[1].nAll, 10);
+    EXPECT_EQ(T.hcl[1].nAll, 16);  // a quarter of the pixels
     const std::vector<uint8_t> img = TwoTone();
     FLT1LV(img.data(), P, &T);
     FLT1LVrcc(img.data(), sz, P, &T);

@@ -245,11 +245,12 @@ TEST(FleckUniverse, AllocationSizes) {
     EXPECT_EQ(F.univ.CoCo[0][0].nAll, 160000);  // components keep the full size
     EXPECT_EQ(F.univ.CoCo[0][0].nBytPerCC, 3);
     EXPECT_EQ(F.univ.CoCo[0][0].bIxXtrd, 0);
-    EXPECT_EQ(F.univ.Bbox[0][0].nAll, u_ImgAllocMemRed(160000) / 4);
-    EXPECT_LT(F.univ.Bbox[0][0].nAll, 40000);
-    EXPECT_EQ(F.hcl[0][0].nAll, u_ImgAllocMemRed(160000) / 6);
+    // Boxes and characteristics: one per fleck, at most a quarter of the
+    // pixels, not cut by the memory reduction.
+    EXPECT_EQ(F.univ.Bbox[0][0].nAll, 40000);
+    EXPECT_EQ(F.hcl[0][0].nAll, 40000);
     EXPECT_EQ(F.univ.Bbox[1][0].nAll, 10000);
-    EXPECT_EQ(F.hcl[1][0].nAll, 40000 / 6);
+    EXPECT_EQ(F.hcl[1][0].nAll, 10000);
     d_FLKFEAT(F);
     bMEMRED = red;
 

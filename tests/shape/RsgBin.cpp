@@ -354,3 +354,37 @@ TEST_F(RsgBin, ReaderRefusals) {
         d_RSGbinPyr(T);
     }
 }
+
+// The writer takes exactly the level counts its reader takes: a section of 0
+// or of 10 levels is refused before its first byte, so no file is written
+// that the reader would stop on.
+TEST_F(RsgBin, WriterRefusesTheLevelCountsTheReaderRefuses) {
+    abnRSGSpc S;
+    m_RSGbinPyr(&S, DimPyr(10, 40, 60));
+    for (int l = 0; l < 10; ++l) S.U[l].n = S.B[l].n = 0;
+    const std::string p = kt::TempPath("rsgbin_levels.dsb");
+    for (int nLev : {0, 10}) {
+        SCOPED_TRACE(nLev);
+        S.nLev = nLev;
+        EXPECT_STOP(
+            {
+                FILE* f = fopen_chk(p.c_str(), "wb", "test");
+                w_RSGbinSpc(f, S);
+                fclose_chk(f, "test");
+            },
+            1, "w_RSGbinSpc: nLev " + std::to_string(nLev) + " not in 1\\.\\.9\\.");
+        EXPECT_EQ(kt::ReadBytes(p).size(), 0u);  // opened, nothing written
+    }
+    // Nine levels, the most the reader takes, write and read back.
+    S.nLev = 9;
+    FILE* f = fopen_chk(p.c_str(), "wb", "test");
+    w_RSGbinSpc(f, S);
+    fclose_chk(f, "test");
+    abnRSGSpc T;
+    m_RSGbinPyr(&T, DimPyr(10, 40, 60));
+    ReadInto(kt::ReadBytes(p), &T);
+    EXPECT_EQ(T.nLev, 9);
+    EXPECT_EQ(T.U[8].n, 0);
+    d_RSGbinPyr(T);
+    d_RSGbinPyr(S);
+}

@@ -8,7 +8,8 @@
 #include "A_ANF/PPP/RawIO.h"
 
 void u_SklPyrPosZeig(spcCNT* S, posPyr* P) {
-    if (!(S->nLev > 0)) u_Stop("u_SklPyrPosZeig: nLev=0: not initalized?\n");
+    u_Assert(S->nLev > 0,
+             "( (void)\"u_SklPyrPosZeig: nLev=0: not initalized?\", zCPyr->nLev>0 )");
     int nLev = S->nLev > NLEVS ? NLEVS : S->nLev;
     for (int l = 0; l < nLev; l++) {
         P->Lev[l].V = S->ACnt[l].Pos.V;

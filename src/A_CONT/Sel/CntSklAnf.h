@@ -92,5 +92,6 @@ void i_PrmCntSklPyrMinSpcFxd(float v, int n, prmCntSklPyr* P);
 void DispPrmCntSklPyr(prmCntSklPyr P, int n, const char* label);
 
 // ---- views ----
-// Stops with "u_SklPyrPosZeig: nLev=0: not initalized?" when S has no level.
+// Fails its assertion "u_SklPyrPosZeig: nLev=0: not initalized?" (abort) when
+// S has no level.
 void u_SklPyrPosZeig(spcCNT* S, posPyr* P);

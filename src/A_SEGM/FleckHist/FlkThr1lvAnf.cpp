@@ -49,7 +49,8 @@ void m_FLKTHR1LV(flkTHR1LV* T, const int* sz, prmFlkm P) {
     if (bDISPmem > 0) printf("m_FLKTHR1LV\t\t[%d %d, depth %d]\n", sz[0], sz[1], P.depth);
     m_FlkThrWkb(&T->wkb, sz);
     m_RCCspcEss(&T->rcc, P.depth, sz);
-    m_HistMapSpc(T->hcl, P.depth, sz[0] * sz[1] / 6);
+    // At most rows x cols / 4 flecks per depth (see m_HISTMunv).
+    m_HistMapSpc(T->hcl, P.depth, sz[0] * sz[1] / 4);
 }
 
 void d_FLKTHR1LV(flkTHR1LV T, prmFlkm P) {

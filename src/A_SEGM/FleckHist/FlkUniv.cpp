@@ -42,7 +42,9 @@ void m_FLKUNIV(flkUNIV* U, dimImgSpc D, int depth) {
     v_FunvDims(D.nLev, depth, "m_FLKUNIV");
     if (bDISPmem > 0) printf("m_FLKUNIV \t[nLev %d  depth %d] ", D.nLev, depth);
     for (int l = 0; l < D.nLev; ++l) {
-        const int n = bMEMRED ? u_ImgAllocMemRed(D.nPix[l]) : D.nPix[l];
+        // One box per fleck: at most nPix / 4 of them (see m_HISTMunv), so the
+        // lists are not cut by memory reduction.
+        const int n = D.nPix[l];
         for (int d = 0; d < depth; ++d) {
             cocoDet* C = &U->CoCo[l][d];
             C->nBytPerCC = 3;  // FUNVCRM stores a mean colour per fleck

@@ -159,6 +159,8 @@ bool SamePix(const bonDet* B, int i, int j) {
 // The common trace of f_BonTrcSin and f_BonTrcDir from entry k0 (already
 // stored with step (1, 0)); every write is checked against the store first.
 // Returns the pixel count n; entries k0 + n and k0 + n + 1 are scratch.
+// With msgAlloc null a trace that reaches the end of the store returns -1
+// instead of stopping; the entries it wrote from k0 on are scratch.
 int TraceFrom(const uint8_t* map, const int* szM, bonDet* B, int k0, int16_t* dr, int16_t* dc,
               const char* msgAlloc) {
     Probe Q = {B->Pix.R[k0], B->Pix.C[k0], 1, 0};
@@ -168,7 +170,10 @@ int TraceFrom(const uint8_t* map, const int* szM, bonDet* B, int k0, int16_t* dr
     while (i < lim) {
         ++i;
         Q = NextPixel(map, szM, Q);
-        if (i >= B->nAllPix) u_Stop(msgAlloc, (int)(i + 1), B->nAllPix);
+        if (i >= B->nAllPix) {
+            if (!msgAlloc) return -1;
+            u_Stop(msgAlloc, (int)(i + 1), B->nAllPix);
+        }
         Put(B, (int)i, Q);
         if (dr) {
             dr[i] = (int16_t)Q.dr;
@@ -283,6 +288,16 @@ float f_BonPeri(const int16_t* rows, const int16_t* cols, int n) {
 
 void f_BonXtrCC(const uint8_t* map, const int* szM, cocoDet C, prmBonDet P, bonDet* B,
                 uint8_t dth) {
+    if (f_BonXtrCCkeep(map, szM, C, P, B, dth)) DispWarn(kBonFullWarn);
+}
+
+const char* const kBonFullWarn =
+    "boundary store of the level full: the boundaries it holds are kept, the rest of the "
+    "level is not traced.\n";
+
+int f_BonXtrCCkeep(const uint8_t* map, const int* szM, cocoDet C, prmBonDet P, bonDet* B,
+                   uint8_t dth) {
+    int full = 0;
     int nBon0 = B->nBon;
     u_Assert(nBon0 >= 0, "i_BonDet?");
     if (bDISP > 2) printf("f_BonXtrCC lim [%d-%d], from nBon=%d\n", P.lim0, P.lim1, nBon0);
@@ -293,13 +308,31 @@ void f_BonXtrCC(const uint8_t* map, const int* szM, cocoDet C, prmBonDet P, bonD
         if (map[p] == 0) u_Stop("f_BonXtrCC: pixel=0 @ %d/%d!", row, col);
         int a = C.AreaCC[c];
         if (!(P.lim0 < a && a < P.lim1)) continue;
-        // The start list needs one slot more than the boundaries.
-        if (B->nBon + 2 > B->nAllBon) u_Stop("f_BonXtrCC nBon %d > nAll %d", B->nBon + 2, B->nAllBon);
+        // The start list needs one slot more than the boundaries, the trace
+        // its pixels and two scratch entries. A store without that room keeps
+        // the boundaries it holds; the one that did not fit leaves no trace.
+        if (B->nBon + 2 > B->nAllBon || B->ctPx >= B->nAllPix) {
+            full = 1;
+            break;
+        }
+        if (bDISP > 6) printf("f_BonTrcSin [%3d %3d]...", row, col);
+        const int k0 = B->ctPx;
+        B->Pix.R[k0] = (int16_t)row;
+        B->Pix.C[k0] = (int16_t)col;
+        const int n = TraceFrom(map, szM, B, k0, nullptr, nullptr, nullptr);
+        if (n < 0) {
+            full = 1;
+            break;
+        }
+        if (bDISP > 5) printf("%4d pix [ct=%3d]\n", n, B->ctPx + n);
         if (a > B->maxArePx) B->maxArePx = a;
         B->ArePx[B->nBon] = a;
         B->Dth[B->nBon] = dth;
         B->IxCC[B->nBon] = c;
-        int n = f_BonTrcSin(map, row, col, szM, B);
+        B->Npx[B->nBon] = n;
+        B->nBon += 1;
+        B->ctPx += n;
+        B->Pix.nPx = B->ctPx;
         int k = B->nBon - 1;
         int s = B->ctPx - n;
         const int16_t* R = B->Pix.R + s;
@@ -322,4 +355,5 @@ void f_BonXtrCC(const uint8_t* map, const int* szM, cocoDet C, prmBonDet P, bonD
     if (bDISP > 2)
         printf("\t#bon %d (#pix %d, largest arePx %d) [new %d]\n", B->nBon, B->ctPx, B->maxArePx,
                B->nBonNew);
+    return full;
 }

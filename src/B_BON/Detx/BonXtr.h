@@ -96,8 +96,14 @@ void d_BonPat(stcBonPat P);
 int f_BonTrcSin(const uint8_t* map, int row, int col, const int* szM, bonDet* B);
 // Appends the boundaries of the components of C whose area a has
 // P.lim0 < a < P.lim1, with depth index dth; rebuilds Anf over all boundaries.
+// A store without room for the next boundary (boundary slots or pixels) keeps
+// what it holds, skips the rest of C and warns (DispWarn, kBonFullWarn).
 void f_BonXtrCC(const uint8_t* map, const int* szM, cocoDet C, prmBonDet P, bonDet* B,
                 uint8_t dth);
+// f_BonXtrCC without the warning: returns 1 when the store ran out of room.
+int f_BonXtrCCkeep(const uint8_t* map, const int* szM, cocoDet C, prmBonDet P, bonDet* B,
+                   uint8_t dth);
+extern const char* const kBonFullWarn;
 // Perimeter of a closed chain: 1 per edge step, 1.4142 per diagonal (or
 // straight two-pixel) step; a bad inner step stops, a bad closing step warns
 // and adds its distance.

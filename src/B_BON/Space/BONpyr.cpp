@@ -43,9 +43,17 @@ void BONTREExtr(cocoDet* CC, int depth, prmBonDet P, bonDet* B) {
     u_Check(depth >= 0 && depth <= DEPTH, "BONTREExtr: depth %d outside 0..%d\n", depth, DEPTH);
     if (bDISP > 1) printf("BONTREExtr\t[%3d %3d, depth %d] ", B->szM[0], B->szM[1], depth);
     uint8_t* map = u_AllocArr<uint8_t>(nPxImg, "BONTREExtr");
+    // A full store keeps its boundaries; the level warns once and the deeper
+    // depths add none.
+    int full = 0;
     for (int d = 0; d < depth; d++) {
-        f_MlabItoBW(CC[d].MapLab, nPxImg, map);
-        f_BonXtrCC(map, B->szM, CC[d], P, B, (uint8_t)d);
+        if (!full) {
+            f_MlabItoBW(CC[d].MapLab, nPxImg, map);
+            full = f_BonXtrCCkeep(map, B->szM, CC[d], P, B, (uint8_t)d);
+            if (full) DispWarn(kBonFullWarn);
+        } else {
+            B->nBonNew = 0;
+        }
         B->BgDth[d + 1] = B->BgDth[d] + B->nBonNew;
     }
     free(map);

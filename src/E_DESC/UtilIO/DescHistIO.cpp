@@ -195,6 +195,9 @@ void si_DescBin(dimArchit A, const spcDESCBin& B, imgZug Z, const char* path) {
         printf("si_DescBin  %s [nLev %d, %d %d] ", path, A.Spc.nLev, A.Spc.szLev[0][0],
                A.Spc.szLev[0][1]);
     u_Check(B.nLevAll > 0 && B.bBin, "si_DescBin: bins not allocated or not generated: %s\n", path);
+    // The radial-signature section takes fewer levels than the others; it is
+    // checked before the file is opened, so a refusal leaves nothing behind.
+    v_RSGbinSpcW(B.RSG, "w_RSGbinSpc");
     std::string tmp;
     FILE* f = OpenTmp(path, &tmp, src);
     fhedDesc h;

@@ -52,7 +52,11 @@ void m_HISTMunv(histCharL L[][5], const int* nPix, int nLev, int depth) {
     u_Check(nLev >= 0 && nLev <= 10, "m_HISTMunv: nLev %d outside 0..10\n", nLev);
     if (bDISPmem >= 1) printf("m_HISTMunv \t[%d %d]", nLev, depth);
     for (int l = 0; l < nLev; ++l) {
-        const int n = (bMEMRED ? u_ImgAllocMemRed(nPix[l]) : nPix[l]) / 6;
+        // One record per fleck of a depth. Flecks lie off the frame and never
+        // touch, not even at a corner, so each 2 x 2 block of pixels holds
+        // pixels of one fleck at most: a depth has no more than nPix / 4.
+        // Memory reduction would cut below that bound, so it is not applied.
+        const int n = nPix[l] / 4;
         if (bDISPmem >= 1) printf("[l=%d: %5d]: ", l, n);
         for (int d = 0; d < depth; ++d) m_HistMapAtt(&L[l][d], n);
     }

@@ -32,10 +32,17 @@ void f_CntSklIdf(zegRRE Z, cntConcat L, wkbSklIdf* W, ixsPair* P, prmCntSkl prm)
 
     // Knot points: the float middle pixel of the source record, not the
     // truncated RowMid/ColMid of the list.
+    // The knot and pair stores hold a share of the level's pixels; a full
+    // store keeps the knots and pairs it holds (the longest contours come
+    // first), the level warns once and the selection ends there.
     std::vector<float> kr, kc;
     int cK = 0, cP = 0;
+    bool full = cK + 1 >= W->nAll;
     auto addKnot = [&](int e) {
-        u_Assert(cK + 1 < W->nAll, "( (void)\"f_CntSklIdf alloc kno %d>%d\", cK < Wkb->nAll )");
+        if (cK + 1 >= W->nAll) {
+            full = true;
+            return;
+        }
         const attCnt* A = TypRec(Z, L.Typ[e]);
         const int r = L.IxTyp[e];
         W->Typ[cK] = L.Typ[e];
@@ -44,8 +51,8 @@ void f_CntSklIdf(zegRRE Z, cntConcat L, wkbSklIdf* W, ixsPair* P, prmCntSkl prm)
         kc.push_back(A->Pts.P3[2 * r + 1]);
         cK++;
     };
-    addKnot(L.IxLen[0]);
-    for (int i = 1; i < c; i++) {
+    if (!full) addKnot(L.IxLen[0]);
+    for (int i = 1; i < c && !full; i++) {
         const int e = L.IxLen[i];
         const attCnt* A = TypRec(Z, L.Typ[e]);
         const float pr = A->Pts.P3[2 * L.IxTyp[e]], pc = A->Pts.P3[2 * L.IxTyp[e] + 1];
@@ -61,13 +68,19 @@ void f_CntSklIdf(zegRRE Z, cntConcat L, wkbSklIdf* W, ixsPair* P, prmCntSkl prm)
             addKnot(e);
             continue;
         }
-        if (cP + 1 > P->nAll) u_Stop("f_CntSklIdf alloc pairs %d>%d", cP + 1, P->nAll);
+        if (cP + 1 > P->nAll) {
+            full = true;
+            break;
+        }
         P->Ix1[cP] = hit;
         P->Ix2[cP] = e;
         cP++;
     }
     W->nKno = cK;
     P->nPair = cP;
+    if (full)
+        DispWarn("f_CntSklIdf: knot or pair store of the level full; the knots and pairs it "
+                 "holds are kept.\n");
     if (bDISP > 2) printf("#kno %3d [%1.3f]. #per %3d\n", cK, (float)cK / (float)n, cP);
 }
 

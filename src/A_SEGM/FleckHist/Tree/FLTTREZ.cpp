@@ -113,8 +113,8 @@ void ff_FlkThrs(const uint8_t* img, const int* sz, cocoDet C, histCharL H, wkbFl
 }
 
 void ff_FlkHist(const uint8_t* img, const int*, cocoDet C, prmFlkm P, histCharL* H) {
-    // The records hold rows x cols / 6 flecks (fewer with memory reduction),
-    // while a depth can yield up to rows x cols / 4.
+    // The allocators give room for rows x cols / 4 flecks, the most a depth
+    // can yield; a smaller record given by a caller still stops.
     if (C.nCC > H->nAll) DispAllocEx("ff_FlkHist", C.nCC, H->nAll);
     histChar1 Hc;
     int rise[NBIN_HISTMAP], fall[NBIN_HISTMAP];

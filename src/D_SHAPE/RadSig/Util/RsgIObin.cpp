@@ -33,16 +33,18 @@ void ReadCols(FILE* f, const char* src, int* const* cols, int k, int n) {
     for (int c = 0; c < k; ++c) r_Raw(f, src, cols[c], sizeof(int32_t), (size_t)n);
 }
 
-// A section is checked whole before its first byte is written.
-void CheckSpcW(const abnRSGSpc& S, const char* src) {
-    if (S.nLev < 0 || S.nLev > NLEVS) u_Stop("%s: nLev %d not in 0..%d.\n", src, S.nLev, NLEVS);
+}  // namespace
+
+// A section is checked whole before its first byte is written; a level count
+// the reader would refuse is not written either.
+void v_RSGbinSpcW(const abnRSGSpc& S, const char* src) {
+    if (S.nLev < 1 || S.nLev > MXLEVBIN)
+        u_Stop("%s: nLev %d not in 1..%d.\n", src, S.nLev, MXLEVBIN);
     for (int l = 0; l < S.nLev; ++l) {
         u_CheckCount(src, S.U[l].n, S.U[l].nAll);
         u_CheckCount(src, S.B[l].n, S.B[l].nAll);
     }
 }
-
-}  // namespace
 
 // Kept: aRad is stored before the colours.
 void w_RsgBin1D(FILE* f, abnRsgUni A) {
@@ -73,7 +75,7 @@ void r_RsgBin2D(FILE* f, abnRsgBiv* A) {
 
 void w_RSGbinSpc(FILE* f, abnRSGSpc S) {
     const char* src = "w_RSGbinSpc";
-    CheckSpcW(S, src);
+    v_RSGbinSpcW(S, src);
     if (bDISPsave > 1) printf("w_RSGbinSpc [nLev %d] ", S.nLev);
     w_I32(f, src, S.nLev);
     for (int l = 0; l < S.nLev; ++l) {

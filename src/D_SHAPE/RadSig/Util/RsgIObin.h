@@ -14,7 +14,11 @@ void w_RsgBin1D(FILE* f, abnRsgUni A);
 void r_RsgBin1D(FILE* f, abnRsgUni* A);
 void w_RsgBin2D(FILE* f, abnRsgBiv A);
 void r_RsgBin2D(FILE* f, abnRsgBiv* A);
+// Refuses (exit 1, nothing written) a level count the reader refuses, outside
+// 1..9, and a count of a level below 0 or above its capacity.
 void w_RSGbinSpc(FILE* f, abnRSGSpc S);
+// The checks of w_RSGbinSpc alone, for writers that check a whole file first.
+void v_RSGbinSpcW(const abnRSGSpc& S, const char* src);
 // A level count outside 1..9 or above the levels allocated stops before any
 // level is read.
 void r_RSGbinSpc(FILE* f, abnRSGSpc* S);
