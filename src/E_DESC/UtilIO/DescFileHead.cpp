@@ -139,7 +139,8 @@ void r_DescFileHead(FILE* f, fhedDesc* H, const char* path) {
         fclose(f);
         if (err == EISDIR) u_Stop("r_DescFileHead: %s is a folder, not a descriptor file\n", path);
         if (err) u_Stop("r_DescFileHead: cannot read %s: %s\n", path, strerror(err));
-        if (got == 0 && at == 0) u_Stop("r_DescFileHead: %s is empty: not a descriptor file\n", path);
+        if (got == 0 && at == 0)
+            u_Stop("r_DescFileHead: %s is empty: not a descriptor file\n", path);
         u_Stop("r_DescFileHead: %s ends after %ld bytes, inside the descriptor file head of 26: "
                "not a descriptor file\n",
                path, at + (long)got);
