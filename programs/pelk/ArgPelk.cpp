@@ -26,11 +26,23 @@ void u_ArgPelk1(int argc, char** argv, focLoc* L, const int* szI, stuFocFiNa* F)
         CopyName(F->finaOut, "Focus", lenFocOutBaseMx, "u_ArgPelk1: output base");
         return;
     }
-    if (argc < 6) DispExplPelk1();
+    if (argc < 6) {
+        // Say why before the usage: an output base alone is no box.
+        printf("u_ArgPelk1: %d argument%s after the file: the box needs its four values (top bot "
+               "lef rit) before an output base\n",
+               argc - 2, argc == 3 ? "" : "s");
+        DispExplPelk1();
+    }
     // Text that is no number counts as 0, as atoi gives it.
     i_FocLoc(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), szI, L);
     u_FocInImgBounds(*L, szI);
     if (argc != 7) {
+        if (argc > 7) {
+            printf("u_ArgPelk1: ignored, as more than one argument follows the box values "
+                   "(output base \"Focus\"):");
+            for (int i = 6; i < argc; ++i) printf(" %s", argv[i]);
+            printf("\n");
+        }
         CopyName(F->finaOut, "Focus", lenFocOutBaseMx, "u_ArgPelk1: output base");
         return;
     }

@@ -82,6 +82,32 @@ void makeMes() {
     if (!v_DirExists(kFoldMes, 0)) mkdirc(kFoldMes);
 }
 
+// Names every argument after the two files that is neither read as a file
+// nor left to the option parser (an option or the value of one), and why.
+void sayIgnored(int argc, char** argv) {
+    for (int i = 3; i < argc; ++i) {
+        const char* a = argv[i];
+        if (a[0] == '-' || f_DmtcOptTakesValue(argv[i - 1])) continue;
+        if (i == 3 && strstr(a, "PrmMtch")) continue;
+        if (i == 3 && strstr(a, "Mes")) {
+            if (argc >= 5 && strstr(argv[4], "Mes"))
+                printf("quallex: argument 3 (%s) ignored: argument 4 names the result file\n", a);
+            continue;
+        }
+        if (i == 4 && strstr(a, "Mes")) continue;
+        if (i == 3)
+            printf("quallex: argument 3 (%s) ignored: it holds neither \"PrmMtch\" (parameter "
+                   "file) nor \"Mes\" (result file)\n",
+                   a);
+        else if (i == 4)
+            printf("quallex: argument 4 (%s) ignored: it holds no \"Mes\" (result file)\n", a);
+        else
+            printf("quallex: argument %d (%s) ignored: at most two file arguments follow the "
+                   "list\n",
+                   i, a);
+    }
+}
+
 void u_ArgReconnQuallex(int argc, char** argv, dmtcAdmin* D) {
     if (argc < 3) {
         DispVersProg();
@@ -99,6 +125,7 @@ void u_ArgReconnQuallex(int argc, char** argv, dmtcAdmin* D) {
         }
     }
     if (argc >= 5 && strstr(argv[4], "Mes")) takeResult(D, argv[4]);
+    sayIgnored(argc, argv);
     if (!D->bRes) {
         makeMes();
         copyName(D->finaRes, kResDefault, kResLen);
@@ -109,6 +136,13 @@ void u_DmtcReconn1vsVodr(const dmtcAdmin& D, dmtcVecFrmt* F) {
     li_DescHead(&F->hedA, D.finaQuery);
     li_DescHead(&F->hedB, AFILENAMES[0].c_str());
     u_DescFileHeadMax(D.nFiles, &F->hedB);
+    // The list side takes the query's level count and at least its size: the
+    // first entry is matched like every other one, and an entry of another
+    // level count is skipped (-2) by the list matcher wherever it stands. The
+    // kind is still paired.
+    F->hedB.nLev = F->hedA.nLev;
+    if (F->hedA.szV > F->hedB.szV) F->hedB.szV = F->hedA.szV;
+    if (F->hedA.szH > F->hedB.szH) F->hedB.szH = F->hedA.szH;
 }
 
 // The largest extraction depth over the first n list files.
@@ -154,6 +188,25 @@ void v_QuallexResultFolders(const dmtcAdmin& D) {
     if (!writableDir(dir.c_str()))
         u_Stop("folder %s of the result file %s does not exist or is not writable. Aborted\n",
                dir.c_str(), D.finaRes);
+}
+
+// The three result files are one set: each is written to a temporary file
+// beside it, and only when all three are complete are they renamed over the
+// files of an earlier run, so a failure leaves that set as it was.
+void s_QuallexResults(const dmtcAdmin& A, const mesMtchLst& L, const gncDtyLst& D, int n,
+                      int nDty) {
+    const char* kOpenMsg = "file not openable: %s\n";
+    const std::string dst[3] = {A.finaRes, kResDis, kResSim};
+    std::string tmp[3];
+    FILE* f = fopen_tmpw_msg(dst[0].c_str(), &tmp[0], kOpenMsg);
+    wt_MesMtchLst(f, L, n, dst[0].c_str());
+    u_CloseTmp(f, tmp[0].c_str(), dst[0].c_str(), "s_MesMtchLst");
+    for (int k = 1; k <= 2; ++k) {
+        f = fopen_tmpw_msg(dst[k].c_str(), &tmp[k], kOpenMsg);
+        wt_DmtcItgLst(f, k == 1 ? D.dis : D.sim, n, nDty);
+        u_CloseTmp(f, tmp[k].c_str(), dst[k].c_str(), "s_DmtcItgLst");
+    }
+    u_RenameTmpSet(3, tmp, dst, "quallex");
 }
 
 void loadQuery(const dmtcVecFrmt& F, const char* path, dimArchit* A, spcDESCAbs* S) {
@@ -234,9 +287,7 @@ int main(int argc, char** argv) {
         DispPrmDVEClev(M.Lev, "Total List:");
     }
 
-    s_MesMtchLst(L, n, adm.finaRes);
-    s_DmtcItgLst(D.dis, n, M.nDty, kResDis);
-    s_DmtcItgLst(D.sim, n, M.nDty, kResSim);
+    s_QuallexResults(adm, L, D, n, M.nDty);
 
     DispFree(bDISPmem);
     d_GncDtyLst(D);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,6 +121,56 @@ TEST(DescFileHeadDeath, TruncatedHead) {
     std::vector<uint8_t> b = HandHead(1.03f);
     b.resize(20);
     EXPECT_STOP(ReadHead(b, "short.bin"), 1, "r_DescFileHead");
+}
+
+// Read through the path form, as the file readers do: every refusal names
+// the file and says what is wrong with it.
+void ReadHeadOf(const std::string& p) {
+    FILE* f = fopen_chk(p.c_str(), "rb", "test");
+    fhedDesc H;
+    r_DescFileHead(f, &H, p.c_str());
+    fclose(f);
+}
+
+TEST(DescFileHeadDeath, RefusalsNameTheFileAndTheCause) {
+    std::string fold = kt::TempPath("headfold");
+    ASSERT_EQ(system(("mkdir -p '" + fold + "'").c_str()), 0);
+    std::string empty = kt::TempPath("empty.dsc");
+    kt::WriteBytes(empty, {});
+    std::string cut = kt::TempPath("cut.dsc");
+    std::vector<uint8_t> b = HandHead(1.03f);
+    b.resize(20);
+    kt::WriteBytes(cut, b);
+    std::string old = kt::TempPath("old.dsc");
+    kt::WriteBytes(old, HandHead(1.02f));
+    std::string png = std::string(KONTUR_FIXTURES) + "/demo_img_a.png";
+    std::string other = kt::TempPath("other.dsc");
+    std::vector<uint8_t> o = HandHead(0.5f);
+    o[16] = 99;  // no file type of the system
+    kt::WriteBytes(other, o);
+    struct Case {
+        std::string path, msg;
+    } cases[] = {
+        {fold, "^r_DescFileHead: .*headfold is a folder, not a descriptor file\n$"},
+        {empty, "^r_DescFileHead: .*empty.dsc is empty: not a descriptor file\n$"},
+        {cut, "^r_DescFileHead: .*cut.dsc ends after 20 bytes, inside the descriptor file head of "
+              "26: not a descriptor file\n$"},
+        {old, "^r_DescFileHead: outdated file version: 1.02. New 1.03\nr_DescFileHead: .*old.dsc "
+              "was written by an older version of this format\n$"},
+        {png, "^r_DescFileHead: header incorrect somehow. Perhaps wrong file passed\n"
+              "r_DescFileHead: .*demo_img_a.png is a PNG image, not a descriptor file\n$"},
+        {other, "^r_DescFileHead: header incorrect somehow. Perhaps wrong file passed\n"
+                "r_DescFileHead: .*other.dsc is not a descriptor file \\(its head holds no "
+                "version of this format\\)\n$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_STOP(ReadHeadOf(c.path), 1, c.msg);
+    }
+    // The same head in a good file passes.
+    std::string good = kt::TempPath("good.dsc");
+    kt::WriteBytes(good, HandHead(1.03f));
+    ReadHeadOf(good);
 }
 
 TEST(DescFileHead, ToAndFromArchitecture) {

@@ -1,7 +1,12 @@
 #include "A_ANF/PPP/RawIO.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "testutil/TestUtil.h"
 
@@ -118,6 +123,91 @@ TEST(RawIO, TemporaryWriteReplacesTargetOnlyOnCommit) {
     ASSERT_EQ(stat(tmp, &st), -1);  // the temporary name is gone
     ASSERT_EQ(stat(p.c_str(), &st), 0);
     EXPECT_NE(st.st_mode & 0044, 0u);  // readable by others like a plainly created file
+}
+
+// Names of the entries of a folder that begin with prefix.
+static std::vector<std::string> Entries(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> v;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return v;
+    for (dirent* e = readdir(d); e; e = readdir(d))
+        if (std::string(e->d_name).rfind(prefix, 0) == 0) v.push_back(e->d_name);
+    closedir(d);
+    return v;
+}
+
+TEST(RawIO, TemporarySetIsRenamedTogether) {
+    std::string dir = kt::TempPath("set1");
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string dst[2] = {dir + "/s1", dir + "/s2"};
+    kt::WriteBytes(dst[0], {1});
+    std::string tmp[2];
+    for (int k = 0; k < 2; ++k) {
+        FILE* f = fopen_tmpw_msg(dst[k].c_str(), &tmp[k], "no %s\n");
+        w_U8(f, "t", (uint8_t)(7 + k));
+        u_CloseTmp(f, tmp[k].c_str(), dst[k].c_str(), "t");
+    }
+    EXPECT_EQ(kt::ReadBytes(dst[0]), (std::vector<uint8_t>{1}));  // untouched before the rename
+    u_RenameTmpSet(2, tmp, dst, "t");
+    EXPECT_EQ(kt::ReadBytes(dst[0]), (std::vector<uint8_t>{7}));
+    EXPECT_EQ(kt::ReadBytes(dst[1]), (std::vector<uint8_t>{8}));
+    EXPECT_EQ(Entries(dir, "s1.tmp").size() + Entries(dir, "s2.tmp").size(), 0u);
+}
+
+TEST(RawIODeath, FailedSetLeavesEveryTargetAndNoTemporary) {
+    std::string dir = kt::TempPath("set2");
+    ASSERT_EQ(system(("mkdir -p '" + dir + "/s2'").c_str()), 0);  // a folder in the second's place
+    const std::string dst[2] = {dir + "/s1", dir + "/s2"};
+    kt::WriteBytes(dst[0], {1, 2});
+    EXPECT_STOP(
+        {
+            std::string tmp[2];
+            for (int k = 0; k < 2; ++k) {
+                FILE* f = fopen_tmpw_msg(dst[k].c_str(), &tmp[k], "no %s\n");
+                w_U8(f, "t", 9);
+                u_CloseTmp(f, tmp[k].c_str(), dst[k].c_str(), "t");
+            }
+            u_RenameTmpSet(2, tmp, dst, "t");
+        },
+        1, "^\\[t\\] could not replace .*/s2: it is a folder. Nothing of the set was replaced.\n$");
+    EXPECT_EQ(kt::ReadBytes(dst[0]), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(Entries(dir, "s1.tmp").size() + Entries(dir, "s2.tmp").size(), 0u);
+    // A temporary file that cannot be made stops with the caller's message.
+    EXPECT_STOP(
+        {
+            std::string t;
+            fopen_tmpw_msg((dir + "/none/x").c_str(), &t, "file %s not openable\n");
+        },
+        1, "^file .*/none/x not openable\n$");
+    // A stop between writing and renaming takes the temporary file along.
+    EXPECT_STOP(
+        {
+            std::string t;
+            FILE* f = fopen_tmpw((dir + "/s1").c_str(), &t, "t");
+            w_U8(f, "t", 3);
+            u_Stop("stopped\n");
+        },
+        1, "stopped");
+    EXPECT_EQ(kt::ReadBytes(dst[0]), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(Entries(dir, "s1.tmp").size(), 0u);
+}
+
+TEST(RawIODeath, ShortReadNamesItsCause) {
+    std::string dir = kt::TempPath("rdir");
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    EXPECT_STOP(
+        {
+            FILE* f = fopen(dir.c_str(), "rb");
+            r_I32(f, "fold");
+        },
+        1, "^\\[fold\\] short read at byte 0: 0 of 1 items of 4 bytes \\(Is a directory\\)\\.\n$");
+    std::vector<uint8_t> two = {1, 2};
+    EXPECT_STOP(
+        {
+            FILE* f = OpenBytes(two, "two.bin");
+            r_I32(f, "two");
+        },
+        1, "^\\[two\\] short read at byte 0: 0 of 1 items of 4 bytes \\(the file ends there\\)\\.\n$");
 }
 
 TEST(RawIODeath, SizeOverflowStops) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -364,27 +365,35 @@ protected:
     void TearDown() override { AFILENAMES.clear(); }
 };
 
-TEST_F(ListFile, EveryLineIsAName) {
-    std::string p = WriteText("list1.txt", "a.dsc\r\nb.dsc\n\n");
-    EXPECT_EQ(l_ListFinasToGLB(p.c_str(), 0), 3);
-    EXPECT_EQ(AFILENAMES, (std::vector<std::string>{"a.dsc\r", "b.dsc", "\n"}));
-    // A second list adds to the first.
-    std::string q = WriteText("list2.txt", "c.dsc");
+TEST_F(ListFile, BlankLinesAndCarriageReturnsAreNoNames) {
+    std::string p = WriteText("list1.txt", "a.dsc\r\n\n  \t\nb.dsc\n\r\n\n\n");
+    EXPECT_EQ(l_ListFinasToGLB(p.c_str(), 0), 2);
+    EXPECT_EQ(AFILENAMES, (std::vector<std::string>{"a.dsc", "b.dsc"}));
+    // A second list adds to the first; its last line needs no line end.
+    std::string q = WriteText("list2.txt", "c.dsc\r");
     EXPECT_EQ(l_ListFinasToGLB(q.c_str(), 0), 1);
-    EXPECT_EQ(AFILENAMES.size(), 4u);
-    EXPECT_EQ(AFILENAMES[3], "c.dsc");
-    EXPECT_EQ(kt::CaptureStdout([] { DispFileNames(2); }), "a.dsc\r\nb.dsc\n");
+    EXPECT_EQ(AFILENAMES.size(), 3u);
+    EXPECT_EQ(AFILENAMES[2], "c.dsc");
+    EXPECT_EQ(kt::CaptureStdout([] { DispFileNames(2); }), "a.dsc\nb.dsc\n");
+    std::string e = WriteText("list0.txt", "\n\r\n");
+    EXPECT_EQ(l_ListFinasToGLB(e.c_str(), 0), 0);
 }
 
 TEST_F(ListFile, CheckFlagRequiresEveryFile) {
     std::string f1 = WriteText("l_a.dsc", "x");
     std::string f2 = WriteText("l_b.dsc", "y");
-    std::string ok = WriteText("list3.txt", f1 + "\n" + f2 + "\n");
+    std::string ok = WriteText("list3.txt", f1 + "\r\n\n" + f2 + "\r\n\n");
     EXPECT_EQ(l_ListFinasToGLB(ok.c_str(), 1), 2);
-    std::string withBlank = WriteText("list4.txt", f1 + "\n" + f2 + "\n\n");
-    EXPECT_STOP(l_ListFinasToGLB(withBlank.c_str(), 1), 1, "^file \n does not exist - quitting$");
+    // The message counts the lines of the file, blank ones included.
+    std::string gone = WriteText("list4.txt", f1 + "\n\n" + f2 + "x\n");
+    EXPECT_STOP(l_ListFinasToGLB(gone.c_str(), 1), 1,
+                "^file " + f2 + "x does not exist - quitting \\(line 3 of .*list4.txt\\)\n$");
     EXPECT_STOP(l_ListFinasToGLB("/nonexistent/l", 0), 1,
                 "^l_ListFinasToGLB: could not open file /nonexistent/l\n$");
+    std::string fold = kt::TempPath("listfold");
+    ASSERT_EQ(system(("mkdir -p '" + fold + "'").c_str()), 0);
+    EXPECT_STOP(l_ListFinasToGLB(fold.c_str(), 0), 1,
+                "^l_ListFinasToGLB: could not read .*listfold: Is a directory\n$");
 }
 
 TEST_F(ListFile, LongNames) {

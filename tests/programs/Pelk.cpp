@@ -91,11 +91,31 @@ std::string PelkTest::dir;
 
 TEST_F(PelkTest, UsageWithoutOrWithTwoToFourArguments) {
     std::string d = Work("usage");
-    for (const char* args : {"", "img.dsc 10", "img.dsc 10 20", "img.dsc 10 20 30"}) {
-        Outcome r = Pelk(d, args);
-        EXPECT_EQ(r.code, 1) << args;
-        EXPECT_EQ(r.out, kUsage) << args;
+    Outcome r0 = Pelk(d, "");
+    EXPECT_EQ(r0.code, 1);
+    EXPECT_EQ(r0.out, kUsage);
+    // One to three arguments after the file: a line says why, then the usage;
+    // an output base given without the box is not taken.
+    struct Case {
+        const char* args;
+        const char* why;
+    } cases[] = {
+        {"img.dsc Foc/base", "u_ArgPelk1: 1 argument after the file"},
+        {"img.dsc 10", "u_ArgPelk1: 1 argument after the file"},
+        {"img.dsc 10 20", "u_ArgPelk1: 2 arguments after the file"},
+        {"img.dsc 10 20 30", "u_ArgPelk1: 3 arguments after the file"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Pelk(d, c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        EXPECT_EQ(r.out, std::string(c.why) +
+                             ": the box needs its four values (top bot lef rit) before an output "
+                             "base\n" +
+                             kUsage)
+            << c.args;
     }
+    EXPECT_FALSE(Exists(d + "/Focus_lev1.dsf"));
+    EXPECT_FALSE(Exists(d + "/Focus_lev2.dsf"));
     // The head is read before the arguments.
     Outcome r = Pelk(d, "none.dsc 10 20");
     EXPECT_EQ(r.code, 1);
@@ -165,9 +185,12 @@ TEST_F(PelkTest, SixthArgumentIsTheOutputBase) {
     EXPECT_FALSE(Exists(d + "/foc1_lev1.dsf"));
     EXPECT_FALSE(Exists(d + "/Focus_lev1.dsf"));
 
-    // Seven and more: the output base is not taken.
+    // Seven and more: the output base is not taken, and a line says so.
     r = Pelk(d, "img.dsc 10 20 30 90 Focii/foc2 x");
     EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              "u_ArgPelk1: ignored, as more than one argument follows the box values (output "
+              "base \"Focus\"): Focii/foc2 x\n");
     EXPECT_NE(r.out.find("Saved as Focus_lev1.dsf\n"), std::string::npos) << r.out;
     EXPECT_FALSE(Exists(d + "/Focii/foc2_lev1.dsf"));
 }

@@ -1,9 +1,17 @@
 // quallex as a process in a scratch folder: start without arguments, the
-// argument forms (parameter file, result file, an option in third place), the
-// result files of image and focus lists (7 and 5 columns), skipped entries
-// (-2.0 everywhere), and the refusals, none of which leaves a result file.
+// argument forms (parameter file, result file, an option in third place) and
+// the ignored ones, the result files of image and focus lists (7 and 5
+// columns), skipped entries (-2.0 everywhere) wherever they stand in the list,
+// lists with blank lines and CRLF ends, the result set written whole, and the
+// refusals, none of which leaves a result file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -217,6 +225,138 @@ TEST(Quallex, ArgumentForms) {
     EXPECT_NE(r.out.find("No param file provided.\n"), std::string::npos);
 }
 
+// An argument that is neither read as a file nor left to the option parser is
+// named, with the reason; the argument rules stay as they are.
+TEST(Quallex, IgnoredArgumentsNamed) {
+    std::string d = Folder("qx_ignored");
+    struct Case {
+        const char* args;
+        std::string said;  // the lines about ignored arguments, in order
+    } cases[] = {
+        {"a.dsc img.txt prm.txt",
+         "quallex: argument 3 (prm.txt) ignored: it holds neither \"PrmMtch\" (parameter file) "
+         "nor \"Mes\" (result file)\n"},
+        {"a.dsc img.txt Mes/r1.txt other.txt",
+         "quallex: argument 4 (other.txt) ignored: it holds no \"Mes\" (result file)\n"},
+        {"a.dsc img.txt Mes/r1.txt Mes/r2.txt",
+         "quallex: argument 3 (Mes/r1.txt) ignored: argument 4 names the result file\n"},
+        {"a.dsc img.txt --bDISP 0 extra",
+         "quallex: argument 5 (extra) ignored: at most two file arguments follow the list\n"},
+        // Options and their values are no ignored arguments.
+        {"a.dsc img.txt --cntTolMtc 0.05 --verbose", ""},
+        {"a.dsc img.txt --cntTol 0.05", ""},
+    };
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, "quallex", c.args);
+        ASSERT_EQ(r.code, 0) << c.args << "\n" << r.out;
+        std::string said;
+        for (const std::string& l : Lines(r.out))
+            if (l.find("ignored") != std::string::npos) said += l + "\n";
+        EXPECT_EQ(said, c.said) << c.args;
+    }
+}
+
+// Lists as people write them: blank lines (a trailing one too) are skipped,
+// CRLF line ends are read.
+TEST(Quallex, ListWithBlankLinesAndCrlf) {
+    std::string d = Folder("qx_crlf");
+    ProgRun r = RunProg(d, "quallex", "a.dsc img.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::string plain = Slurp(d + "/Mes/Vec.txt");
+    WriteText(d + "/crlf.txt", "\r\na.dsc\r\n\r\nb.dsc\r\n  \nc.dsc\r\n\n");
+    r = RunProg(d, "quallex", "a.dsc crlf.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(Slurp(d + "/Mes/Vec.txt"), plain);
+    EXPECT_EQ(FileLines(d + "/Mes/MesDtyDis.txt")[0], "3 7");
+}
+
+// The rows of the entries do not depend on the order of the list: an entry of
+// another level count gets -2 (with the line the others print) also when it
+// comes first; only the query's kind is paired with the list.
+TEST(Quallex, ListOrderDoesNotChangeTheRows) {
+    std::string d = Folder("qx_order");
+    struct Run {
+        const char* query;
+        std::vector<std::string> list;
+    } runs[] = {
+        {"a.dsc", {"d.dsc", "a.dsc", "b.dsc", "c.dsc"}},
+        {"fa.dsf", {"fq.dsf", "f4.dsf", "fa.dsf", "fb.dsf"}},
+    };
+    for (const Run& run : runs) {
+        std::map<std::string, std::vector<std::string>> first;
+        std::string firstOut;
+        // The list as given, then reversed.
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<std::string> list = run.list;
+            if (pass == 1) std::reverse(list.begin(), list.end());
+            std::string text;
+            for (const std::string& e : list) text += e + "\n";
+            WriteText(d + "/order.txt", text);
+            ProgRun r = RunProg(d, "quallex", std::string(run.query) + " order.txt");
+            ASSERT_EQ(r.code, 0) << run.query << " pass " << pass << "\n" << r.out;
+            std::vector<std::string> vec = FileLines(d + "/Mes/Vec.txt");
+            std::vector<std::string> dis = FileLines(d + "/Mes/MesDtyDis.txt");
+            std::vector<std::string> sim = FileLines(d + "/Mes/MesDtySim.txt");
+            ASSERT_EQ(vec.size(), list.size());
+            ASSERT_EQ(dis.size(), list.size() + 1);
+            ASSERT_EQ(sim.size(), list.size() + 1);
+            std::map<std::string, std::vector<std::string>> rows;
+            for (size_t i = 0; i < list.size(); ++i)
+                rows[list[i]] = {vec[i], dis[i + 1], sim[i + 1]};
+            if (pass == 0) {
+                first = rows;
+                firstOut = r.out;
+                continue;
+            }
+            EXPECT_EQ(rows, first) << run.query;
+            for (const char* line : {"[Main]: fewer levels loaded", "NOT loaded."})
+                EXPECT_EQ(r.out.find(line) == std::string::npos,
+                          firstOut.find(line) == std::string::npos)
+                    << run.query << ": " << line;
+        }
+        // The entry of another level count is the skipped one.
+        const std::string other = run.list[0];
+        EXPECT_EQ(first[other][0], kSkipped) << run.query;
+        EXPECT_NE(first[run.query][0], kSkipped) << run.query;
+    }
+    // The first entry of the focus list has fewer levels: the line is printed.
+    WriteText(d + "/fq.txt", "fq.dsf\nfa.dsf\n");
+    ProgRun r = RunProg(d, "quallex", "fa.dsf fq.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("[Main]: fewer levels loaded   2<  3. Not impl. yet, scuzi.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(FileLines(d + "/Mes/Vec.txt")[0], kSkipped);
+}
+
+// The three result files are one set: when the third cannot replace its
+// earlier file, the first two keep their earlier bytes, no temporary file
+// stays, and the message names the file.
+TEST(Quallex, FailedThirdFileLeavesTheEarlierSet) {
+    std::string d = Folder("qx_resset");
+    WriteText(d + "/two.txt", "a.dsc\nb.dsc\n");
+    ProgRun r = RunProg(d, "quallex", "a.dsc two.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::vector<uint8_t> vec = kt::ReadBytes(d + "/Mes/Vec.txt");
+    const std::vector<uint8_t> dis = kt::ReadBytes(d + "/Mes/MesDtyDis.txt");
+    ASSERT_EQ(remove((d + "/Mes/MesDtySim.txt").c_str()), 0);
+    ASSERT_EQ(mkdir((d + "/Mes/MesDtySim.txt").c_str(), 0700), 0);
+    r = RunProg(d, "quallex", "a.dsc img.txt");  // three entries: other tables
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(After(r.out, "[quallex]"),
+              "[quallex] could not replace Mes/MesDtySim.txt: it is a folder. Nothing of the set "
+              "was replaced.\n");
+    EXPECT_EQ(kt::ReadBytes(d + "/Mes/Vec.txt"), vec);
+    EXPECT_EQ(kt::ReadBytes(d + "/Mes/MesDtyDis.txt"), dis);
+    EXPECT_NE(system(("ls -a '" + d + "/Mes' | grep -q tmp").c_str()), 0);
+    // With the folder gone the run replaces the whole set.
+    ASSERT_EQ(rmdir((d + "/Mes/MesDtySim.txt").c_str()), 0);
+    r = RunProg(d, "quallex", "a.dsc img.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(FileLines(d + "/Mes/Vec.txt").size(), 3u);
+    EXPECT_EQ(FileLines(d + "/Mes/MesDtySim.txt").size(), 4u);
+}
+
 TEST(Quallex, PrmsPrintsParametersAndSelection) {
     std::string d = Folder("qx_prms");
     ProgRun r = RunProg(d, "quallex", "fa.dsf foc.txt --prms");
@@ -246,7 +386,8 @@ TEST(Quallex, RefusalsWriteNoResult) {
         {"missing list", "a.dsc nolist.txt", "cannot find file nolist.txt\n"},
         {"missing parameter file", "a.dsc img.txt PrmMtchX.txt",
          "cannot find file PrmMtchX.txt\n"},
-        {"missing list entry", "a.dsc gone.txt", "file nosuch.dsc does not exist - quitting"},
+        {"missing list entry", "a.dsc gone.txt",
+         "file nosuch.dsc does not exist - quitting (line 2 of gone.txt)\n"},
         {"empty list", "a.dsc empty.txt", "list file empty.txt names no file. Aborted\n"},
         {"mixed kinds", "a.dsc foc.txt",
          "v_DmtcVecFormat: combination vec/vef not implemented:\n"

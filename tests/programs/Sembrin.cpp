@@ -4,7 +4,12 @@
 // dumps of the first direction, the parameter file and the options.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "programs/ProgFixture.h"
 
@@ -218,6 +223,106 @@ TEST(Sembrin, Options) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("dty skl\n"), std::string::npos);
     EXPECT_EQ(After(r.out, "Revise:"), "Revise: [main] single desc type not implemented.\n");
+}
+
+// Bad parameter values stop the run before anything is matched: exit 1,
+// no dump written, the message names the key and the value.
+TEST(Sembrin, BadParameterValuesRefusedBeforeMatching) {
+    std::string d = Folder("sem_badprm");
+    WriteText(d + "/PrmMtchNeg.txt", "# bound\nCnt.disMax -1\n");
+    WriteText(d + "/PrmMtchNan.txt", "Cnt.wLen nan\n");
+    struct Case {
+        const char* args;
+        const char* out;  // the end of standard output
+    } cases[] = {
+        {"a.dsc a.dsc PrmMtchNeg.txt",
+         "u_DmtcPrmSscanf: parameter line num 1 of PrmMtchNeg.txt: Cnt.disMax = -1 refused, the "
+         "search bound must be a finite number above 0 (its root is taken): Cnt.disMax -1\n"},
+        {"a.dsc a.dsc PrmMtchNan.txt",
+         "u_DmtcPrmSscanf: parameter line num 0 of PrmMtchNan.txt: Cnt.wLen = nan refused, a "
+         "weight must be a finite number of at least 0: Cnt.wLen nan\n"},
+        {"a.dsc a.dsc --wgtPos nan",
+         "u_DmtcArgParse: option --wgtPos nan refused, a weight must be a finite number of at "
+         "least 0\n"},
+        {"a.dsc a.dsc --cntTolMtc abc", "u_DmtcArgParse: option --cntTolMtc abc refused, not a number\n"},
+        {"fa.dsf fb.dsf --wgtRGB -5",
+         "u_DmtcArgParse: option --wgtRGB -5 refused, a weight must be a finite number of at "
+         "least 0\n"},
+    };
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, "sembrin", c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        EXPECT_EQ(After(r.out, "u_Dmtc"), c.out) << c.args;
+        EXPECT_EQ(r.out.find("Matching"), std::string::npos) << c.args;
+        EXPECT_FALSE(Exists(d + "/Mes/NNspcCnt12")) << c.args;
+    }
+    // A line whose value is no number keeps the default, with a warning.
+    WriteText(d + "/PrmMtchWord.txt", "Cnt.wLen abc");
+    ProgRun r = RunProg(d, "sembrin", "a.dsc a.dsc PrmMtchWord.txt");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("u_DmtcPrmSscanf: warning: parameter line num 0 of PrmMtchWord.txt holds "
+                         "no number as its second word, Cnt.wLen keeps 2: Cnt.wLen abc\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Prms Mtch by PrmMtchWord.txt. # changes: 1\n"), std::string::npos);
+}
+
+// Files that are no descriptor or parameter files: the message names the file
+// and what is wrong with it.
+TEST(Sembrin, WrongFilesNamed) {
+    std::string d = Folder("sem_wrongfile");
+    WriteText(d + "/empty.dsc", "");
+    kt::WriteBytes(d + "/img.png", kt::ReadBytes(std::string(KONTUR_FIXTURES) + "/demo_img_a.png"));
+    mkdir((d + "/PrmMtchDir").c_str(), 0700);
+    WriteText(d + "/PrmMtchLast.txt", "# no line end after the key\nCnt.disMax 0");
+    struct Case {
+        const char* args;
+        const char* out;
+    } cases[] = {
+        {"a.dsc Mes", "r_DescFileHead: Mes is a folder, not a descriptor file\n"},
+        {"empty.dsc a.dsc", "r_DescFileHead: empty.dsc is empty: not a descriptor file\n"},
+        {"a.dsc img.png",
+         "r_DescFileHead: header incorrect somehow. Perhaps wrong file passed\n"
+         "r_DescFileHead: img.png is a PNG image, not a descriptor file\n"},
+        {"a.dsc a.dsc PrmMtchDir", "LoadPrmDmtcFromFile: PrmMtchDir is a folder, not a parameter file\n"},
+        // The last line is read although no line end follows it.
+        {"a.dsc a.dsc PrmMtchLast.txt",
+         "u_DmtcPrmSscanf: parameter line num 1 of PrmMtchLast.txt: Cnt.disMax = 0 refused, the "
+         "search bound must be a finite number above 0 (its root is taken): Cnt.disMax 0\n"},
+    };
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, "sembrin", c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        ASSERT_GE(r.out.size(), strlen(c.out)) << c.args << ": " << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - strlen(c.out)), c.out) << c.args;
+    }
+}
+
+// The dumps of a run are one set: when one cannot replace its earlier file,
+// none of the earlier dumps is replaced and no temporary file stays.
+TEST(Sembrin, FailedDumpLeavesTheEarlierSet) {
+    std::string d = Folder("sem_dumpset");
+    ProgRun r = RunProg(d, "sembrin", "a.dsc a.dsc");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const char* names[] = {"NNspcCnt12", "NNspcRsg12", "NNspcArcGst12", "NNspcStrGst12"};
+    std::vector<std::vector<uint8_t>> old;
+    for (const char* n : names) old.push_back(kt::ReadBytes(d + "/Mes/" + n));
+    ASSERT_EQ(remove((d + "/Mes/NNspcShp12").c_str()), 0);
+    mkdir((d + "/Mes/NNspcShp12").c_str(), 0700);
+    r = RunProg(d, "sembrin", "a.dsc b.dsc");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("[MIVGspc] could not replace Mes/NNspcShp12: it is a folder."),
+              std::string::npos)
+        << r.out;
+    for (size_t i = 0; i < old.size(); ++i)
+        EXPECT_EQ(kt::ReadBytes(d + "/Mes/" + names[i]), old[i]) << names[i];
+    EXPECT_EQ(system(("ls '" + d + "/Mes' | grep -q tmp").c_str()) == 0, false);
+    // With the folder gone the moved pair replaces all five.
+    ASSERT_EQ(rmdir((d + "/Mes/NNspcShp12").c_str()), 0);
+    r = RunProg(d, "sembrin", "a.dsc b.dsc");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(kt::ReadBytes(d + "/Mes/NNspcCnt12"), old[0]);
+    EXPECT_TRUE(Exists(d + "/Mes/NNspcShp12"));
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST(DmtcComb, PerTypeResultFile) {
     EXPECT_EQ(FileText(path), "1 2\n1.000000000 0.500000000 \n");
 
     EXPECT_STOP(s_DmtcItgLst(L.dis, 3, 5, kt::TempPath("no/such/dir.txt").c_str()), 1,
-                "file not openable");
+                "file not openable: .*no/such/dir.txt");
     EXPECT_ABORT(s_DmtcItgLst(L.dis, 3, NDTYS, path.c_str()), "Assertion `nDty < NDTYS' failed");
     d_GncDtyLst(L);
 }

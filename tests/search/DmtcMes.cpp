@@ -171,7 +171,8 @@ TEST(MatchMeasures, ListResultFileText) {
     std::string out = kt::CaptureStdout([&] { s_MesMtchLst(L, 1, path.c_str()); });
     bDISPsave = 0;
     EXPECT_EQ(out, path + "done");
-    EXPECT_STOP(s_MesMtchLst(L, 1, "/nonexistent-dir/Vec.txt"), 1, "^file not openable$");
+    EXPECT_STOP(s_MesMtchLst(L, 1, "/nonexistent-dir/Vec.txt"), 1,
+                "^file not openable: /nonexistent-dir/Vec.txt\n$");
     EXPECT_STOP(s_MesMtchLst(L, 4, path.c_str()), 1, "s_MesMtchLst: n 4 outside 0..3");
     d_MesMtchLst(L);
 

@@ -1,12 +1,14 @@
 // Parameter file and long options: which lines set which field (keys anywhere
-// in the line, first type wins, an unparsed number still counts), the refusals
-// (unreadable line with its index, long line, last line without newline), the
-// options in command-line order with their echo lines, and the printers.
+// in the line, first type wins, an unparsed number still counts, with a
+// warning), the refusals (unreadable line with its index, long line, values a
+// key does not allow, a folder), a last line without newline, the options in
+// command-line order with their echo lines and refusals, and the printers.
 #include "E_DESC/Mtch/DmtcPrmFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -73,13 +75,20 @@ TEST(DmtcPrmFile, WhichFieldALineSets) {
         EXPECT_EQ(nPrmChangesMtch, 1);
     }
     {
-        // Joined by '=', the number is no second word: counted, nothing set.
+        // Joined by '=', the number is no second word: counted, nothing set,
+        // and a warning names the line, the key and the value it keeps.
         mtrDVEC M;
-        Load("Cnt.wLen=3\n", &M.Lev);
+        std::string out = kt::CaptureStdout([&] { Load("# w\nCnt.wLen=3\nStr.wOri abc\n", &M.Lev); });
         EXPECT_FLOAT_EQ(M.Lev.Cnt.wLen, 2.0f);
-        EXPECT_EQ(nPrmChangesMtch, 1);
-        ASSERT_EQ(APARAMFILELINES.size(), 1u);
+        EXPECT_FLOAT_EQ(M.Lev.Str.wOri, 0.5f);
+        EXPECT_EQ(nPrmChangesMtch, 2);
+        ASSERT_EQ(APARAMFILELINES.size(), 2u);
         EXPECT_EQ(APARAMFILELINES[0], "Cnt.wLen=3");
+        const std::string file = kt::TempPath("PrmMtchT.txt");
+        EXPECT_EQ(out, "u_DmtcPrmSscanf: warning: parameter line num 1 of " + file +
+                           " holds no number as its second word, Cnt.wLen keeps 2: Cnt.wLen=3\n"
+                           "u_DmtcPrmSscanf: warning: parameter line num 2 of " + file +
+                           " holds no number as its second word, Str.wOri keeps 0.5: Str.wOri abc\n");
     }
     {
         // A key inside a longer word counts; the first word may be anything.
@@ -130,14 +139,142 @@ TEST(DmtcPrmFileDeath, LineLongerThanTheWorkingCopy) {
                 "u_DmtcPrmSscanf: parameter line num 1 longer than 127 characters: Cnt.wLen 4");
 }
 
+TEST(DmtcPrmFile, LastLineWithoutLineEndIsRead) {
+    Quiet q;
+    mtrDVEC M;
+    Load("Cnt.wLen 3\nCnt.wStr 1", &M.Lev);
+    EXPECT_FLOAT_EQ(M.Lev.Cnt.wLen, 3.0f);
+    EXPECT_FLOAT_EQ(M.Lev.Cnt.wStr, 1.0f);
+    EXPECT_EQ(nPrmChangesMtch, 2);
+    mtrDVEC M1;
+    Load("Shp.disMax 4", &M1.Lev);  // one line, no line end at all
+    EXPECT_FLOAT_EQ(M1.Lev.Shp.disMax, 4.0f);
+    EXPECT_EQ(nPrmChangesMtch, 1);
+}
+
 TEST(DmtcPrmFileDeath, FileFaults) {
     mtrDVEC M;
-    // More lines than line ends: the page counted one line too few.
-    EXPECT_STOP(Load("Cnt.wLen 3\nCnt.wStr 1", &M.Lev), 1,
-                "read lines \\(1\\) reached allocation \\(1\\)\\.");
     std::string missing = kt::TempPath("PrmMtchNone.txt");
     EXPECT_STOP(LoadPrmDmtcFromFile(missing.c_str(), &M.Lev), 1,
                 " f_FileTxtLineCount: could not open file .*PrmMtchNone.txt\n");
+    std::string fold = kt::TempPath("PrmMtchFold");
+    ASSERT_EQ(system(("mkdir -p '" + fold + "'").c_str()), 0);
+    EXPECT_STOP(LoadPrmDmtcFromFile(fold.c_str(), &M.Lev), 1,
+                "^LoadPrmDmtcFromFile: .*PrmMtchFold is a folder, not a parameter file\n$");
+    std::string many;
+    for (int i = 0; i < 256; ++i) many += "# remark\n";
+    EXPECT_STOP(Load(many, &M.Lev), 1,
+                "LoadPrmDmtcFromFile: .*PrmMtchT.txt holds 256 lines, more than the 255 a "
+                "parameter file may hold\n");
+}
+
+// Bad values, one table per kind of key: each is refused with the line, the
+// key, the value and the rule, before the field changes.
+TEST(DmtcPrmFileDeath, ValuesRefusedByKeyKind) {
+    const char* kWeight = "a weight must be a finite number of at least 0";
+    const char* kBound = "the search bound must be a finite number above 0 \\(its root is taken\\)";
+    const char* kWindow = "a position window must be a finite number from 0 to 1";
+    const char* kTol = "a tolerance must be a finite number of at least 0";
+    struct Case {
+        const char* line;
+        const char* shown;  // key = value as the message gives it
+        const char* rule;
+    } cases[] = {
+        {"Cnt.wLen nan", "Cnt.wLen = nan", kWeight},
+        {"Rsg.wRad -0.5", "Rsg.wRad = -0.5", kWeight},
+        {"Shp.wRgb inf", "Shp.wRgb = inf", kWeight},
+        {"Bndg.wPos -1e-3", "Bndg.wPos = -0.001", kWeight},
+        {"Cnt.disMax -1", "Cnt.disMax = -1", kBound},
+        {"Cnt.disMax nan", "Cnt.disMax = nan", kBound},
+        {"Cnt.disMax inf", "Cnt.disMax = inf", kBound},
+        {"Paar.disMax -2", "Paar.disMax = -2", kBound},
+        {"Shp.disMax -0.5", "Shp.disMax = -0.5", kBound},
+        {"Arc.disMax 0", "Arc.disMax = 0", kBound},
+        {"Str.tolPos 1.5", "Str.tolPos = 1.5", kWindow},
+        {"Shp.tolPos -0.1", "Shp.tolPos = -0.1", kWindow},
+        {"Cnt.tolMtc -0.01", "Cnt.tolMtc = -0.01", kTol},
+        {"Shp.tolAreRel nan", "Shp.tolAreRel = nan", kTol},
+        {"Rsg.angDiff1N -1", "Rsg.angDiff1N = -1", kTol},
+        {"Bndg.tolMtc 1e39", "Bndg.tolMtc = inf", kTol},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        mtrDVEC M;
+        EXPECT_STOP(Load(std::string("# first\n") + c.line + "\n", &M.Lev), 1,
+                    std::string("^u_DmtcPrmSscanf: parameter line num 1 of .*PrmMtchT.txt: ") +
+                        c.shown + " refused, " + c.rule + ": " + c.line + "\n$");
+    }
+}
+
+TEST(DmtcPrmFile, RuleOfEachKeyKind) {
+    // Boundaries that pass.
+    for (const char* k : {"Cnt.wLen", "Shp.wRgb", "wPos"}) EXPECT_EQ(f_DmtcPrmRefusal(k, 0), nullptr);
+    EXPECT_EQ(f_DmtcPrmRefusal("Cnt.disMax", 1e-6f), nullptr);
+    EXPECT_EQ(f_DmtcPrmRefusal("Arc.tolPos", 0), nullptr);
+    EXPECT_EQ(f_DmtcPrmRefusal("Arc.tolPos", 1), nullptr);
+    EXPECT_EQ(f_DmtcPrmRefusal("Shp.tolRad", 0), nullptr);
+    EXPECT_EQ(f_DmtcPrmRefusal("Shp.tolAxi", 7), nullptr);
+    // Every keyed default is allowed.
+    mtrDVEC M;
+    plbCntMtc kC;
+    plbShpMtc kS;
+    plbPaarMtc kP;
+    for (int i = 0; i < plbCntMtc::nKey; ++i)
+        EXPECT_EQ(f_DmtcPrmRefusal(kC.pKey[i], *M.Lev.Cnt.pFld[i]), nullptr) << kC.pKey[i];
+    for (int i = 0; i < plbShpMtc::nKey; ++i)
+        EXPECT_EQ(f_DmtcPrmRefusal(kS.pKey[i], *M.Lev.Shp.pFld[i]), nullptr) << kS.pKey[i];
+    for (int i = 0; i < plbPaarMtc::nKey; ++i)
+        EXPECT_EQ(f_DmtcPrmRefusal(kP.pKey[i], *M.Lev.Paar.pFld[i]), nullptr) << kP.pKey[i];
+    // Just outside.
+    EXPECT_NE(f_DmtcPrmRefusal("Cnt.wOri", -1e-7f), nullptr);
+    EXPECT_NE(f_DmtcPrmRefusal("Cnt.disMax", 0), nullptr);
+    EXPECT_NE(f_DmtcPrmRefusal("Arc.tolPos", 1.0001f), nullptr);
+    EXPECT_NE(f_DmtcPrmRefusal("Shp.tolAxi", -1e-7f), nullptr);
+}
+
+// Option values, one table per kind: text that is not wholly a number, and
+// numbers the key does not allow.
+TEST(DmtcPrmFileDeath, OptionValuesRefused) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* msg;
+    } cases[] = {
+        {{"--cntTolMtc", "abc"}, "option --cntTolMtc abc refused, not a number"},
+        {{"--rsgTolMtc=0.1x"}, "option --rsgTolMtc 0.1x refused, not a number"},
+        {{"--arcTolMtc="}, "option --arcTolMtc  refused, not a number"},
+        {{"--strTolMtc", "-0.1"}, "option --strTolMtc -0.1 refused, a tolerance must be"},
+        {{"--tolMtc", "inf"}, "option --tolMtc inf refused, a tolerance must be"},
+        {{"--wgtPos", "nan"}, "option --wgtPos nan refused, a weight must be"},
+        {{"--wgtRGB", "-5"}, "option --wgtRGB -5 refused, a weight must be"},
+        {{"--wgtPos", "1e40"}, "option --wgtPos 1e40 refused, a weight must be"},
+        {{"--bDISP", "x"}, "option --bDISP x refused, not a whole number"},
+        {{"--bDISPmem", "1.5"}, "option --bDISPmem 1.5 refused, not a whole number"},
+        {{"--nLev", "3a"}, "option --nLev 3a refused, not a whole number"},
+        {{"--depth", "99999999999"}, "option --depth 99999999999 refused, not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        flgDmtc F;
+        mtrDVEC M;
+        std::vector<std::string> w = {"prog"};
+        w.insert(w.end(), c.words.begin(), c.words.end());
+        std::vector<char*> argv;
+        for (std::string& x : w) argv.push_back(&x[0]);
+        argv.push_back(nullptr);
+        EXPECT_STOP(u_DmtcArgParse((int)w.size(), argv.data(), &F, &M.Lev, &M.Spc, 3), 1,
+                    std::string("^u_DmtcArgParse: ") + c.msg);
+    }
+}
+
+TEST(DmtcPrmFile, OptionTakesValue) {
+    EXPECT_EQ(f_DmtcOptTakesValue("--cntTolMtc"), 1);
+    EXPECT_EQ(f_DmtcOptTakesValue("--cntTol"), 1);   // a unique abbreviation
+    EXPECT_EQ(f_DmtcOptTakesValue("--cntTolMtc=0.1"), 0);
+    EXPECT_EQ(f_DmtcOptTakesValue("--verbose"), 0);
+    EXPECT_EQ(f_DmtcOptTakesValue("--bDISP"), 1);    // exact, though bDISPmem shares it
+    EXPECT_EQ(f_DmtcOptTakesValue("--bD"), 0);       // ambiguous
+    EXPECT_EQ(f_DmtcOptTakesValue("cntTolMtc"), 0);
+    EXPECT_EQ(f_DmtcOptTakesValue("--"), 0);
 }
 
 TEST(DmtcPrmFile, OptionTolMtcSetsLevelTolerancesOnly) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -163,20 +164,27 @@ TEST(DmtcVess, DumpsInOrder) {
         EXPECT_EQ(b[0], 3);
         EXPECT_EQ(kt::I32At(b, 1), kCnt[0]);
     }
-    // A dump that cannot be made stops the run after the earlier types' dumps
-    // were written and before the later ones.
+    // The dumps are one set: a dump that cannot replace its file stops the
+    // run with none of the set replaced, earlier types' dumps included.
     X.M.Ens.paar = 0;
     for (int k = 0; k < 5; k++) {
         SCOPED_TRACE(kDumps[k]);
         InDir D(std::string("order") + std::to_string(k), true);
+        // Earlier dumps, marked so that any new dump would differ.
+        std::vector<std::vector<uint8_t>> old;
+        for (int t = 0; t < 5; t++) {
+            old.push_back({0xAB, (uint8_t)t});
+            if (t != k) kt::WriteBytes(std::string("Mes/") + kDumps[t], old[t]);
+        }
         std::string block = std::string("Mes/") + kDumps[k];
         mkdir(block.c_str(), 0700);
         EXPECT_STOP(MIVGspc(X.A, X.B, X.rng, X.M, &X.NN, &G), 1,
-                    "file " + block + " not openable");
+                    "\\[MIVGspc\\] could not replace " + block + ": it is a folder");
         for (int t = 0; t < 5; t++) {
             if (t == k) continue;
-            EXPECT_EQ(Exists(std::string("Mes/") + kDumps[t]), t < k) << kDumps[t];
+            EXPECT_EQ(kt::ReadBytes(std::string("Mes/") + kDumps[t]), old[t]) << kDumps[t];
         }
+        EXPECT_NE(system("ls Mes | grep -q tmp"), 0);
     }
 }
 

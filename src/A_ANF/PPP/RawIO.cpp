@@ -9,10 +9,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "files store IEEE float32/float64");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "files are little-endian dumps");
 
 static long Offset(FILE* f) { return f ? ftell(f) : -1L; }
+
+// Temporary files written but not yet renamed over their targets. A run that
+// stops leaves its targets as they were and takes its temporary files along.
+static std::vector<std::string>& PendingTmps() {
+    // Never destroyed: the exit handler below reads it after static destructors.
+    static std::vector<std::string>* v = new std::vector<std::string>;
+    return *v;
+}
+
+static void RemovePendingTmps() {
+    for (const std::string& t : PendingTmps()) unlink(t.c_str());
+    PendingTmps().clear();
+}
+
+static void AddPendingTmp(const char* tmpPath) {
+    static bool registered = false;
+    if (!registered) {
+        atexit(RemovePendingTmps);
+        registered = true;
+    }
+    PendingTmps().push_back(tmpPath);
+}
+
+static void DropPendingTmp(const char* tmpPath) {
+    std::vector<std::string>& v = PendingTmps();
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i] == tmpPath) {
+            v.erase(v.begin() + (long)i);
+            return;
+        }
+}
 
 [[noreturn]] static void Stop() {
     fflush(stdout);
@@ -46,10 +79,13 @@ void u_Assert(bool ok, const char* text) {
 void r_Raw(FILE* f, const char* src, void* dst, size_t size, size_t n) {
     if (size == 0 || n == 0) return;
     long at = Offset(f);
+    errno = 0;
     size_t got = fread(dst, size, n, f);
     if (got != n) {
-        printf("[%s] short read at byte %ld: %zu of %zu items of %zu bytes.\n", src, at, got, n,
-               size);
+        // The cause: a read error (a folder, for one) or the end of the file.
+        const char* why = ferror(f) ? strerror(errno ? errno : EIO) : "the file ends there";
+        printf("[%s] short read at byte %ld: %zu of %zu items of %zu bytes (%s).\n", src, at, got,
+               n, size, why);
         Stop();
     }
 }
@@ -232,13 +268,13 @@ FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* sr
         printf("[%s] could not open %s.\n", src, path);
         Stop();
     }
+    AddPendingTmp(tmpPath);
     mode_t mask = umask(0);  // the target gets the usual permissions, not mkstemp's 0600
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     FILE* f = fdopen(fd, "wb");
     if (!f) {
         close(fd);
-        unlink(tmpPath);
         printf("[%s] could not open %s.\n", src, path);
         Stop();
     }
@@ -252,19 +288,67 @@ FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src) {
     return f;
 }
 
+FILE* fopen_tmpw_msg(const char* path, std::string* tmpPath, const char* msg) {
+    tmpPath->assign(strlen(path) + 16, '\0');
+    int len = snprintf(&(*tmpPath)[0], tmpPath->size(), "%s.tmpXXXXXX", path);
+    if (len < 0 || (size_t)len >= tmpPath->size()) u_Stop(msg, path);
+    int fd = mkstemp(&(*tmpPath)[0]);
+    if (fd < 0) u_Stop(msg, path);
+    tmpPath->resize((size_t)len);
+    AddPendingTmp(tmpPath->c_str());
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        u_Stop(msg, path);
+    }
+    return f;
+}
+
+void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src) {
+    (void)tmpPath;  // removed with the other pending files when the run stops here
+    int bad = ferror(f);
+    if (fclose(f) != 0 || bad) {
+        printf("[%s] could not complete %s: %s.\n", src, path, strerror(errno));
+        Stop();
+    }
+}
+
+void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
+                    const char* src) {
+    // A folder in a target's place would refuse the rename after others of
+    // the set were replaced: every target is looked at before any rename.
+    for (int i = 0; i < n; ++i) {
+        struct stat st;
+        if (lstat(paths[i].c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            printf("[%s] could not replace %s: it is a folder. Nothing of the set was "
+                   "replaced.\n",
+                   src, paths[i].c_str());
+            Stop();
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (rename(tmpPaths[i].c_str(), paths[i].c_str()) != 0) {
+            printf("[%s] could not replace %s: %s.\n", src, paths[i].c_str(), strerror(errno));
+            Stop();
+        }
+        DropPendingTmp(tmpPaths[i].c_str());
+    }
+}
+
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src) {
     int bad = ferror(f);
     if (fclose(f) != 0 || bad) {
-        unlink(tmpPath);
         printf("[%s] could not complete %s: %s.\n", src, path, strerror(errno));
         Stop();
     }
     if (rename(tmpPath, path) != 0) {
-        int err = errno;
-        unlink(tmpPath);
-        printf("[%s] could not replace %s: %s.\n", src, path, strerror(err));
+        printf("[%s] could not replace %s: %s.\n", src, path, strerror(errno));
         Stop();
     }
+    DropPendingTmp(tmpPath);
 }
 
 size_t u_SizeMul(size_t n, size_t size, const char* src) {

@@ -80,9 +80,21 @@ void fclose_chk(FILE* f, const char* src);
 // Writing that never leaves a target half-written: the data go to a temporary
 // file in the target's folder, which u_CommitTmp renames over the target only
 // once every write and the close succeeded. tmpPath must hold pathCap bytes.
+// A temporary file that is not renamed yet is removed when the run stops.
 FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src);
 FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src);
+// As fopen_tmpw, but a temporary file that cannot be made stops with the
+// caller's message, a printf form taking the target's path.
+FILE* fopen_tmpw_msg(const char* path, std::string* tmpPath, const char* msg);
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
+
+// A set of files replaced together (the result tables of one run): each is
+// written to its temporary file and closed with u_CloseTmp; u_RenameTmpSet
+// then checks that every target can be replaced and renames them all. A stop
+// before the renames leaves every earlier file of the set as it was.
+void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
+void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
+                    const char* src);
 
 // Byte size of n items of `size` bytes, stopping instead of overflowing.
 size_t u_SizeMul(size_t n, size_t size, const char* src);

@@ -133,15 +133,25 @@ int u_PrmLineIsComment(const char* line) {
 
 int u_PrmLineHasComm(const char* line) { return f_StringIxChar(line, '#'); }
 
-int u_PrmScnfFlt(const char* line, const char* const* keys, int n, float* const* vals) {
+int f_PrmLineKey(const char* line, const char* const* keys, int n, float* v, int* bNum) {
+    *bNum = 0;
     for (int i = 0; i < n; ++i) {
         if (!strstr(line, keys[i])) continue;
         // The first word can be no longer than the line itself.
         std::vector<char> word(strlen(line) + 1);
-        sscanf(line, "%s %f", word.data(), vals[i]);
-        return 1;
+        *bNum = sscanf(line, "%s %f", word.data(), v) == 2;
+        return i;
     }
-    return 0;
+    return -1;
+}
+
+int u_PrmScnfFlt(const char* line, const char* const* keys, int n, float* const* vals) {
+    float v;
+    int bNum;
+    int k = f_PrmLineKey(line, keys, n, &v, &bNum);
+    if (k < 0) return 0;
+    if (bNum) *vals[k] = v;
+    return 1;
 }
 
 void DerrZeile(const char* line) { u_Stop("Kann diese Zeile nicht lesen: %s\n", line); }
@@ -494,23 +504,30 @@ int l_ListFinasToGLB(const char* path, int bCheck) {
     FILE* f = fopen_in(path, "r");
     if (!f) u_Stop("l_ListFinasToGLB: could not open file %s\n", path);
     char buf[kLineLen];
-    int n = 0;
+    int n = 0, nLine = 0;
+    errno = 0;
     while (fgets(buf, kLineLen, f)) {
+        ++nLine;
         size_t len = strlen(buf);
         // A name that fills the buffer without its line end would come apart
         // into two names; refuse it instead.
         if (len == (size_t)kLineLen - 1 && buf[len - 1] != '\n' && !feof(f)) {
             int c = fgetc(f);
             if (c != EOF && c != '\n')
-                u_Stop("l_ListFinasToGLB: line %d of %s is longer than %d characters.\n", n + 1,
+                u_Stop("l_ListFinasToGLB: line %d of %s is longer than %d characters.\n", nLine,
                        path, kLineLen - 1);
         }
-        cutNewline(buf);
+        // Lists as people write them: the line end, a carriage return before
+        // it (a list saved with CRLF ends) and blank lines are no part of a name.
+        while (len > 0 && (buf[len - 1] == '\n' || buf[len - 1] == '\r')) buf[--len] = '\0';
+        if (f_StringOnlySpaces(buf)) continue;
         AFILENAMES.push_back(buf);
-        if (bCheck) u_CheckExistFile(buf);
+        if (bCheck && !v_FileExists(buf))
+            u_Stop("file %s does not exist - quitting (line %d of %s)\n", buf, nLine, path);
         ++n;
         if (bDISPload > 1) printf("%d %s\n", n, buf);
     }
+    if (ferror(f)) u_Stop("l_ListFinasToGLB: could not read %s: %s\n", path, strerror(errno));
     fclose(f);
     if (bDISPload > 0) printf("read %d names.\n", n);
     return n;

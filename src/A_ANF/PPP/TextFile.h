@@ -72,6 +72,9 @@ int u_PrmLineIsComment(const char* line);
 int u_PrmLineHasComm(const char* line);
 // keys: n key texts; vals: n float addresses in key order (a field table).
 int u_PrmScnfFlt(const char* line, const char* const* keys, int n, float* const* vals);
+// The index of the first of keys[0..n-1] that occurs in the line (-1: none);
+// *bNum 1 when the line's second word is a number, which is then in *v.
+int f_PrmLineKey(const char* line, const char* const* keys, int n, float* v, int* bNum);
 [[noreturn]] void DerrZeile(const char* line);
 [[noreturn]] void DerrDscTyp(const char* key);
 void l_ParamsSeh(const char* name);

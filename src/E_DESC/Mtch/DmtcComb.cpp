@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
@@ -136,17 +137,22 @@ void g_PatFromDtyFromArr(mesDmtcDtyAccum A, uint8_t bDis, mesMtch1* m) {
 }
 
 // ---- result file ----
-void s_DmtcItgLst(float* const* cols, int n, int nDty, const char* path) {
+void wt_DmtcItgLst(FILE* f, float* const* cols, int n, int nDty) {
     u_Assert(nDty < NDTYS, "nDty < NDTYS");
-    if (bDISPsave > 0) printf("%s", path);
-    FILE* f = fopen(path, "w");
-    if (!f) u_Stop("file not openable\n");
     fprintf(f, "%d %d\n", n, nDty);
     for (int i = 0; i < n; i++) {
         for (int t = 0; t < nDty; t++) fprintf(f, "%1.9f ", cols[t][i]);
         fprintf(f, "\n");
     }
-    fclose_chk(f, "s_DmtcItgLst");
+}
+
+void s_DmtcItgLst(float* const* cols, int n, int nDty, const char* path) {
+    u_Assert(nDty < NDTYS, "nDty < NDTYS");
+    if (bDISPsave > 0) printf("%s", path);
+    std::string tmp;
+    FILE* f = fopen_tmpw_msg(path, &tmp, "file not openable: %s\n");
+    wt_DmtcItgLst(f, cols, n, nDty);
+    u_CommitTmp(f, tmp.c_str(), path, "s_DmtcItgLst");
     if (bDISPsave > 0) printf("done\n");
 }
 

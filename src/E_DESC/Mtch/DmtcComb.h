@@ -8,6 +8,7 @@
 // slots); level-indexed arrays have NLEVS slots.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "E_DESC/Anf/DescTyp.h"
@@ -114,7 +115,10 @@ void g_PatFromDtyFromArr(mesDmtcDtyAccum A, uint8_t bDis, mesMtch1* m);
 // ---- result file ----
 // One column set (the dis or the sim pointers of a gncDtyLst) as text: "n nDty",
 // then one line per entry with nDty values "%1.9f ".
+// Written whole: a temporary file renamed over the target.
 void s_DmtcItgLst(float* const* cols, int n, int nDty, const char* path);
+// The same text into an open file.
+void wt_DmtcItgLst(FILE* f, float* const* cols, int n, int nDty);
 
 // ---- printers ----
 void PrintGncMesLev(const char* name, const char* label, const float* v, int nLev);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
@@ -17,15 +18,14 @@ void checkLevs(int n, const char* src) {
     u_Check(n >= 0 && n <= NLEVS, "%s: nLev %d outside 0..%d\n", src, n, NLEVS);
 }
 
-FILE* openText(const char* path) {
+// The text result files replace an earlier file only once complete.
+FILE* openText(const char* path, std::string* tmp) {
     if (bDISPsave > 0) printf("%s", path);
-    FILE* f = fopen(path, "w");
-    if (!f) u_Stop("file not openable");
-    return f;
+    return fopen_tmpw_msg(path, tmp, "file not openable: %s\n");
 }
 
-void closeText(FILE* f) {
-    fclose_chk(f, "s_MesMtchLst");
+void closeText(FILE* f, const std::string& tmp, const char* path) {
+    u_CommitTmp(f, tmp.c_str(), path, "s_MesMtchLst");
     if (bDISPsave > 0) printf("done");
 }
 
@@ -133,21 +133,28 @@ void d_MesMtchLst(mesMtchLst L) {
     free(L.dis);
 }
 
-void s_MesMtchLst(mesMtchLst L, int n, const char* path) {
+void wt_MesMtchLst(FILE* f, mesMtchLst L, int n, const char* path) {
     u_Check(n >= 0 && n <= L.nLst, "s_MesMtchLst: n %d outside 0..%d\n", n, L.nLst);
-    FILE* f = openText(path);
     // The similarity at full float precision: lists of similar files differ late.
     for (int i = 0; i < n; i++)
         if (fprintf(f, "%1.3f %1.12f %1.3f %1.3f\n", L.dis[i], L.sim[i], 0.0, 0.0) < 0)
             u_Stop("s_MesMtchLst: could not write %s\n", path);
-    closeText(f);
+}
+
+void s_MesMtchLst(mesMtchLst L, int n, const char* path) {
+    u_Check(n >= 0 && n <= L.nLst, "s_MesMtchLst: n %d outside 0..%d\n", n, L.nLst);
+    std::string tmp;
+    FILE* f = openText(path, &tmp);
+    wt_MesMtchLst(f, L, n, path);
+    closeText(f, tmp, path);
 }
 
 void s_DmtcResMIVG(mesMtch1 a, mesMtch1 b, const char* path) {
-    FILE* f = openText(path);
+    std::string tmp;
+    FILE* f = openText(path, &tmp);
     if (fprintf(f, "%1.3f %1.3f %1.3f %1.3f\n", a.dis, b.dis, a.sim, b.sim) < 0)
         u_Stop("s_DmtcResMIVG: could not write %s\n", path);
-    closeText(f);
+    closeText(f, tmp, path);
 }
 
 // ---------------------------------------------------------------- histogram metric

@@ -7,6 +7,7 @@
 // List result file: one line "%1.3f %1.12f %1.3f %1.3f" (dis, sim, 0, 0) per entry.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "E_DESC/Anf/DescTyp.h"
 #include "E_DESC/Mtch/DescHistDiff.h"
@@ -58,7 +59,10 @@ void i_MtrcWlevArr(prmMtrcSpc* P, int n, const float* v);  // no effect: no leve
 // ---- list results ----
 void m_MesMtchLst(mesMtchLst* L, int n);
 void d_MesMtchLst(mesMtchLst L);
+// Writes the list result file whole (a temporary file renamed over the target).
 void s_MesMtchLst(mesMtchLst L, int n, const char* path);
+// Its lines into an open file; path names the file in messages.
+void wt_MesMtchLst(FILE* f, mesMtchLst L, int n, const char* path);
 void s_DmtcResMIVG(mesMtch1 a, mesMtch1 b, const char* path);
 
 // ---- histogram metric ----

@@ -2,9 +2,16 @@
 
 #include <getopt.h>
 
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
@@ -49,6 +56,32 @@ void i_DmtcWdtyCRAS(descTypF* W, float cnt, float rsg, float arc, float str, flo
     W->V[9] = shp;
 }
 
+// ---------------------------------------------------------------- checks of values
+
+const char* f_DmtcPrmRefusal(const char* key, float v) {
+    const char* dot = strrchr(key, '.');
+    const char* name = dot ? dot + 1 : key;
+    if (name[0] == 'w') {
+        // A negative weight turns a distance negative: its root is no number.
+        if (!std::isfinite(v) || v < 0) return "a weight must be a finite number of at least 0";
+        return nullptr;
+    }
+    if (strcmp(name, "disMax") == 0) {
+        // The nearest-neighbour search starts from it and its root is stored.
+        if (!std::isfinite(v) || !(v > 0))
+            return "the search bound must be a finite number above 0 (its root is taken)";
+        return nullptr;
+    }
+    if (strcmp(name, "tolPos") == 0) {
+        // Positions are unit coordinates: a window runs from 0 to 1.
+        if (!std::isfinite(v) || v < 0 || v > 1)
+            return "a position window must be a finite number from 0 to 1";
+        return nullptr;
+    }
+    if (!std::isfinite(v) || v < 0) return "a tolerance must be a finite number of at least 0";
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- parameter file
 
 namespace {
@@ -60,9 +93,18 @@ struct KeyedType {
     int n;
 };
 
+// "line num i" or "line num i of <file>" for the messages about a line.
+std::string lineName(int i, const char* src) {
+    std::string s = "parameter line num " + std::to_string(i);
+    if (src && *src) s += std::string(" of ") + src;
+    return s;
+}
+
 }  // namespace
 
-void u_DmtcPrmSscanf(const charPage& P, prmDVEClev* L) {
+void u_DmtcPrmSscanf(const charPage& P, prmDVEClev* L) { u_DmtcPrmSscanf(P, L, nullptr); }
+
+void u_DmtcPrmSscanf(const charPage& P, prmDVEClev* L, const char* src) {
     plbCntMtc kCnt;
     prmRsgMtcLab kRsg;
     prmArcMtcLab kArc;
@@ -89,11 +131,25 @@ void u_DmtcPrmSscanf(const charPage& P, prmDVEClev* L) {
         memcpy(buf, P.line[i], len + 1);
         if (u_PrmLineIsComment(buf)) continue;
         bool hit = false;
-        for (const KeyedType& T : types)
-            if (u_PrmScnfFlt(buf, T.keys, T.n, T.vals)) {
-                hit = true;
-                break;
+        for (const KeyedType& T : types) {
+            float v;
+            int bNum;
+            int k = f_PrmLineKey(buf, T.keys, T.n, &v, &bNum);
+            if (k < 0) continue;
+            hit = true;
+            if (!bNum) {
+                // Kept: the line counts as applied and the field keeps its value.
+                printf("u_DmtcPrmSscanf: warning: %s holds no number as its second word, %s "
+                       "keeps %g: %s\n",
+                       lineName(i, src).c_str(), T.keys[k], *T.vals[k], buf);
+            } else if (const char* why = f_DmtcPrmRefusal(T.keys[k], v)) {
+                u_Stop("u_DmtcPrmSscanf: %s: %s = %g refused, %s: %s\n", lineName(i, src).c_str(),
+                       T.keys[k], v, why, buf);
+            } else {
+                *T.vals[k] = v;
             }
+            break;
+        }
         if (hit) {
             APARAMFILELINES.push_back(buf);
             ++nApplied;
@@ -105,12 +161,41 @@ void u_DmtcPrmSscanf(const charPage& P, prmDVEClev* L) {
     nPrmChangesMtch = nApplied;
 }
 
+namespace {
+
+// Whether the file's last byte is a character other than a line end: that
+// last line is counted by no newline but is a line all the same.
+bool lastLineOpen(const char* path) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    bool open = false;
+    if (fseek(f, -1, SEEK_END) == 0) {
+        int c = fgetc(f);
+        open = c != EOF && c != '\n';
+    }
+    fclose(f);
+    return open;
+}
+
+}  // namespace
+
 void LoadPrmDmtcFromFile(const char* path, prmDVEClev* L) {
     int n = f_FileTxtLineCount(path);
+    if (n < 0) {
+        struct stat st;
+        if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+            u_Stop("LoadPrmDmtcFromFile: %s is a folder, not a parameter file\n", path);
+        u_Stop("LoadPrmDmtcFromFile: could not read the parameter file %s\n", path);
+    }
+    if (lastLineOpen(path)) ++n;
+    if (n > kPageLines)
+        u_Stop("LoadPrmDmtcFromFile: %s holds %d lines, more than the %d a parameter file may "
+               "hold\n",
+               path, n, kPageLines);
     charPage P;
     m_CharPage(&P, n);
     l_CharPage(path, &P);
-    u_DmtcPrmSscanf(P, L);
+    u_DmtcPrmSscanf(P, L, path);
     d_CharPage(P);
 }
 
@@ -123,37 +208,80 @@ enum OptCode {
     O_CNTTOL, O_RSGTOL, O_ARCTOL, O_STRTOL, O_WGTPOS, O_WGTRGB, O_TOLMTC
 };
 
+const option kOpts[] = {
+    {"nLev", required_argument, nullptr, O_NLEV},
+    {"depth", required_argument, nullptr, O_DEPTH},
+    {"dty", required_argument, nullptr, O_DTY},
+    {"verbose", no_argument, nullptr, O_VERBOSE},
+    {"brief", no_argument, nullptr, O_BRIEF},
+    {"prms", no_argument, nullptr, O_PRMS},
+    {"bDISP", required_argument, nullptr, O_BDISP},
+    {"bDISPmem", required_argument, nullptr, O_BDISPMEM},
+    {"cntTolMtc", required_argument, nullptr, O_CNTTOL},
+    {"rsgTolMtc", required_argument, nullptr, O_RSGTOL},
+    {"arcTolMtc", required_argument, nullptr, O_ARCTOL},
+    {"strTolMtc", required_argument, nullptr, O_STRTOL},
+    {"wgtPos", required_argument, nullptr, O_WGTPOS},
+    {"wgtRGB", required_argument, nullptr, O_WGTRGB},
+    {"tolMtc", required_argument, nullptr, O_TOLMTC},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The value of a float option, refused unless the whole text is a number that
+// the key allows (rule of f_DmtcPrmRefusal under the key named).
+float optFloat(const char* opt, const char* key, const char* txt) {
+    char* end = nullptr;
+    errno = 0;
+    double d = strtod(txt, &end);
+    while (end && *end && isspace((unsigned char)*end)) ++end;
+    if (end == txt || *end != '\0')
+        u_Stop("u_DmtcArgParse: option --%s %s refused, not a number\n", opt, txt);
+    float v = (float)d;
+    if (const char* why = f_DmtcPrmRefusal(key, v))
+        u_Stop("u_DmtcArgParse: option --%s %s refused, %s\n", opt, txt, why);
+    return v;
+}
+
+// The value of an integer option, refused unless the whole text is one.
+int optInt(const char* opt, const char* txt) {
+    char* end = nullptr;
+    errno = 0;
+    long v = strtol(txt, &end, 10);
+    while (end && *end && isspace((unsigned char)*end)) ++end;
+    if (end == txt || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        u_Stop("u_DmtcArgParse: option --%s %s refused, not a whole number\n", opt, txt);
+    return (int)v;
+}
+
 }  // namespace
 
+int f_DmtcOptTakesValue(const char* arg) {
+    if (strncmp(arg, "--", 2) != 0 || strchr(arg, '=')) return 0;
+    const char* name = arg + 2;
+    size_t len = strlen(name);
+    if (len == 0) return 0;
+    const option* hit = nullptr;
+    int nHit = 0;
+    for (const option* o = kOpts; o->name; ++o) {
+        if (strncmp(o->name, name, len) != 0) continue;
+        if (strlen(o->name) == len) return o->has_arg == required_argument;
+        hit = o;
+        ++nHit;
+    }
+    // An abbreviation names an option only when it is unique.
+    return nHit == 1 && hit->has_arg == required_argument;
+}
+
 void u_DmtcArgParse(int argc, char** argv, flgDmtc* F, prmDVEClev* L, prmDVECspc* S, int nLev) {
-    // Built on every call, so that no entry points at the flags of an earlier call.
-    const option opts[] = {
-        {"nLev", required_argument, nullptr, O_NLEV},
-        {"depth", required_argument, nullptr, O_DEPTH},
-        {"dty", required_argument, nullptr, O_DTY},
-        {"verbose", no_argument, nullptr, O_VERBOSE},
-        {"brief", no_argument, nullptr, O_BRIEF},
-        {"prms", no_argument, nullptr, O_PRMS},
-        {"bDISP", required_argument, nullptr, O_BDISP},
-        {"bDISPmem", required_argument, nullptr, O_BDISPMEM},
-        {"cntTolMtc", required_argument, nullptr, O_CNTTOL},
-        {"rsgTolMtc", required_argument, nullptr, O_RSGTOL},
-        {"arcTolMtc", required_argument, nullptr, O_ARCTOL},
-        {"strTolMtc", required_argument, nullptr, O_STRTOL},
-        {"wgtPos", required_argument, nullptr, O_WGTPOS},
-        {"wgtRGB", required_argument, nullptr, O_WGTRGB},
-        {"tolMtc", required_argument, nullptr, O_TOLMTC},
-        {nullptr, 0, nullptr, 0},
-    };
     // The level tolerances hold 10 levels.
     int nTol = nLev < 0 ? 0 : (nLev > NLEVS ? NLEVS : nLev);
     optind = 0;  // a fresh scan of this argument vector
     int c;
-    while ((c = getopt_long(argc, argv, "", opts, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, "", kOpts, nullptr)) != -1) {
         float v = 0;
         switch (c) {
-            case O_NLEV: printf("nLev %d\n", atoi(optarg)); break;
-            case O_DEPTH: printf("depth %d\n", atoi(optarg)); break;
+            case O_NLEV: printf("nLev %d\n", optInt("nLev", optarg)); break;
+            case O_DEPTH: printf("depth %d\n", optInt("depth", optarg)); break;
             case O_DTY: {
                 size_t len = strlen(optarg);
                 if (len >= (size_t)kDtyLen)
@@ -168,49 +296,49 @@ void u_DmtcArgParse(int argc, char** argv, flgDmtc* F, prmDVEClev* L, prmDVECspc
             case O_BRIEF: bDISP = 0; break;
             case O_PRMS: F->bPrms = 1; break;
             case O_BDISP:
-                bDISP = atoi(optarg);
+                bDISP = optInt("bDISP", optarg);
                 printf("bDISP %d\n", bDISP);
                 break;
             case O_BDISPMEM:
-                bDISPmem = atoi(optarg);
+                bDISPmem = optInt("bDISPmem", optarg);
                 printf("bDISPmem %d\n", bDISPmem);
                 break;
             case O_CNTTOL:
-                v = (float)atof(optarg);
+                v = optFloat("cntTolMtc", "Cnt.tolMtc", optarg);
                 L->Cnt.tolMtc = v;
                 i_MtrcTolSame(&S->Cnt, nTol, v);
                 printf("cntTolMtc %1.3f\n", v);
                 break;
             case O_RSGTOL:
-                v = (float)atof(optarg);
+                v = optFloat("rsgTolMtc", "Rsg.tolMtc", optarg);
                 L->Rsg.tolMtc = v;
                 i_MtrcTolSame(&S->Rsg, nTol, v);
                 printf("rsgTolMtc %1.3f\n", v);
                 break;
             case O_ARCTOL:
-                v = (float)atof(optarg);
+                v = optFloat("arcTolMtc", "Arc.tolMtc", optarg);
                 L->Arc.tolMtc = v;
                 i_MtrcTolSame(&S->Arc, nTol, v);
                 printf("arcTolMtc %1.3f\n", v);
                 break;
             case O_STRTOL:
-                v = (float)atof(optarg);
+                v = optFloat("strTolMtc", "Str.tolMtc", optarg);
                 L->Str.tolMtc = v;
                 i_MtrcTolSame(&S->Str, nTol, v);
                 printf("strTolMtc %1.3f\n", v);
                 break;
             case O_WGTPOS:
-                v = (float)atof(optarg);
+                v = optFloat("wgtPos", "wPos", optarg);
                 i_PrmDVECwPos(L, v);
                 printf("wgtPos %1.3f\n", v);
                 break;
             case O_WGTRGB:
-                v = (float)atof(optarg);
+                v = optFloat("wgtRGB", "wRgb", optarg);
                 i_PrmDVECwRGB(L, v);
                 printf("wgtRgb %1.3f\n", v);
                 break;
             case O_TOLMTC:
-                v = (float)atof(optarg);
+                v = optFloat("tolMtc", "tolMtc", optarg);
                 i_PrmDTOLsame(S, nTol, v);
                 printf("tolMtc %1.3f (for all descTypes)\n", v);
                 break;

@@ -36,14 +36,32 @@ void i_PrmDWLEVarr(prmDVECspc* S, int n, const float* a);
 // (slots 3, 4, 5, 6, 9).
 void i_DmtcWdtyCRAS(descTypF* W, float cnt, float rsg, float arc, float str, float shp);
 
+// ---- checks of values ----
+// What a keyed value may hold, by the part of its key after the point: a
+// weight (w...) a finite number of at least 0; disMax a finite number above 0
+// (the search starts from it and its root is taken); tolPos a finite number
+// from 0 to 1 (unit coordinates); every other tolerance (tolMtc, tolRad,
+// tolAxi, tolAreRel, angDiff1N) a finite number of at least 0. Returns null
+// when v is allowed, else the rule it breaks.
+const char* f_DmtcPrmRefusal(const char* key, float v);
+
 // ---- parameter file ----
-// Applies every line of the page; a line without a key stops the run.
+// Applies every line of the page; a line without a key stops the run, and so
+// does a value its key does not allow (f_DmtcPrmRefusal). A keyed line whose
+// second word is no number keeps the field's value, counts as applied and is
+// named in a warning. src names the file in the messages (may be null).
 void u_DmtcPrmSscanf(const charPage& P, prmDVEClev* L);
+void u_DmtcPrmSscanf(const charPage& P, prmDVEClev* L, const char* src);
+// A last line without its line end is read too; a folder is refused by name.
 void LoadPrmDmtcFromFile(const char* path, prmDVEClev* L);
 
 // ---- long options ----
-// nLev: level count of the first file, used by the tolerance options.
+// nLev: level count of the first file, used by the tolerance options. A value
+// that is not wholly a number, or one its key does not allow, stops the run.
 void u_DmtcArgParse(int argc, char** argv, flgDmtc* F, prmDVEClev* L, prmDVECspc* S, int nLev);
+// 1 when arg ("--name", a unique abbreviation too, no '=') is an option whose
+// value is the next argument.
+int f_DmtcOptTakesValue(const char* arg);
 
 // ---- invariants ----
 void u_DmtcFieldNumAssert();

@@ -1,5 +1,7 @@
 #include "E_DESC/UtilIO/DescFileHead.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "A_ANF/Array/ArrayAnf.h"
@@ -102,6 +104,71 @@ void r_DescFileHead(FILE* f, fhedDesc* H) {
     if (H->vers > 0 && H->vers < DESCIO_VERSION)
         u_Stop("r_DescFileHead: outdated file version: %1.2f. New %1.2f\n", H->vers, DESCIO_VERSION);
     u_Stop("r_DescFileHead: header incorrect somehow. Perhaps wrong file passed\n");
+}
+
+namespace {
+
+// The beginning of a few image formats, to say what was given instead.
+const char* imageKind(const unsigned char* b, size_t n) {
+    if (n >= 4 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return "a PNG image";
+    if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return "a JPEG image";
+    if (n >= 4 && memcmp(b, "GIF8", 4) == 0) return "a GIF image";
+    if (n >= 2 && b[0] == 'B' && b[1] == 'M') return "a BMP image";
+    return nullptr;
+}
+
+// A head that an older version of this format could have written: a known
+// file type and a level count of a pyramid.
+bool plausibleHead(const fhedDesc& H) {
+    const bool typ = H.typ == FTYP_DESCIMG || H.typ == FTYP_DESCFOC || H.typ == FTYP_HISTIMG ||
+                     H.typ == FTYP_HISTFOC || H.typ == FTYP_SALC || H.typ == FTYP_BINIMG;
+    return typ && H.nLev >= 1 && H.nLev <= NLEVS;
+}
+
+}  // namespace
+
+void r_DescFileHead(FILE* f, fhedDesc* H, const char* path) {
+    // The 26 bytes at once: a file that cannot hold them is no descriptor
+    // file, and the message says so by name rather than by a byte offset.
+    unsigned char b[26];
+    long at = ftell(f);
+    errno = 0;
+    size_t got = fread(b, 1, sizeof b, f);
+    if (got < sizeof b) {
+        int err = ferror(f) ? (errno ? errno : EIO) : 0;
+        fclose(f);
+        if (err == EISDIR) u_Stop("r_DescFileHead: %s is a folder, not a descriptor file\n", path);
+        if (err) u_Stop("r_DescFileHead: cannot read %s: %s\n", path, strerror(err));
+        if (got == 0 && at == 0)
+            u_Stop("r_DescFileHead: %s is empty: not a descriptor file\n", path);
+        u_Stop("r_DescFileHead: %s ends after %ld bytes, inside the descriptor file head of 26: "
+               "not a descriptor file\n",
+               path, at + (long)got);
+    }
+    int32_t v32[4];
+    memcpy(v32, b, sizeof v32);
+    H->nLev = v32[0];
+    H->szV = v32[1];
+    H->szH = v32[2];
+    H->ntDsc = v32[3];
+    H->typ = b[16];
+    H->depth = b[17];
+    H->spcTyp = b[18];
+    memcpy(H->rsv, b + 19, 3);
+    memcpy(&H->vers, b + 22, sizeof H->vers);
+    if (H->vers == DESCIO_VERSION) return;
+    fclose(f);
+    const char* kind = at == 0 ? imageKind(b, sizeof b) : nullptr;
+    if (!kind && H->vers > 0 && H->vers < DESCIO_VERSION && plausibleHead(*H)) {
+        printf("r_DescFileHead: outdated file version: %1.2f. New %1.2f\n", H->vers,
+               DESCIO_VERSION);
+        u_Stop("r_DescFileHead: %s was written by an older version of this format\n", path);
+    }
+    puts("r_DescFileHead: header incorrect somehow. Perhaps wrong file passed");
+    if (kind) u_Stop("r_DescFileHead: %s is %s, not a descriptor file\n", path, kind);
+    u_Stop("r_DescFileHead: %s is not a descriptor file (its head holds no version of this "
+           "format)\n",
+           path);
 }
 
 void w_DescHistHead(FILE* f, fhedHist H) {

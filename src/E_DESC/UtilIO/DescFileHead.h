@@ -73,6 +73,10 @@ bool ist_DescFileImag(fhedDesc H);
 void w_DescFileHead(FILE* f, fhedDesc H);
 // Refuses any version but 1.03 (closes f, message, exit 1).
 void r_DescFileHead(FILE* f, fhedDesc* H);
+// The same for the head at the start of the file path: every refusal names
+// the file and says what is wrong (a folder or an unreadable file, an empty or
+// short file, an image or other file that is no descriptor file, an older version).
+void r_DescFileHead(FILE* f, fhedDesc* H, const char* path);
 void w_DescHistHead(FILE* f, fhedHist H);
 // Refuses a type other than 20, then any version but 1.03.
 void r_DescHistHead(FILE* f, fhedHist* H);

@@ -127,7 +127,7 @@ void loadDesc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, bool bAl
     FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: '%s'\n", path);
     fhedDesc H;
-    r_DescFileHead(f, &H);
+    r_DescFileHead(f, &H, path);
     if (H.typ != FTYP_DESCIMG) {
         fclose(f);
         u_Stop("%s: %s is not an image descriptor file (typ=%d)\n", T.who, path, H.typ);
@@ -232,7 +232,7 @@ void li_DescHead(fhedDesc* H, const char* path) {
     if (bDISPload > 0) printf("li_DescHead %s ", path);
     FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: %s\n", path);
-    r_DescFileHead(f, H);
+    r_DescFileHead(f, H, path);
     fclose(f);
     if (H->typ == FTYP_DESCIMG || H->typ == FTYP_DESCFOC) {
         checkHeadUsual(*H, "li_DescHead");

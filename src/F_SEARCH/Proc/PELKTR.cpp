@@ -175,7 +175,7 @@ void l_FocVecToAbs(dimArchit* A, focLoc* L, spcDESCAbs* S, const char* path) {
     FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: %s\n", path);
     fhedDesc H;
-    r_DescFileHead(f, &H);
+    r_DescFileHead(f, &H, path);
     r_FocHead(f, L);
     if (H.typ != FTYP_DESCFOC) u_FocFileAbort(H);
     const std::string who = std::string("l_FocVecToAbs ") + path;
@@ -228,7 +228,7 @@ void l_FocHead(fhedDesc* H, focLoc* L, const char* path) {
     if (bDISPload > 2) printf("l_FocHead %s...\n", path);
     FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: %s\n", path);
-    r_DescFileHead(f, H);
+    r_DescFileHead(f, H, path);
     r_FocHead(f, L);
     fclose(f);
     if (H->typ != FTYP_DESCFOC) u_FocFileAbort(*H);

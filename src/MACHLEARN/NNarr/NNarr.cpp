@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
@@ -590,11 +591,18 @@ void r_DescNNsSpc(FILE* f, spcDescNN* S) {
     for (int l = 0; l < n; l++) r_DescNNs(f, &S->NN[l]);
 }
 
-void s_DescNNsSpc(const char* path, spcDescNN S) {
+void s_DescNNsSpcTmp(const char* path, spcDescNN S, std::string* tmp) {
     checkSpcForWrite(S);
-    FILE* f = openDump(path, "wb");
+    FILE* f = fopen_tmpw_msg(path, tmp, "file %s not openable\n");
     w_DescNNsSpc(f, S);
-    fclose_chk(f, "s_DescNNsSpc");
+    u_CloseTmp(f, tmp->c_str(), path, "s_DescNNsSpc");
+}
+
+void s_DescNNsSpc(const char* path, spcDescNN S) {
+    std::string tmp;
+    s_DescNNsSpcTmp(path, S, &tmp);
+    const std::string dst(path);
+    u_RenameTmpSet(1, &tmp, &dst, "s_DescNNsSpc");
 }
 
 void s_DescNNsSpcInit(const char* path) {

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/Desc/DescAnf.h"
@@ -190,7 +191,11 @@ void w_DescNNs(FILE* f, descNN S);
 void r_DescNNs(FILE* f, descNN* S);    // the count must fit the list's capacity
 void w_DescNNsSpc(FILE* f, spcDescNN S);  // 1..10 levels
 void r_DescNNsSpc(FILE* f, spcDescNN* S); // 1..10 levels, no more than allocated
+// Written whole: a temporary file renamed over the target.
 void s_DescNNsSpc(const char* path, spcDescNN S);
+// The same dump into a temporary file beside path (its name in *tmp), closed;
+// the caller renames it, with others of a set, by u_RenameTmpSet.
+void s_DescNNsSpcTmp(const char* path, spcDescNN S, std::string* tmp);
 void s_DescNNsSpcInit(const char* path);
 void s_DescNNsSpcApnd(spcDescNN S, const char* path);
 void s_DsnnStat(statDsnnSpc S, const char* path);
