@@ -166,7 +166,7 @@ namespace {
 // Whether the file's last byte is a character other than a line end: that
 // last line is counted by no newline but is a line all the same.
 bool lastLineOpen(const char* path) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_in(path, "rb");
     if (!f) return false;
     bool open = false;
     if (fseek(f, -1, SEEK_END) == 0) {
