@@ -2,10 +2,13 @@
 // in a union-find as they are found (linear in the pixels).
 #include "A_SEGM/CoCoExtr/Detect/ConnComp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/ImgMap/BinMap.h"
@@ -245,6 +248,22 @@ void Pass1Join(uint8_t* map, int* MapLab, stuCoCo* W, prmCoCo P, int* up) {
     }
 }
 
+// The count of distinct label pairs the listing pass gives on this map, for
+// the progress text only (it lists the pairs again). Pixels that pass 1
+// removed are isolated, so their clearing changes no pair.
+int UniquePairs(uint8_t* map, const stuCoCo& W, prmCoCo P) {
+    stuCoCo L = W;
+    std::vector<int> A((size_t)W.nPrs), B((size_t)W.nPrs), lab((size_t)W.szM[0] * W.szM[1], 0);
+    L.nAllPrs = W.nPrs;
+    L.PrsA = A.data();
+    L.PrsB = B.data();
+    f_BWcocoPass1(map, lab.data(), &L, P);
+    std::vector<std::pair<int, int>> prs((size_t)L.nPrs);
+    for (int j = 0; j < L.nPrs; ++j) prs[(size_t)j] = {A[(size_t)j], B[(size_t)j]};
+    std::sort(prs.begin(), prs.end());
+    return (int)(std::unique(prs.begin(), prs.end()) - prs.begin());
+}
+
 // The whole labelling; lv is the display level of V2's level-3 messages.
 void Label(uint8_t* map, cocoDet* S, prmCoCo P, const char* name, int lv, int pass2Code) {
     const clock_t t0 = clock();
@@ -276,7 +295,7 @@ void Label(uint8_t* map, cocoDet* S, prmCoCo P, const char* name, int lv, int pa
     int nCC = 0;
     fin[0] = 0;
     for (int p = 1; p <= W.nCan; ++p) fin[p] = up[p] == p ? ++nCC : fin[up[p]];
-    if (bDISP >= lv) printf("#CC %d ", nCC);
+    if (bDISP >= lv) printf("#prs unique %d #CC %d ", UniquePairs(map, W, P), nCC);
     S->nCC = nCC;
     S->nON = W.nON;
     const long nPix = (long)R * C;
