@@ -1,5 +1,5 @@
-// What one image costs: the extraction of a generated 512 x 512 image (set-up,
-// allocation, every extraction step, release; no file written), and matching
+// What one image costs: the extraction of a generated 512 x 512 and 2048 x 2048
+// image (set-up, allocation, every extraction step, release; no file written), and matching
 // the descriptor spaces of two such images in both directions with the
 // default metric, as the pair program does (no neighbour-list dumps).
 #include <benchmark/benchmark.h>
@@ -28,10 +28,10 @@ struct Extraction {
     dimArchit A;
     std::unique_ptr<gxyDESC> G = std::make_unique<gxyDESC>();
 
-    explicit Extraction(std::vector<uint8_t>& img) {
+    explicit Extraction(std::vector<uint8_t>& img, int side = kSide) {
         A.nLev = 5;
-        A.szI[0] = kSide;
-        A.szI[1] = kSide;
+        A.szI[0] = side;
+        A.szI[1] = side;
         A.typ = IMGSPCISPYR;
         i_FEATxtr(&A);
         prmFEXT P;
@@ -60,12 +60,13 @@ void Quiet() {
     bDISPload = 0;
 }
 
-void BM_Extract512(benchmark::State& state) {
+// Extracts a generated side x side image of `shapes` figures once per run.
+void ExtractScene(benchmark::State& state, int side, int shapes) {
     Quiet();
-    std::vector<uint8_t> img = kt_scene::Scene(kSide, kSide, 1, 24);
+    std::vector<uint8_t> img = kt_scene::Scene(side, side, 1, shapes);
     int nDsc = 0;
     for (auto _ : state) {
-        Extraction X(img);
+        Extraction X(img, side);
         const spcDESCAbs& S = X.G->ABS;
         nDsc = S.SKL.ntCnt + S.RSG.ntRsg + S.GST.ntArc + S.GST.ntStr + S.SHP.ntShp +
                S.BNDG.ntBnd + S.TTRG.ntTtg;
@@ -73,7 +74,13 @@ void BM_Extract512(benchmark::State& state) {
     }
     state.counters["descriptors"] = nDsc;
 }
+
+void BM_Extract512(benchmark::State& state) { ExtractScene(state, kSide, 24); }
 BENCHMARK(BM_Extract512)->Unit(benchmark::kMillisecond);
+
+// The same kind of scene at 2048 x 2048 (40 figures).
+void BM_Extract2048(benchmark::State& state) { ExtractScene(state, 2048, 40); }
+BENCHMARK(BM_Extract2048)->Unit(benchmark::kMillisecond);
 
 // Two extracted images and one neighbour space, made on first use and kept
 // for every run of the benchmark (the program ends after the runs).

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "A_ANF/PPP/Disp.h"
@@ -102,6 +104,31 @@ TEST(ComponentLists, SecondLabellingNeedsReset) {
     EXPECT_EQ(R.S.bIxXtrd, 0);
     f_BWcocoULCA(&R.S);
     EXPECT_EQ(Arr(R.S.IxULC, 3), (V{10, 25, 37}));
+}
+
+TEST(ComponentLists, SortedListsKeepRasterOrderWithinEachComponent) {
+    // Random maps of many interleaved components: each component's list is
+    // exactly its pixels in raster order, whatever the sort underneath.
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        const int R = 23, C = 31;
+        std::vector<std::string> rows((size_t)R, std::string((size_t)C, '.'));
+        uint32_t s = seed;
+        for (auto& row : rows)
+            for (char& ch : row) {
+                s = s * 1664525u + 1013904223u;
+                if ((s >> 24) % 5 < 2) ch = '#';
+            }
+        CoCoRec Rec(rows);
+        cocoDet& S = Rec.Post().S;
+        ASSERT_GT(S.nCC, 10) << seed;
+        for (int k = 0; k < S.nCC; ++k) {
+            V want;
+            for (int ix = 0; ix < R * C; ++ix)
+                if (S.MapLab[ix] == k + 1) want.push_back(ix);
+            EXPECT_EQ(V(S.IxON + S.Anf[k], S.IxON + S.Anf[k + 1]), want) << seed << " " << k;
+            for (int j = S.Anf[k]; j < S.Anf[k + 1]; ++j) ASSERT_EQ(S.LabON[j], k + 1);
+        }
+    }
 }
 
 TEST(ComponentListsDeath, RunCountOtherThanComponentsStops) {

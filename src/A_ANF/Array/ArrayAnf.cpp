@@ -32,6 +32,13 @@ void* mallocv(size_t size) {
     return p;
 }
 
+void* mallocvUninit(size_t size) {
+    if (size > kMaxBlock) outOfMemory();
+    void* p = malloc(size ? size : 1);
+    if (!p) outOfMemory();
+    return p;
+}
+
 void* reallocv(void* p, size_t size) {
     if (size == 0) {
         printf("reallocv: n=0, no reallocation attempted");

@@ -31,12 +31,23 @@ void* mallocv(size_t size);
 // size == 0: prints a notice and returns the block unchanged.
 void* reallocv(void* p, size_t size);
 
+// The same checks without the zero fill, for scratch and stores whose every
+// slot is written before it is read (and before anything reaches a file).
+void* mallocvUninit(size_t size);
+
 // n items of T through mallocv (zero-filled). A negative n, or a byte size
 // that would overflow, stops the run with a message naming src.
 template <typename T>
 T* u_AllocArr(long n, const char* src) {
     u_CheckCount(src, n, LONG_MAX);
     return static_cast<T*>(mallocv(u_SizeMul((size_t)n, sizeof(T), src)));
+}
+
+// n items of T through mallocvUninit: not zero-filled.
+template <typename T>
+T* u_AllocArrUninit(long n, const char* src) {
+    u_CheckCount(src, n, LONG_MAX);
+    return static_cast<T*>(mallocvUninit(u_SizeMul((size_t)n, sizeof(T), src)));
 }
 
 // ---- typed allocators (checked; zero-filled through mallocv) ----

@@ -1,11 +1,14 @@
-// Two-pass 8-connected labelling with label pairs resolved by sorting and a
-// breadth-first flood over the pairs.
+// Two-pass 8-connected labelling; the label pairs of the first pass are joined
+// in a union-find as they are found (linear in the pixels).
 #include "A_SEGM/CoCoExtr/Detect/ConnComp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/ImgMap/BinMap.h"
@@ -28,7 +31,10 @@ void m_BWcoco(cocoDet* S, const int szM[2]) {
     S->szM[1] = szM[1];
     const long nCap = n / 4 + 1;
     S->MapLab = u_AllocArr<int>(n, "m_BWcoco");
-    S->IxON = u_AllocArr<int>(n, "m_BWcoco");
+    // The pixel list is read only below nON, and the labelling, the reader and
+    // the concatenation write every entry below nON: no zero fill. LabON stays
+    // zero-filled: the concatenation leaves the appended part of it unset.
+    S->IxON = u_AllocArrUninit<int>(n, "m_BWcoco");
     S->LabON = u_AllocArr<int>(n, "m_BWcoco");
     S->Anf = u_AllocArr<int>(nCap + 1, "m_BWcoco");
     S->Npix = u_AllocArr<int>(nCap, "m_BWcoco");
@@ -143,97 +149,6 @@ void f_BWcocoPass1(uint8_t* map, int* MapLab, stuCoCo* W, prmCoCo P) {
 
 namespace {
 
-void SortRun(int* v, int n, int maxBubble) {
-    if (n < 2) return;
-    if (n == 2) {
-        if (v[1] < v[0]) {
-            int t = v[0];
-            v[0] = v[1];
-            v[1] = t;
-        }
-    } else if (n <= maxBubble) {
-        f_SortAscI(v, n);
-    } else {
-        qsort(v, (size_t)n, sizeof(int), f_SortdAscI);
-    }
-}
-
-// Sorts the pairs of W, drops repeated ones and floods over them; fin[p] gets
-// the final label of provisional label p (fin holds nCan + 1 entries, zeroed).
-// Returns the component count. lv: display level of the steps that V2 shows
-// at 4 (the variant shows them one earlier).
-int Resolve(stuCoCo* W, int* fin, int maxBubble, int lv) {
-    const int nPrs = W->nPrs;
-    int* A = W->PrsA;
-    int* B = W->PrsB;
-    if (bDISP >= lv) printf("\tSorting...");
-    sortInt* S = u_AllocArr<sortInt>(nPrs, "f_BWcoco");
-    int* Bs = u_AllocArr<int>(nPrs, "f_BWcoco");
-    for (int j = 0; j < nPrs; ++j) {
-        S[j].val = A[j];
-        S[j].ix = j;
-    }
-    qsort(S, (size_t)nPrs, sizeof(sortInt), f_SortcAscI);
-    for (int j = 0; j < nPrs; ++j) {
-        A[j] = S[j].val;
-        Bs[j] = B[S[j].ix];
-    }
-    for (int j = 0; j < nPrs; ++j) B[j] = Bs[j];
-    free(Bs);
-    free(S);
-    if (bDISP >= lv) printf("1 ");
-    int* E = u_AllocArr<int>((long)nPrs + 1, "f_BWcoco");
-    int nRun = f_FindEquEdg(A, nPrs, E);
-    if (bDISP >= lv) printf("2 ");
-    for (int k = 0; k < nRun; ++k) SortRun(B + E[k], E[k + 1] - E[k], maxBubble);
-    if (bDISP >= lv) printf("3 ");
-
-    // Repeated pairs go. Each pair is compared with its predecessor in the
-    // sorted list: a write goes to a position below the one being read, so
-    // that predecessor is still in place when it is compared.
-    int nKept = 0;
-    for (int j = 0; j < nPrs; ++j) {
-        if (j == 0 || A[j] > A[j - 1] || B[j] > B[j - 1]) {
-            const int a = A[j], b = B[j];
-            A[nKept] = a;
-            B[nKept] = b;
-            nKept++;
-        }
-    }
-    nRun = f_FindEquEdg(A, nKept, E);
-    if (bDISP >= lv - 1) printf("#prs unique %d ", nKept);
-    // Every provisional label owns its pair (label, 0): run k holds label k + 1.
-    u_Assert(nRun == W->nCan, "nRun==nCan");
-
-    if (bDISP >= lv) printf("\n\tDisjoints on %d can...", W->nCan);
-    int* Q = u_AllocArr<int>(nKept, "f_BWcoco");
-    int* runEnd = u_AllocArr<int>((long)nRun, "f_BWcoco");
-    for (int k = 0; k < nRun; ++k) runEnd[k] = E[k + 1];
-    int nCC = 0;
-    for (int p = 1; p <= W->nCan; ++p) {
-        if (fin[p] != 0) continue;
-        fin[p] = ++nCC;
-        int nQ = 0;
-        for (int j = E[p - 1]; j < runEnd[p - 1]; ++j)
-            if (B[j] > 0) Q[nQ++] = B[j];
-        for (int i = 0; i < nQ; ++i) {
-            const int q = Q[i];
-            if (fin[q] != 0) continue;
-            fin[q] = nCC;
-            if (q > p) {
-                for (int j = E[q - 1]; j < runEnd[q - 1]; ++j)
-                    if (B[j] > 0) Q[nQ++] = B[j];
-                runEnd[q - 1] = E[q - 1];  // followed once: the run is emptied
-            }
-        }
-    }
-    free(runEnd);
-    free(Q);
-    free(E);
-    if (bDISP >= lv - 1) printf("#CC %d ", nCC);
-    return nCC;
-}
-
 // Pass 2 with the stop code of the caller (1 for V2, 255 for the pass function).
 int Pass2(uint8_t* map, const int* fin, int* MapLab, const stuCoCo& W, int* IxON, int* LabON,
           int code) {
@@ -262,9 +177,95 @@ int Pass2(uint8_t* map, const int* fin, int* MapLab, const stuCoCo& W, int* IxON
     return n;
 }
 
+// Union-find over provisional labels: every set's root is its smallest label,
+// so numbering the roots in increasing order numbers the components in the
+// raster order of their first pixels.
+inline int Root(int* up, int p) {
+    int r = p;
+    while (up[r] != r) r = up[r];
+    while (up[p] != r) {  // path compression
+        const int q = up[p];
+        up[p] = r;
+        p = q;
+    }
+    return r;
+}
+
+inline void Unite(int* up, int a, int b) {
+    a = Root(up, a);
+    b = Root(up, b);
+    if (a < b) up[b] = a;
+    else if (b < a) up[a] = b;
+}
+
+// Pass 1 of the labelling with the label pairs joined at once instead of
+// listed: provisional labels into MapLab, their sets into up (room for one
+// label per pixel). The pairs are still counted, so a map that would need more
+// than W->nAllPrs of them stops exactly where the listing pass stops.
+void Pass1Join(uint8_t* map, int* MapLab, stuCoCo* W, prmCoCo P, int* up) {
+    const int R = W->szM[0], C = W->szM[1];
+    W->nON = 0;
+    W->nCan = 0;
+    W->nPrs = 0;
+    for (int r = 1; r < R - 1; ++r) {
+        for (int c = 1; c < C - 1; ++c) {
+            const size_t ix = (size_t)r * C + c;
+            if (map[ix] == 0) {
+                MapLab[ix] = 0;
+                continue;
+            }
+            W->nON++;
+            const size_t nw = ix - C - 1, no = ix - C, ne = ix - C + 1, we = ix - 1;
+            if (map[nw] == 0 && map[no] == 0 && map[ne] == 0 && map[we] == 0) {
+                const size_t sw = ix + C - 1, so = ix + C, se = ix + C + 1, ea = ix + 1;
+                if (P.bOmit1pix > 0 && map[sw] == 0 && map[so] == 0 && map[se] == 0 &&
+                    map[ea] == 0) {
+                    W->nON--;
+                    map[ix] = 0;
+                    MapLab[ix] = 0;
+                    continue;
+                }
+                if (W->nPrs + 1 > W->nAllPrs) StopPairs(W->nPrs + 1, W->nAllPrs);
+                W->nPrs++;
+                W->nCan++;
+                up[W->nCan] = W->nCan;
+                MapLab[ix] = W->nCan;
+                continue;
+            }
+            int L[3], nL = 0;
+            SetInsert(L, &nL, MapLab[nw]);
+            SetInsert(L, &nL, MapLab[no]);
+            SetInsert(L, &nL, MapLab[ne]);
+            SetInsert(L, &nL, MapLab[we]);
+            MapLab[ix] = L[0];
+            for (int k = 1; k < nL; ++k) {
+                if (W->nPrs + 1 > W->nAllPrs) StopPairs(W->nPrs + 1, W->nAllPrs);
+                if (W->nPrs + 2 > W->nAllPrs) StopPairs(W->nPrs + 2, W->nAllPrs);
+                W->nPrs += 2;
+                Unite(up, L[0], L[k]);
+            }
+        }
+    }
+}
+
+// The count of distinct label pairs the listing pass gives on this map, for
+// the progress text only (it lists the pairs again). Pixels that pass 1
+// removed are isolated, so their clearing changes no pair.
+int UniquePairs(uint8_t* map, const stuCoCo& W, prmCoCo P) {
+    stuCoCo L = W;
+    std::vector<int> A((size_t)W.nPrs), B((size_t)W.nPrs), lab((size_t)W.szM[0] * W.szM[1], 0);
+    L.nAllPrs = W.nPrs;
+    L.PrsA = A.data();
+    L.PrsB = B.data();
+    f_BWcocoPass1(map, lab.data(), &L, P);
+    std::vector<std::pair<int, int>> prs((size_t)L.nPrs);
+    for (int j = 0; j < L.nPrs; ++j) prs[(size_t)j] = {A[(size_t)j], B[(size_t)j]};
+    std::sort(prs.begin(), prs.end());
+    return (int)(std::unique(prs.begin(), prs.end()) - prs.begin());
+}
+
 // The whole labelling; lv is the display level of V2's level-3 messages.
-void Label(uint8_t* map, cocoDet* S, prmCoCo P, const char* name, int maxBubble, int lv,
-           int pass2Code) {
+void Label(uint8_t* map, cocoDet* S, prmCoCo P, const char* name, int lv, int pass2Code) {
     const clock_t t0 = clock();
     const int R = S->szM[0], C = S->szM[1];
     u_Check(R >= 0 && C >= 0 && (long long)R * C <= S->nAll,
@@ -279,14 +280,22 @@ void Label(uint8_t* map, cocoDet* S, prmCoCo P, const char* name, int maxBubble,
     const long room = lroundf(1.5f * (float)R * (float)C);
     u_Check(room <= INT32_MAX, "%s: map [%d %d] too large for the pair lists\n", name, R, C);
     W.nAllPrs = (int)room;
-    W.PrsA = u_AllocArr<int>(W.nAllPrs, "f_BWcoco");
-    W.PrsB = u_AllocArr<int>(W.nAllPrs, "f_BWcoco");
+    // A new label needs an ON pixel, so one slot per pixel (and slot 0) is room
+    // enough. Every slot read is set when its label is made.
+    int* up = u_AllocArrUninit<int>((long)R * C + 1, "f_BWcoco");
     if (bDISP >= 3) printf("1st pass...");
-    f_BWcocoPass1(map, S->MapLab, &W, P);
+    Pass1Join(map, S->MapLab, &W, P, up);
     if (bDISP >= lv + 1) printf("cON %d  cCan %d  cPrs %d \n", W.nON, W.nCan, W.nPrs);
 
-    int* fin = u_AllocArr<int>((long)W.nCan + 1, "f_BWcoco");
-    const int nCC = Resolve(&W, fin, maxBubble, lv + 1);
+    // A label's parent is never above it, so one pass in increasing order
+    // points every label at its root; a second one numbers the roots and gives
+    // each label its root's number in the same slots (fin).
+    for (int p = 1; p <= W.nCan; ++p) up[p] = up[up[p]];
+    int* fin = up;
+    int nCC = 0;
+    fin[0] = 0;
+    for (int p = 1; p <= W.nCan; ++p) fin[p] = up[p] == p ? ++nCC : fin[up[p]];
+    if (bDISP >= lv) printf("#prs unique %d #CC %d ", UniquePairs(map, W, P), nCC);
     S->nCC = nCC;
     S->nON = W.nON;
     const long nPix = (long)R * C;
@@ -295,18 +304,16 @@ void Label(uint8_t* map, cocoDet* S, prmCoCo P, const char* name, int maxBubble,
     if (bDISP >= lv + 1) printf("\t2nd pass...");
     Pass2(map, fin, S->MapLab, W, S->IxON, S->LabON, pass2Code);
     if (bDISP >= lv + 2) printf("Free...");
-    free(fin);
-    free(W.PrsB);
-    free(W.PrsA);
+    free(up);
     if (bDISP >= lv + 1) DispDur(t0);
     if (bDISP >= lv) printf("done.\n");
 }
 
 }  // namespace
 
-void f_BWcocoV2(uint8_t* map, cocoDet* S, prmCoCo P) { Label(map, S, P, "f_BWcocoV2", 6, 3, 1); }
+void f_BWcocoV2(uint8_t* map, cocoDet* S, prmCoCo P) { Label(map, S, P, "f_BWcocoV2", 3, 1); }
 
-void f_BWcocoV3(uint8_t* map, cocoDet* S, prmCoCo P) { Label(map, S, P, "f_BWcocoV3", 9, 2, 255); }
+void f_BWcocoV3(uint8_t* map, cocoDet* S, prmCoCo P) { Label(map, S, P, "f_BWcocoV3", 2, 255); }
 
 int f_BWcocoPass2(uint8_t* map, int* fin, int* MapLab, stuCoCo W, int* IxON, int* LabON) {
     return Pass2(map, fin, MapLab, W, IxON, LabON, 255);

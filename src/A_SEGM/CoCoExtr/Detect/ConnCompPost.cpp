@@ -1,6 +1,7 @@
 // Component lists, areas, coverage, colours and concatenation.
 #include "A_SEGM/CoCoExtr/Detect/ConnCompPost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,23 +62,56 @@ void f_BWcocoULC(cocoDet* S) {
 
 // ---------------------------------------------------------------- pixel lists
 
-void f_BWcocoRegIx(cocoDet* S) {
-    if (bDISP >= 3) printf("f_BWcocoRegIx...");
-    const int n = S->nON;
-    sortInt* P = u_AllocArr<sortInt>(n, "f_BWcocoRegIx");
-    int* ix = u_AllocArr<int>(n, "f_BWcocoRegIx");
-    for (int j = 0; j < n; ++j) {
-        P[j].val = S->LabON[j];
-        P[j].ix = j;
-    }
-    qsort(P, (size_t)n, sizeof(sortInt), f_SortcAscI);
-    for (int j = 0; j < n; ++j) {
-        S->LabON[j] = P[j].val;
-        ix[j] = S->IxON[P[j].ix];
+namespace {
+
+// Orders the pixel lists by label, keeping the raster order within a label
+// (a stable counting sort: the same order on every system). Labels outside
+// 1..nCC, which the labelling never gives, are ordered by a stable sort.
+void SortByLabel(cocoDet* S) {
+    const int n = S->nON, nCC = S->nCC;
+    int* lab = S->LabON;
+    bool inRange = nCC > 0;
+    for (int j = 0; j < n && inRange; ++j) inRange = lab[j] >= 1 && lab[j] <= nCC;
+    int* ix = u_AllocArrUninit<int>(n, "f_BWcocoRegIx");
+    if (inRange) {
+        int* start = u_AllocArr<int>((long)nCC + 1, "f_BWcocoRegIx");
+        for (int j = 0; j < n; ++j) start[lab[j]]++;  // start[l]: count of label l
+        int sum = 0;
+        for (int l = 1; l <= nCC; ++l) {
+            const int c = start[l];
+            start[l] = sum;
+            sum += c;
+        }
+        for (int j = 0; j < n; ++j) ix[start[lab[j]]++] = S->IxON[j];
+        // start[l] is now the end of label l's run: the labels are rewritten
+        // run by run.
+        int j = 0;
+        for (int l = 1; l <= nCC; ++l)
+            for (; j < start[l]; ++j) lab[j] = l;
+        free(start);
+    } else {
+        sortInt* P = u_AllocArrUninit<sortInt>(n, "f_BWcocoRegIx");
+        for (int j = 0; j < n; ++j) {
+            P[j].val = lab[j];
+            P[j].ix = j;
+        }
+        std::stable_sort(P, P + n, [](const sortInt& a, const sortInt& b) { return a.val < b.val; });
+        for (int j = 0; j < n; ++j) {
+            lab[j] = P[j].val;
+            ix[j] = S->IxON[P[j].ix];
+        }
+        free(P);
     }
     for (int j = 0; j < n; ++j) S->IxON[j] = ix[j];
     free(ix);
-    free(P);
+}
+
+}  // namespace
+
+void f_BWcocoRegIx(cocoDet* S) {
+    if (bDISP >= 3) printf("f_BWcocoRegIx...");
+    const int n = S->nON;
+    SortByLabel(S);
     const int nRun = f_FindEquEdg(S->LabON, n, S->Anf);
     if (nRun != S->nCC) {
         printf("WWWWWWarning: # of components not same %d<>%d  \n", nRun, S->nCC);
