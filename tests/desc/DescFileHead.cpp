@@ -151,7 +151,7 @@ TEST(DescFileHeadDeath, RefusalsNameTheFileAndTheCause) {
     struct Case {
         std::string path, msg;
     } cases[] = {
-        {fold, "^r_DescFileHead: .*headfold is a folder, not a descriptor file\n$"},
+        {fold, "^.*headfold is not a regular file \\(a folder\\); refused.\n$"},
         {empty, "^r_DescFileHead: .*empty.dsc is empty: not a descriptor file\n$"},
         {cut, "^r_DescFileHead: .*cut.dsc ends after 20 bytes, inside the descriptor file head of "
               "26: not a descriptor file\n$"},

@@ -393,7 +393,7 @@ TEST_F(ListFile, CheckFlagRequiresEveryFile) {
     std::string fold = kt::TempPath("listfold");
     ASSERT_EQ(system(("mkdir -p '" + fold + "'").c_str()), 0);
     EXPECT_STOP(l_ListFinasToGLB(fold.c_str(), 0), 1,
-                "^l_ListFinasToGLB: could not read .*listfold: Is a directory\n$");
+                "^.*listfold is not a regular file \\(a folder\\); refused.\n$");
 }
 
 TEST_F(ListFile, LongNames) {

@@ -279,12 +279,12 @@ TEST(Sembrin, WrongFilesNamed) {
         const char* args;
         const char* out;
     } cases[] = {
-        {"a.dsc Mes", "r_DescFileHead: Mes is a folder, not a descriptor file\n"},
+        {"a.dsc Mes", "Mes is not a regular file (a folder); refused.\n"},
         {"empty.dsc a.dsc", "r_DescFileHead: empty.dsc is empty: not a descriptor file\n"},
         {"a.dsc img.png",
          "r_DescFileHead: header incorrect somehow. Perhaps wrong file passed\n"
          "r_DescFileHead: img.png is a PNG image, not a descriptor file\n"},
-        {"a.dsc a.dsc PrmMtchDir", "LoadPrmDmtcFromFile: PrmMtchDir is a folder, not a parameter file\n"},
+        {"a.dsc a.dsc PrmMtchDir", "PrmMtchDir is not a regular file (a folder); refused.\n"},
         // The last line is read although no line end follows it.
         {"a.dsc a.dsc PrmMtchLast.txt",
          "u_DmtcPrmSscanf: parameter line num 1 of PrmMtchLast.txt: Cnt.disMax = 0 refused, the "

@@ -160,7 +160,7 @@ TEST(DmtcPrmFileDeath, FileFaults) {
     std::string fold = kt::TempPath("PrmMtchFold");
     ASSERT_EQ(system(("mkdir -p '" + fold + "'").c_str()), 0);
     EXPECT_STOP(LoadPrmDmtcFromFile(fold.c_str(), &M.Lev), 1,
-                "^LoadPrmDmtcFromFile: .*PrmMtchFold is a folder, not a parameter file\n$");
+                "^.*PrmMtchFold is not a regular file \\(a folder\\); refused.\n$");
     std::string many;
     for (int i = 0; i < 256; ++i) many += "# remark\n";
     EXPECT_STOP(Load(many, &M.Lev), 1,

@@ -181,12 +181,7 @@ bool lastLineOpen(const char* path) {
 
 void LoadPrmDmtcFromFile(const char* path, prmDVEClev* L) {
     int n = f_FileTxtLineCount(path);
-    if (n < 0) {
-        struct stat st;
-        if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
-            u_Stop("LoadPrmDmtcFromFile: %s is a folder, not a parameter file\n", path);
-        u_Stop("LoadPrmDmtcFromFile: could not read the parameter file %s\n", path);
-    }
+    if (n < 0) u_Stop("LoadPrmDmtcFromFile: could not read the parameter file %s\n", path);
     if (lastLineOpen(path)) ++n;
     if (n > kPageLines)
         u_Stop("LoadPrmDmtcFromFile: %s holds %d lines, more than the %d a parameter file may "

@@ -137,7 +137,6 @@ void r_DescFileHead(FILE* f, fhedDesc* H, const char* path) {
     if (got < sizeof b) {
         int err = ferror(f) ? (errno ? errno : EIO) : 0;
         fclose(f);
-        if (err == EISDIR) u_Stop("r_DescFileHead: %s is a folder, not a descriptor file\n", path);
         if (err) u_Stop("r_DescFileHead: cannot read %s: %s\n", path, strerror(err));
         if (got == 0 && at == 0)
             u_Stop("r_DescFileHead: %s is empty: not a descriptor file\n", path);
