@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "A_ANF/PPP/Disp.h"
 #include "E_DESC/Anf/DescBinNum.h"
@@ -32,8 +34,9 @@ struct XtrRun {
     std::unique_ptr<gxyDESC> G = std::make_unique<gxyDESC>();
     std::string out;
 
-    XtrRun(int rows, int cols, int disp) {
-        img = kt_scene::Scene(rows, cols, 7, 9);
+    XtrRun(int rows, int cols, int disp) : XtrRun(kt_scene::Scene(rows, cols, 7, 9), rows, cols, disp) {}
+    XtrRun(std::vector<uint8_t> rgb, int rows, int cols, int disp) {
+        img = std::move(rgb);
         A.nLev = 3;
         A.szI[0] = rows;
         A.szI[1] = cols;
@@ -95,10 +98,52 @@ TEST(DescXtr, FillsEveryTypeAndTheDepth) {
     EXPECT_GT(G.ABS.SKL.ntCnt, 0);
     EXPECT_GT(G.ABS.RSG.ntRsg, 0);
     EXPECT_GT(G.ABS.SHP.ntShp, 0);
-    EXPECT_GE(G.ABS.TTRG.ntTtg, 0);
-    EXPECT_GE(G.ABS.BNDG.ntBnd, 0);
     EXPECT_EQ(r.G->FLL.CVP.bSmo, 1);
     EXPECT_EQ(r.F->WLK.bWalked, 1);
+}
+
+// A black rectangle on white (and white on black): on level 0 the tree splits
+// it off as a fleck, and it yields a boundary, a radial signature and arcs or
+// straights along its sides.
+TEST(DescXtr, RectangleOnContrastingGroundIsARegion) {
+    const int n = 256;
+    for (const uint8_t ink : {0, 255}) {
+        SCOPED_TRACE(ink);
+        std::vector<uint8_t> img(3 * n * n, (uint8_t)(255 - ink));
+        for (int r = 80; r < 176; r++)
+            for (int c = 64; c < 192; c++) kt_scene::Put(img, n, r, c, {ink, ink, ink});
+        XtrRun x(img, n, n, 0);
+        // Background and rectangle: two flecks at depth 1, the rectangle's
+        // interior rows 81..174 x columns 65..190.
+        const flkUNIV& U = x.F->FLK.univ;
+        ASSERT_EQ(U.NReg[0][0], 2);
+        const rccBbox& B = U.Bbox[0][0];
+        int rect = -1;
+        for (int k = 0; k < 2; k++)
+            if (B.Top[k] == 81 && B.Bot[k] == 174 && B.Lef[k] == 65 && B.Rit[k] == 190) rect = k;
+        EXPECT_GE(rect, 0);
+        EXPECT_GT(x.F->BON.Nbon[0], 0);
+        EXPECT_GT(x.G->ABS.RSG.Nrsg[0], 0);
+        EXPECT_GT(x.G->FLL.CVP.AStr[0].ntStr + x.G->FLL.CVP.AArc[0].ntArc, 0);
+    }
+}
+
+// A hatch (lines 2 pixels wide, 8 apart) yields bundles of its parallel
+// contours, dark blocks beside it four-cornered figures: a driver that
+// skipped either step fails here.
+TEST(DescXtr, HatchYieldsBundlesAndBlocksFigures) {
+    const int rows = 96, cols = 128;
+    XtrRun r(kt_scene::HatchAndBlocks(rows, cols), rows, cols, 0);
+    const spcDESCAbs& X = r.G->ABS;
+    int nBnd = 0, nTtg = 0;
+    for (int l = 0; l < r.A.nLev; l++) {
+        nBnd += X.BNDG.AAtt[l].nBnd;
+        nTtg += X.TTRG.ATtg[l].nTtg;
+    }
+    EXPECT_GT(nBnd, 0);
+    EXPECT_EQ(nBnd, X.BNDG.ntBnd);
+    EXPECT_GT(nTtg, 0);
+    EXPECT_EQ(nTtg, X.TTRG.ntTtg);
 }
 
 // Every scaffold straight and arc is one of the full partition of its level,

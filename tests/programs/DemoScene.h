@@ -78,4 +78,21 @@ inline std::vector<uint8_t> Moved(const std::vector<uint8_t>& img, int rows, int
     return out;
 }
 
+// A hatch of dark horizontal lines 2 pixels wide, 8 apart, on a light ground
+// over the top half (its parallel contours make bundles), and three dark
+// blocks on the light ground in the bottom half (four-cornered figures).
+inline std::vector<uint8_t> HatchAndBlocks(int rows, int cols) {
+    std::vector<uint8_t> img(3 * (size_t)rows * cols);
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++) {
+            bool ink = r < rows / 2 ? r % 8 < 2 : false;
+            for (int q = 0; q < 3; q++)
+                ink = ink || (r >= rows / 2 + 8 && r < rows - 8 && c >= 8 + q * cols / 3 &&
+                              c < (q + 1) * cols / 3 - 8);
+            const uint8_t g = ink ? 30 : 220;
+            Put(img, cols, r, c, Rgb{g, g, g});
+        }
+    return img;
+}
+
 }  // namespace kt_scene

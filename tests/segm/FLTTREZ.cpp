@@ -1,4 +1,5 @@
-// Fleck threshold tree: a hand-worked two-tone map, the threshold strategies,
+// Fleck threshold tree: a hand-worked two-tone map, regions of one grey value
+// on a contrasting background, the threshold strategies,
 // the nesting properties on random three-valued maps, capacity and count
 // checks, the one-level drivers and the parameter helpers.
 #include "A_SEGM/FleckHist/Tree/FLTTREZ.h"
@@ -56,11 +57,13 @@ std::vector<uint8_t> TwoTone() {
     return m;
 }
 
-// 16 x 16: rows 0..7 grey 20, rows 8..11 grey 40, rows 12..15 grey 60: two
+// 16 x 16: rows 0..3 grey 20, rows 4..7 grey 40, rows 8..15 grey 60: two
 // rising and two falling runs, so the peak analysis yields its thresholds.
+// Otsu gives 40 (only 60 lies above it); the valley threshold 21 also puts
+// 40 on the upper side.
 std::vector<uint8_t> ThreeBands() {
     std::vector<uint8_t> m(256);
-    for (int i = 0; i < 256; ++i) m[i] = i < 128 ? 20 : i < 192 ? 40 : 60;
+    for (int i = 0; i < 256; ++i) m[i] = i < 64 ? 20 : i < 128 ? 40 : 60;
     return m;
 }
 
@@ -83,9 +86,12 @@ int Otsu(const std::vector<uint8_t>& img) {
     return f_GlobThrOtsu(h, (int)img.size());
 }
 
-std::vector<uint8_t> Thresholded(const std::vector<uint8_t>& img, int t) {
+// Class map of depth 1: above an Otsu threshold (the last value of the lower
+// class), at or above a valley or two-peak threshold.
+std::vector<uint8_t> Thresholded(const std::vector<uint8_t>& img, int t, bool otsu) {
     std::vector<uint8_t> m(img.size());
-    for (size_t i = 0; i < img.size(); ++i) m[i] = img[i] >= (uint8_t)t ? 1 : 0;
+    for (size_t i = 0; i < img.size(); ++i)
+        m[i] = (otsu ? img[i] > (uint8_t)t : img[i] >= (uint8_t)t) ? 1 : 0;
     return m;
 }
 
@@ -93,50 +99,137 @@ std::vector<uint8_t> Thresholded(const std::vector<uint8_t>& img, int t) {
 
 // ---------------------------------------------------------------- hand-worked map
 
-TEST(FleckTree, TwoToneMapWithOtsuQuirk) {
+// Otsu gives 10, the last value of the lower class: the dark half is class
+// 0, the bright half class 1, and each yields a fleck of its interior (rows
+// 1..6, two columns each: the columns where the halves meet belong to none).
+TEST(FleckTree, TwoToneMapSplitsIntoBothHalves) {
     Tree T(8, 8, 2, 6);
     T.Run(TwoTone());
     EXPECT_EQ(T.W.ixMin, 10);
     EXPECT_EQ(T.W.menG, 105);
     EXPECT_EQ(T.W.ixMax, 200);
-    // Otsu returns 10, and values at or above it are ON: one class only, so
-    // depth 1 is the whole interior.
-    ASSERT_EQ(T.C[0].nCC, 1);
-    EXPECT_EQ(T.C[0].nON, 36);
-    EXPECT_FLOAT_EQ(T.C[0].fracON, 0.5625f);
-    EXPECT_EQ(T.H[0].ThrOts[0], 10);
-    EXPECT_EQ(T.H[0].nProc, 1);
-    ASSERT_EQ(T.C[1].nCC, 1);
-    EXPECT_EQ(T.C[1].nON, 16);
-    for (int j = 0; j < 16; ++j) {
-        const int p = T.C[1].IxON[j];
-        EXPECT_TRUE(p / 8 >= 2 && p / 8 <= 5 && p % 8 >= 2 && p % 8 <= 5) << p;
+    ASSERT_EQ(T.C[0].nCC, 2);
+    EXPECT_EQ(T.C[0].nON, 24);
+    EXPECT_FLOAT_EQ(T.C[0].fracON, 0.375f);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(T.C[0].Anf[k + 1] - T.C[0].Anf[k], 12) << k;
+        for (int j = T.C[0].Anf[k]; j < T.C[0].Anf[k + 1]; ++j) {
+            const int p = T.C[0].IxON[j], r = p / 8, c = p % 8;
+            EXPECT_TRUE(r >= 1 && r <= 6) << p;
+            // Raster order: the dark half's fleck comes first.
+            EXPECT_TRUE(k == 0 ? (c == 1 || c == 2) : (c == 5 || c == 6)) << k << " " << p;
+        }
+        // A fleck of one grey value: Otsu finds no split and gives 0.
+        EXPECT_EQ(T.H[0].ThrOts[k], 0) << k;
     }
-    EXPECT_EQ(T.H[1].ThrOts[0], 10);
-    EXPECT_EQ(T.W.Nflk[0], 1);
-    EXPECT_EQ(T.W.Nflk[1], 1);
+    EXPECT_EQ(T.H[0].nProc, 2);
+    // One value per fleck, all above 0: class 1 throughout, and a strip two
+    // pixels wide has no interior.
+    EXPECT_EQ(T.C[1].nCC, 0);
+    EXPECT_EQ(T.W.Nflk[0], 2);
+    EXPECT_EQ(T.W.Nflk[1], 0);
     EXPECT_EQ(T.W.ntFlk, 2);
     EXPECT_GE(T.W.durMs, 0);
+}
+
+// A region of one grey value on a contrasting background is split off,
+// whichever is darker; at the deeper depth a fleck's lowest values (its
+// Otsu threshold included) form class 2.
+TEST(FleckTree, RegionOfOneGreyOnContrastingBackground) {
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark square" : "bright square");
+        std::vector<uint8_t> img(24 * 24, dark ? 230 : 20);
+        for (int r = 6; r < 18; ++r)
+            for (int c = 6; c < 18; ++c) img[r * 24 + c] = dark ? 20 : 230;
+        Tree T(24, 24, 2, 6);
+        T.Run(img);
+        ASSERT_EQ(T.C[0].nCC, 2);
+        // The square's fleck: its 10 x 10 interior.
+        int sq = -1;
+        for (int k = 0; k < 2; ++k)
+            if (T.C[0].Anf[k + 1] - T.C[0].Anf[k] == 100) sq = k;
+        ASSERT_GE(sq, 0);
+        for (int j = T.C[0].Anf[sq]; j < T.C[0].Anf[sq + 1]; ++j) {
+            const int p = T.C[0].IxON[j], r = p / 24, c = p % 24;
+            EXPECT_TRUE(r >= 7 && r <= 16 && c >= 7 && c <= 16) << p;
+        }
+    }
+    // Deeper: a fleck of values 40 and 90 splits at its threshold 40, and the
+    // pixels of value 40 are class 2.
+    std::vector<uint8_t> img(16 * 16, 200);
+    for (int r = 2; r < 14; ++r)
+        for (int c = 2; c < 14; ++c) img[r * 16 + c] = c < 8 ? 40 : 90;
+    Tree T(16, 16, 2, 6);
+    T.Run(img);
+    int k90 = -1;
+    for (int k = 0; k < T.C[0].nCC; ++k)
+        if (img[T.C[0].IxON[T.C[0].Anf[k]]] != 200) k90 = k;
+    ASSERT_GE(k90, 0);
+    ASSERT_EQ(T.H[0].ThrOts[k90], 40);
+    ff_FlkThrs(img.data(), T.sz, T.C[0], T.H[0], &T.W);
+    for (int j = T.C[0].Anf[k90]; j < T.C[0].Anf[k90 + 1]; ++j) {
+        const int p = T.C[0].IxON[j];
+        EXPECT_EQ(T.W.mapCls[p], img[p] == 40 ? 2 : 1) << p;
+    }
+}
+
+// Four dark squares (grey 40, 24 x 24) on a background shaded from 120 at the
+// left to 220 at the right. Otsu puts the squares alone in the lower class
+// (40 is its last value), so depth 1 holds the four squares' interiors and
+// the background; deeper, each square stays one fleck (one grey value) and
+// the ramp splits in two, then four. The tonal mirror (255 - v: bright
+// squares on a darker ramp) gives the same counts.
+TEST(FleckTree, DarkSquaresOnShadedBackground) {
+    const int n = 128;
+    std::vector<uint8_t> img((size_t)n * n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) img[(size_t)r * n + c] = (uint8_t)(120 + 100 * c / (n - 1));
+    for (int q = 0; q < 4; ++q)
+        for (int r = 0; r < 24; ++r)
+            for (int c = 0; c < 24; ++c)
+                img[(size_t)(16 + 64 * (q / 2) + r) * n + 16 + 64 * (q % 2) + c] = 40;
+    for (const bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror ? "bright squares" : "dark squares");
+        std::vector<uint8_t> m = img;
+        if (mirror)
+            for (uint8_t& v : m) v = (uint8_t)(255 - v);
+        const uint8_t sq = mirror ? 215 : 40;
+        Tree T(n, n, 3, 6);
+        T.Run(m);
+        EXPECT_EQ(T.W.Nflk[0], 5);
+        EXPECT_EQ(T.W.Nflk[1], 6);
+        EXPECT_EQ(T.W.Nflk[2], 8);
+        // Each square is a fleck of its 22 x 22 interior, at every depth
+        // shrinking by one pixel a side.
+        for (int d = 0; d < 3; ++d) {
+            int squares = 0;
+            for (int k = 0; k < T.C[d].nCC; ++k)
+                squares += T.C[d].Anf[k + 1] - T.C[d].Anf[k] == (22 - 2 * d) * (22 - 2 * d) &&
+                           m[T.C[d].IxON[T.C[d].Anf[k]]] == sq;
+            EXPECT_EQ(squares, 4) << "depth " << d + 1;
+        }
+    }
 }
 
 TEST(FleckTree, DepthOneStillThresholdsLargeFlecks) {
     Tree T(8, 8, 1, 6);
     T.Run(TwoTone());
-    EXPECT_EQ(T.C[0].nCC, 1);
-    EXPECT_EQ(T.H[0].ThrOts[0], 10);
-    EXPECT_EQ(T.W.ntFlk, 1);
+    EXPECT_EQ(T.C[0].nCC, 2);
+    EXPECT_EQ(T.H[0].ThrOts[0], 0);
+    EXPECT_EQ(T.H[0].ThrOts[1], 0);
+    EXPECT_EQ(T.W.ntFlk, 2);
 }
 
 TEST(FleckTree, SmallFlecksEndTheirBranch) {
-    // minPixNode above the fleck's 36 pixels: no threshold, nothing deeper.
-    Tree T(8, 8, 2, 37);
+    // minPixNode above the flecks' 12 pixels: no threshold, nothing deeper.
+    Tree T(8, 8, 2, 13);
     T.Run(TwoTone());
     EXPECT_EQ(T.H[0].ThrOts[0], -1);
     EXPECT_EQ(T.H[0].Nrun[0], 0);
     EXPECT_EQ(T.H[0].Pkn[0], 0.0f);
     EXPECT_EQ(T.H[0].nProc, 0);
     EXPECT_EQ(T.C[1].nCC, 0);
-    EXPECT_EQ(T.W.ntFlk, 1);
+    EXPECT_EQ(T.W.ntFlk, 2);
 }
 
 // ---------------------------------------------------------------- strategies
@@ -147,7 +240,7 @@ TEST(FleckTree, StrategyOneFallsBackToOtsuOnOneFallingRun) {
     Tree A(8, 8, 1, 6, 0), B(8, 8, 1, 6, 1);
     A.Run(TwoTone());
     B.Run(TwoTone());
-    EXPECT_EQ(std::vector<uint8_t>(B.W.mapCls, B.W.mapCls + 64), Thresholded(TwoTone(), 10));
+    EXPECT_EQ(std::vector<uint8_t>(B.W.mapCls, B.W.mapCls + 64), Thresholded(TwoTone(), 10, true));
     EXPECT_EQ(B.C[0].nON, A.C[0].nON);
 }
 
@@ -157,13 +250,16 @@ TEST(FleckTree, StrategiesOneAndTwoUseThePeakThresholds) {
     const int otsu = Otsu(img);
     ASSERT_GE(Hc.thrMen, 0);
     ASSERT_GE(Hc.thrPkDp, 0);
+    EXPECT_EQ(otsu, 40);
+    EXPECT_EQ(Hc.thrMen, 21);
     // The fixture only shows the choice when the thresholds split differently.
-    ASSERT_NE(Thresholded(img, Hc.thrMen), Thresholded(img, otsu));
+    ASSERT_NE(Thresholded(img, Hc.thrMen, false), Thresholded(img, otsu, true));
+    ASSERT_NE(Thresholded(img, Hc.thrPkDp, false), Thresholded(img, otsu, true));
     for (int s = 1; s <= 2; ++s) {
         Tree T(16, 16, 1, 6, s);
         T.Run(img);
         const int t = s == 1 ? Hc.thrMen : Hc.thrPkDp;
-        EXPECT_EQ(std::vector<uint8_t>(T.W.mapCls, T.W.mapCls + 256), Thresholded(img, t))
+        EXPECT_EQ(std::vector<uint8_t>(T.W.mapCls, T.W.mapCls + 256), Thresholded(img, t, false))
             << "strategy " << s;
     }
 }
@@ -232,7 +328,7 @@ TEST(FleckTree, NestingOnRandomThreeValuedMaps) {
 TEST(FleckTree, MoreFlecksThanCharacteristicRecordsStop) {
     Tree T(8, 8, 1, 6);
     T.H[0].nAll = 0;
-    EXPECT_STOP(T.Run(TwoTone()), 1, "\\[ff_FlkHist\\] exceeds alloc 1 > 0");
+    EXPECT_STOP(T.Run(TwoTone()), 1, "\\[ff_FlkHist\\] exceeds alloc 2 > 0");
     T.H[0].nAll = 64 / 6;
 }
 
@@ -240,63 +336,85 @@ TEST(FleckTree, ClassMapCountMustMatchProcessed) {
     Tree T(8, 8, 1, 6);
     T.Run(TwoTone());
     histCharL H = T.H[0];
-    H.nProc = 2;
+    ASSERT_EQ(H.nProc, 2);
+    H.nProc = 3;
     EXPECT_ABORT(ff_FlkThrs(TwoTone().data(), T.sz, T.C[0], H, &T.W), "cProc==HztA.nProc");
     ff_FlkThrs(TwoTone().data(), T.sz, T.C[0], T.H[0], &T.W);
+    // Thresholds 0: every pixel of both flecks lies above, class 1.
     int ones = 0;
     for (int i = 0; i < 64; ++i) ones += T.W.mapCls[i] == 1;
-    EXPECT_EQ(ones, 36);
+    EXPECT_EQ(ones, 24);
 }
 
 // ---------------------------------------------------------------- one-level drivers
 
+// 12 x 12 (Steps): columns 0..3 grey 10 (the lower class at depth 1, Otsu
+// 10); columns 4..11 grey 200 on rows 0..5 and 220 on rows 6..11. Depth 1:
+// the dark fleck rows 1..10 x columns 1..2 and the bright one rows 1..10 x
+// columns 5..10. The bright fleck's Otsu threshold is 200, so at depth 2 its
+// 200 rows and its 220 rows are two flecks (rows 2..4 and 7..9, columns
+// 6..9); the dark strip is too narrow for an interior.
 TEST(FleckTreeLevel, BoxesBordersAndColours) {
-    const int sz[3] = {8, 8, 0};
+    const int sz[3] = {12, 12, 0};
     prmFlkm P;
     P.depth = 2;
     P.minPixNode = 6;
     flkTHR1LV T;
     m_FLKTHR1LV(&T, sz, P);
     EXPECT_EQ(T.rcc.nLev, 2);
-    EXPECT_EQ(T.hcl[1].nAll, 16);  // a quarter of the pixels
-    const std::vector<uint8_t> img = TwoTone();
+    EXPECT_EQ(T.hcl[1].nAll, 36);  // a quarter of the pixels
+    std::vector<uint8_t> img(144);
+    for (int i = 0; i < 144; ++i) img[i] = i % 12 < 4 ? 10 : i / 12 < 6 ? 200 : 220;
     FLT1LV(img.data(), P, &T);
     FLT1LVrcc(img.data(), sz, P, &T);
     const rccBbox& B0 = T.rcc.Bbox[0];
     const rccBbox& B1 = T.rcc.Bbox[1];
-    ASSERT_EQ(B0.nReg, 1);
-    EXPECT_EQ(B0.Top[0], 1);
-    EXPECT_EQ(B0.Rit[0], 6);
-    EXPECT_EQ(B0.Area[0], 36);
-    EXPECT_EQ(B0.Bord[0], 200);  // margin 1
-    ASSERT_EQ(B1.nReg, 1);
-    EXPECT_EQ(B1.Top[0], 2);
-    EXPECT_EQ(B1.Bot[0], 5);
-    EXPECT_EQ(B1.Bord[0], 200);  // margin 2
-    EXPECT_EQ(T.rcc.CoCo[1].OrdArea[0], 0);
+    struct Box {
+        int top, bot, lef, rit, area, bord;
+    };
+    const Box want0[2] = {{1, 10, 1, 2, 20, 103}, {1, 10, 5, 10, 60, 101}};  // margin 1
+    const Box want1[2] = {{2, 4, 6, 9, 12, 11}, {7, 9, 6, 9, 12, 12}};       // margin 2
+    ASSERT_EQ(B0.nReg, 2);
+    ASSERT_EQ(B1.nReg, 2);
+    for (int d = 0; d < 2; ++d)
+        for (int k = 0; k < 2; ++k) {
+            const rccBbox& B = d == 0 ? B0 : B1;
+            const Box& w = d == 0 ? want0[k] : want1[k];
+            EXPECT_EQ(B.Top[k], w.top) << d << " " << k;
+            EXPECT_EQ(B.Bot[k], w.bot) << d << " " << k;
+            EXPECT_EQ(B.Lef[k], w.lef) << d << " " << k;
+            EXPECT_EQ(B.Rit[k], w.rit) << d << " " << k;
+            EXPECT_EQ(B.Area[k], w.area) << d << " " << k;
+            EXPECT_EQ(B.Bord[k], w.bord) << d << " " << k;
+        }
+    EXPECT_EQ(T.hcl[0].ThrOts[0], 0);  // one grey value
+    EXPECT_EQ(T.hcl[0].ThrOts[1], 200);
+    EXPECT_EQ(T.rcc.CoCo[0].OrdArea[0], 1);
 
-    std::vector<uint8_t> rgb(64 * 3);
-    for (int i = 0; i < 64; ++i) {
+    std::vector<uint8_t> rgb(144 * 3);
+    for (int i = 0; i < 144; ++i) {
         rgb[3 * i] = img[i];
         rgb[3 * i + 1] = 0;
         rgb[3 * i + 2] = (uint8_t)(255 - img[i]);
     }
     FLT1LVcrm(rgb.data(), P, &T);
-    EXPECT_EQ(T.rcc.CoCo[0].BytCC[0], 105);
-    EXPECT_EQ(T.rcc.CoCo[0].BytCC[1], 0);
-    EXPECT_EQ(T.rcc.CoCo[0].BytCC[2], 150);
+    const uint8_t* Byt = T.rcc.CoCo[0].BytCC;
+    EXPECT_EQ(std::vector<int>(Byt, Byt + 6), (std::vector<int>{10, 0, 245, 210, 0, 45}));
+    EXPECT_EQ(T.rcc.CoCo[1].BytCC[0], 200);
+    EXPECT_EQ(T.rcc.CoCo[1].BytCC[3], 220);
 
     // The same tree through FLKTREG into a separate space.
     spcRCC R;
     m_RCCspcEss(&R, 2, sz);
     histCharL H[2];
-    m_HistMapSpc(H, 2, 10);
+    m_HistMapSpc(H, 2, 36);
     wkbFlkThr W;
     m_FlkThrWkb(&W, sz);
     FLKTREG(img.data(), sz, P, &W, &R, H);
-    EXPECT_EQ(R.Bbox[1].Lef[0], 2);
-    EXPECT_EQ(R.Bbox[1].Bord[0], 200);
-    EXPECT_EQ(H[0].ThrOts[0], 10);
+    ASSERT_EQ(R.Bbox[1].nReg, 2);
+    EXPECT_EQ(R.Bbox[1].Top[1], 7);
+    EXPECT_EQ(R.Bbox[1].Bord[1], 12);
+    EXPECT_EQ(H[0].ThrOts[1], 200);
     d_FlkThrWkb(W);
     d_HistMapSpc(H, 2);
     d_RCCspc(R);

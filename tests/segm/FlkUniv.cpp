@@ -15,8 +15,8 @@
 namespace {
 
 // A 64 x 64 pyramid of three levels. Level 0: grey 200, a dark square of grey
-// 10 over rows and columns 2..20, the outer frame grey 50 (it sets the
-// threshold at 50 but never belongs to a fleck). Levels 1 and 2 take every
+// 10 over rows and columns 2..20, the outer frame grey 210 (on the bright side
+// of the threshold 10, but never part of a fleck). Levels 1 and 2 take every
 // second pixel of the level below.
 struct Pyramid {
     dimImgSpc D;
@@ -30,7 +30,7 @@ struct Pyramid {
             for (int c = 0; c < 64; ++c) {
                 const bool frame = r == 0 || c == 0 || r == 63 || c == 63;
                 const bool dark = r >= 2 && r <= 20 && c >= 2 && c <= 20;
-                m[r * 64 + c] = frame ? 50 : dark ? 10 : 200;
+                m[r * 64 + c] = frame ? 210 : dark ? 10 : 200;
             }
         gry.push_back(m);
         for (int l = 1; l < D.nLev; ++l) {
@@ -93,8 +93,8 @@ TEST(FleckUniverse, ThreeLevelsDepthTwo) {
     ASSERT_EQ(U.nLev, 3);
     ASSERT_EQ(U.depth, 2);
     EXPECT_EQ(U.ixMin, 10);
-    EXPECT_EQ(U.menG, 174);  // (10 x 361 + 50 x 252 + 200 x 3483) / 4096
-    EXPECT_EQ(U.ixMax, 200);
+    EXPECT_EQ(U.menG, 183);  // (10 x 361 + 210 x 252 + 200 x 3483) / 4096
+    EXPECT_EQ(U.ixMax, 210);
 
     // Level 0, depth 1: a lone corner pixel at (1, 1), the bright surround and
     // the dark square's interior, in raster order of their first pixels.

@@ -53,16 +53,23 @@ void FLTTREZ(const uint8_t* img, const int* sz, prmFlkm P, wkbFlkThr* W, cocoDet
     W->menG = (uint8_t)Hc.men;
     W->ixMax = (uint8_t)Hc.ixMax;
 
+    // An Otsu threshold is the last grey value of the lower class, so the
+    // upper class starts above it. The valley (thrMen) and two-peak (thrPkDp)
+    // thresholds name the first value of the upper side and keep ">= t".
     int t = 0;
+    bool bOtsu = false;
     switch (P.thrStrgyD0) {
         case 0:
             t = f_GlobThrOtsu(h, n);
+            bOtsu = true;
             break;
         case 1:
-            t = Hc.thrMen >= 0 ? Hc.thrMen : f_GlobThrOtsu(h, n);
+            bOtsu = Hc.thrMen < 0;
+            t = bOtsu ? f_GlobThrOtsu(h, n) : Hc.thrMen;
             break;
         case 2:
-            t = Hc.thrPkDp >= 0 ? Hc.thrPkDp : f_GlobThrOtsu(h, n);
+            bOtsu = Hc.thrPkDp < 0;
+            t = bOtsu ? f_GlobThrOtsu(h, n) : Hc.thrPkDp;
             break;
         default:
             u_Stop("FLTTREZ: thrStrgyD0=%d not implemented\n", P.thrStrgyD0);
@@ -72,7 +79,11 @@ void FLTTREZ(const uint8_t* img, const int* sz, prmFlkm P, wkbFlkThr* W, cocoDet
         printf("thr = %d (menG %d)\n", thr, W->menG);
         DispHist(h, NBIN_HISTMAP, 4, "Ihst");
     }
-    f_MapThresU2U(img, n, thr, W->mapCls);
+    if (bOtsu) {
+        for (int i = 0; i < n; ++i) W->mapCls[i] = img[i] > thr ? 1 : 0;
+    } else {
+        f_MapThresU2U(img, n, thr, W->mapCls);
+    }
     // Both classes become flecks; where they meet and the frame belong to none.
     f_LabMxSegrIncl0(W->mapCls, sz, W->mapSeg);
     u_FlkLabel(W->mapSeg, &C[0], P.CoCo);
@@ -105,7 +116,8 @@ void ff_FlkThrs(const uint8_t* img, const int* sz, cocoDet C, histCharL H, wkbFl
         if (thr < 0) continue;
         for (int j = C.Anf[i]; j < C.Anf[i + 1]; ++j) {
             const int p = C.IxON[j];
-            W->mapCls[p] = img[p] < thr ? 2 : 1;
+            // The threshold is the fleck's last value of the lower class.
+            W->mapCls[p] = img[p] <= thr ? 2 : 1;
         }
         ++cProc;
     }

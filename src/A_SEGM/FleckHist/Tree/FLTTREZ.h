@@ -16,8 +16,9 @@
 // sz: rows, cols (and a third value); W's maps hold at least rows x cols.
 void FLTTREZ(const uint8_t* img, const int* sz, prmFlkm P, wkbFlkThr* W, cocoDet* C,
              histCharL* H);
-// Class map of the next depth into W->mapCls: 2 below the fleck's ThrOts,
-// 1 at or above it, 0 outside flecks with a threshold.
+// Class map of the next depth into W->mapCls: 2 at or below the fleck's
+// ThrOts (the last value of its lower class), 1 above it, 0 outside flecks
+// with a threshold.
 void ff_FlkThrs(const uint8_t* img, const int* sz, cocoDet C, histCharL H, wkbFlkThr* W);
 // Characteristics and Otsu threshold of every fleck of C into H; stops when C
 // has more flecks than H holds.
