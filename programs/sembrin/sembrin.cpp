@@ -76,13 +76,17 @@ void DispSembrinAdmin(const sembrinAdmin& S) {
         puts("Prms Mtch: no file provided");
 }
 
-// Loads one file of the pair; a focus file the space cannot hold ends the run.
-void loadSide(const dmtcVecFrmt& F, const char* path, dimArchit* A, spcDESCAbs* S) {
+// Allocates and loads one file of the pair: an image file's space grows to
+// what the file holds (as far as a space for its depth and architecture
+// would hold); a focus file the space cannot hold ends the run.
+void loadSide(const dmtcVecFrmt& F, const char* path, int depth, dimArchit* A, spcDESCAbs* S) {
     if (F.bImg) {
+        m_DESCabsFit(S, A->Spc, depth);
         imgZug Z;
-        li_Desc(A, S, &Z, path);
+        li_DescFit(A, S, &Z, path, A->Spc, depth);
         return;
     }
+    m_DESCabs(S, A->Spc, depth);
     focLoc L;
     l_FocVecToAbs(A, &L, S, path);
     if (S->ntDsc == -1) u_Stop("[main] %s not loaded. Aborted\n", path);
@@ -107,11 +111,9 @@ int main(int argc, char** argv) {
 
     // Each space is sized for the depth of the file it holds.
     spcDESCAbs S1, S2;
-    m_DESCabs(&S1, A1.Spc, F.hedA.depth);
-    m_DESCabs(&S2, A2.Spc, F.hedB.depth);
     bDISPload = 1;
-    loadSide(F, adm.fina1, &A1, &S1);
-    loadSide(F, adm.fina2, &A2, &S2);
+    loadSide(F, adm.fina1, F.hedA.depth, &A1, &S1);
+    loadSide(F, adm.fina2, F.hedB.depth, &A2, &S2);
 
     bDISP = 0;
     mtrDVEC M;

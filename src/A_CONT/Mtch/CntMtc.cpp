@@ -6,6 +6,7 @@
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "E_DESC/Mtch/MtchScan.h"
 
 namespace {
 
@@ -104,36 +105,22 @@ void f_CntMtcGen(attCnt A, attCnt B, prmCntMtc P, descNN* NN) {
     if (NN->nAll < nA) u_Stop("f_CntMtcGen #desc %d>#allocNN %d\n", nA, NN->nAll);
     if (nA == 0 || nB == 0) return;
     dispPosIfNegative(A, B);
-    for (int i = 0; i < nA; i++) {
-        float m = P.disMax;
-        int k = -1, h = 0;
-        for (int j = 0; j < nB; j++) {
-            float dV = std::fabs(A.Pos.V[i] - B.Pos.V[j]);
-            if (dV > P.tolPos) continue;
-            float dH = std::fabs(A.Pos.H[i] - B.Pos.H[j]);
-            if (dH > P.tolPos) continue;
-            float p = (dV * dV + dH * dH) * P.wPos;
-            if (p > m) continue;
-            float d = attTerm(A, i, B, j, P) + p + rgbTerm(A, i, B, j, P.wRgb);
-            if (d < m) {  // a NaN distance is never a new minimum
-                m = d;
-                k = j;
-            }
-            if (P.bFrq && d < P.tolMtc) h++;
-        }
-        u_AssertIn(!std::isinf(m), "f_CntMtcGen", "isinf(minD)==0");
-        NN->dis[i] = std::sqrt(m);
-        NN->ixNN[i] = k;
-        if (P.bFrq) NN->frq[i] = h;
-        // The neighbour's row exists only when there is one.
-        if (bDISP > 6 && k >= 0) {
-            printf("%2d ixNN=%3d ", i, k);
-            printf("len %1.3f  %1.3f | ", A.Les[i], B.Les[k]);
-            printf("str %1.3f  %1.3f | ", A.Str[i], B.Str[k]);
-            printf("ori %+1.3f  %+1.3f | ", A.Ori[i], B.Ori[k]);
-            printf("dis %1.3f\n", m);
-        }
-    }
+    mtchscan::ScanLev(nA, nB, &A.Pos, &B.Pos, P.disMax, P.tolPos, P.wPos, P.bFrq != 0, P.tolMtc, NN,
+            "f_CntMtcGen", "isinf(minD)==0",
+            [&](int i, int j, float p, float* d) {
+                *d = attTerm(A, i, B, j, P) + p + rgbTerm(A, i, B, j, P.wRgb);
+                return true;
+            },
+            [&](int i, int k, float m) {
+                // The neighbour's row exists only when there is one.
+                if (bDISP <= 6 || k < 0) return;
+                printf("%2d ixNN=%3d ", i, k);
+                printf("len %1.3f  %1.3f | ", A.Les[i], B.Les[k]);
+                printf("str %1.3f  %1.3f | ", A.Str[i], B.Str[k]);
+                printf("ori %+1.3f  %+1.3f | ", A.Ori[i], B.Ori[k]);
+                printf("dis %1.3f\n", m);
+            },
+            true);
 }
 
 void f_CntMtcNoP(attCnt A, attCnt B, prmCntMtc P, descNN* NN) {

@@ -1,6 +1,8 @@
 #include "E_DESC/Anf/DescSpc.h"
 
 #include <cstdio>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "A_ANF/Array/ArrayAnf.h"
@@ -21,6 +23,31 @@ void m_DESCabs(spcDESCAbs* S, dimImgSpc Dim, int depth) {
     m_TTRGspc(&S->TTRG, Dim, 0.05f);
     m_ShpGrp(&S->grp, S->SHP.AShp[0].nAll);
     S->nLev = (uint8_t)Dim.nLev;
+}
+
+// The formulas of m_CNTspc (share 0.2), m_RSGpyr, m_CVPspc, m_SHPspc,
+// m_BNDGpyr and m_TTRGspc (share 0.05), as m_DESCabs calls them.
+void u_DESCabsCap(descAbsCap* C, dimImgSpc Dim, int depth) {
+    u_Check(Dim.nLev > 0 && Dim.nLev <= NLEVS, "u_DESCabsCap: nLev %d outside 1..%d\n", Dim.nLev,
+            NLEVS);
+    C->nLev = Dim.nLev;
+    for (int l = 0; l < Dim.nLev; l++) {
+        int n = Dim.nPix[l];
+        C->cnt[l] = (int)lroundf((float)n * 0.2f);
+        int r = bMEMRED ? u_ImgAllocMemRed(n) : n;
+        long long rsg = (long long)depth * (r / 4);
+        C->rsg[l] = rsg < 24 ? 24 : (rsg > INT_MAX ? INT_MAX : (int)rsg);
+        C->cvp[l] = n / 12 < 200 ? 200 : n / 12;
+        C->shp[l] = n / 32 < 24 ? 24 : n / 32;
+        C->bnd[l] = n / 16;
+        C->ttg[l] = (int)lroundf((float)n * 0.05f);
+    }
+}
+
+void m_DESCabsFit(spcDESCAbs* S, dimImgSpc Dim, int depth) {
+    dimImgSpc D = Dim;
+    for (int l = 0; l < NLEVS; l++) D.nPix[l] = 0;
+    m_DESCabs(S, D, depth);
 }
 
 void d_DESCabs(spcDESCAbs S) {

@@ -91,8 +91,25 @@ struct flgDscxVol {
     uint8_t bVol = 0;
 };
 
+// Per level, the capacity m_DESCabs gives each member record for Dim and
+// depth (arcs and straights alike).
+struct descAbsCap {
+    int cnt[NLEVS] = {};
+    int rsg[NLEVS] = {};
+    int cvp[NLEVS] = {};
+    int shp[NLEVS] = {};
+    int bnd[NLEVS] = {};
+    int ttg[NLEVS] = {};
+    int nLev = 0;
+};
+
 // ---- allocate and free ----
 void m_DESCabs(spcDESCAbs* S, dimImgSpc Dim, int depth);
+void u_DESCabsCap(descAbsCap* C, dimImgSpc Dim, int depth);
+// A space for loading files: the levels of Dim, each record at the smallest
+// capacity m_DESCabs would give an image of no pixels; li_DescFit grows the
+// records a file needs. Freed by d_DESCabs.
+void m_DESCabsFit(spcDESCAbs* S, dimImgSpc Dim, int depth);
 void d_DESCabs(spcDESCAbs S);
 spcDESCFll* m_DESCfll(spcDESCFll* F, dimImgSpc Dim);
 void d_DESCfll(spcDESCFll F);

@@ -6,9 +6,11 @@
 // Also the mutual form (both directions at once, root distance per candidate)
 // and the small difference terms the types share. Internal to the matchers.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "A_ANF/Desc/DescAnf.h"
 #include "A_ANF/PPP/RawIO.h"
@@ -40,28 +42,190 @@ inline bool Window(const posArr& PA, int i, const posArr& PB, int j, float tolPo
     return !(*p > m);
 }
 
+// The plain pass of A's i over every B candidate in order: minimum *m (from
+// disMax), its first index *k (-1: none), hits *h.
+template <class Dist>
+void ScanAll(int i, int nB, const posArr* PA, const posArr* PB, float disMax, float tolPos,
+             float wPos, bool bFrq, float tolMtc, Dist& dist, float* m, int* k, int* h) {
+    *m = disMax;
+    *k = -1;
+    *h = 0;
+    for (int j = 0; j < nB; j++) {
+        float p = 0;
+        if (PA && !Window(*PA, i, *PB, j, tolPos, wPos, *m, &p)) continue;
+        float d;
+        if (!dist(i, j, p, &d)) continue;
+        if (d < *m) {
+            *m = d;
+            *k = j;
+        }
+        if (bFrq && d < tolMtc) (*h)++;
+    }
+}
+
+// ---- the pass over near candidates only ----
+// When every distance is at least its position term p, the pass above has a
+// closed form: its minimum is the smallest distance of all window candidates,
+// its index the first candidate of that distance, and a hit (distance under
+// tolMtc) is counted when the candidate's p does not exceed the smallest
+// distance of the candidates before it. No candidate whose p exceeds both the
+// minimum and tolMtc can change any of these, so only the candidates of p up
+// to that bound need a distance: they are found in a grid of B's positions,
+// ring by ring round A's cell while a ring can still hold one, and then
+// passed in index order exactly as above. Non-finite positions of B are
+// always candidates; an A of non-finite position takes the plain pass.
+struct nearCand {
+    int j;
+    float p;
+    float d;
+    bool ok;
+};
+
+struct nearGrid {
+    double v0 = 0, h0 = 0, cell = 1;
+    int gv = 0, gh = 0;
+    std::vector<int> start;  // gv x gh + 1 offsets into idx, cells row by row
+    std::vector<int> idx;    // B indices, ascending within each cell
+    std::vector<int> odd;    // B indices of non-finite positions
+    std::vector<nearCand> cand;
+};
+
+// Reused by every scan of the process.
+inline nearGrid& NearGrid() {
+    static nearGrid G;
+    return G;
+}
+
+inline int NearCell(double x, double x0, double cell, int n, int lo) {
+    double c = std::floor((x - x0) / cell);
+    if (!(c >= lo)) return lo;
+    if (c > n - 1) return n - 1;
+    return (int)c;
+}
+
+inline void NearBuild(const posArr& PB, int nB, nearGrid* G) {
+    double v0 = 0, v1 = 0, h0 = 0, h1 = 0;
+    int n = 0;
+    G->odd.clear();
+    for (int j = 0; j < nB; j++) {
+        float v = PB.V[j], h = PB.H[j];
+        if (!std::isfinite(v) || !std::isfinite(h)) {
+            G->odd.push_back(j);
+            continue;
+        }
+        if (n == 0 || v < v0) v0 = v;
+        if (n == 0 || v > v1) v1 = v;
+        if (n == 0 || h < h0) h0 = h;
+        if (n == 0 || h > h1) h1 = h;
+        n++;
+    }
+    int g = (int)std::sqrt(n / 2.0);
+    if (g < 1) g = 1;
+    double ext = v1 - v0 > h1 - h0 ? v1 - v0 : h1 - h0;
+    double cell = ext / g;
+    if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
+    G->v0 = v0;
+    G->h0 = h0;
+    G->cell = cell;
+    G->gv = NearCell(v1, v0, cell, g + 1, 0) + 1;
+    G->gh = NearCell(h1, h0, cell, g + 1, 0) + 1;
+    int nc = G->gv * G->gh;
+    G->start.assign(nc + 1, 0);
+    G->idx.resize(n);
+    for (int j = 0; j < nB; j++) {
+        float v = PB.V[j], h = PB.H[j];
+        if (!std::isfinite(v) || !std::isfinite(h)) continue;
+        G->start[NearCell(v, v0, cell, G->gv, 0) * G->gh + NearCell(h, h0, cell, G->gh, 0) + 1]++;
+    }
+    for (int c = 0; c < nc; c++) G->start[c + 1] += G->start[c];
+    std::vector<int> fill(G->start.begin(), G->start.end() - 1);
+    for (int j = 0; j < nB; j++) {
+        float v = PB.V[j], h = PB.H[j];
+        if (!std::isfinite(v) || !std::isfinite(h)) continue;
+        G->idx[fill[NearCell(v, v0, cell, G->gv, 0) * G->gh + NearCell(h, h0, cell, G->gh, 0)]++] = j;
+    }
+}
+
+// The pass of A's i over the near candidates; same results as ScanAll.
+template <class Dist>
+void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tolPos, float wPos,
+              bool bFrq, float tolMtc, Dist& dist, nearGrid* G, float* m, int* k, int* h) {
+    std::vector<nearCand>& C = G->cand;
+    C.clear();
+    float best = disMax;
+    const float inf = INFINITY;
+    auto limit = [&]() { return bFrq && tolMtc > best ? tolMtc : best; };
+    auto visit = [&](int j, bool always) {
+        float p = 0;
+        if (!Window(PA, i, PB, j, tolPos, wPos, inf, &p)) return;
+        if (!always && p > limit()) return;
+        nearCand c{j, p, 0, false};
+        c.ok = dist(i, j, p, &c.d);
+        if (c.ok && c.d < best) best = c.d;
+        C.push_back(c);
+    };
+    for (int j : G->odd) visit(j, true);
+    const int av = NearCell(PA.V[i], G->v0, G->cell, G->gv + 1, -1);
+    const int ah = NearCell(PA.H[i], G->h0, G->cell, G->gh + 1, -1);
+    int kMax = 0;
+    for (int e : {av, G->gv - 1 - av, ah, G->gh - 1 - ah})
+        if (e > kMax) kMax = e;
+    for (int r = 0; r <= kMax; r++) {
+        if (r >= 2) {
+            // Every point of ring r lies more than (r - 1) cells from A's
+            // point in one direction; the factor keeps the bound below any
+            // rounding of p.
+            double gap = (r - 1) * G->cell * (1 - 1e-5);
+            if (gap > tolPos) break;
+            if (gap * gap * wPos * (1 - 1e-5) > limit()) break;
+        }
+        for (int x = av - r; x <= av + r; x++) {
+            if (x < 0 || x >= G->gv) continue;
+            bool edge = x == av - r || x == av + r;
+            int step = edge ? 1 : 2 * r;
+            for (int y = ah - r; y <= ah + r; y += step) {
+                if (y >= 0 && y < G->gh) {
+                    int c = x * G->gh + y;
+                    for (int e = G->start[c]; e < G->start[c + 1]; e++) visit(G->idx[e], false);
+                }
+            }
+        }
+    }
+    std::sort(C.begin(), C.end(), [](const nearCand& a, const nearCand& b) { return a.j < b.j; });
+    *m = disMax;
+    *k = -1;
+    *h = 0;
+    for (const nearCand& c : C) {
+        if (c.p > *m || !c.ok) continue;
+        if (c.d < *m) {
+            *m = c.d;
+            *k = c.j;
+        }
+        if (bFrq && c.d < tolMtc) (*h)++;
+    }
+}
+
 // One-direction scan of nA x nB candidates into NN (arrays only). PA/PB null:
 // no window and no position term. dist(i, j, p, &d) returns false when a type
-// gate rejects the pair, else the squared distance including p. after(i, k, m)
-// runs once A's i is stored, with its neighbour k and squared minimum m.
+// gate rejects the pair, else the squared distance including p; it must not
+// have side effects. after(i, k, m) runs once A's i is stored, with its
+// neighbour k and squared minimum m. dGeP: every distance dist returns is at
+// least its p (all other terms are not negative), so the near pass may serve.
 template <class Dist, class After>
 void ScanLev(int nA, int nB, const posArr* PA, const posArr* PB, float disMax, float tolPos,
              float wPos, bool bFrq, float tolMtc, descNN* NN, const char* tag, const char* minText,
-             Dist dist, After after) {
+             Dist dist, After after, bool dGeP = false) {
+    bool near = dGeP && PA && nB >= 16 && wPos > 0 && std::isfinite(wPos) &&
+                !std::isnan(tolPos) && !std::isnan(disMax) && !(bFrq && std::isnan(tolMtc));
+    nearGrid* G = near ? &NearGrid() : nullptr;
+    if (near) NearBuild(*PB, nB, G);
     for (int i = 0; i < nA; i++) {
-        float m = disMax;
-        int k = -1, h = 0;
-        for (int j = 0; j < nB; j++) {
-            float p = 0;
-            if (PA && !Window(*PA, i, *PB, j, tolPos, wPos, m, &p)) continue;
-            float d;
-            if (!dist(i, j, p, &d)) continue;
-            if (d < m) {
-                m = d;
-                k = j;
-            }
-            if (bFrq && d < tolMtc) h++;
-        }
+        float m;
+        int k, h;
+        if (near && std::isfinite(PA->V[i]) && std::isfinite(PA->H[i]))
+            ScanNear(i, *PA, *PB, disMax, tolPos, wPos, bFrq, tolMtc, dist, G, &m, &k, &h);
+        else
+            ScanAll(i, nB, PA, PB, disMax, tolPos, wPos, bFrq, tolMtc, dist, &m, &k, &h);
         u_AssertIn(!std::isinf(m), tag, minText);
         NN->dis[i] = std::sqrt(m);
         NN->ixNN[i] = k;
@@ -74,9 +238,9 @@ void ScanLev(int nA, int nB, const posArr* PA, const posArr* PB, float disMax, f
 template <class Dist>
 void ScanLev(int nA, int nB, const posArr* PA, const posArr* PB, float disMax, float tolPos,
              float wPos, bool bFrq, float tolMtc, descNN* NN, const char* tag, const char* minText,
-             Dist dist) {
+             Dist dist, bool dGeP = false) {
     ScanLev(nA, nB, PA, PB, disMax, tolPos, wPos, bFrq, tolMtc, NN, tag, minText, dist,
-            [](int, int, float) {});
+            [](int, int, float) {}, dGeP);
 }
 
 // Capacity of a mutual list: both directions are stored, so A and B must fit.

@@ -120,9 +120,85 @@ void readSection(FILE* f, Spc* S, void (*r)(FILE*, Spc*), void (*rm)(FILE*, Spc*
             S->nLev, nLevHead);
 }
 
-// Both loaders; bAlloc selects the allocating section readers.
+// ---- growing a space to fit a file ----
+
+// Reads one section level head (int32 level count, one int32 count per level)
+// without consuming it for good; false when it cannot be read or its level
+// count lies outside 1..NLEVS (the section reader then refuses the file).
+bool peekHead(FILE* f, int* nLev, int* counts) {
+    int32_t n = 0;
+    if (fread(&n, sizeof n, 1, f) != 1 || n < 1 || n > NLEVS) return false;
+    int32_t c[NLEVS];
+    if (fread(c, sizeof(int32_t), (size_t)n, f) != (size_t)n) return false;
+    *nLev = n;
+    for (int l = 0; l < n; l++) counts[l] = c[l];
+    return true;
+}
+
+// Grows the level records rec[0 .. min(stored levels, nAllLev)) of a section
+// whose head follows in f to the stored counts, each at most to cap[l] (a
+// larger count keeps that capacity, so the section reader refuses it as it
+// refuses it in a space of m_DESCabs). Records grow by at least half their
+// capacity, so that a list of files seldom reallocates. The file position
+// is left where it was.
+template <class Rec>
+void growSection(FILE* f, int nAllLev, const int* cap, Rec* recs, void (*alloc)(Rec*, int),
+                 void (*release)(Rec)) {
+    long at = ftell(f);
+    if (at < 0) return;
+    int nLev = 0, counts[NLEVS];
+    if (peekHead(f, &nLev, counts)) {
+        for (int l = 0; l < nLev && l < nAllLev; l++) {
+            Rec* r = &recs[l];
+            int want = counts[l] < cap[l] ? counts[l] : cap[l];
+            if (want <= r->nAll) continue;
+            long grown = (long)r->nAll + r->nAll / 2;
+            if (grown > want) want = grown > cap[l] ? cap[l] : (int)grown;
+            release(*r);
+            *r = Rec();
+            alloc(r, want);
+        }
+    }
+    fseek(f, at, SEEK_SET);
+}
+
+enum class Sec { skl, rsg, cvp, shp, ttrg, bndg };
+
+void growFor(FILE* f, spcDESCAbs* S, const descAbsCap& C, Sec s) {
+    switch (s) {
+        case Sec::skl:
+            growSection<attCnt>(f, S->SKL.nAllLev, C.cnt, S->SKL.ACnt, m_CntAtt, d_CntAtt);
+            break;
+        case Sec::rsg:
+            growSection<attRsg>(f, S->RSG.nAllLev, C.rsg, S->RSG.ARsg, m_RsgAtt, d_RsgAtt);
+            break;
+        case Sec::cvp: {
+            // The arc head comes first, then the straight head.
+            growSection<attArc>(f, S->GST.nAllLev, C.cvp, S->GST.AArc, m_ArcAtt, d_ArcAtt);
+            long at = ftell(f);
+            int nLev = 0, counts[NLEVS];
+            if (at >= 0 && peekHead(f, &nLev, counts))
+                growSection<attStr>(f, S->GST.nAllLev, C.cvp, S->GST.AStr, m_StrAtt, d_StrAtt);
+            fseek(f, at, SEEK_SET);
+            break;
+        }
+        case Sec::shp:
+            growSection<attShp>(f, S->SHP.nAllLev, C.shp, S->SHP.AShp, m_ShpAtt, d_ShpAtt);
+            break;
+        case Sec::ttrg:
+            growSection<attTtrg>(f, S->TTRG.nAllLev, C.ttg, S->TTRG.ATtg, m_TtrgAtt, d_TtrgAtt);
+            break;
+        case Sec::bndg:
+            growSection<attBndg>(f, S->BNDG.nAllLev, C.bnd, S->BNDG.AAtt, m_BndgAtt, d_BndgAtt);
+            break;
+    }
+}
+
+// Both loaders; bAlloc selects the allocating section readers; grow, when
+// given, the capacities up to which the plain readers' records are grown
+// first.
 void loadDesc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, bool bAlloc,
-              const loadTexts& T) {
+              const loadTexts& T, const descAbsCap* grow = nullptr) {
     if (bDISPload > 0) printf(T.open, path);
     FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: '%s'\n", path);
@@ -141,12 +217,21 @@ void loadDesc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, bool bAl
     if (bDISPload > 1) printf("[nLev %d, %d %d]\n", A->nLev, A->szI[0], A->szI[1]);
     const int nLev = A->nLev;
 
+    auto fit = [&](Sec s) {
+        if (grow) growFor(f, S, *grow, s);
+    };
+    fit(Sec::skl);
     readSection(f, &S->SKL, r_CntSpc, rm_CntSpc, bAlloc, T.who, "skeleton-contour", nLev);
+    fit(Sec::rsg);
     readSection(f, &S->RSG, r_RsgSpc, rm_RsgSpc, bAlloc, T.who, "radial-signature", nLev);
+    fit(Sec::cvp);
     readSection(f, &S->GST, r_CvpSpc, rm_CvpSpc, bAlloc, T.who, "curve-partition", nLev);
+    fit(Sec::shp);
     readSection(f, &S->SHP, r_ShpSpc, rm_ShpSpc, bAlloc, T.who, "shape", nLev);
     r_DescIOidf(f, DESCIOIDFspc, T.idfSpc);
+    fit(Sec::ttrg);
     readSection(f, &S->TTRG, r_TtrgSpc, rm_TtrgSpc, bAlloc, T.who, "figure", nLev);
+    fit(Sec::bndg);
     readSection(f, &S->BNDG, r_BndgSpc, rm_BndgSpc, bAlloc, T.who, "bundle", nLev);
     // The stored labels are dropped: the shape records keep their own.
     char lab[nLabSfine * 6];
@@ -219,6 +304,13 @@ void si_Desc(dimArchit A, spcDESCAbs S, imgZug Z, const char* path) {
 
 void li_Desc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path) {
     loadDesc(A, S, Z, path, false, TxtLi);
+}
+
+void li_DescFit(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, dimImgSpc Cap,
+                int depth) {
+    descAbsCap C;
+    u_DESCabsCap(&C, Cap, depth);
+    loadDesc(A, S, Z, path, false, TxtLi, &C);
 }
 
 void lim_Desc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path) {

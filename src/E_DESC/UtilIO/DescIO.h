@@ -21,6 +21,13 @@ constexpr int DESCHEAD_SZMAX = 5000;  // largest plausible image side in a head
 void si_Desc(dimArchit A, spcDESCAbs S, imgZug Z, const char* path);
 void li_Desc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path);
 void lim_Desc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path);
+// li_Desc into a space of m_DESCabsFit (or m_DESCabs): each level record whose
+// stored count exceeds its capacity is first grown, at most to the capacity
+// m_DESCabs gives for Cap and depth, so that a file loads (or is refused)
+// exactly as into a space that m_DESCabs allocated for Cap and depth.
+void li_DescFit(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, dimImgSpc Cap,
+                int depth);
+#define KT_DESC_FIT 1  // li_DescFit and m_DESCabsFit are there
 
 // ---- heads ----
 // Reads and checks the head of an image or focus descriptor file.

@@ -43,7 +43,8 @@ void f_ArcMtcLevCors(attArc A, attArc B, prmArcMtc P, descNN* NN) {
             "f_ArcMtcLevCors", "isinf(minD)==0", [&](int i, int j, float p, float* d) {
                 *d = Dist(A, i, B, j, P, p);
                 return true;
-            });
+            },
+            true);
 }
 
 void f_ArcMtcMut(attArc A, attArc B, prmArcMtc P, descNM* NM) {

@@ -33,7 +33,8 @@ void f_StrMtcLev(attStr A, attStr B, prmStrMtc P, descNN* NN) {
             "f_StrMtcLev", "isinf(minD)==0", [&](int i, int j, float p, float* d) {
                 *d = Dist(A, i, B, j, P, p);
                 return true;
-            });
+            },
+            true);
 }
 
 void f_StrMtcMut(attStr A, attStr B, prmStrMtc P, descNM* NM) {

@@ -40,7 +40,8 @@ void f_BndgMtcLev(attBndg A, attBndg B, prmBndgMtc P, descNN* NN) {
                 printf("agx %1.3f  %1.3f | ", GA.Agx[i], GB.Agx[k]);
                 printf("ori %+1.3f  %+1.3f | ", A.Ori[i], B.Ori[k]);
                 printf("dis %1.3f\n", m);
-            });
+            },
+            true);
 }
 
 void f_BndgMtcSpcf(const attBndg* A, const attBndg* B, rngImgSpc rng, spcDescNN* NN,

@@ -127,7 +127,9 @@ void f_ShpMtcLevCors(attShp A, attShp B, prmShpMtcAbst P, descNN* NN) {
     ScanLev(nA, nB, &A.Pos, &B.Pos, P.disMax, P.tolPos, P.wPos, P.bFrq, P.tolMtc, NN,
             "f_ShpMtcLevCors", "isinf(minTot)==0", [&](int i, int j, float p, float* t) {
                 return AreaOk(A, i, B, j, P) && CorsDist(A, i, B, j, P, p, t);
-            });
+            },
+            !(P.wAre < 0 || P.wRad < 0 || P.wVrt < 0 || P.wHor < 0 || P.wAxi < 0 ||
+              P.wElo < 0 || P.wRgb < 0));
 }
 
 void f_ShpMtcMut(attShp A, attShp B, prmShpMtcAbst P, descNM* NM) {

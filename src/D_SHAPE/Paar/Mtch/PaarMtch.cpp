@@ -40,7 +40,8 @@ void f_PaarMtcLev(attTtrg A, attTtrg B, prmPaarMtc P, descNN* NN) {
                      Rgb(P.wRgb, A.RGB, i, B.RGB, j) + P.wPll * df(GA, GB, TTG_Pllo) +
                      axi * axi + ger * ger + sch * sch;
                 return true;
-            });
+            },
+            !(P.wPll < 0));
 }
 
 void f_PaarMtcSpcf(const attTtrg* A, const attTtrg* B, rngImgSpc rng, spcDescNN* NN,

@@ -61,7 +61,8 @@ void f_RsgMtcCors(attRsg A, attRsg B, prmRsgMtc P, descNN* NN) {
             "f_RsgMtcGeo", "isinf(minD)==0", [&](int i, int j, float p, float* d) {
                 *d = Dist(A, i, B, j, P, p);
                 return true;
-            });
+            },
+            true);
 }
 
 void f_RsgMtcGeoc(attRsg A, attRsg B, prmRsgMtc P, descNN* NN) {

@@ -1,0 +1,115 @@
+// The level scan over near candidates only gives what the plain pass over
+// every candidate gives: minimum, its first index and the hit count, on
+// random layouts with repeated positions, ties, far and non-finite positions,
+// gates, and a tolerance and a maximum that cut differently.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "E_DESC/Mtch/MtchScan.h"
+
+namespace {
+
+struct Lcg {
+    uint32_t s;
+    float U() {
+        s = s * 1664525u + 1013904223u;
+        return (float)(s >> 8) / 16777216.0f;
+    }
+};
+
+struct Side {
+    std::vector<float> v, h, a;
+    posArr P;
+    void Make(int n, Lcg* g, bool odd) {
+        v.resize(n);
+        h.resize(n);
+        a.resize(n);
+        for (int i = 0; i < n; i++) {
+            // Positions on a coarse lattice repeat; values on a coarse
+            // lattice tie.
+            v[i] = std::floor(g->U() * 40) / 40;
+            h[i] = std::floor(g->U() * 40) / 40;
+            a[i] = std::floor(g->U() * 8) / 8;
+            if (i % 29 == 5) v[i] = 3.0f;  // far outside the unit square
+        }
+        if (odd && n > 9) {
+            v[3] = NAN;
+            h[7] = INFINITY;
+            v[9] = -INFINITY;
+        }
+        P.V = v.data();
+        P.H = h.data();
+        P.nPos = P.nAll = n;
+    }
+};
+
+struct Result {
+    std::vector<float> dis;
+    std::vector<int> ix, frq;
+};
+
+Result Scan(const Side& A, const Side& B, float disMax, float tolPos, float wPos, float tolMtc,
+           bool gate, bool near) {
+    int nA = (int)A.v.size(), nB = (int)B.v.size();
+    Result R;
+    R.dis.assign(nA, -7);
+    R.ix.assign(nA, -7);
+    R.frq.assign(nA, -7);
+    descNN NN;
+    NN.dis = R.dis.data();
+    NN.ixNN = R.ix.data();
+    NN.frq = R.frq.data();
+    NN.nAll = nA;
+    mtchscan::ScanLev(
+        nA, nB, &A.P, &B.P, disMax, tolPos, wPos, true, tolMtc, &NN, "test", "min",
+        [&](int i, int j, float p, float* d) {
+            if (gate && (i + j) % 7 == 0) return false;
+            float t = 0.5f * std::fabs(A.a[i] - B.a[j]);
+            *d = t * t + p;
+            return true;
+        },
+        [](int, int, float) {}, near);
+    return R;
+}
+
+}  // namespace
+
+TEST(MtchScanNear, SameResultsAsThePlainPass) {
+    struct Case {
+        int nA, nB;
+        float disMax, tolPos, wPos, tolMtc;
+        bool gate, odd;
+    } cases[] = {
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, false},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, true, true},
+        {200, 500, 0.01f, 0.3f, 0.5f, 0.02f, false, true},
+        {250, 250, 10.0f, 0.05f, 4.0f, 0.2f, true, false},
+        {100, 60, 8.0f, INFINITY, 1.0f, 0.025f, false, true},
+        {80, 20, 8.0f, 0.6f, 0.75f, 0.0f, true, true},
+    };
+    Lcg g{12345};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nA << " x " << c.nB << " tolPos " << c.tolPos);
+        Side A, B;
+        A.Make(c.nA, &g, c.odd);
+        B.Make(c.nB, &g, c.odd);
+        Result plain = Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, false);
+        Result near = Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, true);
+        int found = 0, hits = 0;
+        for (int i = 0; i < c.nA; i++) {
+            ASSERT_EQ(near.ix[i], plain.ix[i]) << i;
+            ASSERT_EQ(near.frq[i], plain.frq[i]) << i;
+            ASSERT_TRUE(near.dis[i] == plain.dis[i] ||
+                        (std::isnan(near.dis[i]) && std::isnan(plain.dis[i])))
+                << i;
+            found += plain.ix[i] >= 0;
+            hits += plain.frq[i];
+        }
+        // The layouts do exercise neighbours and hits.
+        EXPECT_GT(found, 0);
+        if (c.tolMtc > 0) EXPECT_GT(hits, 0);
+    }
+}
