@@ -110,6 +110,8 @@ TEST(MtchScanNear, SameResultsAsThePlainPass) {
         }
         // The layouts do exercise neighbours and hits.
         EXPECT_GT(found, 0);
-        if (c.tolMtc > 0) EXPECT_GT(hits, 0);
+        if (c.tolMtc > 0) {
+            EXPECT_GT(hits, 0);
+        }
     }
 }
