@@ -101,9 +101,13 @@ inline void SetInsert(int* L, int* n, int v) {
     (*n)++;
 }
 
-}  // namespace
-
-void f_BWcocoPass1(uint8_t* map, int* MapLab, stuCoCo* W, prmCoCo P) {
+// The raster scan of pass 1: every ON pixel without a labelled neighbour
+// above or to the left gets a new label (newLabel() returns it), any other one
+// the smallest label among those neighbours, and each further label met there
+// is joined to it (join(smallest, other)). Isolated pixels are dropped first
+// when bOmit1pix asks for it.
+template <class NewLabel, class Join>
+void ScanPass1(uint8_t* map, int* MapLab, stuCoCo* W, prmCoCo P, NewLabel newLabel, Join join) {
     const int R = W->szM[0], C = W->szM[1];
     W->nON = 0;
     W->nCan = 0;
@@ -126,9 +130,7 @@ void f_BWcocoPass1(uint8_t* map, int* MapLab, stuCoCo* W, prmCoCo P) {
                     MapLab[ix] = 0;
                     continue;
                 }
-                AddPair(W, W->nCan + 1, 0);
-                W->nCan++;
-                MapLab[ix] = W->nCan;
+                MapLab[ix] = newLabel();
                 continue;
             }
             int L[3], nL = 0;
@@ -137,12 +139,24 @@ void f_BWcocoPass1(uint8_t* map, int* MapLab, stuCoCo* W, prmCoCo P) {
             SetInsert(L, &nL, MapLab[ne]);
             SetInsert(L, &nL, MapLab[we]);
             MapLab[ix] = L[0];
-            for (int k = 1; k < nL; ++k) {
-                AddPair(W, L[0], L[k]);
-                AddPair(W, L[k], L[0]);
-            }
+            for (int k = 1; k < nL; ++k) join(L[0], L[k]);
         }
     }
+}
+
+}  // namespace
+
+void f_BWcocoPass1(uint8_t* map, int* MapLab, stuCoCo* W, prmCoCo P) {
+    ScanPass1(
+        map, MapLab, W, P,
+        [W] {
+            AddPair(W, W->nCan + 1, 0);
+            return ++W->nCan;
+        },
+        [W](int a, int b) {
+            AddPair(W, a, b);
+            AddPair(W, b, a);
+        });
 }
 
 // ---------------------------------------------------------------- resolution
@@ -203,49 +217,21 @@ inline void Unite(int* up, int a, int b) {
 // label per pixel). The pairs are still counted, so a map that would need more
 // than W->nAllPrs of them stops exactly where the listing pass stops.
 void Pass1Join(uint8_t* map, int* MapLab, stuCoCo* W, prmCoCo P, int* up) {
-    const int R = W->szM[0], C = W->szM[1];
-    W->nON = 0;
-    W->nCan = 0;
-    W->nPrs = 0;
-    for (int r = 1; r < R - 1; ++r) {
-        for (int c = 1; c < C - 1; ++c) {
-            const size_t ix = (size_t)r * C + c;
-            if (map[ix] == 0) {
-                MapLab[ix] = 0;
-                continue;
-            }
-            W->nON++;
-            const size_t nw = ix - C - 1, no = ix - C, ne = ix - C + 1, we = ix - 1;
-            if (map[nw] == 0 && map[no] == 0 && map[ne] == 0 && map[we] == 0) {
-                const size_t sw = ix + C - 1, so = ix + C, se = ix + C + 1, ea = ix + 1;
-                if (P.bOmit1pix > 0 && map[sw] == 0 && map[so] == 0 && map[se] == 0 &&
-                    map[ea] == 0) {
-                    W->nON--;
-                    map[ix] = 0;
-                    MapLab[ix] = 0;
-                    continue;
-                }
-                if (W->nPrs + 1 > W->nAllPrs) StopPairs(W->nPrs + 1, W->nAllPrs);
-                W->nPrs++;
-                W->nCan++;
-                up[W->nCan] = W->nCan;
-                MapLab[ix] = W->nCan;
-                continue;
-            }
-            int L[3], nL = 0;
-            SetInsert(L, &nL, MapLab[nw]);
-            SetInsert(L, &nL, MapLab[no]);
-            SetInsert(L, &nL, MapLab[ne]);
-            SetInsert(L, &nL, MapLab[we]);
-            MapLab[ix] = L[0];
-            for (int k = 1; k < nL; ++k) {
-                if (W->nPrs + 1 > W->nAllPrs) StopPairs(W->nPrs + 1, W->nAllPrs);
-                if (W->nPrs + 2 > W->nAllPrs) StopPairs(W->nPrs + 2, W->nAllPrs);
-                W->nPrs += 2;
-                Unite(up, L[0], L[k]);
-            }
-        }
-    }
+    ScanPass1(
+        map, MapLab, W, P,
+        [W, up] {
+            if (W->nPrs + 1 > W->nAllPrs) StopPairs(W->nPrs + 1, W->nAllPrs);
+            W->nPrs++;
+            W->nCan++;
+            up[W->nCan] = W->nCan;
+            return W->nCan;
+        },
+        [W, up](int a, int b) {
+            if (W->nPrs + 1 > W->nAllPrs) StopPairs(W->nPrs + 1, W->nAllPrs);
+            if (W->nPrs + 2 > W->nAllPrs) StopPairs(W->nPrs + 2, W->nAllPrs);
+            W->nPrs += 2;
+            Unite(up, a, b);
+        });
 }
 
 // The count of distinct label pairs the listing pass gives on this map, for
