@@ -59,10 +59,15 @@ struct ProgRun {
 };
 
 // Runs program prog of the build in folder dir with the given argument text
-// (already quoted as the shell needs it).
-inline ProgRun RunProg(const std::string& dir, const std::string& prog, const std::string& args) {
-    std::string cmd = "cd '" + dir + "' && '" KONTUR_BIN "/" + prog + "' " + args +
-                      " > .stdout 2> .stderr";
+// (already quoted as the shell needs it). With a time limit the program is
+// killed when it runs longer and reads nothing from the terminal, so that a
+// read that blocks fails the test instead of hanging it.
+inline ProgRun RunProg(const std::string& dir, const std::string& prog, const std::string& args,
+                       int limitSeconds = 0) {
+    std::string limit =
+        limitSeconds > 0 ? "timeout -s KILL " + std::to_string(limitSeconds) + " " : "";
+    std::string cmd = "cd '" + dir + "' && " + limit + "'" KONTUR_BIN "/" + prog + "' " + args +
+                      " > .stdout 2> .stderr" + (limitSeconds > 0 ? " < /dev/null" : "");
     int st = system(cmd.c_str());
     ProgRun r;
     r.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);

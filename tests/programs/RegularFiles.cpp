@@ -13,19 +13,6 @@ namespace {
 
 using namespace kt_prog;
 
-// Runs a program under a time limit: a read that blocks fails the test.
-ProgRun RunLimited(const std::string& dir, const std::string& prog, const std::string& args) {
-    std::string cmd = "cd '" + dir + "' && timeout -s KILL 300 '" KONTUR_BIN "/" + prog + "' " +
-                      args + " > .stdout 2> .stderr < /dev/null";
-    int st = system(cmd.c_str());
-    ProgRun r;
-    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = Slurp(dir + "/.stdout");
-    r.err = Slurp(dir + "/.stderr");
-    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << prog << " " << args << "\n" << r.err;
-    return r;
-}
-
 }  // namespace
 
 TEST(RegularFiles, ProgramsRefuseFifosAndDevices) {
@@ -49,7 +36,7 @@ TEST(RegularFiles, ProgramsRefuseFifosAndDevices) {
         {"pelk", "pipe.dsc", "pipe.dsc is not a regular file (a FIFO); refused.\n"},
     };
     for (const Case& c : cases) {
-        ProgRun r = RunLimited(d, c.prog, c.args);
+        ProgRun r = RunProg(d, c.prog, c.args, 300);
         EXPECT_EQ(r.code, 1) << c.prog << " " << c.args << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find(c.msg), std::string::npos) << c.prog << " " << c.args << "\n" << r.out;
     }

@@ -25,21 +25,6 @@ void WritePng(const std::string& path, int rows, int cols, uint32_t seed) {
     s_Irgb(img.data(), sz, path.c_str());
 }
 
-// Runs umriss under a time limit, so that a read that blocks fails the test
-// instead of hanging it.
-ProgRun Umriss(const std::string& dir, const std::string& args) {
-    std::string cmd = "cd '" + dir + "' && timeout -s KILL 300 '" KONTUR_BIN "/umriss' " + args +
-                      " > .stdout 2> .stderr";
-    int st = system(cmd.c_str());
-    ProgRun r;
-    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = Slurp(dir + "/.stdout");
-    r.err = Slurp(dir + "/.stderr");
-    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << args << "\n" << r.err;
-    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << args << "\n" << r.err;
-    return r;
-}
-
 void MakeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; }
 
 int LevelsOf(const std::string& dsc) {
@@ -88,7 +73,7 @@ TEST(UmrissInput, SingleImageRefusals) {
         {"whole.png Desc --levels", 1, "umriss: --levels needs a number from 1 to 5\n"},
     };
     for (const Case& c : cases) {
-        ProgRun r = Umriss(d, c.args);
+        ProgRun r = RunProg(d, "umriss", c.args, 300);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
         EXPECT_TRUE(Has(r, c.msg)) << c.args << "\n" << r.out;
     }
@@ -101,14 +86,14 @@ TEST(UmrissInput, SingleImageLevels) {
     std::string d = Scratch("umriss_in_lev");
     mkdir((d + "/Desc").c_str(), 0700);
     WritePng(d + "/a.png", 64, 72, 1);
-    ProgRun r = Umriss(d, "a.png Desc");
+    ProgRun r = RunProg(d, "umriss", "a.png Desc", 300);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(Has(r, "a.png [64 x 72, 3 levels] -> Desc/DSC_i0.dsc")) << r.out;
     EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 3);
-    r = Umriss(d, "--levels 1 a.png Desc");
+    r = RunProg(d, "umriss", "--levels 1 a.png Desc", 300);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 1);
-    r = Umriss(d, "a.png Desc --levels=2");
+    r = RunProg(d, "umriss", "a.png Desc --levels=2", 300);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(Has(r, "a.png [64 x 72, 2 levels] -> Desc/DSC_i0.dsc")) << r.out;
     EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 2);
@@ -130,7 +115,7 @@ TEST(UmrissInput, FolderRunSkipsAndFinishes) {
     kt::WriteBytes(d + "/Desc/DSC_i1.dsc", {1, 2, 3});
     kt::WriteBytes(d + "/Desc/DSC_i7.dsc", {1, 2, 3});
     kt::WriteBytes(d + "/Desc/DSC_i2.dsc.bak", {1, 2, 3});
-    ProgRun r = Umriss(d, "img Desc");
+    ProgRun r = RunProg(d, "umriss", "img Desc", 300);
     EXPECT_EQ(r.code, 1) << r.out;
     std::vector<std::string> want = {
         "umriss: img/b.tga: truncated: its header declares 6018 bytes, the file holds 6017; skipped",
@@ -159,7 +144,7 @@ TEST(UmrissInput, FolderRunWithLevels) {
     mkdir((d + "/Desc").c_str(), 0700);
     WritePng(d + "/img/a.png", 64, 72, 1);
     WritePng(d + "/img/b.png", 40, 48, 2);
-    ProgRun r = Umriss(d, "--levels 3 img/ Desc/");
+    ProgRun r = RunProg(d, "umriss", "--levels 3 img/ Desc/", 300);
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_TRUE(Has(r, "umriss: img/b.png is 40 x 48 pixels: too small for 3 levels (it allows 2); "
                        "skipped\numriss: every image on 3 levels (--levels)\n"))
