@@ -189,14 +189,24 @@ TEST_F(CvpLevel, LevelStartsItsCountsAndPeakMaximaAfresh) {
     EXPECT_EQ(O.bgArc[0], 0);
 }
 
-TEST_F(CvpLevel, MoreRowsThanTheOrganisationHoldsStop) {
+const char* const kCvpFull =
+    "WWWWWWWWWWWWWWarning: CVP1levBon: arc, straight or curve store of the level full; the arcs "
+    "and straights it holds are kept.\n";
+
+TEST_F(CvpLevel, FullOrganisationKeepsItsRowsAndWarnsOnce) {
     cvpl::Level L(64, 64);
     L.Add(cvpb::Block(20, 10, 10), 100);
     L.Add(cvpb::Block(20, 35, 35), 100);
+    L.Add(cvpb::Block(10, 5, 45), 100);
     cvpOgz small;
     m_CvpOgz(&small, 1);
-    EXPECT_STOP(CVP1levBon(&L.B, &W, P, &A, &S, &small, nullptr), 1,
-                "CVP1levBon: curve rows 2>1 alloc");
+    std::string out = kt::CaptureStdout([&] { CVP1levBon(&L.B, &W, P, &A, &S, &small, nullptr); });
+    EXPECT_EQ(out, kCvpFull);
+    EXPECT_EQ(small.nCrv, 1);
+    EXPECT_EQ(small.ixBon[0], 0);
+    EXPECT_EQ(A.ntArc, 4);
+    EXPECT_EQ(S.ntStr, 4);
+    // The spectrum rows belong to the caller, who sizes them for the curves.
     crvSpekL K;
     m_CrvSpekL(&K, 1);
     EXPECT_STOP(CVP1levBon(&L.B, &W, P, &A, &S, &O, &K), 1,
@@ -211,20 +221,30 @@ TEST_F(CvpLevel, MoreRowsThanTheOrganisationHoldsStop) {
     d_CvpOgz(small);
 }
 
-TEST_F(CvpLevel, ArcAndStraightCapacitiesStop) {
-    cvpl::Level L(64, 64);
-    L.Add(cvpb::Block(20, 10, 10), 100);
-    attArc a3;
-    m_ArcAtt(&a3, 3);
-    i_ArcZhl(&a3);
-    EXPECT_STOP(CVP1levBon(&L.B, &W, P, &a3, &S, &O, nullptr), 1,
-                "f_ArcGeo: nAll 3 too small \\(i_ArcZhl\\?\\)");
-    attStr s3;
-    m_StrAtt(&s3, 3);
-    EXPECT_STOP(CVP1levBon(&L.B, &W, P, &A, &s3, &O, nullptr), 1,
-                "f_StrGeo: alloc: 4>3 \\(i_StrZhl\\?\\)");
-    d_StrAtt(s3);
-    d_ArcAtt(a3);
+TEST_F(CvpLevel, FullArcOrStraightStoreKeepsWhatItHoldsAndWarnsOnce) {
+    // Each block gives 4 arcs and 4 straights: stores of 4, 6 and 8 hold the
+    // first block, the first block, both blocks.
+    for (int cap : {4, 6, 8}) {
+        for (bool arcs : {true, false}) {
+            SCOPED_TRACE(std::to_string(cap) + (arcs ? " arcs" : " straights"));
+            cvpl::Level L(64, 64);
+            L.Add(cvpb::Block(20, 10, 10), 100);
+            L.Add(cvpb::Block(20, 35, 35), 100);
+            attArc a;
+            attStr st;
+            m_ArcAtt(&a, arcs ? cap : 16);
+            m_StrAtt(&st, arcs ? 16 : cap);
+            std::string out =
+                kt::CaptureStdout([&] { CVP1levBon(&L.B, &W, P, &a, &st, &O, nullptr); });
+            const int nBlk = cap == 8 ? 2 : 1;
+            EXPECT_EQ(out, cap == 8 ? "" : kCvpFull);
+            EXPECT_EQ(O.nCrv, nBlk);
+            EXPECT_EQ(a.ntArc, 4 * nBlk);
+            EXPECT_EQ(st.ntStr, 4 * nBlk);
+            d_StrAtt(st);
+            d_ArcAtt(a);
+        }
+    }
 }
 
 // ---- pyramid ----

@@ -349,10 +349,30 @@ TEST(PaarCorGet, Stops) {
         L.A.SidStr[SHPSIDE_W] = 4;  // one past the straights
         EXPECT_STOP(L.Run(), 1, "f_PaarCorGet: side straight 4 of shape 0 outside 0\\.\\.3");
     }
-    {
+}
+
+TEST(PaarCorGet, FullStoreKeepsItsFiguresAndWarnsOnce) {
+    // Two rows: two squares fill them exactly; a third and a fourth find no
+    // row, the level keeps the first two and warns once. A shape without
+    // figure before the full point still counts in the shares.
+    for (int nSq : {2, 4}) {
         Lev L(100, 100, 2);
-        for (int i = 0; i < 3; ++i) L.Square(10, 10, 40, i);
-        EXPECT_STOP(L.Run(), 1, "f_PaarCorGet: nPaar \\(2\\) exceeds allocation \\(2\\)");
+        L.Square(10, 10, 40, 0);
+        L.Square(10, 10, 30, 1, "E");
+        for (int i = 1; i < nSq; ++i) L.Square(10, 10, 40, 1 + i);
+        std::string out = kt::CaptureStdout([&] { L.Run(); });
+        EXPECT_EQ(L.T.nTtg, 2);
+        EXPECT_EQ(L.T.IxBon[0], 0);
+        EXPECT_EQ(L.T.IxBon[1], 2);
+        EXPECT_NEAR(L.T.Geom.F[TTG_Les][1], 0.4f, 1e-5);
+        EXPECT_FLOAT_EQ(L.T.prpSidShp, 1.0f);
+        EXPECT_FLOAT_EQ(L.T.prpNsid[0], 1.0f / 3);
+        if (nSq == 2)
+            EXPECT_EQ(out, "");
+        else
+            EXPECT_EQ(out,
+                      "WWWWWWWWWWWWWWarning: f_PaarCorGet: figure store of the level full; the "
+                      "figures it holds are kept.\n");
     }
 }
 
@@ -419,19 +439,20 @@ TEST(TtrgSpc, RefusesUnallocatedSpace) {
     EXPECT_ABORT(P.Run(), "Assertion `TTRGSPC: not allocted' failed\\.");
 }
 
-TEST(TtrgSpc, LevelStopsWhenItsFiguresReachTheCapacity) {
-    // 16 x 16 pixels with proportion 0.05: 13 rows, which hold 12 figures.
-    for (int nFig : {12, 13}) {
+TEST(TtrgSpc, LevelKeepsWhatItsCapacityHolds) {
+    // 16 x 16 pixels with proportion 0.05: 13 rows, filled exactly by 13
+    // figures; a fourteenth is left out and the next level still runs.
+    for (int nFig : {13, 14}) {
         Pyr P(16);
         for (int i = 0; i < nFig; ++i) P.lev[0]->Square(2, 2, 10, i);
-        P.dim.nLev = 1;
+        P.lev[1]->Square(2, 2, 4, 99);
+        P.dim.nLev = 2;
         m_TTRGspc(&P.sp, P.dim, 0.05f);
         ASSERT_EQ(P.sp.ATtg[0].nAll, 13);
-        if (nFig == 12) {
-            P.Run();
-            EXPECT_EQ(P.sp.ntTtg, 12);
-        } else {
-            EXPECT_STOP(P.Run(), 1, "f_PaarCorGet: nPaar \\(13\\) exceeds allocation \\(13\\)");
-        }
+        std::string out = kt::CaptureStdout([&] { P.Run(); });
+        EXPECT_EQ(P.sp.Nttg[0], 13);
+        EXPECT_EQ(P.sp.Nttg[1], 1);
+        EXPECT_EQ(P.sp.ntTtg, 14);
+        EXPECT_EQ(out.find("figure store of the level full") != std::string::npos, nFig == 14);
     }
 }

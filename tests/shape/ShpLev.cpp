@@ -260,12 +260,21 @@ TEST(ShpLev, Filters) {
     }
 }
 
-TEST(ShpLev, FullRecordStops) {
-    Lvl L;
-    L.Add(bonSpec(), {}, {kE});
-    L.Add(bonSpec(), {}, {kN});
-    Shp S(1);
-    EXPECT_STOP(L.Run(&S.A), 1, "SHP1LEV: shape count 2 exceeding allocation 1");
+TEST(ShpLev, FullRecordKeepsItsShapesAndWarnsOnce) {
+    for (int cap : {2, 1}) {
+        Lvl L;
+        L.Add(bonSpec(), {}, {kE});
+        L.Add(bonSpec(), {}, {kN});
+        L.Add(bonSpec(), {}, {kE});
+        Shp S(cap);
+        std::string out = kt::CaptureStdout([&] { L.Run(&S.A); });
+        EXPECT_EQ(S.A.nShp, cap);
+        EXPECT_EQ(S.A.Pos.nPos, cap);
+        EXPECT_EQ(S.A.IxCrv[cap - 1], cap - 1);
+        EXPECT_EQ(out,
+                  "WWWWWWWWWWWWWWarning: SHP1LEV: shape store of the level full; the shapes it "
+                  "holds are kept.\n");
+    }
 }
 
 TEST(ShpLev, LevelWithoutPartitionRows) {

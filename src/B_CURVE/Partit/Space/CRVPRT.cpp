@@ -150,6 +150,7 @@ void CVP1levBon(bonDet* B, wkbCVP* W, prmCrvPartit P, attArc* A, attStr* S, cvpO
     memset(O->NmPekMx, 0, sizeof O->NmPekMx);
 
     int k = 0;
+    bool full = false;
     for (int b = 0; b < nBon; b++) {
         // Row k is pre-set only while it exists; it is checked before it is filled.
         if (k < O->nAll) {
@@ -173,6 +174,14 @@ void CVP1levBon(bonDet* B, wkbCVP* W, prmCrvPartit P, attArc* A, attStr* S, cvpO
         for (int w = 0; w < W->nWin && w < CVPWIN; w++)
             O->NmPekMx[w] = std::max(O->NmPekMx[w], W->NmPek[w]);
         if (W->Arc.nArc < 1 && W->Str.nStr < 1) continue;
+        // The arc, straight and row stores hold a share of the level's
+        // pixels: a boundary whose suggestions do not fit is not taken, and
+        // the level keeps what the stores hold.
+        if (k >= O->nAll || A->ntArc < 0 || S->ntStr < 0 || A->ntArc + W->Arc.nArc > A->nAll ||
+            S->ntStr + W->Str.nStr > S->nAll) {
+            full = true;
+            break;
+        }
         int a0 = A->ntArc, s0 = S->ntStr;
         f_ArcGeo(crv, P.Chr, *W, A);
         f_StrGeo(crv, P.Chr, *W, S);
@@ -200,6 +209,9 @@ void CVP1levBon(bonDet* B, wkbCVP* W, prmCrvPartit P, attArc* A, attStr* S, cvpO
     }
     O->nCrv = k;
     if (K != nullptr) K->nCrv = k;
+    if (full)
+        DispWarn("CVP1levBon: arc, straight or curve store of the level full; the arcs and "
+                 "straights it holds are kept.\n");
     if (bDISP > 1) printf("cPrt %3d, ntArc %4d, ntStr %4d\n", k, A->ntArc, S->ntStr);
 }
 

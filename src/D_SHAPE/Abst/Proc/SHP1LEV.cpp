@@ -158,6 +158,7 @@ void SHP1LEV(bonDet B, attArc AArc, attStr AStr, cvpOgz O, attShp* A, prmShpChar
     i_ShpAttScl(A, B.szM);
     i_ShpAttZhl(A);
 
+    bool full = false;
     for (int j = 0; j < nCrv; ++j) {
         const int b = O.ixBon[j], a = O.nArc[j], s = O.nStr[j];
         if (b < 0 || b >= B.nBon)
@@ -179,7 +180,13 @@ void SHP1LEV(bonDet B, attArc AArc, attStr AStr, cvpOgz O, attShp* A, prmShpChar
         if (smo < P.minSmo) continue;
 
         // Shape geometry into the work record.
+        // The shape store holds a share of the level's pixels; a full store
+        // keeps the shapes it holds and the level warns once.
         const int k = A->nShp;
+        if (k >= A->nAll) {
+            full = true;
+            break;
+        }
         W.Hgt = B.Bot[b] - B.Top[b];
         W.Wth = B.Rit[b] - B.Lef[b];
         W.Asp = (float)W.Hgt / (float)W.Wth;
@@ -214,7 +221,6 @@ void SHP1LEV(bonDet B, attArc AArc, attStr AStr, cvpOgz O, attShp* A, prmShpChar
                 W.Str.Smo[i] = AStr.Smo[bgS + i];
             }
         }
-        if (k >= A->nAll) u_Stop("SHP1LEV: shape count %d exceeding allocation %d", k + 1, A->nAll);
 
         A->Nul[k] = 0;
         A->IxCrv[k] = j;
@@ -296,6 +302,7 @@ void SHP1LEV(bonDet B, attArc AArc, attStr AStr, cvpOgz O, attShp* A, prmShpChar
         if (W.ixDrop < 8) HistIxDrop[W.ixDrop]++;
     }
 
+    if (full) DispWarn("SHP1LEV: shape store of the level full; the shapes it holds are kept.\n");
     float cvg = 0;
     for (int k = 0; k < A->nShp; ++k) cvg += A->AreRel[k];
     A->cvg = cvg;

@@ -52,6 +52,8 @@ void f_PaarCorGet(attShp A, attStr S, prmTtrgGeom P, attTtrg* out) {
     int nUft[4] = {0, 0, 0, 0};  // open side east, north, west, south
     int nL = 0;
     int r = 0;
+    int nSeen = A.nShp;  // shapes counted in the shares
+    bool full = false;
     if (bDISP > 3) printf("f_PaarCorGet [nShp %3d] ", A.nShp);
 
     for (int i = 0; i < A.nShp; ++i) {
@@ -68,13 +70,19 @@ void f_PaarCorGet(attShp A, attStr S, prmTtrgGeom P, attTtrg* out) {
             side[k]->ix = ix;
             ++nSides;
         }
+        // The figure rows hold a share of the level's pixels. A candidate
+        // needs a free row; without one the level keeps the figures it holds
+        // and its shares count the shapes seen so far.
+        if (nSides >= 2 && r >= out->nAll) {
+            full = true;
+            nSeen = i;
+            break;
+        }
         Hnsid[nSides] += 1;
         if (nSides < 2) continue;
         const bool bE = E.ix >= 0, bN = N.ix >= 0, bW = W.ix >= 0, bS = Sd.ix >= 0;
         const bool bVrt = bE && bW, bHor = bN && bS;
 
-        if (r >= out->nAll)
-            u_Stop("f_PaarCorGet: nPaar (%d) exceeds allocation (%d)\n", r, out->nAll);
         float* const lage[TTG_LAGE_N] = {out->Lage.F[TTG_AxV], out->Lage.F[TTG_AxH],
                                          out->Lage.F[TTG_Axi], out->Lage.F[TTG_Ln1],
                                          out->Lage.F[TTG_Ln2], out->Lage.F[TTG_Ng1],
@@ -309,12 +317,14 @@ void f_PaarCorGet(attShp A, attStr S, prmTtrgGeom P, attTtrg* out) {
 
     out->nTtg = r;
     out->Pos.nPos = r;
-    if (r >= out->nAll) u_Stop("f_PaarCorGet: nPaar (%d) exceeds allocation (%d)\n", r, out->nAll);
+    if (full)
+        DispWarn("f_PaarCorGet: figure store of the level full; the figures it holds are "
+                 "kept.\n");
     const int ntUft = nUft[0] + nUft[1] + nUft[2] + nUft[3];
     u_Assert(ntUft == Hnsid[3], "f_Paar1Lev(): count not matching");
     // A zero divisor leaves a share that is not a number.
     const float T = (float)(Hnsid[1] + Hnsid[2] + Hnsid[3] + Hnsid[4]);
-    out->prpSidShp = T / (float)A.nShp;
+    out->prpSidShp = T / (float)nSeen;
     for (int k = 1; k <= 4; ++k) out->prpNsid[k - 1] = (float)Hnsid[k] / T;
     for (int k = 0; k < 4; ++k) out->prpUft[k] = (float)nUft[k] / (float)ntUft;
     if (bDISP > 3)
