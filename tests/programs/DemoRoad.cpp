@@ -1,9 +1,12 @@
 // The demo's steps (scripts/demo-road, which scripts/demo runs after building)
 // on the built programs: every step succeeds and leaves its files, the list
 // match has one row per list entry and the query's own entry is at
-// dissimilarity 0.
+// dissimilarity 0, and the bundles of the fourth image travel from its
+// extracted file into the list match.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "programs/ProgFixture.h"
@@ -11,6 +14,22 @@
 namespace {
 
 using namespace kt_prog;
+
+// Bundle count of an extracted image descriptor file, as the descriptor
+// reader loads it.
+int BundlesOf(const std::string& path) {
+    Quiet q;
+    std::vector<uint8_t> b = kt::ReadBytes(path);
+    if (b.size() < 20) return -1;
+    dimArchit A = Arch(kt::I32At(b, 4), kt::I32At(b, 8), kt::I32At(b, 0));
+    auto S = std::make_unique<spcDESCAbs>();
+    m_DESCabs(S.get(), A.Spc, 5);
+    imgZug Z;
+    li_Desc(&A, S.get(), &Z, path.c_str());
+    int n = S->BNDG.ntBnd;
+    d_DESCabs(*S);
+    return n;
+}
 
 TEST(DemoRoad, ExtractsMatchesAndPrintsTheTables) {
     std::string d = Scratch("demo_road_images");
@@ -22,10 +41,10 @@ TEST(DemoRoad, ExtractsMatchesAndPrintsTheTables) {
     ASSERT_TRUE(WIFEXITED(st)) << out;
     ASSERT_EQ(WEXITSTATUS(st), 0) << out;
 
-    for (const char* f : {"Desc/DSC_i0.dsc", "Desc/DSC_i1.dsc", "Desc/DSC_i2.dsc",
+    for (const char* f : {"Desc/DSC_i0.dsc", "Desc/DSC_i1.dsc", "Desc/DSC_i2.dsc", "Desc/DSC_i3.dsc",
                           "One/DSC_i0.dsc", "Mes/NNspcCnt12", "Mes/Vec.txt", "Mes/MesDtyDis.txt"})
         EXPECT_TRUE(Exists(d + "/" + f)) << f;
-    EXPECT_FALSE(Exists(d + "/Desc/DSC_i3.dsc"));
+    EXPECT_FALSE(Exists(d + "/Desc/DSC_i4.dsc"));
     // The single-image form gives the same file as the folder form.
     EXPECT_EQ(kt::ReadBytes(d + "/One/DSC_i0.dsc"), kt::ReadBytes(d + "/Desc/DSC_i2.dsc"));
     // 96 x 128 images: a three-level pyramid; the focus keeps what its box holds.
@@ -35,10 +54,27 @@ TEST(DemoRoad, ExtractsMatchesAndPrintsTheTables) {
     EXPECT_TRUE(Exists(d + "/" + foc)) << foc;
 
     std::vector<std::string> vec = Lines(Slurp(d + "/Mes/Vec.txt"));
-    ASSERT_EQ(vec.size(), 3u) << out;
+    ASSERT_EQ(vec.size(), 4u) << out;
     EXPECT_EQ(vec[0].substr(0, 6), "0.000 ") << vec[0];
-    EXPECT_NE(vec[1].substr(0, 6), "0.000 ") << vec[1];
-    EXPECT_NE(vec[2].substr(0, 6), "0.000 ") << vec[2];
+    for (int i = 1; i < 4; i++) EXPECT_NE(vec[i].substr(0, 6), "0.000 ") << vec[i];
+
+    // The hatch image (the fourth) holds bundles, the scenes none. Where one
+    // side of a level is empty, its value is the other side's count, in both
+    // directions; summed over the levels, the bundle column of the hatch's
+    // entry is its bundle count, and that of the other entries 0.
+    const int nBnd = BundlesOf(d + "/Desc/DSC_i3.dsc");
+    EXPECT_GT(nBnd, 0);
+    EXPECT_EQ(BundlesOf(d + "/Desc/DSC_i0.dsc"), 0);
+    std::vector<std::string> dis = Lines(Slurp(d + "/Mes/MesDtyDis.txt"));
+    ASSERT_EQ(dis.size(), 5u) << out;
+    EXPECT_EQ(dis[0], "4 7");
+    char want[32];
+    snprintf(want, sizeof want, " %1.9f ", (double)nBnd);
+    for (int i = 1; i <= 4; i++) {
+        const std::string row = " " + dis[i], end = i == 4 ? want : " 0.000000000 ";
+        ASSERT_GE(row.size(), end.size()) << row;
+        EXPECT_EQ(row.substr(row.size() - end.size()), end) << i << ":" << row;
+    }
     for (const char* banner : {"umriss img Desc", "pelk Desc/DSC_i0.dsc", "sembrin Desc/DSC_i0.dsc",
                                "quallex Desc/DSC_i0.dsc images.txt", "Mes/Vec.txt"})
         EXPECT_NE(out.find(banner), std::string::npos) << banner;

@@ -106,12 +106,25 @@ TEST(Quallex, ImageListSevenColumns) {
     EXPECT_EQ(sim[1],
               "1.000000000 0.666666687 1.000000000 0.666666687 1.000000000 0.666666687 "
               "0.666666687 ");
-    for (int i = 2; i <= 3; ++i) {
-        std::vector<std::string> w = Words(dis[i]);
-        ASSERT_EQ(w.size(), 7u);
-        for (const std::string& v : w) EXPECT_NE(v, "0.000000000") << i;  // moved images
-        EXPECT_EQ(Words(sim[i]).size(), 7u);
-    }
+    // The moved copies b (by 0.02) and c (by 0.05 in rows and columns): a
+    // contour's nearest partner lies 0.02 * sqrt(2) away in both directions,
+    // summed over its 3 levels; radial signatures, straights, figures and
+    // bundles lie on 2 levels; every type weighs the position in its own way.
+    // Each value of c is 2.5 times that of b, so c is the farther one.
+    EXPECT_EQ(dis[2],
+              "0.084852822 0.056568541 0.060000025 0.048989810 0.018973669 0.048989832 "
+              "0.056568541 ");
+    EXPECT_EQ(dis[3],
+              "0.212132007 0.141421348 0.150000006 0.122474462 0.047434170 0.122474506 "
+              "0.141421348 ");
+    // Both shifts stay within the position tolerance: every descriptor keeps a
+    // similar partner, so the similarities are those of the self-match, and
+    // the overall dissimilarity (the product of seven values below 0.22)
+    // prints as 0.000.
+    EXPECT_EQ(sim[2], sim[1]);
+    EXPECT_EQ(sim[3], sim[1]);
+    EXPECT_EQ(vec[1], vec[0]);
+    EXPECT_EQ(vec[2], vec[0]);
 }
 
 TEST(Quallex, FocusListFiveColumnsAndSkippedEntries) {
