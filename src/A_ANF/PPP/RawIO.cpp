@@ -257,25 +257,29 @@ void fclose_chk(FILE* f, const char* src) {
     }
 }
 
-FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src) {
+// Creates the temporary file beside path (its name in tmpPath) and registers
+// it for removal should the run stop; nullptr when the name does not fit
+// (*tooLong set) or the file cannot be made.
+static FILE* OpenTmp(const char* path, char* tmpPath, size_t pathCap, bool* tooLong) {
     int len = snprintf(tmpPath, pathCap, "%s.tmpXXXXXX", path);
-    if (len < 0 || (size_t)len >= pathCap) {
-        printf("[%s] path too long: %s.\n", src, path);
-        Stop();
-    }
+    *tooLong = len < 0 || (size_t)len >= pathCap;
+    if (*tooLong) return nullptr;
     int fd = mkstemp(tmpPath);
-    if (fd < 0) {
-        printf("[%s] could not open %s.\n", src, path);
-        Stop();
-    }
+    if (fd < 0) return nullptr;
     AddPendingTmp(tmpPath);
     mode_t mask = umask(0);  // the target gets the usual permissions, not mkstemp's 0600
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     FILE* f = fdopen(fd, "wb");
+    if (!f) close(fd);
+    return f;
+}
+
+FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src) {
+    bool tooLong;
+    FILE* f = OpenTmp(path, tmpPath, pathCap, &tooLong);
     if (!f) {
-        close(fd);
-        printf("[%s] could not open %s.\n", src, path);
+        printf(tooLong ? "[%s] path too long: %s.\n" : "[%s] could not open %s.\n", src, path);
         Stop();
     }
     return f;
@@ -290,20 +294,10 @@ FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src) {
 
 FILE* fopen_tmpw_msg(const char* path, std::string* tmpPath, const char* msg) {
     tmpPath->assign(strlen(path) + 16, '\0');
-    int len = snprintf(&(*tmpPath)[0], tmpPath->size(), "%s.tmpXXXXXX", path);
-    if (len < 0 || (size_t)len >= tmpPath->size()) u_Stop(msg, path);
-    int fd = mkstemp(&(*tmpPath)[0]);
-    if (fd < 0) u_Stop(msg, path);
-    tmpPath->resize((size_t)len);
-    AddPendingTmp(tmpPath->c_str());
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        u_Stop(msg, path);
-    }
+    bool tooLong;
+    FILE* f = OpenTmp(path, &(*tmpPath)[0], tmpPath->size(), &tooLong);
+    if (!f) u_Stop(msg, path);
+    tmpPath->resize(strlen(tmpPath->c_str()));
     return f;
 }
 
@@ -339,11 +333,7 @@ void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths
 }
 
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src) {
-    int bad = ferror(f);
-    if (fclose(f) != 0 || bad) {
-        printf("[%s] could not complete %s: %s.\n", src, path, strerror(errno));
-        Stop();
-    }
+    u_CloseTmp(f, tmpPath, path, src);
     if (rename(tmpPath, path) != 0) {
         printf("[%s] could not replace %s: %s.\n", src, path, strerror(errno));
         Stop();
