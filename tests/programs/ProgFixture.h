@@ -19,6 +19,8 @@
 #include "E_DESC/UtilIO/DescIO.h"
 #include "F_SEARCH/FocAnf.h"
 #include "F_SEARCH/Proc/PELKTR.h"
+#include "IMGutil/FileIO.h"
+#include "programs/DemoScene.h"
 #include "desc/DescFixture.h"
 #include "testutil/TestUtil.h"
 
@@ -57,6 +59,14 @@ struct ProgRun {
     int code = -1;  // exit status; 128 + signal when killed
     std::string out, err;
 };
+
+// A PNG of a generated scene of five figures; the seed picks them.
+inline void WritePng(const std::string& path, int rows, int cols, uint32_t seed) {
+    Quiet q;
+    std::vector<uint8_t> img = kt_scene::Scene(rows, cols, seed, 5);
+    const int sz[2] = {rows, cols};
+    s_Irgb(img.data(), sz, path.c_str());
+}
 
 // Runs program prog of the build in folder dir with the given argument text
 // (already quoted as the shell needs it). With a time limit the program is

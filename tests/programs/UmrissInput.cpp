@@ -18,13 +18,6 @@ namespace {
 
 using namespace kt_prog;
 
-void WritePng(const std::string& path, int rows, int cols, uint32_t seed) {
-    Quiet q;
-    std::vector<uint8_t> img = kt_scene::Scene(rows, cols, seed, 5);
-    const int sz[2] = {rows, cols};
-    s_Irgb(img.data(), sz, path.c_str());
-}
-
 void MakeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; }
 
 int LevelsOf(const std::string& dsc) {
