@@ -51,8 +51,10 @@ struct Result {
     std::vector<int> ix, frq;
 };
 
+// gate: some pairs rejected; nanD: some distances not a number; frq: hits
+// counted.
 Result Scan(const Side& A, const Side& B, float disMax, float tolPos, float wPos, float tolMtc,
-           bool gate, bool near) {
+           bool gate, bool nanD, bool frq, bool near) {
     int nA = (int)A.v.size(), nB = (int)B.v.size();
     Result R;
     R.dis.assign(nA, -7);
@@ -64,11 +66,12 @@ Result Scan(const Side& A, const Side& B, float disMax, float tolPos, float wPos
     NN.frq = R.frq.data();
     NN.nAll = nA;
     mtchscan::ScanLev(
-        nA, nB, &A.P, &B.P, disMax, tolPos, wPos, true, tolMtc, &NN, "test", "min",
+        nA, nB, &A.P, &B.P, disMax, tolPos, wPos, frq, tolMtc, &NN, "test", "min",
         [&](int i, int j, float p, float* d) {
             if (gate && (i + j) % 7 == 0) return false;
             float t = 0.5f * std::fabs(A.a[i] - B.a[j]);
             *d = t * t + p;
+            if (nanD && (i * 3 + j) % 11 == 0) *d = NAN;
             return true;
         },
         [](int, int, float) {}, near);
@@ -81,14 +84,17 @@ TEST(MtchScanNear, SameResultsAsThePlainPass) {
     struct Case {
         int nA, nB;
         float disMax, tolPos, wPos, tolMtc;
-        bool gate, odd;
+        bool gate, odd, nanD, frq;
     } cases[] = {
-        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, false},
-        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, true, true},
-        {200, 500, 0.01f, 0.3f, 0.5f, 0.02f, false, true},
-        {250, 250, 10.0f, 0.05f, 4.0f, 0.2f, true, false},
-        {100, 60, 8.0f, INFINITY, 1.0f, 0.025f, false, true},
-        {80, 20, 8.0f, 0.6f, 0.75f, 0.0f, true, true},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, false, false, true},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, true, true, false, true},
+        {200, 500, 0.01f, 0.3f, 0.5f, 0.02f, false, true, false, true},
+        {250, 250, 10.0f, 0.05f, 4.0f, 0.2f, true, false, false, true},
+        {100, 60, 8.0f, INFINITY, 1.0f, 0.025f, false, true, false, true},
+        {80, 20, 8.0f, 0.6f, 0.75f, 0.0f, true, true, false, true},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, true, true, true, true},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, true, false, false},
+        {300, 400, 0.02f, 0.5f, 1.0f, 0.05f, true, false, true, true},
     };
     Lcg g{12345};
     for (const Case& c : cases) {
@@ -96,8 +102,10 @@ TEST(MtchScanNear, SameResultsAsThePlainPass) {
         Side A, B;
         A.Make(c.nA, &g, c.odd);
         B.Make(c.nB, &g, c.odd);
-        Result plain = Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, false);
-        Result near = Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, true);
+        Result plain =
+            Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, c.nanD, c.frq, false);
+        Result near =
+            Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, c.nanD, c.frq, true);
         int found = 0, hits = 0;
         for (int i = 0; i < c.nA; i++) {
             ASSERT_EQ(near.ix[i], plain.ix[i]) << i;
@@ -110,7 +118,7 @@ TEST(MtchScanNear, SameResultsAsThePlainPass) {
         }
         // The layouts do exercise neighbours and hits.
         EXPECT_GT(found, 0);
-        if (c.tolMtc > 0) {
+        if (c.frq && c.tolMtc > 0) {
             EXPECT_GT(hits, 0);
         }
     }

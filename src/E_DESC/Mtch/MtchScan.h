@@ -68,17 +68,19 @@ void ScanAll(int i, int nB, const posArr* PA, const posArr* PB, float disMax, fl
 // closed form: its minimum is the smallest distance of all window candidates,
 // its index the first candidate of that distance, and a hit (distance under
 // tolMtc) is counted when the candidate's p does not exceed the smallest
-// distance of the candidates before it. No candidate whose p exceeds both the
-// minimum and tolMtc can change any of these, so only the candidates of p up
-// to that bound need a distance: they are found in a grid of B's positions,
-// ring by ring round A's cell while a ring can still hold one, and then
-// passed in index order exactly as above. Non-finite positions of B are
-// always candidates; an A of non-finite position takes the plain pass.
-struct nearCand {
+// distance of the candidates before it. Only candidates of distance under
+// tolMtc can decide that, since a hit's p is below tolMtc. No candidate whose
+// p exceeds both the minimum and tolMtc can change any of these, so only the
+// candidates of p up to that bound need a distance: they are found in a grid
+// of B's positions, ring by ring round A's cell while a ring can still hold
+// one. The minimum is kept as the smallest (distance, index) pair; the hit
+// candidates are replayed in index order exactly as above. Non-finite
+// positions of B are always candidates; an A of non-finite position takes the
+// plain pass.
+struct nearHit {
     int j;
     float p;
     float d;
-    bool ok;
 };
 
 struct nearGrid {
@@ -86,8 +88,9 @@ struct nearGrid {
     int gv = 0, gh = 0;
     std::vector<int> start;  // gv x gh + 1 offsets into idx, cells row by row
     std::vector<int> idx;    // B indices, ascending within each cell
+    std::vector<float> v, h; // B positions in the order of idx
     std::vector<int> odd;    // B indices of non-finite positions
-    std::vector<nearCand> cand;
+    std::vector<nearHit> hits;
 };
 
 // Reused by every scan of the process.
@@ -132,6 +135,8 @@ inline void NearBuild(const posArr& PB, int nB, nearGrid* G) {
     int nc = G->gv * G->gh;
     G->start.assign(nc + 1, 0);
     G->idx.resize(n);
+    G->v.resize(n);
+    G->h.resize(n);
     for (int j = 0; j < nB; j++) {
         float v = PB.V[j], h = PB.H[j];
         if (!std::isfinite(v) || !std::isfinite(h)) continue;
@@ -142,7 +147,10 @@ inline void NearBuild(const posArr& PB, int nB, nearGrid* G) {
     for (int j = 0; j < nB; j++) {
         float v = PB.V[j], h = PB.H[j];
         if (!std::isfinite(v) || !std::isfinite(h)) continue;
-        G->idx[fill[NearCell(v, v0, cell, G->gv, 0) * G->gh + NearCell(h, h0, cell, G->gh, 0)]++] = j;
+        int e = fill[NearCell(v, v0, cell, G->gv, 0) * G->gh + NearCell(h, h0, cell, G->gh, 0)]++;
+        G->idx[e] = j;
+        G->v[e] = v;
+        G->h[e] = h;
     }
 }
 
@@ -150,26 +158,33 @@ inline void NearBuild(const posArr& PB, int nB, nearGrid* G) {
 template <class Dist>
 void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tolPos, float wPos,
               bool bFrq, float tolMtc, Dist& dist, nearGrid* G, float* m, int* k, int* h) {
-    std::vector<nearCand>& C = G->cand;
-    C.clear();
+    std::vector<nearHit>& H = G->hits;
+    H.clear();
     float best = disMax;
-    const float inf = INFINITY;
+    int bestJ = -1;
     auto limit = [&]() { return bFrq && tolMtc > best ? tolMtc : best; };
-    auto visit = [&](int j, bool always) {
-        float p = 0;
-        if (!Window(PA, i, PB, j, tolPos, wPos, inf, &p)) return;
-        if (!always && p > limit()) return;
-        nearCand c{j, p, 0, false};
-        c.ok = dist(i, j, p, &c.d);
-        if (c.ok && c.d < best) best = c.d;
-        C.push_back(c);
+    auto take = [&](int j, float p) {
+        float d;
+        if (!dist(i, j, p, &d)) return;
+        if (d < best || (d == best && j < bestJ)) {
+            best = d;
+            bestJ = j;
+        }
+        if (bFrq && d < tolMtc) H.push_back({j, p, d});
     };
-    for (int j : G->odd) visit(j, true);
-    const int av = NearCell(PA.V[i], G->v0, G->cell, G->gv + 1, -1);
-    const int ah = NearCell(PA.H[i], G->h0, G->cell, G->gh + 1, -1);
+    for (int j : G->odd) {
+        float p = 0;
+        if (Window(PA, i, PB, j, tolPos, wPos, INFINITY, &p)) take(j, p);
+    }
+    const float va = PA.V[i], ha = PA.H[i];
+    const int av = NearCell(va, G->v0, G->cell, G->gv + 1, -1);
+    const int ah = NearCell(ha, G->h0, G->cell, G->gh + 1, -1);
     int kMax = 0;
     for (int e : {av, G->gv - 1 - av, ah, G->gh - 1 - ah})
         if (e > kMax) kMax = e;
+    const int* idx = G->idx.data();
+    const float* cv = G->v.data();
+    const float* ch = G->h.data();
     for (int r = 0; r <= kMax; r++) {
         if (r >= 2) {
             // Every point of ring r lies more than (r - 1) cells from A's
@@ -184,24 +199,29 @@ void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tol
             bool edge = x == av - r || x == av + r;
             int step = edge ? 1 : 2 * r;
             for (int y = ah - r; y <= ah + r; y += step) {
-                if (y >= 0 && y < G->gh) {
-                    int c = x * G->gh + y;
-                    for (int e = G->start[c]; e < G->start[c + 1]; e++) visit(G->idx[e], false);
+                if (y < 0 || y >= G->gh) continue;
+                int c = x * G->gh + y;
+                for (int e = G->start[c]; e < G->start[c + 1]; e++) {
+                    float dV = std::fabs(va - cv[e]);
+                    if (dV > tolPos) continue;
+                    float dH = std::fabs(ha - ch[e]);
+                    if (dH > tolPos) continue;
+                    float p = (dV * dV + dH * dH) * wPos;
+                    if (p > limit()) continue;
+                    take(idx[e], p);
                 }
             }
         }
     }
-    std::sort(C.begin(), C.end(), [](const nearCand& a, const nearCand& b) { return a.j < b.j; });
-    *m = disMax;
-    *k = -1;
+    *m = best;
+    *k = bestJ;
     *h = 0;
-    for (const nearCand& c : C) {
-        if (c.p > *m || !c.ok) continue;
-        if (c.d < *m) {
-            *m = c.d;
-            *k = c.j;
-        }
-        if (bFrq && c.d < tolMtc) (*h)++;
+    if (!bFrq) return;
+    std::sort(H.begin(), H.end(), [](const nearHit& a, const nearHit& b) { return a.j < b.j; });
+    float run = disMax;
+    for (const nearHit& c : H) {
+        if (!(c.p > run)) (*h)++;
+        if (c.d < run) run = c.d;
     }
 }
 
