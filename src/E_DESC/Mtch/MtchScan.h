@@ -17,6 +17,13 @@
 #include "A_CONT/Mtch/CntMtc.h"
 #include "MACHLEARN/NNarr/NNarr.h"
 
+// The scan's inner steps are small and hot: inlined wherever the compiler allows.
+#if defined(__GNUC__)
+#define KT_INLINE __attribute__((always_inline))
+#else
+#define KT_INLINE
+#endif
+
 namespace mtchscan {
 
 // Weighted term (w |a - b|)^2.
@@ -163,7 +170,7 @@ void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tol
     float best = disMax;
     int bestJ = -1;
     auto limit = [&]() { return bFrq && tolMtc > best ? tolMtc : best; };
-    auto take = [&](int j, float p) {
+    auto take = [&](int j, float p) KT_INLINE {
         float d;
         if (!dist(i, j, p, &d)) return;
         if (d < best || (d == best && j < bestJ)) {
@@ -179,37 +186,67 @@ void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tol
     const float va = PA.V[i], ha = PA.H[i];
     const int av = NearCell(va, G->v0, G->cell, G->gv + 1, -1);
     const int ah = NearCell(ha, G->h0, G->cell, G->gh + 1, -1);
-    int kMax = 0;
-    for (int e : {av, G->gv - 1 - av, ah, G->gh - 1 - ah})
-        if (e > kMax) kMax = e;
+    const int* start = G->start.data();
     const int* idx = G->idx.data();
     const float* cv = G->v.data();
     const float* ch = G->h.data();
-    for (int r = 0; r <= kMax; r++) {
-        if (r >= 2) {
-            // Every point of ring r lies more than (r - 1) cells from A's
-            // point in one direction; the factor keeps the bound below any
-            // rounding of p.
-            double gap = (r - 1) * G->cell * (1 - 1e-5);
-            if (gap > tolPos) break;
-            if (gap * gap * wPos * (1 - 1e-5) > limit()) break;
+    // Entries of row x in columns yLo..yHi: contiguous in idx.
+    auto scanRow = [&](int x, int yLo, int yHi) KT_INLINE {
+        if (x < 0 || x >= G->gv) return;
+        yLo = std::max(yLo, 0);
+        yHi = std::min(yHi, G->gh - 1);
+        if (yLo > yHi) return;
+        const int row = x * G->gh;
+        for (int e = start[row + yLo], end = start[row + yHi + 1]; e < end; e++) {
+            float dV = std::fabs(va - cv[e]);
+            if (dV > tolPos) continue;
+            float dH = std::fabs(ha - ch[e]);
+            if (dH > tolPos) continue;
+            float p = (dV * dV + dH * dH) * wPos;
+            if (p > limit()) continue;
+            take(idx[e], p);
         }
-        for (int x = av - r; x <= av + r; x++) {
-            if (x < 0 || x >= G->gv) continue;
-            bool edge = x == av - r || x == av + r;
-            int step = edge ? 1 : 2 * r;
-            for (int y = ah - r; y <= ah + r; y += step) {
-                if (y < 0 || y >= G->gh) continue;
-                int c = x * G->gh + y;
-                for (int e = G->start[c]; e < G->start[c + 1]; e++) {
-                    float dV = std::fabs(va - cv[e]);
-                    if (dV > tolPos) continue;
-                    float dH = std::fabs(ha - ch[e]);
-                    if (dH > tolPos) continue;
-                    float p = (dV * dV + dH * dH) * wPos;
-                    if (p > limit()) continue;
-                    take(idx[e], p);
-                }
+    };
+    // The 3 x 3 cells round A's cell first, so that a near neighbour soon
+    // lowers the limit.
+    for (int x = av - 1; x <= av + 1; x++) scanRow(x, ah - 1, ah + 1);
+    // Then row by row outward, in each row only the columns that can still
+    // hold a candidate under the current limit. The bounds are widened by a
+    // margin far above any rounding of the cell arithmetic and of p, so that
+    // no candidate is left out; the exact test above decides.
+    const double eps = 1e-6 * (std::fabs((double)va) + std::fabs((double)ha) + std::fabs(G->v0) +
+                               std::fabs(G->h0) + G->cell);
+    const double slack = 1 + 1e-5;
+    bool below = true, above = true;
+    for (int t = 0; below || above; t++) {
+        for (int side = -1; side <= 1; side += 2) {
+            if (t == 0 && side == 1) break;
+            bool& open = side < 0 ? below : above;
+            if (!open) continue;
+            const int x = av + side * t;
+            if (x < 0 || x >= G->gv) {
+                // Rows further out on this side lie outside the grid too.
+                if ((side < 0 && x < 0) || (side > 0 && x >= G->gv)) open = false;
+                continue;
+            }
+            double dv = 0;  // least distance in V from A to row x
+            if (x < av) dv = va - (G->v0 + (x + 1) * G->cell);
+            if (x > av) dv = G->v0 + x * G->cell - va;
+            dv = std::max(0.0, dv - eps);
+            const double lim = (double)limit() * slack;
+            if (dv > tolPos * slack || dv * dv * wPos > lim) {
+                open = false;
+                continue;
+            }
+            double w = std::sqrt(std::max(0.0, lim / wPos - dv * dv));
+            w = std::min(w, tolPos * slack) + eps;
+            const int yLo = NearCell(ha - w, G->h0, G->cell, G->gh, 0);
+            const int yHi = NearCell(ha + w, G->h0, G->cell, G->gh, 0);
+            if (x >= av - 1 && x <= av + 1) {
+                scanRow(x, yLo, ah - 2);
+                scanRow(x, ah + 2, yHi);
+            } else {
+                scanRow(x, yLo, yHi);
             }
         }
     }
