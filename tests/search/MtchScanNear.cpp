@@ -21,28 +21,41 @@ struct Lcg {
 };
 
 struct Side {
-    std::vector<float> v, h, a;
+    std::vector<float> v, h, a, r, g, b;
     posArr P;
-    void Make(int n, Lcg* g, bool odd) {
+    rgbArrF C;
+    void Make(int n, Lcg* gen, bool odd) {
         v.resize(n);
         h.resize(n);
         a.resize(n);
+        r.resize(n);
+        g.resize(n);
+        b.resize(n);
         for (int i = 0; i < n; i++) {
             // Positions on a coarse lattice repeat; values on a coarse
             // lattice tie.
-            v[i] = std::floor(g->U() * 40) / 40;
-            h[i] = std::floor(g->U() * 40) / 40;
-            a[i] = std::floor(g->U() * 8) / 8;
+            v[i] = std::floor(gen->U() * 40) / 40;
+            h[i] = std::floor(gen->U() * 40) / 40;
+            a[i] = std::floor(gen->U() * 8) / 8;
+            r[i] = std::floor(gen->U() * 4) / 4;
+            g[i] = std::floor(gen->U() * 4) / 4;
+            b[i] = std::floor(gen->U() * 4) / 4;
             if (i % 29 == 5) v[i] = 3.0f;  // far outside the unit square
         }
         if (odd && n > 9) {
             v[3] = NAN;
             h[7] = INFINITY;
             v[9] = -INFINITY;
+            g[5] = NAN;
+            r[8] = INFINITY;
         }
         P.V = v.data();
         P.H = h.data();
         P.nPos = P.nAll = n;
+        C.R = r.data();
+        C.G = g.data();
+        C.B = b.data();
+        C.nEnt = C.nAll = n;
     }
 };
 
@@ -52,9 +65,9 @@ struct Result {
 };
 
 // gate: some pairs rejected; nanD: some distances not a number; frq: hits
-// counted.
+// counted; wRgb > 0: a colour term in every distance, handed to the scan.
 Result Scan(const Side& A, const Side& B, float disMax, float tolPos, float wPos, float tolMtc,
-           bool gate, bool nanD, bool frq, bool near) {
+           bool gate, bool nanD, bool frq, float wRgb, bool near) {
     int nA = (int)A.v.size(), nB = (int)B.v.size();
     Result R;
     R.dis.assign(nA, -7);
@@ -71,10 +84,11 @@ Result Scan(const Side& A, const Side& B, float disMax, float tolPos, float wPos
             if (gate && (i + j) % 7 == 0) return false;
             float t = 0.5f * std::fabs(A.a[i] - B.a[j]);
             *d = t * t + p;
+            if (wRgb > 0) *d += mtchscan::Rgb(wRgb, A.C, i, B.C, j);
             if (nanD && (i * 3 + j) % 11 == 0) *d = NAN;
             return true;
         },
-        [](int, int, float) {}, near);
+        [](int, int, float) {}, near, wRgb > 0 ? mtchscan::rgbKey{&A.C, &B.C, wRgb} : mtchscan::rgbKey{});
     return R;
 }
 
@@ -85,16 +99,22 @@ TEST(MtchScanNear, SameResultsAsThePlainPass) {
         int nA, nB;
         float disMax, tolPos, wPos, tolMtc;
         bool gate, odd, nanD, frq;
+        float wRgb;
     } cases[] = {
-        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, false, false, true},
-        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, true, true, false, true},
-        {200, 500, 0.01f, 0.3f, 0.5f, 0.02f, false, true, false, true},
-        {250, 250, 10.0f, 0.05f, 4.0f, 0.2f, true, false, false, true},
-        {100, 60, 8.0f, INFINITY, 1.0f, 0.025f, false, true, false, true},
-        {80, 20, 8.0f, 0.6f, 0.75f, 0.0f, true, true, false, true},
-        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, true, true, true, true},
-        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, true, false, false},
-        {300, 400, 0.02f, 0.5f, 1.0f, 0.05f, true, false, true, true},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, false, false, true, 0},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, true, true, false, true, 0},
+        {200, 500, 0.01f, 0.3f, 0.5f, 0.02f, false, true, false, true, 0},
+        {250, 250, 10.0f, 0.05f, 4.0f, 0.2f, true, false, false, true, 0},
+        {100, 60, 8.0f, INFINITY, 1.0f, 0.025f, false, true, false, true, 0},
+        {80, 20, 8.0f, 0.6f, 0.75f, 0.0f, true, true, false, true, 0},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, true, true, true, true, 0},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, true, false, false, 0},
+        {300, 400, 0.02f, 0.5f, 1.0f, 0.05f, true, false, true, true, 0},
+        // With a colour term, also of colours that are not numbers.
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, false, false, true, 0.25f},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.3f, true, true, true, true, 0.5f},
+        {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, true, false, false, 0.75f},
+        {250, 250, 10.0f, 0.05f, 4.0f, 0.2f, true, true, false, true, 2.0f},
     };
     Lcg g{12345};
     for (const Case& c : cases) {
@@ -103,9 +123,9 @@ TEST(MtchScanNear, SameResultsAsThePlainPass) {
         A.Make(c.nA, &g, c.odd);
         B.Make(c.nB, &g, c.odd);
         Result plain =
-            Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, c.nanD, c.frq, false);
+            Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, c.nanD, c.frq, c.wRgb, false);
         Result near =
-            Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, c.nanD, c.frq, true);
+            Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, c.nanD, c.frq, c.wRgb, true);
         int found = 0, hits = 0;
         for (int i = 0; i < c.nA; i++) {
             ASSERT_EQ(near.ix[i], plain.ix[i]) << i;

@@ -120,7 +120,7 @@ void f_CntMtcGen(attCnt A, attCnt B, prmCntMtc P, descNN* NN) {
                 printf("ori %+1.3f  %+1.3f | ", A.Ori[i], B.Ori[k]);
                 printf("dis %1.3f\n", m);
             },
-            true);
+            true, {&A.RGB, &B.RGB, P.wRgb});
 }
 
 void f_CntMtcNoP(attCnt A, attCnt B, prmCntMtc P, descNN* NN) {

@@ -84,6 +84,16 @@ void ScanAll(int i, int nB, const posArr* PA, const posArr* PB, float disMax, fl
 // candidates are replayed in index order exactly as above. Non-finite
 // positions of B are always candidates; an A of non-finite position takes the
 // plain pass.
+// The colour term a distance holds as one summand beside p, for the near pass
+// to use as a bound: a sum of terms that are not negative is, rounding
+// included, at least the rounded sum of any two of them, so a candidate whose
+// p + colour exceeds the limit needs no distance. A or B null: no such term.
+struct rgbKey {
+    const rgbArrF* A = nullptr;
+    const rgbArrF* B = nullptr;
+    float w = 0;
+};
+
 struct nearHit {
     int j;
     float p;
@@ -95,9 +105,12 @@ struct nearGrid {
     int gv = 0, gh = 0;
     std::vector<int> start;  // gv x gh + 1 offsets into idx, cells row by row
     std::vector<int> idx;    // B indices, ascending within each cell
-    std::vector<float> v, h; // B positions in the order of idx
-    std::vector<int> odd;    // B indices of non-finite positions
+    std::vector<float> v, h;     // B positions in the order of idx
+    std::vector<float> r, g, b;  // B colours in the order of idx (0 without a colour term)
+    std::vector<int> odd;        // B indices of non-finite positions
     std::vector<nearHit> hits;
+    std::vector<int> pass;       // entries of one row that pass the first test
+    std::vector<float> passP;    // and their position terms
 };
 
 // Reused by every scan of the process.
@@ -113,7 +126,7 @@ inline int NearCell(double x, double x0, double cell, int n, int lo) {
     return (int)c;
 }
 
-inline void NearBuild(const posArr& PB, int nB, nearGrid* G) {
+inline void NearBuild(const posArr& PB, const rgbArrF* RB, int nB, nearGrid* G) {
     double v0 = 0, v1 = 0, h0 = 0, h1 = 0;
     int n = 0;
     G->odd.clear();
@@ -144,6 +157,11 @@ inline void NearBuild(const posArr& PB, int nB, nearGrid* G) {
     G->idx.resize(n);
     G->v.resize(n);
     G->h.resize(n);
+    G->r.resize(n);
+    G->g.resize(n);
+    G->b.resize(n);
+    G->pass.resize(n);
+    G->passP.resize(n);
     for (int j = 0; j < nB; j++) {
         float v = PB.V[j], h = PB.H[j];
         if (!std::isfinite(v) || !std::isfinite(h)) continue;
@@ -158,13 +176,17 @@ inline void NearBuild(const posArr& PB, int nB, nearGrid* G) {
         G->idx[e] = j;
         G->v[e] = v;
         G->h[e] = h;
+        G->r[e] = RB ? RB->R[j] : 0;
+        G->g[e] = RB ? RB->G[j] : 0;
+        G->b[e] = RB ? RB->B[j] : 0;
     }
 }
 
 // The pass of A's i over the near candidates; same results as ScanAll.
 template <class Dist>
 void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tolPos, float wPos,
-              bool bFrq, float tolMtc, Dist& dist, nearGrid* G, float* m, int* k, int* h) {
+              bool bFrq, float tolMtc, const rgbKey& K, Dist& dist, nearGrid* G, float* m, int* k,
+              int* h) {
     std::vector<nearHit>& H = G->hits;
     H.clear();
     float best = disMax;
@@ -190,21 +212,40 @@ void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tol
     const int* idx = G->idx.data();
     const float* cv = G->v.data();
     const float* ch = G->h.data();
-    // Entries of row x in columns yLo..yHi: contiguous in idx.
+    const float* cr = G->r.data();
+    const float* cg = G->g.data();
+    const float* cb = G->b.data();
+    const bool rgb = K.A && K.B;
+    const float w = rgb ? K.w : 0;
+    const float ra = rgb ? K.A->R[i] : 0, ga = rgb ? K.A->G[i] : 0, ba = rgb ? K.A->B[i] : 0;
+    int* pass = G->pass.data();
+    float* passP = G->passP.data();
+    // Entries of row x in columns yLo..yHi, contiguous in idx: first all of
+    // them without branches against the window, the limit and p + colour,
+    // then the distances of those that pass. The colour bound keeps a margin
+    // over the limit, so that no other rounding of the same sum can drop a
+    // candidate.
     auto scanRow = [&](int x, int yLo, int yHi) KT_INLINE {
         if (x < 0 || x >= G->gv) return;
         yLo = std::max(yLo, 0);
         yHi = std::min(yHi, G->gh - 1);
         if (yLo > yHi) return;
         const int row = x * G->gh;
+        const float lim = limit();
+        const float cap = lim + lim * 1e-5f;
+        int n = 0;
         for (int e = start[row + yLo], end = start[row + yHi + 1]; e < end; e++) {
             float dV = std::fabs(va - cv[e]);
-            if (dV > tolPos) continue;
             float dH = std::fabs(ha - ch[e]);
-            if (dH > tolPos) continue;
             float p = (dV * dV + dH * dH) * wPos;
-            if (p > limit()) continue;
-            take(idx[e], p);
+            float q = p + ((Wsq(w, ra, cr[e]) + Wsq(w, ga, cg[e])) + Wsq(w, ba, cb[e]));
+            pass[n] = e;
+            passP[n] = p;
+            n += !(dV > tolPos) & !(dH > tolPos) & !(p > lim) & !(q > cap);
+        }
+        for (int c = 0; c < n; c++) {
+            if (passP[c] > limit()) continue;
+            take(idx[pass[c]], passP[c]);
         }
     };
     // The 3 x 3 cells round A's cell first, so that a near neighbour soon
@@ -267,20 +308,21 @@ void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tol
 // gate rejects the pair, else the squared distance including p; it must not
 // have side effects. after(i, k, m) runs once A's i is stored, with its
 // neighbour k and squared minimum m. dGeP: every distance dist returns is at
-// least its p (all other terms are not negative), so the near pass may serve.
+// least its p (all other terms are not negative), so the near pass may serve;
+// key: the colour term every such distance holds beside p, when it does.
 template <class Dist, class After>
 void ScanLev(int nA, int nB, const posArr* PA, const posArr* PB, float disMax, float tolPos,
              float wPos, bool bFrq, float tolMtc, descNN* NN, const char* tag, const char* minText,
-             Dist dist, After after, bool dGeP = false) {
+             Dist dist, After after, bool dGeP = false, rgbKey key = {}) {
     bool near = dGeP && PA && nB >= 16 && wPos > 0 && std::isfinite(wPos) &&
                 !std::isnan(tolPos) && !std::isnan(disMax) && !(bFrq && std::isnan(tolMtc));
     nearGrid* G = near ? &NearGrid() : nullptr;
-    if (near) NearBuild(*PB, nB, G);
+    if (near) NearBuild(*PB, key.B, nB, G);
     for (int i = 0; i < nA; i++) {
         float m;
         int k, h;
         if (near && std::isfinite(PA->V[i]) && std::isfinite(PA->H[i]))
-            ScanNear(i, *PA, *PB, disMax, tolPos, wPos, bFrq, tolMtc, dist, G, &m, &k, &h);
+            ScanNear(i, *PA, *PB, disMax, tolPos, wPos, bFrq, tolMtc, key, dist, G, &m, &k, &h);
         else
             ScanAll(i, nB, PA, PB, disMax, tolPos, wPos, bFrq, tolMtc, dist, &m, &k, &h);
         u_AssertIn(!std::isinf(m), tag, minText);
@@ -295,9 +337,9 @@ void ScanLev(int nA, int nB, const posArr* PA, const posArr* PB, float disMax, f
 template <class Dist>
 void ScanLev(int nA, int nB, const posArr* PA, const posArr* PB, float disMax, float tolPos,
              float wPos, bool bFrq, float tolMtc, descNN* NN, const char* tag, const char* minText,
-             Dist dist, bool dGeP = false) {
+             Dist dist, bool dGeP = false, rgbKey key = {}) {
     ScanLev(nA, nB, PA, PB, disMax, tolPos, wPos, bFrq, tolMtc, NN, tag, minText, dist,
-            [](int, int, float) {}, dGeP);
+            [](int, int, float) {}, dGeP, key);
 }
 
 // Capacity of a mutual list: both directions are stored, so A and B must fit.

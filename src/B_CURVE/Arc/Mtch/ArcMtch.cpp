@@ -44,7 +44,7 @@ void f_ArcMtcLevCors(attArc A, attArc B, prmArcMtc P, descNN* NN) {
                 *d = Dist(A, i, B, j, P, p);
                 return true;
             },
-            true);
+            true, {&A.RGB, &B.RGB, P.wRgb});
 }
 
 void f_ArcMtcMut(attArc A, attArc B, prmArcMtc P, descNM* NM) {

@@ -34,7 +34,7 @@ void f_StrMtcLev(attStr A, attStr B, prmStrMtc P, descNN* NN) {
                 *d = Dist(A, i, B, j, P, p);
                 return true;
             },
-            true);
+            true, {&A.RGB, &B.RGB, P.wRgb});
 }
 
 void f_StrMtcMut(attStr A, attStr B, prmStrMtc P, descNM* NM) {

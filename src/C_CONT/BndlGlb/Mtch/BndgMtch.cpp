@@ -41,7 +41,7 @@ void f_BndgMtcLev(attBndg A, attBndg B, prmBndgMtc P, descNN* NN) {
                 printf("ori %+1.3f  %+1.3f | ", A.Ori[i], B.Ori[k]);
                 printf("dis %1.3f\n", m);
             },
-            true);
+            true, {&A.RGB, &B.RGB, P.wRgb});
 }
 
 void f_BndgMtcSpcf(const attBndg* A, const attBndg* B, rngImgSpc rng, spcDescNN* NN,

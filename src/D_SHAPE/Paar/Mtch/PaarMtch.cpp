@@ -41,7 +41,7 @@ void f_PaarMtcLev(attTtrg A, attTtrg B, prmPaarMtc P, descNN* NN) {
                      axi * axi + ger * ger + sch * sch;
                 return true;
             },
-            !(P.wPll < 0));
+            !(P.wPll < 0), {&A.RGB, &B.RGB, P.wRgb});
 }
 
 void f_PaarMtcSpcf(const attTtrg* A, const attTtrg* B, rngImgSpc rng, spcDescNN* NN,

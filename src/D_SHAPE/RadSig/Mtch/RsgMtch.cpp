@@ -62,7 +62,7 @@ void f_RsgMtcCors(attRsg A, attRsg B, prmRsgMtc P, descNN* NN) {
                 *d = Dist(A, i, B, j, P, p);
                 return true;
             },
-            true);
+            true, {&A.RGB, &B.RGB, P.wRgb});
 }
 
 void f_RsgMtcGeoc(attRsg A, attRsg B, prmRsgMtc P, descNN* NN) {
