@@ -16,6 +16,14 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "files are little-endia
 
 static long Offset(FILE* f) { return f ? ftell(f) : -1L; }
 
+// The offset `back` bytes before the stream's position, for messages after a
+// read; -1 when the position is unknown. Asked only when a read goes wrong:
+// every ftell is a system call.
+static long OffsetBefore(FILE* f, size_t back) {
+    long end = Offset(f);
+    return end >= 0 ? end - (long)back : -1L;
+}
+
 // Temporary files written but not yet renamed over their targets. A run that
 // stops leaves its targets as they were and takes its temporary files along.
 static std::vector<std::string>& PendingTmps() {
@@ -78,14 +86,15 @@ void u_Assert(bool ok, const char* text) {
 
 void r_Raw(FILE* f, const char* src, void* dst, size_t size, size_t n) {
     if (size == 0 || n == 0) return;
-    long at = Offset(f);
+    const size_t bytes = u_SizeMul(size, n, src);
     errno = 0;
-    size_t got = fread(dst, size, n, f);
-    if (got != n) {
+    // Read as bytes, so that a short read tells how far it came.
+    size_t got = fread(dst, 1, bytes, f);
+    if (got != bytes) {
         // The cause: a read error (a folder, for one) or the end of the file.
         const char* why = ferror(f) ? strerror(errno ? errno : EIO) : "the file ends there";
-        printf("[%s] short read at byte %ld: %zu of %zu items of %zu bytes (%s).\n", src, at, got,
-               n, size, why);
+        printf("[%s] short read at byte %ld: %zu of %zu items of %zu bytes (%s).\n", src,
+               OffsetBefore(f, got), got / size, n, size, why);
         Stop();
     }
 }
@@ -114,21 +123,20 @@ void u_CheckCount(const char* src, long n, long cap) {
 }
 
 int r_Count(FILE* f, const char* src, int cap) {
-    long at = Offset(f);
     int32_t n = r_I32(f, src);
     if (n < 0 || n > cap) {
-        printf("[%s] count %d outside 0..%d at byte %ld.\n", src, n, cap, at);
+        printf("[%s] count %d outside 0..%d at byte %ld.\n", src, n, cap, OffsetBefore(f, 4));
         Stop();
     }
     return n;
 }
 
 int r_LevCount(FILE* f, const char* src, int cap) {
-    long at = Offset(f);
     int32_t n = r_I32(f, src);
     if (cap > 10) cap = 10;
     if (n < 1 || n > cap) {
-        printf("[%s] level count %d outside 1..%d at byte %ld.\n", src, n, cap, at);
+        printf("[%s] level count %d outside 1..%d at byte %ld.\n", src, n, cap,
+               OffsetBefore(f, 4));
         Stop();
     }
     return n;
@@ -155,19 +163,19 @@ void u_CheckAllocCount(FILE* f, const char* src, long n, long cap, long bytesPer
 }
 
 void r_Idf32(FILE* f, const char* src, int32_t idf) {
-    long at = Offset(f);
     int32_t v = r_I32(f, src);
     if (v != idf) {
-        printf("[%s] identification number %d at byte %ld, expected %d.\n", src, v, at, idf);
+        printf("[%s] identification number %d at byte %ld, expected %d.\n", src, v,
+               OffsetBefore(f, 4), idf);
         Stop();
     }
 }
 
 void r_Idf16(FILE* f, const char* src, int16_t idf) {
-    long at = Offset(f);
     int16_t v = r_I16(f, src);
     if (v != idf) {
-        printf("[%s] identification number %d at byte %ld, expected %d.\n", src, v, at, idf);
+        printf("[%s] identification number %d at byte %ld, expected %d.\n", src, v,
+               OffsetBefore(f, 2), idf);
         Stop();
     }
 }
