@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
@@ -85,15 +86,30 @@ void f_ShpMtcLevSimi(attShp A, attShp B, prmShpMtcAbst P, descNN* NN) {
     if (NN->nAll < nA) u_Stop("f_ShpMtcLevSimi #desc %d>#alloc %d\n", nA, NN->nAll);
     if (nA == 0 || nB == 0) return;
     NN->disMax = P.disMax;
+    const float* areB = B.AreRel;
+    const float* vB = B.Pos.V;
+    const float* hB = B.Pos.H;
+    const float* radB = B.Ras.F[RAS_Rad];
+    std::vector<int> gated((size_t)nB);
     for (int i = 0; i < nA; i++) {
+        // First, without branches, the B candidates that pass the gates that
+        // do not depend on the running minimum (area, window, radius), in
+        // order; then those in turn as the full pass takes them.
+        const float areA = A.AreRel[i], tolAre = areA * P.tolAreRel;
+        const float vA = A.Pos.V[i], hA = A.Pos.H[i], radA = A.Ras.F[RAS_Rad][i];
+        int nGated = 0;
+        for (int j = 0; j < nB; j++) {
+            gated[(size_t)nGated] = j;
+            nGated += !(std::fabs(areA - areB[j]) > tolAre) & !(std::fabs(vA - vB[j]) > P.tolPos) &
+                      !(std::fabs(hA - hB[j]) > P.tolPos) & !(std::fabs(radA - radB[j]) > P.tolRad);
+        }
         float m = P.disMax;
         int k = -1, h = 0;
-        for (int j = 0; j < nB; j++) {
-            if (!AreaOk(A, i, B, j, P)) continue;
+        for (int c = 0; c < nGated; c++) {
+            const int j = gated[(size_t)c];
             float p;
             if (!Window(A.Pos, i, B.Pos, j, P.tolPos, P.wPos, m, &p)) continue;
             float dRad = A.Ras.F[RAS_Rad][i] - B.Ras.F[RAS_Rad][j];
-            if (std::fabs(dRad) > P.tolRad) continue;
             int n;
             float s = Agreement(A, i, B, j, &n);
             float g = P.wAre * Sq(A.AreRel[i], B.AreRel[j]) + P.wRad * dRad * dRad;
