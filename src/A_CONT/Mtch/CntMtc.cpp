@@ -10,21 +10,18 @@
 
 namespace {
 
-// pi for the axial correction; kept at this precision: stored results depend on it.
-const float kPi = 3.14159f;
-
 float sq(float x) { return x * x; }
 
 // Contour distance without the position term, summed in the stored order:
 // ((length + straightness) + orientation), the colour term separately.
-float attTerm(const attCnt& A, int i, const attCnt& B, int j, const prmCntMtc& P) {
+inline float attTerm(const attCnt& A, int i, const attCnt& B, int j, const prmCntMtc& P) {
     float tL = sq(P.wLen * std::fabs(A.Les[i] - B.Les[j]));
     float tS = sq(P.wStr * std::fabs(A.Str[i] - B.Str[j]));
     float tO = sq(P.wOri * u_MtcOriDiff(A.Ori[i], B.Ori[j]));
     return (tL + tS) + tO;
 }
 
-float rgbTerm(const attCnt& A, int i, const attCnt& B, int j, float w) {
+inline float rgbTerm(const attCnt& A, int i, const attCnt& B, int j, float w) {
     return sq(w * std::fabs(A.RGB.R[i] - B.RGB.R[j])) + sq(w * std::fabs(A.RGB.G[i] - B.RGB.G[j])) +
            sq(w * std::fabs(A.RGB.B[i] - B.RGB.B[j]));
 }
@@ -83,15 +80,6 @@ void mtcMut(const attCnt& A, const attCnt& B, const prmCntMtc& P, descNM* NM, co
 }
 
 }  // namespace
-
-float u_MtcOriDiff(float oA, float oB) {
-    float d = oA - oB;
-    if (d > ANGCIRQ[2])
-        d -= kPi;
-    else if (d < -ANGCIRQ[2])
-        d += kPi;
-    return std::fabs(d);
-}
 
 // ---------------------------------------------------------------- level matchers
 

@@ -8,6 +8,8 @@
 // stored, hits counted among the candidates that passed the gates.
 // Parameter file of r_PrmCntMtc: float32 wLen wStr wOri wPos wRgb tolPos, int32 -1.
 #pragma once
+#include <cmath>
+
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_CONT/CntAnfSpc.h"
 #include "E_DESC/Angle/AngleQuant.h"
@@ -17,8 +19,18 @@
 
 // ---- shared terms of the level matchers ----
 // |oA - oB| of two axial orientations after one correction step by pi
-// (pi/2 from ANGCIRQ, pi as 3.14159); NaN stays NaN.
-float u_MtcOriDiff(float oA, float oB);
+// (pi/2 from ANGCIRQ, pi as 3.14159, kept at this precision: stored results
+// depend on it); NaN stays NaN. Inline: every level matcher calls it for
+// every candidate.
+inline float u_MtcOriDiff(float oA, float oB) {
+    const float pi = 3.14159f;
+    float d = oA - oB;
+    if (d > ANGCIRQ[2])
+        d -= pi;
+    else if (d < -ANGCIRQ[2])
+        d += pi;
+    return std::fabs(d);
+}
 
 // ---- level matchers ----
 void f_CntMtcGen(attCnt A, attCnt B, prmCntMtc P, descNN* NN);

@@ -12,13 +12,13 @@ using namespace mtchscan;
 namespace {
 
 // Difference of two directions on a circle of circumference 1: the shorter way.
-float DirDiff(float a, float b) {
+inline float DirDiff(float a, float b) {
     float d = std::fabs(a - b);
     if (d > 0.5f) d = 1 - d;
     return d;
 }
 
-float Dist(const attArc& A, int i, const attArc& B, int j, const prmArcMtc& P, float p) {
+inline float Dist(const attArc& A, int i, const attArc& B, int j, const prmArcMtc& P, float p) {
     // The two amplitude differences are added before weighting and squared as one term.
     float amp = P.wAmp * (std::fabs(A.Am1[i] - B.Am1[j]) + std::fabs(A.Am2[i] - B.Am2[j]));
     float dir = P.wDir * DirDiff(A.DirS[i], B.DirS[j]);

@@ -11,7 +11,7 @@ using namespace mtchscan;
 
 namespace {
 
-float Dist(const attStr& A, int i, const attStr& B, int j, const prmStrMtc& P, float p) {
+inline float Dist(const attStr& A, int i, const attStr& B, int j, const prmStrMtc& P, float p) {
     float o = P.wOri * u_MtcOriDiff(A.Ori[i], B.Ori[j]);
     return (Wsq(P.wLen, A.Geo.Les[i], B.Geo.Les[j]) + Wsq(P.wStr, A.Geo.Str[i], B.Geo.Str[j])) +
            o * o + p + Rgb(P.wRgb, A.RGB, i, B.RGB, j);
