@@ -101,7 +101,7 @@ struct nearHit {
 };
 
 struct nearGrid {
-    double v0 = 0, h0 = 0, cell = 1;
+    double v0 = 0, h0 = 0, cell = 1, inv = 1;  // inv: 1 / cell
     int gv = 0, gh = 0;
     std::vector<int> start;  // gv x gh + 1 offsets into idx, cells row by row
     std::vector<int> idx;    // B indices, ascending within each cell
@@ -119,11 +119,14 @@ inline nearGrid& NearGrid() {
     return G;
 }
 
-inline int NearCell(double x, double x0, double cell, int n, int lo) {
-    double c = std::floor((x - x0) / cell);
-    if (!(c >= lo)) return lo;
-    if (c > n - 1) return n - 1;
-    return (int)c;
+// The cell of coordinate x: floor((x - x0) * inv) held to lo..n - 1. A point
+// near a cell border may land on either side; the scan's margins allow for it.
+inline int NearCell(double x, double x0, double inv, int n, int lo) {
+    double t = (x - x0) * inv;
+    if (!(t >= lo)) return lo;
+    if (t >= n - 1) return n - 1;
+    int c = (int)t;
+    return c > t ? c - 1 : c;
 }
 
 inline void NearBuild(const posArr& PB, const rgbArrF* RB, int nB, nearGrid* G) {
@@ -150,8 +153,10 @@ inline void NearBuild(const posArr& PB, const rgbArrF* RB, int nB, nearGrid* G) 
     G->v0 = v0;
     G->h0 = h0;
     G->cell = cell;
-    G->gv = NearCell(v1, v0, cell, g + 1, 0) + 1;
-    G->gh = NearCell(h1, h0, cell, g + 1, 0) + 1;
+    G->inv = 1 / cell;
+    const double inv = G->inv;
+    G->gv = NearCell(v1, v0, inv, g + 1, 0) + 1;
+    G->gh = NearCell(h1, h0, inv, g + 1, 0) + 1;
     int nc = G->gv * G->gh;
     G->start.assign(nc + 1, 0);
     G->idx.resize(n);
@@ -165,14 +170,14 @@ inline void NearBuild(const posArr& PB, const rgbArrF* RB, int nB, nearGrid* G) 
     for (int j = 0; j < nB; j++) {
         float v = PB.V[j], h = PB.H[j];
         if (!std::isfinite(v) || !std::isfinite(h)) continue;
-        G->start[NearCell(v, v0, cell, G->gv, 0) * G->gh + NearCell(h, h0, cell, G->gh, 0) + 1]++;
+        G->start[NearCell(v, v0, inv, G->gv, 0) * G->gh + NearCell(h, h0, inv, G->gh, 0) + 1]++;
     }
     for (int c = 0; c < nc; c++) G->start[c + 1] += G->start[c];
     std::vector<int> fill(G->start.begin(), G->start.end() - 1);
     for (int j = 0; j < nB; j++) {
         float v = PB.V[j], h = PB.H[j];
         if (!std::isfinite(v) || !std::isfinite(h)) continue;
-        int e = fill[NearCell(v, v0, cell, G->gv, 0) * G->gh + NearCell(h, h0, cell, G->gh, 0)]++;
+        int e = fill[NearCell(v, v0, inv, G->gv, 0) * G->gh + NearCell(h, h0, inv, G->gh, 0)]++;
         G->idx[e] = j;
         G->v[e] = v;
         G->h[e] = h;
@@ -206,8 +211,8 @@ void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tol
         if (Window(PA, i, PB, j, tolPos, wPos, INFINITY, &p)) take(j, p);
     }
     const float va = PA.V[i], ha = PA.H[i];
-    const int av = NearCell(va, G->v0, G->cell, G->gv + 1, -1);
-    const int ah = NearCell(ha, G->h0, G->cell, G->gh + 1, -1);
+    const int av = NearCell(va, G->v0, G->inv, G->gv + 1, -1);
+    const int ah = NearCell(ha, G->h0, G->inv, G->gh + 1, -1);
     const int* start = G->start.data();
     const int* idx = G->idx.data();
     const float* cv = G->v.data();
@@ -251,13 +256,16 @@ void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tol
     // The 3 x 3 cells round A's cell first, so that a near neighbour soon
     // lowers the limit.
     for (int x = av - 1; x <= av + 1; x++) scanRow(x, ah - 1, ah + 1);
-    // Then row by row outward, in each row only the columns that can still
-    // hold a candidate under the current limit. The bounds are widened by a
-    // margin far above any rounding of the cell arithmetic and of p, so that
-    // no candidate is left out; the exact test above decides.
+    // Then the other cells of the square round A that the limit allows, row
+    // by row outward; the square shrinks when the limit falls. Its reach is
+    // widened by a margin far above any rounding of the cell arithmetic and
+    // of p, so that no candidate is left out; the exact test above decides.
     const double eps = 1e-6 * (std::fabs((double)va) + std::fabs((double)ha) + std::fabs(G->v0) +
                                std::fabs(G->h0) + G->cell);
     const double slack = 1 + 1e-5;
+    float reachLim = -1;  // the limit the reach was worked out for
+    double reach = 0;
+    int yLo = 0, yHi = -1;
     bool below = true, above = true;
     for (int t = 0; below || above; t++) {
         for (int side = -1; side <= 1; side += 2) {
@@ -270,19 +278,19 @@ void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tol
                 if ((side < 0 && x < 0) || (side > 0 && x >= G->gv)) open = false;
                 continue;
             }
+            if (limit() != reachLim) {
+                reachLim = limit();
+                reach = std::min(std::sqrt(reachLim * slack / wPos), tolPos * slack) + eps;
+                yLo = NearCell(ha - reach, G->h0, G->inv, G->gh, 0);
+                yHi = NearCell(ha + reach, G->h0, G->inv, G->gh, 0);
+            }
             double dv = 0;  // least distance in V from A to row x
             if (x < av) dv = va - (G->v0 + (x + 1) * G->cell);
             if (x > av) dv = G->v0 + x * G->cell - va;
-            dv = std::max(0.0, dv - eps);
-            const double lim = (double)limit() * slack;
-            if (dv > tolPos * slack || dv * dv * wPos > lim) {
+            if (dv - eps > reach) {
                 open = false;
                 continue;
             }
-            double w = std::sqrt(std::max(0.0, lim / wPos - dv * dv));
-            w = std::min(w, tolPos * slack) + eps;
-            const int yLo = NearCell(ha - w, G->h0, G->cell, G->gh, 0);
-            const int yHi = NearCell(ha + w, G->h0, G->cell, G->gh, 0);
             if (x >= av - 1 && x <= av + 1) {
                 scanRow(x, yLo, ah - 2);
                 scanRow(x, ah + 2, yHi);
