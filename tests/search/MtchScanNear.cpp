@@ -88,7 +88,8 @@ Result Scan(const Side& A, const Side& B, float disMax, float tolPos, float wPos
             if (nanD && (i * 3 + j) % 11 == 0) *d = NAN;
             return true;
         },
-        [](int, int, float) {}, near, wRgb > 0 ? mtchscan::rgbKey{&A.C, &B.C, wRgb} : mtchscan::rgbKey{});
+        [](int, int, float) {}, near,
+        wRgb > 0 ? mtchscan::rgbKey{&A.C, &B.C, wRgb} : mtchscan::rgbKey{});
     return R;
 }
 

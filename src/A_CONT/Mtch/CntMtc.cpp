@@ -14,14 +14,14 @@ float sq(float x) { return x * x; }
 
 // Contour distance without the position term, summed in the stored order:
 // ((length + straightness) + orientation), the colour term separately.
-inline float attTerm(const attCnt& A, int i, const attCnt& B, int j, const prmCntMtc& P) {
+inline KT_INLINE float attTerm(const attCnt& A, int i, const attCnt& B, int j, const prmCntMtc& P) {
     float tL = sq(P.wLen * std::fabs(A.Les[i] - B.Les[j]));
     float tS = sq(P.wStr * std::fabs(A.Str[i] - B.Str[j]));
     float tO = sq(P.wOri * u_MtcOriDiff(A.Ori[i], B.Ori[j]));
     return (tL + tS) + tO;
 }
 
-inline float rgbTerm(const attCnt& A, int i, const attCnt& B, int j, float w) {
+inline KT_INLINE float rgbTerm(const attCnt& A, int i, const attCnt& B, int j, float w) {
     return sq(w * std::fabs(A.RGB.R[i] - B.RGB.R[j])) + sq(w * std::fabs(A.RGB.G[i] - B.RGB.G[j])) +
            sq(w * std::fabs(A.RGB.B[i] - B.RGB.B[j]));
 }
@@ -95,7 +95,7 @@ void f_CntMtcGen(attCnt A, attCnt B, prmCntMtc P, descNN* NN) {
     dispPosIfNegative(A, B);
     mtchscan::ScanLev(nA, nB, &A.Pos, &B.Pos, P.disMax, P.tolPos, P.wPos, P.bFrq != 0, P.tolMtc, NN,
             "f_CntMtcGen", "isinf(minD)==0",
-            [&](int i, int j, float p, float* d) {
+            [&](int i, int j, float p, float* d) KT_INLINE {
                 *d = attTerm(A, i, B, j, P) + p + rgbTerm(A, i, B, j, P.wRgb);
                 return true;
             },

@@ -12,13 +12,14 @@ using namespace mtchscan;
 namespace {
 
 // Difference of two directions on a circle of circumference 1: the shorter way.
-inline float DirDiff(float a, float b) {
+inline KT_INLINE float DirDiff(float a, float b) {
     float d = std::fabs(a - b);
     if (d > 0.5f) d = 1 - d;
     return d;
 }
 
-inline float Dist(const attArc& A, int i, const attArc& B, int j, const prmArcMtc& P, float p) {
+inline KT_INLINE float Dist(const attArc& A, int i, const attArc& B, int j, const prmArcMtc& P,
+                             float p) {
     // The two amplitude differences are added before weighting and squared as one term.
     float amp = P.wAmp * (std::fabs(A.Am1[i] - B.Am1[j]) + std::fabs(A.Am2[i] - B.Am2[j]));
     float dir = P.wDir * DirDiff(A.DirS[i], B.DirS[j]);
@@ -40,7 +41,7 @@ void f_ArcMtcLevCors(attArc A, attArc B, prmArcMtc P, descNN* NN) {
     if (NN->nAll < nA) u_Stop("f_ArcMtcLevCors #desc %d>#alloc %d\n", nA, NN->nAll);
     if (nA == 0 || nB == 0) return;
     ScanLev(nA, nB, &A.Pos, &B.Pos, P.disMax, P.tolPos, P.wPos, P.bFrq, P.tolMtc, NN,
-            "f_ArcMtcLevCors", "isinf(minD)==0", [&](int i, int j, float p, float* d) {
+            "f_ArcMtcLevCors", "isinf(minD)==0", [&](int i, int j, float p, float* d) KT_INLINE {
                 *d = Dist(A, i, B, j, P, p);
                 return true;
             },

@@ -11,7 +11,8 @@ using namespace mtchscan;
 
 namespace {
 
-inline float Dist(const attStr& A, int i, const attStr& B, int j, const prmStrMtc& P, float p) {
+inline KT_INLINE float Dist(const attStr& A, int i, const attStr& B, int j, const prmStrMtc& P,
+                             float p) {
     float o = P.wOri * u_MtcOriDiff(A.Ori[i], B.Ori[j]);
     return (Wsq(P.wLen, A.Geo.Les[i], B.Geo.Les[j]) + Wsq(P.wStr, A.Geo.Str[i], B.Geo.Str[j])) +
            o * o + p + Rgb(P.wRgb, A.RGB, i, B.RGB, j);
@@ -30,7 +31,7 @@ void f_StrMtcLev(attStr A, attStr B, prmStrMtc P, descNN* NN) {
     if (NN->nAll < nA) u_Stop("f_StrMtcLev #desc %d > #alloc NN %d\n", nA, NN->nAll);
     if (nA == 0 || nB == 0) return;
     ScanLev(nA, nB, &A.Pos, &B.Pos, P.disMax, P.tolPos, P.wPos, P.bFrq, P.tolMtc, NN,
-            "f_StrMtcLev", "isinf(minD)==0", [&](int i, int j, float p, float* d) {
+            "f_StrMtcLev", "isinf(minD)==0", [&](int i, int j, float p, float* d) KT_INLINE {
                 *d = Dist(A, i, B, j, P, p);
                 return true;
             },

@@ -25,7 +25,7 @@ void f_BndgMtcLev(attBndg A, attBndg B, prmBndgMtc P, descNN* NN) {
     }
     const attsBndgGeom &GA = A.Geom, &GB = B.Geom;
     ScanLev(nA, nB, &A.Pos, &B.Pos, P.disMax, P.tolPos, P.wPos, P.bFrq, P.tolMtc, NN,
-            "f_BndgMtcLev", "isinf(minD)==0", [&](int i, int j, float p, float* d) {
+            "f_BndgMtcLev", "isinf(minD)==0", [&](int i, int j, float p, float* d) KT_INLINE {
                 float o = P.wOri * u_MtcOriDiff(A.Ori[i], B.Ori[j]);
                 *d = (Wsq(P.wLen, GA.Les[i], GB.Les[j]) + Wsq(P.wAgx, GA.Agx[i], GB.Agx[j])) +
                      o * o + p + Rgb(P.wRgb, A.RGB, i, B.RGB, j) +

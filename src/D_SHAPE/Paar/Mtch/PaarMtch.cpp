@@ -23,7 +23,7 @@ void f_PaarMtcLev(attTtrg A, attTtrg B, prmPaarMtc P, descNN* NN) {
     float* const* LA = A.Lage.F;
     float* const* LB = B.Lage.F;
     ScanLev(nA, nB, &A.Pos, &B.Pos, P.disMax, P.tolPos, P.wPos, P.bFrq, P.tolMtc, NN,
-            "f_PaarMtcLev", "isinf(minD)==0", [&](int i, int j, float p, float* d) {
+            "f_PaarMtcLev", "isinf(minD)==0", [&](int i, int j, float p, float* d) KT_INLINE {
                 auto df = [&](float* const* FA, float* const* FB, int c) {
                     return std::fabs(FA[c][i] - FB[c][j]);
                 };

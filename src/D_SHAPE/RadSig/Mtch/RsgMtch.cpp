@@ -14,7 +14,7 @@ namespace {
 // Orientation term: weighted folded difference; angDiff1N when exactly one
 // orientation is missing (not weighted); 0 when both are. The mutual variant
 // folds with its own rounded constants 1.5708 and 3.1416.
-inline float OriTerm(float oA, float oB, const prmRsgMtc& P, bool rounded) {
+inline KT_INLINE float OriTerm(float oA, float oB, const prmRsgMtc& P, bool rounded) {
     bool nA = std::isnan(oA), nB = std::isnan(oB);
     if (nA && nB) return 0;
     if (nA || nB) return P.angDiff1N;
@@ -28,13 +28,15 @@ inline float OriTerm(float oA, float oB, const prmRsgMtc& P, bool rounded) {
 }
 
 // Attribute terms without position and colour, for orientation term o.
-inline float GeoTerms(const attRsg& A, int i, const attRsg& B, int j, const prmRsgMtc& P, float o) {
+inline KT_INLINE float GeoTerms(const attRsg& A, int i, const attRsg& B, int j,
+                                 const prmRsgMtc& P, float o) {
     return (Wsq(P.wRad, A.rds[i], B.rds[j]) + Wsq(P.wElo, A.elo[i], B.elo[j]) +
             Wsq(P.wCncv, A.aRad[i], B.aRad[j])) +
            o * o;
 }
 
-inline float Dist(const attRsg& A, int i, const attRsg& B, int j, const prmRsgMtc& P, float p) {
+inline KT_INLINE float Dist(const attRsg& A, int i, const attRsg& B, int j, const prmRsgMtc& P,
+                             float p) {
     float o = OriTerm(A.ori[i], B.ori[j], P, false);
     return GeoTerms(A, i, B, j, P, o) + p + Rgb(P.wRgb, A.RGB, i, B.RGB, j);
 }
@@ -58,7 +60,7 @@ void f_RsgMtcCors(attRsg A, attRsg B, prmRsgMtc P, descNN* NN) {
     if (nA == 0 || nB == 0) return;
     // Kept: the assertion carries the name of the position-free matcher.
     ScanLev(nA, nB, &A.Pos, &B.Pos, P.disMax, P.tolPos, P.wPos, P.bFrq, P.tolMtc, NN,
-            "f_RsgMtcGeo", "isinf(minD)==0", [&](int i, int j, float p, float* d) {
+            "f_RsgMtcGeo", "isinf(minD)==0", [&](int i, int j, float p, float* d) KT_INLINE {
                 *d = Dist(A, i, B, j, P, p);
                 return true;
             },
