@@ -246,8 +246,9 @@ void BM_SembrinPair(benchmark::State& state) {
 BENCHMARK(BM_SembrinPair)->Unit(benchmark::kMillisecond);
 
 // The list matcher over a list of kEntries files (the moved copy and the
-// scene in turn) against the scene, set up as the program sets it up; the
-// counter gives the time per list entry. Its messages go to /dev/null.
+// scene in turn) against the scene, in spaces allocated once for the list's
+// architecture; the counter gives the time per list entry. Its messages go
+// to /dev/null.
 const int kEntries = 8;
 
 struct ListRun {

@@ -209,10 +209,11 @@ void s_QuallexResults(const dmtcAdmin& A, const mesMtchLst& L, const gncDtyLst& 
     u_RenameTmpSet(3, tmp, dst, "quallex");
 }
 
+// An image file into a space of m_DESCabsFit grown to what the file holds.
 void loadQuery(const dmtcVecFrmt& F, const char* path, dimArchit* A, spcDESCAbs* S) {
     if (F.bImg) {
         imgZug Z;
-        li_Desc(A, S, &Z, path);
+        li_DescFit(A, S, &Z, path, A->Spc, F.hedA.depth);
         return;
     }
     focLoc L;
@@ -245,11 +246,19 @@ int main(int argc, char** argv) {
     dimArchit A, B;
     i_DmtcVecArchit(F, &A, &B);
 
-    // Each space is sized for the deepest file it will hold.
+    // Each space is sized for the deepest file it will hold; for image
+    // files it starts empty and grows to what its files hold, never beyond
+    // that size.
     bDISPmem = 0;
     spcDESCAbs SA, SB;
-    m_DESCabs(&SA, A.Spc, F.hedA.depth);
-    m_DESCabs(&SB, B.Spc, f_ListDepthMax(n));
+    const int depthB = f_ListDepthMax(n);
+    if (F.bImg) {
+        m_DESCabsFit(&SA, A.Spc, F.hedA.depth);
+        m_DESCabsFit(&SB, B.Spc, depthB);
+    } else {
+        m_DESCabs(&SA, A.Spc, F.hedA.depth);
+        m_DESCabs(&SB, B.Spc, depthB);
+    }
     loadQuery(F, adm.finaQuery, &A, &SA);
 
     bDISP = 0;
@@ -279,7 +288,7 @@ int main(int argc, char** argv) {
     v_QuallexResultFolders(adm);
 
     DispSec("quallex: Matching");
-    VODRfll(n, F, A, &B, SA, &SB, R, M, &L, &D);
+    VODRfll(n, F, A, &B, SA, &SB, R, M, &L, &D, F.bImg ? depthB : 0);
 
     if (flg.bPrms) {
         DispSec("Parameters used");

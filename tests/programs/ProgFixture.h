@@ -194,13 +194,14 @@ inline void WriteManyContours(const std::string& path, int rows, int cols, int n
 
 // A 96 x 128 image of extraction depth depth; with nRsg > 0 its level 2
 // holds nRsg radial signatures, more than a space of depth 1 holds there (192).
-inline void WriteDepth(const std::string& path, int depth, int nRsg) {
+// headDepth: the depth the file's head names, when not depth.
+inline void WriteDepth(const std::string& path, int depth, int nRsg, int headDepth = 0) {
     Quiet q;
     dimArchit A = Arch(96, 128, 3);
     spcDESCAbs S;
     m_DESCabs(&S, A.Spc, depth);
     FillImage(&S, 0, 3);
-    S.depth = (uint8_t)depth;
+    S.depth = (uint8_t)(headDepth > 0 ? headDepth : depth);
     attRsg& R = S.RSG.ARsg[2];
     ASSERT_LE(nRsg, R.nAll);
     for (int i = 0; i < nRsg; i++) {

@@ -205,6 +205,20 @@ TEST(Quallex, ListSpaceTakesTheLargestDepth) {
     EXPECT_EQ(FileLines(d + "/Mes/Vec.txt").size(), 2u);
 }
 
+TEST(Quallex, EntryBeyondTheListSpaceRefused) {
+    // Every list file names depth 1, but the second holds 195 radial
+    // signatures on level 2, more than a space of depth 1 holds there (192):
+    // it is refused as the reader refuses it, however the space is grown.
+    std::string d = Folder("qx_beyond");
+    WriteDepth(d + "/flat.dsc", 1, 0);
+    WriteDepth(d + "/lie.dsc", 3, 195, 1);
+    WriteText(d + "/lie.txt", "flat.dsc\nlie.dsc\n");
+    ProgRun r = RunProg(d, "quallex", "flat.dsc lie.txt");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("r_RsgAtt: alloc 195>192"), std::string::npos) << r.out;
+    EXPECT_FALSE(Exists(d + "/Mes/Vec.txt"));
+}
+
 TEST(Quallex, ArgumentForms) {
     std::string d = Folder("qx_args");
     WriteText(d + "/PrmMtchA.txt", "Cnt.wLen 3\nShp.tolAreRel 0.4\n");

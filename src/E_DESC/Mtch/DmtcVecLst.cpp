@@ -35,7 +35,7 @@ void sayFewerLevels(int nEntry, int nQuery) {
 }  // namespace
 
 void VODRfll(int n, dmtcVecFrmt F, dimArchit A, dimArchit* B, spcDESCAbs SA, spcDESCAbs* SB,
-             rngImgSpc R, mtrDVEC M, mesMtchLst* L, gncDtyLst* D) {
+             rngImgSpc R, mtrDVEC M, mesMtchLst* L, gncDtyLst* D, int fitDepth) {
     u_Assert(M.nDty > 0, "VODRfll() in DmtcVecLst: RTv.nDty not set");
     u_Check(F.bImg != F.bFoc, "VODRfll: exactly one pairing flag must be set (img %d, foc %d)\n",
             (int)F.bImg, (int)F.bFoc);
@@ -49,6 +49,7 @@ void VODRfll(int n, dmtcVecFrmt F, dimArchit A, dimArchit* B, spcDESCAbs SA, spc
     P.pat.dis = P.pat.sim = -1.0f;
     P.nDty = M.nDty;
     imgZug Z;
+    const dimImgSpc cap = B->Spc;  // loading an entry sets B to its own architecture
 
     for (int i = 0; i < n; ++i) {
         const char* path = AFILENAMES[i].c_str();
@@ -62,7 +63,10 @@ void VODRfll(int n, dmtcVecFrmt F, dimArchit A, dimArchit* B, spcDESCAbs SA, spc
                 storeSkipped(i, L, D, M.nDty);
                 continue;
             }
-            li_Desc(B, SB, &Z, path);
+            if (fitDepth > 0)
+                li_DescFit(B, SB, &Z, path, cap, fitDepth);
+            else
+                li_Desc(B, SB, &Z, path);
         } else {
             focLoc FL;
             l_FocVecToAbs(B, &FL, SB, path);

@@ -24,5 +24,9 @@ constexpr float DMTC_SKIPPED = -2.0f;  // result of a list entry that was not ma
 void m_DescNNspcPair(spcDescNN* NN, dimImgSpc A, dimImgSpc B);
 
 // ---- matching ----
+// fitDepth > 0: SB comes from m_DESCabsFit and grows to each image file it
+// loads, within what m_DESCabs gives for B's architecture and fitDepth
+// (li_DescFit), so entries load or are refused as in such a space; 0: SB is
+// a space of m_DESCabs.
 void VODRfll(int n, dmtcVecFrmt F, dimArchit A, dimArchit* B, spcDESCAbs SA, spcDESCAbs* SB,
-             rngImgSpc R, mtrDVEC M, mesMtchLst* L, gncDtyLst* D);
+             rngImgSpc R, mtrDVEC M, mesMtchLst* L, gncDtyLst* D, int fitDepth = 0);
