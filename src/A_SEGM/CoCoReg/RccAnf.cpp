@@ -51,12 +51,12 @@ uint8_t u_BordCode(bool t, bool r, bool b, bool l) {
 // ---------------------------------------------------------------- allocate and free
 
 void m_RccBbox(rccBbox* B, int n) {
-    B->Top = u_AllocArr<int>(n, "m_RccBbox");
-    B->Bot = u_AllocArr<int>(n, "m_RccBbox");
-    B->Lef = u_AllocArr<int>(n, "m_RccBbox");
-    B->Rit = u_AllocArr<int>(n, "m_RccBbox");
-    B->Area = u_AllocArr<int>(n, "m_RccBbox");
-    B->Bord = u_AllocArr<uint8_t>(n, "m_RccBbox");
+    B->Top = u_AllocArrUninit<int>(n, "m_RccBbox");
+    B->Bot = u_AllocArrUninit<int>(n, "m_RccBbox");
+    B->Lef = u_AllocArrUninit<int>(n, "m_RccBbox");
+    B->Rit = u_AllocArrUninit<int>(n, "m_RccBbox");
+    B->Area = u_AllocArrUninit<int>(n, "m_RccBbox");
+    B->Bord = u_AllocArrUninit<uint8_t>(n, "m_RccBbox");
     B->nAll = n;
 }
 
