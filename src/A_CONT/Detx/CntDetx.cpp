@@ -32,9 +32,10 @@ static long levelPixels(const wkbCntDtx& W, const int szLev[2], const char* src)
 // ---- allocate, set up and free ----
 void m_CntDtxWkb(wkbCntDtx* W, int nPix) {
     W->Map = u_AllocArr<uint8_t>(nPix, "m_CntDtxWkb");
-    W->IxPix = u_AllocArr<int>(nPix, "m_CntDtxWkb");
-    W->NDir = u_AllocArr<uint8_t>(nPix, "m_CntDtxWkb");
-    W->Val = u_AllocArr<uint8_t>(nPix, "m_CntDtxWkb");
+    // The candidate lists are written at nCand as they grow and read below it.
+    W->IxPix = u_AllocArrUninit<int>(nPix, "m_CntDtxWkb");
+    W->NDir = u_AllocArrUninit<uint8_t>(nPix, "m_CntDtxWkb");
+    W->Val = u_AllocArrUninit<uint8_t>(nPix, "m_CntDtxWkb");
     W->nCand = 0;
     W->ntPix = 0;
     W->bSinPix = 0;
