@@ -22,19 +22,6 @@ T* allocZ(int n, int per, const char* src) {
     return u_AllocArr<T>(n > 0 ? (long)n * per : 1, src);
 }
 
-// The same without the zero fill, for the shape record, whose rows are all
-// written by the shape builder before anything reads them.
-template <typename T>
-T* allocU(int n, int per, const char* src) {
-    u_CheckCount(src, n, INT_MAX);
-    return u_AllocArrUninit<T>(n > 0 ? (long)n * per : 1, src);
-}
-
-template <typename T, int K>
-void allocRackU(shpRack<T, K>* R, int n) {
-    for (int i = 0; i < K; ++i) *R->L[i] = u_AllocArrUninit<T>(n, "m_ShpAtt");
-}
-
 template <typename T, int K>
 void allocRack(shpRack<T, K>* R, int n) {
     if constexpr (sizeof(T) == sizeof(float)) {
@@ -138,36 +125,36 @@ void m_ShpAtt(attShp* A, int n) {
     const char* src = "m_ShpAtt";
     u_CheckCount(src, n, INT_MAX);
     if (bDISPmem > 0) printf("m_ShpAtt \t[%4d]", n);
-    allocRackU(&A->NumFet, n);
-    A->NlonArc = allocU<uint8_t>(n, 1, src);
-    A->NlonStr = allocU<uint8_t>(n, 1, src);
-    A->IxCrv = allocU<int32_t>(n, 1, src);
+    allocRack(&A->NumFet, n);
+    A->NlonArc = allocZ<uint8_t>(n, 1, src);
+    A->NlonStr = allocZ<uint8_t>(n, 1, src);
+    A->IxCrv = allocZ<int32_t>(n, 1, src);
     A->IxCrv[0] = -1;
-    A->IxBon = allocU<int32_t>(n, 1, src);
-    m_IxPairUninit(&A->Pair, n);
-    m_PixRCsUninit(&A->Pol, n);
-    m_PixRCsUninit(&A->Px2, n);
-    m_PixRCsUninit(&A->Px3, n);
-    A->SidArc = allocU<int16_t>(n, SHPNSIDE, src);
-    A->SidStr = allocU<int16_t>(n, SHPNSIDE, src);
-    A->ShrKrv = allocU<float>(n, SHPNKRV, src);
-    A->ShrDir = allocU<float>(n, SHPNDIR, src);
-    A->AreRel = allocU<float>(n, 1, src);
-    allocRackU(&A->Basic, n);
-    allocRackU(&A->GeoPmv, n);
-    allocRackU(&A->Scors, n);
-    allocRackU(&A->Sfine, n);
-    allocRackU(&A->ArcDir, n);
-    allocRackU(&A->ArcKrv, n);
-    allocRackU(&A->GeoHol, n);
-    allocRackU(&A->Ras, n);
-    allocRackU(&A->Ato, n);
-    allocRackU(&A->Bogn, n);
-    m_RGBfUninit(&A->RGB, n);
-    A->OriAx4 = allocU<float>(n, SHPNAX4, src);
-    A->DomOri12 = allocU<uint8_t>(n, 1, src);
-    m_PosUninit(&A->Pos, n);
-    A->Nul = allocU<int16_t>(n, 1, src);
+    A->IxBon = allocZ<int32_t>(n, 1, src);
+    m_IxPair(&A->Pair, n);
+    m_PixRCs(&A->Pol, n);
+    m_PixRCs(&A->Px2, n);
+    m_PixRCs(&A->Px3, n);
+    A->SidArc = allocZ<int16_t>(n, SHPNSIDE, src);
+    A->SidStr = allocZ<int16_t>(n, SHPNSIDE, src);
+    A->ShrKrv = allocZ<float>(n, SHPNKRV, src);
+    A->ShrDir = allocZ<float>(n, SHPNDIR, src);
+    A->AreRel = allocZ<float>(n, 1, src);
+    allocRack(&A->Basic, n);
+    allocRack(&A->GeoPmv, n);
+    allocRack(&A->Scors, n);
+    allocRack(&A->Sfine, n);
+    allocRack(&A->ArcDir, n);
+    allocRack(&A->ArcKrv, n);
+    allocRack(&A->GeoHol, n);
+    allocRack(&A->Ras, n);
+    allocRack(&A->Ato, n);
+    allocRack(&A->Bogn, n);
+    m_RGBf(&A->RGB, n);
+    A->OriAx4 = allocZ<float>(n, SHPNAX4, src);
+    A->DomOri12 = allocZ<uint8_t>(n, 1, src);
+    m_Pos(&A->Pos, n);
+    A->Nul = allocZ<int16_t>(n, 1, src);
     A->nAll = n;
     if (bDISPmem > 0) printf(".\n");
 }
