@@ -17,7 +17,7 @@ const char* const kSrcM = "m_TtrgAtt";
 template <typename Set>
 void AllocSet(Set* S, int n) {
     constexpr int k = sizeof(S->F) / sizeof(S->F[0]);
-    for (int i = 0; i < k; ++i) S->F[i] = u_AllocArrUninit<float>(n, kSrcM);
+    for (int i = 0; i < k; ++i) S->F[i] = u_AllocArr<float>(n, kSrcM);
 }
 
 }  // namespace
@@ -47,10 +47,10 @@ attsTtrgDicv::attsTtrgDicv() {
 paarGeo::paarGeo() : oriZel(NAN), oriElo(NAN) {}
 
 void m_TtrgAxes(ttrgAxes* A, int n) {
-    A->Zp1 = u_AllocArrUninit<float>(2L * n, "m_TtrgAxes");
-    A->Zp2 = u_AllocArrUninit<float>(2L * n, "m_TtrgAxes");
-    A->Ax1 = u_AllocArrUninit<float>(2L * n, "m_TtrgAxes");
-    A->Ax2 = u_AllocArrUninit<float>(2L * n, "m_TtrgAxes");
+    A->Zp1 = u_AllocArr<float>(2L * n, "m_TtrgAxes");
+    A->Zp2 = u_AllocArr<float>(2L * n, "m_TtrgAxes");
+    A->Ax1 = u_AllocArr<float>(2L * n, "m_TtrgAxes");
+    A->Ax2 = u_AllocArr<float>(2L * n, "m_TtrgAxes");
     A->nAll = n;
 }
 
@@ -67,17 +67,17 @@ void m_TtrgAtt(attTtrg* A, int n) {
     AllocSet(&A->Lage, n);
     AllocSet(&A->Angs, n);
     AllocSet(&A->Dicv, n);
-    A->rtLenStr = u_AllocArrUninit<float>(n, kSrcM);
-    A->typ = u_AllocArrUninit<uint8_t>(n, kSrcM);
-    m_DescCor4FUninit(&A->CorXtr, n);
-    m_DescCor4FUninit(&A->Cor, n);
-    m_PixRCsUninit(&A->PixCen, n);
+    A->rtLenStr = u_AllocArr<float>(n, kSrcM);
+    A->typ = u_AllocArr<uint8_t>(n, kSrcM);
+    m_DescCor4F(&A->CorXtr, n);
+    m_DescCor4F(&A->Cor, n);
+    m_PixRCs(&A->PixCen, n);
     m_TtrgAxes(&A->Axes, n);
-    m_RGBfUninit(&A->RGB, n);
-    A->oriElo = u_AllocArrUninit<float>(n, kSrcM);
+    m_RGBf(&A->RGB, n);
+    A->oriElo = u_AllocArr<float>(n, kSrcM);
     for (int i = 0; i < n; ++i) A->oriElo[i] = NAN;
-    m_PosUninit(&A->Pos, n);
-    A->IxBon = u_AllocArrUninit<int>(n, kSrcM);
+    m_Pos(&A->Pos, n);
+    A->IxBon = u_AllocArr<int>(n, kSrcM);
     A->nAll = n;
     if (bDISPmem > 3) printf(".");
 }

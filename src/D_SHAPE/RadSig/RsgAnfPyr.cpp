@@ -18,7 +18,7 @@ namespace {
 template <typename T>
 T* allocZ(int n, const char* src) {
     u_CheckCount(src, n, INT_MAX);
-    return u_AllocArrUninit<T>(n > 0 ? n : 1, src);
+    return u_AllocArr<T>(n > 0 ? n : 1, src);
 }
 
 // Level counts index arrays of NLEVS slots.
@@ -74,9 +74,9 @@ void m_RsgAtt(attRsg* A, int n) {
     A->pkVl = allocZ<float>(n, src);
     A->dent = allocZ<float>(n, src);
     A->cod = allocZ<uint8_t>(n, src);
-    m_RGBfUninit(&A->RGB, n);
+    m_RGBf(&A->RGB, n);
     A->ori = allocZ<float>(n, src);
-    m_PosUninit(&A->Pos, n);
+    m_Pos(&A->Pos, n);
     A->nAll = n;
     if (bDISPmem > 1) printf(".\n");
 }

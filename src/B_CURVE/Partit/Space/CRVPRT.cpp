@@ -63,14 +63,14 @@ void m_CvpOgz(cvpOgz* O, int n) {
     const char* src = "m_CvpOgz";
     u_Check(n >= 0, "m_CvpOgz: capacity %d below 0\n", n);
     size_t k = (size_t)n;
-    O->ixBon = u_AllocArrUninit<int>(k, src);
-    O->bgArc = u_AllocArrUninit<int>(k, src);
-    O->bgStr = u_AllocArrUninit<int>(k, src);
-    O->nArc = u_AllocArrUninit<int16_t>(k, src);
-    O->nStr = u_AllocArrUninit<int16_t>(k, src);
-    O->ixRsg = u_AllocArrUninit<int16_t>(k, src);
-    O->crvCirc = u_AllocArrUninit<float>(k, src);
-    m_PixRCsUninit(&O->CenCrv, n);
+    O->ixBon = u_AllocArr<int>(k, src);
+    O->bgArc = u_AllocArr<int>(k, src);
+    O->bgStr = u_AllocArr<int>(k, src);
+    O->nArc = u_AllocArr<int16_t>(k, src);
+    O->nStr = u_AllocArr<int16_t>(k, src);
+    O->ixRsg = u_AllocArr<int16_t>(k, src);
+    O->crvCirc = u_AllocArr<float>(k, src);
+    m_PixRCs(&O->CenCrv, n);
     O->nAll = n;
 }
 

@@ -37,17 +37,17 @@ void m_StrAtt(attStr* S, int n) {
     if (bDISPmem > 0) printf("m_StrAtt \t[%5d]\n", n);
     u_Check(n >= 0, "m_StrAtt: capacity %d below 0\n", n);
     size_t k = (size_t)n;
-    m_DescOrgUninit(&S->Org, n);
-    m_DescSelUninit(&S->Sel, n);
-    m_DescPtsUninit(&S->Pts, n);
-    for (int i = 0; i < 6; i++) *S->Geo.L[i] = u_AllocArrUninit<float>(k, src);
-    S->Smo = u_AllocArrUninit<float>(k, src);
-    S->Len = u_AllocArrUninit<float>(k, src);
-    S->Wsz = u_AllocArrUninit<float>(k, src);
-    m_RGBfUninit(&S->RGB, n);
-    S->Ori = u_AllocArrUninit<float>(k, src);
-    m_PosUninit(&S->Pos, n);
-    S->Flg = u_AllocArrUninit<uint8_t>(k, src);
+    m_DescOrg(&S->Org, n);
+    m_DescSel(&S->Sel, n);
+    m_DescPts(&S->Pts, n);
+    for (int i = 0; i < 6; i++) *S->Geo.L[i] = u_AllocArr<float>(k, src);
+    S->Smo = u_AllocArr<float>(k, src);
+    S->Len = u_AllocArr<float>(k, src);
+    S->Wsz = u_AllocArr<float>(k, src);
+    m_RGBf(&S->RGB, n);
+    S->Ori = u_AllocArr<float>(k, src);
+    m_Pos(&S->Pos, n);
+    S->Flg = u_AllocArr<uint8_t>(k, src);
     S->nAll = n;
 }
 

@@ -53,12 +53,12 @@ attsBndgLage::attsBndgLage() {
 }
 
 void m_BndgAtt(attBndg* A, int n) {
-    A->KnoRC = u_AllocArrUninit<int>(2L * n, kSrcM);
-    A->LenMen = u_AllocArrUninit<float>(n, kSrcM);
-    for (int i = 0; i < BNDG_GEOM_N; ++i) *A->Geom.L[i] = u_AllocArrUninit<float>(n, kSrcM);
-    m_RGBfUninit(&A->RGB, n);
-    A->Ori = u_AllocArrUninit<float>(n, kSrcM);
-    m_PosUninit(&A->Pos, n);
+    A->KnoRC = u_AllocArr<int>(2L * n, kSrcM);
+    A->LenMen = u_AllocArr<float>(n, kSrcM);
+    for (int i = 0; i < BNDG_GEOM_N; ++i) *A->Geom.L[i] = u_AllocArr<float>(n, kSrcM);
+    m_RGBf(&A->RGB, n);
+    A->Ori = u_AllocArr<float>(n, kSrcM);
+    m_Pos(&A->Pos, n);
     A->nBnd = 0;
     A->nAll = n;
     if (bDISPmem != 0) printf("m_BndgAtt [%5d]\n", n);
