@@ -62,8 +62,6 @@ static void FreePlanes(const Rec& C) {
 
 void m_RGBu(rgbArrU* C, int n) { AllocPlanes(C, n, "m_RGBu"); }
 
-void m_RGBuUninit(rgbArrU* C, int n) { AllocPlanes(C, n, "m_RGBuUninit", false); }
-
 void d_RGBu(rgbArrU C) { FreePlanes(C); }
 
 void m_RGBf(rgbArrF* C, int n) { AllocPlanes(C, n, "m_RGBf"); }
@@ -112,11 +110,6 @@ void m_DescPts(descPtsS* P, int n) {
     P->nAll = n;
 }
 
-void m_DescPtsUninit(descPtsS* P, int n) {
-    AllocPairs<int16_t>({&P->P1, &P->P2, &P->P3}, n, "m_DescPtsUninit", false);
-    P->nAll = n;
-}
-
 void d_DescPts(descPtsS P) {
     free(P.P3);
     free(P.P2);
@@ -145,11 +138,6 @@ void m_DescCor4F(descCor4F* P, int n) {
     P->nAll = n;
 }
 
-void m_DescCor4FUninit(descCor4F* P, int n) {
-    AllocPairs<float>({&P->C1, &P->C2, &P->C3, &P->C4}, n, "m_DescCor4FUninit", false);
-    P->nAll = n;
-}
-
 void d_DescCor4F(descCor4F P) {
     free(P.C4);
     free(P.C3);
@@ -164,15 +152,6 @@ void m_DescOrg(descOrgn* O, int n) {
     O->PosC = u_AllocArr<int>(n, "m_DescOrg");
     O->IxBon = u_AllocArr<int>(n, "m_DescOrg");
     O->Dpt = u_AllocArr<uint8_t>(n, "m_DescOrg");
-    O->nAll = n;
-}
-
-void m_DescOrgUninit(descOrgn* O, int n) {
-    O->IxPx = u_AllocArrUninit<int>(n, "m_DescOrgUninit");
-    O->Npx = u_AllocArrUninit<int>(n, "m_DescOrgUninit");
-    O->PosC = u_AllocArrUninit<int>(n, "m_DescOrgUninit");
-    O->IxBon = u_AllocArrUninit<int>(n, "m_DescOrgUninit");
-    O->Dpt = u_AllocArrUninit<uint8_t>(n, "m_DescOrgUninit");
     O->nAll = n;
 }
 
@@ -192,12 +171,6 @@ void m_DescSel(descSelc* S, int n) {
     S->nAll = n;
 }
 
-void m_DescSelUninit(descSelc* S, int n) {
-    S->Ord = u_AllocArrUninit<int>(n, "m_DescSelUninit");
-    S->Sel = u_AllocArrUninit<uint8_t>(n, "m_DescSelUninit");
-    S->nAll = n;
-}
-
 void d_DescSel(descSelc S) {
     if (bDISPmem > 2) printf(".");
     free(S.Sel);
@@ -207,12 +180,6 @@ void d_DescSel(descSelc S) {
 void m_DescTer(descTer* T, int n) {
     T->Val = u_AllocArr<float>(n, "m_DescTer");
     T->Flg = u_AllocArr<uint8_t>(n, "m_DescTer");
-    T->nAll = n;
-}
-
-void m_DescTerUninit(descTer* T, int n) {
-    T->Val = u_AllocArrUninit<float>(n, "m_DescTerUninit");
-    T->Flg = u_AllocArrUninit<uint8_t>(n, "m_DescTerUninit");
     T->nAll = n;
 }
 

@@ -142,7 +142,6 @@ struct whedDesc {
 // The ...Uninit forms leave the arrays unset (no zero fill), for stores whose
 // rows are all written before they are read; the same d_ frees them.
 void m_RGBu(rgbArrU* C, int n);
-void m_RGBuUninit(rgbArrU* C, int n);
 void d_RGBu(rgbArrU C);
 void m_RGBf(rgbArrF* C, int n);
 void m_RGBfUninit(rgbArrF* C, int n);
@@ -157,22 +156,17 @@ void d_Pos(posArr P);
 void i_Pos0(posArr* P);
 
 void m_DescPts(descPtsS* P, int n);
-void m_DescPtsUninit(descPtsS* P, int n);
 void d_DescPts(descPtsS P);
 void m_DescPtsF(descPtsF* P, int n);
 void m_DescPtsFUninit(descPtsF* P, int n);
 void d_DescPtsF(descPtsF P);
 void m_DescCor4F(descCor4F* P, int n);
-void m_DescCor4FUninit(descCor4F* P, int n);
 void d_DescCor4F(descCor4F P);
 void m_DescOrg(descOrgn* O, int n);
-void m_DescOrgUninit(descOrgn* O, int n);
 void d_DescOrg(descOrgn O);
 void m_DescSel(descSelc* S, int n);
-void m_DescSelUninit(descSelc* S, int n);
 void d_DescSel(descSelc S);
 void m_DescTer(descTer* T, int n);
-void m_DescTerUninit(descTer* T, int n);
 void d_DescTer(descTer T);
 
 // ---- colour operations ----

@@ -54,12 +54,6 @@ void m_IxPair(ixsPair* P, int n) {
     P->nAll = n;
 }
 
-void m_IxPairUninit(ixsPair* P, int n) {
-    P->Ix1 = u_AllocArrUninit<int>(n, "m_IxPairUninit");
-    P->Ix2 = u_AllocArrUninit<int>(n, "m_IxPairUninit");
-    P->nAll = n;
-}
-
 void d_IxPair(ixsPair P) {
     free(P.Ix2);
     free(P.Ix1);

@@ -92,7 +92,6 @@ void i_IxsIncFromZero(ixsArr* X, int n);
 void m_IxlArr(ixlArr* X, int n);
 void d_IxlArr(ixlArr X);
 void m_IxPair(ixsPair* P, int n);
-void m_IxPairUninit(ixsPair* P, int n);  // pairs unset
 void d_IxPair(ixsPair P);
 void m_IxsSpc(ixsSpc* X, const int* sizes, int nLev);
 void d_IxsSpc(ixsSpc X);

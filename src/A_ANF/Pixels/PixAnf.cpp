@@ -45,13 +45,6 @@ void m_PixRCs(pixRCs* P, int n) {
     P->nAll = n;
 }
 
-// Rows left unset, for stores whose rows are written before they are read.
-void m_PixRCsUninit(pixRCs* P, int n) {
-    P->R = u_AllocArrUninit<int16_t>(n, "m_PixRCsUninit");
-    P->C = u_AllocArrUninit<int16_t>(n, "m_PixRCsUninit");
-    P->nAll = n;
-}
-
 void d_PixRCs(pixRCs P) {
     free(P.C);
     free(P.R);

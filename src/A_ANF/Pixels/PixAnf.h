@@ -77,7 +77,6 @@ void d_PixRC(pixRCi P);
 void ms_PixRC(pixRCi* P, int* rows, int* cols, int n);
 void i_PixRCszM(pixRCi* P, const int* szM);
 void m_PixRCs(pixRCs* P, int n);
-void m_PixRCsUninit(pixRCs* P, int n);  // rows unset
 void d_PixRCs(pixRCs P);
 void ms_PixRCs(pixRCs* P, int16_t* rows, int16_t* cols, int n);
 void m_PixvRCf(pixvRCf* P, int n);
