@@ -15,21 +15,26 @@ static int LevBound(int n) { return n < 0 ? 0 : (n > NLEVS ? NLEVS : n); }
 static int RoundProd(int n, float prp) { return (int)lroundf((float)n * prp); }
 
 // ---- attCnt ----
+// Rows are not zero-filled: every filler (geometry, colour, skeleton pick,
+// append, copy, file reader) writes the columns it hands on for each row
+// below nCnt, and nothing reads a row at or above nCnt. Columns a filler does
+// not carry (Gry, cod, ixCrv, Flt4 of a skeleton or loaded record) are read
+// by no one for such records.
 void m_CntAtt(attCnt* A, int n) {
     if (bDISPmem > 3) printf("m_CntAtt [%5d]", n);
-    A->Len = u_AllocArr<float>(n, "m_CntAtt");
-    A->Chd = u_AllocArr<float>(n, "m_CntAtt");
-    m_DescPtsF(&A->Pts, n);
-    A->Les = u_AllocArr<float>(n, "m_CntAtt");
-    A->Str = u_AllocArr<float>(n, "m_CntAtt");
-    A->cod = u_AllocArr<uint8_t>(n, "m_CntAtt");
-    m_RGBf(&A->RGB, n);
-    A->Gry = u_AllocArr<float>(n, "m_CntAtt");
-    A->Ctr = u_AllocArr<float>(n, "m_CntAtt");
-    A->Flt4 = u_AllocArr<float>(n, "m_CntAtt");
-    A->Ori = u_AllocArr<float>(n, "m_CntAtt");
-    m_Pos(&A->Pos, n);
-    A->ixCrv = u_AllocArr<int>(n, "m_CntAtt");
+    A->Len = u_AllocArrUninit<float>(n, "m_CntAtt");
+    A->Chd = u_AllocArrUninit<float>(n, "m_CntAtt");
+    m_DescPtsFUninit(&A->Pts, n);
+    A->Les = u_AllocArrUninit<float>(n, "m_CntAtt");
+    A->Str = u_AllocArrUninit<float>(n, "m_CntAtt");
+    A->cod = u_AllocArrUninit<uint8_t>(n, "m_CntAtt");
+    m_RGBfUninit(&A->RGB, n);
+    A->Gry = u_AllocArrUninit<float>(n, "m_CntAtt");
+    A->Ctr = u_AllocArrUninit<float>(n, "m_CntAtt");
+    A->Flt4 = u_AllocArrUninit<float>(n, "m_CntAtt");
+    A->Ori = u_AllocArrUninit<float>(n, "m_CntAtt");
+    m_PosUninit(&A->Pos, n);
+    A->ixCrv = u_AllocArrUninit<int>(n, "m_CntAtt");
     A->nAll = n;
     if (bDISPmem > 3) printf(".");
 }

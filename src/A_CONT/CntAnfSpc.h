@@ -3,7 +3,8 @@
 // the level stack of one type (spcCNT) and of all three (spcRRE), the traced
 // pixel chains per level (crvRRE1lv, spcRRECrv), index lists per type
 // (spcRREIx), and views that hand out pointers without copying (zegRRE,
-// spcCNTaw, z_*). An m_ allocates every array of its record, zero-filled; the
+// spcCNTaw, z_*). An m_ allocates every array of its record (attCnt rows
+// unset until a filler writes them, the others zero-filled); the
 // matching d_ frees in reverse order and accepts a record never allocated;
 // views own nothing. Capacities count contours (attCnt) or pixels (crvPix).
 // Positions are unit coordinates, rows first. File forms: A_CONT/Util/CntIO.h.

@@ -10,15 +10,15 @@
 
 void m_CntCat(cntConcat* C, int n) {
     if (bDISPmem > 0) printf("m_CntCat \t[%5d]\n", n);
-    C->Len = u_AllocArr<float>(n, "m_CntCat");
-    C->Les = u_AllocArr<float>(n, "m_CntCat");
-    C->IxLen = u_AllocArr<int>(n, "m_CntCat");
-    C->Ori = u_AllocArr<float>(n, "m_CntCat");
-    C->RowMid = u_AllocArr<int>(n, "m_CntCat");
-    C->ColMid = u_AllocArr<int>(n, "m_CntCat");
-    C->Typ = u_AllocArr<uint8_t>(n, "m_CntCat");
-    C->IxTyp = u_AllocArr<int>(n, "m_CntCat");
-    C->IxRun = u_AllocArr<int>(n, "m_CntCat");
+    C->Len = u_AllocArrUninit<float>(n, "m_CntCat");
+    C->Les = u_AllocArrUninit<float>(n, "m_CntCat");
+    C->IxLen = u_AllocArrUninit<int>(n, "m_CntCat");
+    C->Ori = u_AllocArrUninit<float>(n, "m_CntCat");
+    C->RowMid = u_AllocArrUninit<int>(n, "m_CntCat");
+    C->ColMid = u_AllocArrUninit<int>(n, "m_CntCat");
+    C->Typ = u_AllocArrUninit<uint8_t>(n, "m_CntCat");
+    C->IxTyp = u_AllocArrUninit<int>(n, "m_CntCat");
+    C->IxRun = u_AllocArrUninit<int>(n, "m_CntCat");
     C->nAll = n;
 }
 

@@ -103,13 +103,15 @@ TEST_F(BndgIO, RecordRoundTrip) {
     m_BndgAtt(&A, 3);
     m_BndgAtt(&B, 5);
     Fill(&A, 3, 2);
+    B.KnoRC[0] = 77;  // knot pixel and mean length are not filed: the reader leaves them
+    B.LenMen[0] = 77.0f;
     FILE* f = fopen_chk(WriteRecord(A, "rt.bnd").c_str(), "rb", "rt");
     r_BndgAtt(f, &B);
     EXPECT_EQ(fgetc(f), EOF);
     fclose(f);
     ExpectSameFiled(A, B);
-    EXPECT_EQ(B.KnoRC[0], 0);  // knot pixel and mean length are not filed
-    EXPECT_EQ(B.LenMen[0], 0.0f);
+    EXPECT_EQ(B.KnoRC[0], 77);
+    EXPECT_EQ(B.LenMen[0], 77.0f);
     d_BndgAtt(B);
     d_BndgAtt(A);
 }

@@ -64,7 +64,9 @@ TEST(ContourRecord, ConstructorLeavesEverythingUnset) {
     d_RREPYR(R);
 }
 
-TEST(ContourRecord, AllocatesEveryColumnZeroFilledAndKeepsCount) {
+// Rows are left unset (the fillers write them); every column holds the whole
+// capacity, which the sanitizer build checks through the last row.
+TEST(ContourRecord, AllocatesEveryColumnAndKeepsCount) {
     Quiet q;
     attCnt A;
     m_CntAtt(&A, 7);
@@ -73,11 +75,18 @@ TEST(ContourRecord, AllocatesEveryColumnZeroFilledAndKeepsCount) {
     EXPECT_EQ(A.Pos.nAll, 7);
     EXPECT_EQ(A.RGB.nAll, 7);
     EXPECT_EQ(A.Pts.nAll, 7);
-    for (const float* c : {A.Len, A.Chd, A.Les, A.Str, A.Gry, A.Ctr, A.Flt4, A.Ori, A.Pos.V,
-                           A.Pos.H, A.RGB.R, A.RGB.G, A.RGB.B})
-        EXPECT_TRUE(AllZero(c, 7));
-    EXPECT_TRUE(AllZero(A.Pts.P4, 14));
-    for (int i = 0; i < 7; i++) EXPECT_EQ(A.cod[i] + A.ixCrv[i], 0);
+    for (float* c : {A.Len, A.Chd, A.Les, A.Str, A.Gry, A.Ctr, A.Flt4, A.Ori, A.Pos.V, A.Pos.H,
+                     A.RGB.R, A.RGB.G, A.RGB.B}) {
+        ASSERT_NE(c, nullptr);
+        c[0] = 1, c[6] = 2;
+        EXPECT_EQ(c[0] + c[6], 3.0f);
+    }
+    for (float* c : {A.Pts.P1, A.Pts.P2, A.Pts.P3, A.Pts.P4}) {
+        c[0] = 1, c[13] = 2;
+        EXPECT_EQ(c[0] + c[13], 3.0f);
+    }
+    A.cod[6] = 1, A.ixCrv[6] = 2;
+    EXPECT_EQ(A.cod[6] + A.ixCrv[6], 3);
     A.nCnt = 5;
     i_CntZhl(&A);
     EXPECT_EQ(A.nCnt, 0);

@@ -144,12 +144,13 @@ TEST(ContourFile, RecordRoundTripCarriesTheFiledColumnsOnly) {
     std::string p = Write("rt.bin", [&](FILE* f) { w_CntAtt(f, A); });
     attCnt B;
     Fill(&B, 0, 3);  // capacity exactly the stored count
+    B.Len[0] = 77;   // arc length is not filed: the reader leaves it
     FILE* f = fopen_chk(p.c_str(), "rb", "test");
     r_CntAtt(f, &B, "cnt");
     EXPECT_EQ(fgetc(f), EOF);
     fclose(f);
     ExpectSameFiled(A, B);
-    EXPECT_EQ(B.Len[0], 0);  // arc length is not filed
+    EXPECT_EQ(B.Len[0], 77);
     d_CntAtt(B);
     d_CntAtt(A);
 }

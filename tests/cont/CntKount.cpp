@@ -64,16 +64,17 @@ TEST(ContourAppend, WholeRecordCopiesFiledColumnsBehindExistingRows) {
     attCnt S, D;
     Fill(&S, 3, 3, 10);
     Fill(&D, 2, 5, 0);
+    D.Len[2] = 77, D.Gry[4] = 77, D.ixCrv[3] = 77;  // columns the files do not carry
     u_CntApnd(S, &D, "Lab");
     EXPECT_EQ(D.nCnt, 5);
     EXPECT_EQ(D.Pos.nPos, 5);
     ExpectRow(D, 0, D, 0);
     EXPECT_EQ(D.Les[1], 1.1f);
     for (int i = 0; i < 3; i++) ExpectRow(D, 2 + i, S, i);
-    // Columns the files do not carry are not appended.
-    EXPECT_EQ(D.Len[2], 0);
-    EXPECT_EQ(D.Gry[4], 0);
-    EXPECT_EQ(D.ixCrv[3], 0);
+    // Columns the files do not carry are not appended: they keep what they held.
+    EXPECT_EQ(D.Len[2], 77);
+    EXPECT_EQ(D.Gry[4], 77);
+    EXPECT_EQ(D.ixCrv[3], 77);
 
     // Zero rows change nothing but the position count.
     attCnt Z;

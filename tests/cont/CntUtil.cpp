@@ -169,6 +169,7 @@ TEST(ContourCopy, CopiesTheColumnsLaterStagesRead) {
         S.A.RGB.R[i] = 0.6f + i, S.A.RGB.G[i] = 0.7f + i, S.A.RGB.B[i] = 0.8f + i;
         S.A.Ctr[i] = 0.9f + i, S.A.Len[i] = 99;
     }
+    D.A.Len[0] = D.A.Len[1] = 77;  // not a copied column: it keeps what it held
     u_CntCpy(S.A, &D.A);
     EXPECT_EQ(D.A.nCnt, 2);
     EXPECT_EQ(D.A.Pos.nPos, 2);
@@ -176,7 +177,7 @@ TEST(ContourCopy, CopiesTheColumnsLaterStagesRead) {
         const float got[9] = {D.A.Les[i], D.A.Str[i], D.A.Ori[i], D.A.Pos.V[i], D.A.Pos.H[i],
                               D.A.RGB.R[i], D.A.RGB.G[i], D.A.RGB.B[i], D.A.Ctr[i]};
         for (int f = 0; f < 9; f++) EXPECT_FLOAT_EQ(got[f], 0.1f * (f + 1) + i) << f;
-        EXPECT_EQ(D.A.Len[i], 0);  // not a copied column
+        EXPECT_EQ(D.A.Len[i], 77);
     }
     Att Big(3);
     EXPECT_ABORT(u_CntCpy(S.A, &Big.A), "nCnt==D->nAll");

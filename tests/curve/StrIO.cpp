@@ -77,14 +77,16 @@ TEST_F(StrIO, RecordRoundTripsOfBothKinds) {
             std::vector<uint8_t> b = kt::ReadBytes(p);
             ASSERT_EQ(b.size(), 23u + k.perRow * (size_t)n);
             EXPECT_EQ(I16At(b, b.size() - 2), k.idf);
+            T.Len[0] = 77.0f;  // not filed: the reader leaves them
+            T.Wsz[0] = 77.0f;
             ReadWith(p, [&](FILE* f) { k.r(f, &T); });
             ASSERT_EQ(T.ntStr, n);
             EXPECT_EQ(T.Pos.nPos, n);
             EXPECT_EQ(T.Pts.nPts, n);
             for (int i = 0; i < n; ++i) cvpt::ExpectStrRowFiled(S, i, T, i, k.full);
             if (n > 0) {
-                EXPECT_EQ(T.Len[0], 0.0f);  // not filed
-                EXPECT_EQ(T.Wsz[0], 0.0f);
+                EXPECT_EQ(T.Len[0], 77.0f);
+                EXPECT_EQ(T.Wsz[0], 77.0f);
             }
             d_StrAtt(T);
             d_StrAtt(S);

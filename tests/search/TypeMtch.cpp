@@ -20,7 +20,66 @@
 
 namespace {
 
+// The stores leave their rows unset; every column of a pair is zeroed here.
+template <class T>
+void Zero(T* a, long n) {
+    for (long i = 0; i < n; i++) a[i] = T();
+}
+void ZeroCommon(rgbArrF* C, posArr* P, int n) {
+    Zero(C->R, n), Zero(C->G, n), Zero(C->B, n), Zero(P->V, n), Zero(P->H, n);
+}
+void ZeroRows(attRsg* A) {
+    const int n = A->nAll;
+    for (float* c : {A->rad, A->rds, A->cir, A->elo, A->eloAdj, A->aRad, A->gap1, A->gap2,
+                     A->gap3, A->gap4, A->gap5, A->pkVl, A->dent, A->ori})
+        Zero(c, n);
+    Zero(A->IxBon, n), Zero(A->ixReg, n), Zero(A->dpth, n), Zero(A->aux, n), Zero(A->polR, n);
+    Zero(A->polC, n), Zero(A->cod, n);
+    ZeroCommon(&A->RGB, &A->Pos, n);
+}
+template <class Rec>
+void ZeroSegment(Rec* A, int n) {
+    for (int16_t* c : {A->Pts.P1, A->Pts.P2, A->Pts.P3}) Zero(c, 2L * n);
+    for (int* c : {A->Org.IxPx, A->Org.Npx, A->Org.PosC, A->Org.IxBon}) Zero(c, n);
+    Zero(A->Org.Dpt, n), Zero(A->Sel.Ord, n), Zero(A->Sel.Sel, n);
+    for (int i = 0; i < 6; i++) Zero(*A->Geo.L[i], n);
+    ZeroCommon(&A->RGB, &A->Pos, n);
+}
+void ZeroRows(attArc* A) {
+    const int n = A->nAll;
+    ZeroSegment(A, n);
+    for (int i = 0; i < 5; i++) Zero(*A->Asp.L[i], n);
+    for (float* c : {A->Len, A->Sz, A->Am1, A->Am2, A->AgF, A->Dir, A->DirS, A->Smo.Val}) Zero(c, n);
+    Zero(A->Mid, 2L * n), Zero(A->Bord, n), Zero(A->Smo.Flg, n);
+}
+void ZeroRows(attStr* A) {
+    const int n = A->nAll;
+    ZeroSegment(A, n);
+    for (float* c : {A->Smo, A->Len, A->Wsz, A->Ori}) Zero(c, n);
+    Zero(A->Flg, n);
+}
+void ZeroRows(attTtrg* A) {
+    const int n = A->nAll;
+    for (float* c : A->Geom.F) Zero(c, n);
+    for (float* c : A->Lage.F) Zero(c, n);
+    for (float* c : A->Angs.F) Zero(c, n);
+    for (float* c : A->Dicv.F) Zero(c, n);
+    Zero(A->rtLenStr, n), Zero(A->typ, n), Zero(A->IxBon, n);
+    for (float* c : {A->Cor.C1, A->Cor.C2, A->Cor.C3, A->Cor.C4, A->CorXtr.C1, A->CorXtr.C2,
+                     A->CorXtr.C3, A->CorXtr.C4})
+        Zero(c, 2L * n);
+    Zero(A->PixCen.R, n), Zero(A->PixCen.C, n);
+    ZeroCommon(&A->RGB, &A->Pos, n);
+}
+void ZeroRows(attBndg* A) {
+    const int n = A->nAll;
+    for (int i = 0; i < BNDG_GEOM_N; i++) Zero(*A->Geom.L[i], n);
+    Zero(A->KnoRC, 2L * n), Zero(A->LenMen, n), Zero(A->Ori, n);
+    ZeroCommon(&A->RGB, &A->Pos, n);
+}
+
 // A level pair of nA and nB items at the same position, every attribute 0.
+
 // Allocation keeps at least one row so an empty side still has columns.
 template <class T>
 struct LevPair {
@@ -35,6 +94,8 @@ LevPair<attRsg>::LevPair(int nA, int nB) {
     m_RsgAtt(&B, nB > 0 ? nB : 1);
     A.nRsg = A.Pos.nPos = nA;
     B.nRsg = B.Pos.nPos = nB;
+    ZeroRows(&A);
+    ZeroRows(&B);
 }
 template <>
 LevPair<attRsg>::~LevPair() {
@@ -47,6 +108,8 @@ LevPair<attArc>::LevPair(int nA, int nB) {
     m_ArcAtt(&B, nB > 0 ? nB : 1);
     A.ntArc = A.Pos.nPos = nA;
     B.ntArc = B.Pos.nPos = nB;
+    ZeroRows(&A);
+    ZeroRows(&B);
 }
 template <>
 LevPair<attArc>::~LevPair() {
@@ -59,6 +122,8 @@ LevPair<attStr>::LevPair(int nA, int nB) {
     m_StrAtt(&B, nB > 0 ? nB : 1);
     A.ntStr = A.Pos.nPos = nA;
     B.ntStr = B.Pos.nPos = nB;
+    ZeroRows(&A);
+    ZeroRows(&B);
 }
 template <>
 LevPair<attStr>::~LevPair() {
@@ -83,6 +148,8 @@ LevPair<attTtrg>::LevPair(int nA, int nB) {
     m_TtrgAtt(&B, nB > 0 ? nB : 1);
     A.nTtg = A.Pos.nPos = nA;
     B.nTtg = B.Pos.nPos = nB;
+    ZeroRows(&A);
+    ZeroRows(&B);
     // Orientations start as NaN (not yet accepted); a NaN orientation is never a neighbour.
     for (int i = 0; i < A.nAll; i++) A.oriElo[i] = 0;
     for (int i = 0; i < B.nAll; i++) B.oriElo[i] = 0;
@@ -98,6 +165,8 @@ LevPair<attBndg>::LevPair(int nA, int nB) {
     m_BndgAtt(&B, nB > 0 ? nB : 1);
     A.nBnd = A.Pos.nPos = nA;
     B.nBnd = B.Pos.nPos = nB;
+    ZeroRows(&A);
+    ZeroRows(&B);
 }
 template <>
 LevPair<attBndg>::~LevPair() {

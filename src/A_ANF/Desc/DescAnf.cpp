@@ -20,10 +20,16 @@
 // takes an empty list only.
 static int CapOf(int nAll) { return std::max(nAll, 0); }
 
+// n items of T, zero-filled or (zero false) left as they come.
+template <typename T>
+static T* AllocN(long n, const char* src, bool zero) {
+    return zero ? u_AllocArr<T>(n, src) : u_AllocArrUninit<T>(n, src);
+}
+
 // The k arrays of one point record, each of n (row, column) pairs.
 template <typename T>
-static void AllocPairs(std::initializer_list<T**> arrs, int n, const char* src) {
-    for (T** a : arrs) *a = u_AllocArr<T>(2L * n, src);
+static void AllocPairs(std::initializer_list<T**> arrs, int n, const char* src, bool zero = true) {
+    for (T** a : arrs) *a = AllocN<T>(2L * n, src, zero);
 }
 
 template <typename T>
@@ -39,11 +45,11 @@ static void r_Pairs(FILE* f, const char* src, std::initializer_list<T*> arrs, in
 // ---- colour records ----
 // The three planes of a colour record; only the allocated count is set.
 template <typename Rec>
-static void AllocPlanes(Rec* C, int n, const char* src) {
+static void AllocPlanes(Rec* C, int n, const char* src, bool zero = true) {
     using T = typename std::remove_pointer<decltype(C->R)>::type;
-    C->R = u_AllocArr<T>(n, src);
-    C->G = u_AllocArr<T>(n, src);
-    C->B = u_AllocArr<T>(n, src);
+    C->R = AllocN<T>(n, src, zero);
+    C->G = AllocN<T>(n, src, zero);
+    C->B = AllocN<T>(n, src, zero);
     C->nAll = n;
 }
 
@@ -60,12 +66,15 @@ void d_RGBu(rgbArrU C) { FreePlanes(C); }
 
 void m_RGBf(rgbArrF* C, int n) { AllocPlanes(C, n, "m_RGBf"); }
 
+void m_RGBfUninit(rgbArrF* C, int n) { AllocPlanes(C, n, "m_RGBfUninit", false); }
+
 void d_RGBf(rgbArrF C) { FreePlanes(C); }
 
 void m_RgbMxF(rgbMxF* C, int n) {
     C->RGB = u_AllocArr<float>(3L * n, "m_RgbMxF");
     C->nAll = n;
 }
+
 
 void d_RgbMxF(rgbMxF C) { free(C.RGB); }
 
@@ -79,6 +88,12 @@ void i_PxRGBi(rgbPixI* P, int r, int g, int b) {
 void m_Pos(posArr* P, int n) {
     P->V = u_AllocArr<float>(n, "m_Pos");
     P->H = u_AllocArr<float>(n, "m_Pos");
+    P->nAll = n;
+}
+
+void m_PosUninit(posArr* P, int n) {
+    P->V = u_AllocArrUninit<float>(n, "m_PosUninit");
+    P->H = u_AllocArrUninit<float>(n, "m_PosUninit");
     P->nAll = n;
 }
 
@@ -103,6 +118,11 @@ void d_DescPts(descPtsS P) {
 
 void m_DescPtsF(descPtsF* P, int n) {
     AllocPairs<float>({&P->P1, &P->P2, &P->P3, &P->P4}, n, "m_DescPtsF");
+    P->nAll = n;
+}
+
+void m_DescPtsFUninit(descPtsF* P, int n) {
+    AllocPairs<float>({&P->P1, &P->P2, &P->P3, &P->P4}, n, "m_DescPtsFUninit", false);
     P->nAll = n;
 }
 

@@ -139,21 +139,26 @@ struct whedDesc {
 };
 
 // ---- allocate, set up and free ----
+// The ...Uninit forms leave the arrays unset (no zero fill), for stores whose
+// rows are all written before they are read; the same d_ frees them.
 void m_RGBu(rgbArrU* C, int n);
 void d_RGBu(rgbArrU C);
 void m_RGBf(rgbArrF* C, int n);
+void m_RGBfUninit(rgbArrF* C, int n);
 void d_RGBf(rgbArrF C);
 void m_RgbMxF(rgbMxF* C, int n);
 void d_RgbMxF(rgbMxF C);
 void i_PxRGBi(rgbPixI* P, int r, int g, int b);
 
 void m_Pos(posArr* P, int n);
+void m_PosUninit(posArr* P, int n);
 void d_Pos(posArr P);
 void i_Pos0(posArr* P);
 
 void m_DescPts(descPtsS* P, int n);
 void d_DescPts(descPtsS P);
 void m_DescPtsF(descPtsF* P, int n);
+void m_DescPtsFUninit(descPtsF* P, int n);
 void d_DescPtsF(descPtsF P);
 void m_DescCor4F(descCor4F* P, int n);
 void d_DescCor4F(descCor4F P);

@@ -32,9 +32,10 @@ static long levelPixels(const wkbCntDtx& W, const int szLev[2], const char* src)
 // ---- allocate, set up and free ----
 void m_CntDtxWkb(wkbCntDtx* W, int nPix) {
     W->Map = u_AllocArr<uint8_t>(nPix, "m_CntDtxWkb");
-    W->IxPix = u_AllocArr<int>(nPix, "m_CntDtxWkb");
-    W->NDir = u_AllocArr<uint8_t>(nPix, "m_CntDtxWkb");
-    W->Val = u_AllocArr<uint8_t>(nPix, "m_CntDtxWkb");
+    // The candidate lists are written at nCand as they grow and read below it.
+    W->IxPix = u_AllocArrUninit<int>(nPix, "m_CntDtxWkb");
+    W->NDir = u_AllocArrUninit<uint8_t>(nPix, "m_CntDtxWkb");
+    W->Val = u_AllocArrUninit<uint8_t>(nPix, "m_CntDtxWkb");
     W->nCand = 0;
     W->ntPix = 0;
     W->bSinPix = 0;
@@ -126,14 +127,16 @@ struct dirCount {
     int down;  // strictly below both
 };
 
-static dirCount countDirs(int a0, int a1, int a2, int b0, int g, int b2, int c0, int c1, int c2) {
+// Without branches: each pair adds one when the centre is strictly above (or
+// below) both of its pixels.
+static inline dirCount countDirs(int a0, int a1, int a2, int b0, int g, int b2, int c0, int c1,
+                                 int c2) {
     // Pairs N-S, NW-SE, W-E, NE-SW.
-    const int p[4][2] = {{a1, c1}, {a0, c2}, {b0, b2}, {a2, c0}};
-    dirCount d{0, 0};
-    for (int k = 0; k < 4; k++) {
-        if (g > p[k][0] && g > p[k][1]) d.up++;
-        if (g < p[k][0] && g < p[k][1]) d.down++;
-    }
+    dirCount d;
+    d.up = ((g > a1) & (g > c1)) + ((g > a0) & (g > c2)) + ((g > b0) & (g > b2)) +
+           ((g > a2) & (g > c0));
+    d.down = ((g < a1) & (g < c1)) + ((g < a0) & (g < c2)) + ((g < b0) & (g < b2)) +
+             ((g < a2) & (g < c0));
     return d;
 }
 

@@ -24,6 +24,15 @@ void DispRccBox(const rccBbox& B, int i) {
 
 }  // namespace
 
+// p / cols for 0 <= p, without an integer division: the estimate through the
+// reciprocal is off by at most one and is corrected.
+static inline int RowOf(int p, int cols, double inv) {
+    int r = (int)(p * inv);
+    if (r * cols > p) --r;
+    else if ((r + 1) * cols <= p) ++r;
+    return r;
+}
+
 uint8_t u_BordCode(bool t, bool r, bool b, bool l) {
     const int n = (int)t + (int)r + (int)b + (int)l;
     switch (n) {
@@ -51,12 +60,12 @@ uint8_t u_BordCode(bool t, bool r, bool b, bool l) {
 // ---------------------------------------------------------------- allocate and free
 
 void m_RccBbox(rccBbox* B, int n) {
-    B->Top = u_AllocArr<int>(n, "m_RccBbox");
-    B->Bot = u_AllocArr<int>(n, "m_RccBbox");
-    B->Lef = u_AllocArr<int>(n, "m_RccBbox");
-    B->Rit = u_AllocArr<int>(n, "m_RccBbox");
-    B->Area = u_AllocArr<int>(n, "m_RccBbox");
-    B->Bord = u_AllocArr<uint8_t>(n, "m_RccBbox");
+    B->Top = u_AllocArrUninit<int>(n, "m_RccBbox");
+    B->Bot = u_AllocArrUninit<int>(n, "m_RccBbox");
+    B->Lef = u_AllocArrUninit<int>(n, "m_RccBbox");
+    B->Rit = u_AllocArrUninit<int>(n, "m_RccBbox");
+    B->Area = u_AllocArrUninit<int>(n, "m_RccBbox");
+    B->Bord = u_AllocArrUninit<uint8_t>(n, "m_RccBbox");
     B->nAll = n;
 }
 
@@ -158,13 +167,14 @@ void d_RccNest1Lv(rccPlcm P) {
 
 void f_RccBbox(cocoDet C, rccBbox* B) {
     const int rows = C.szM[0], cols = C.szM[1];
+    const double inv = cols > 0 ? 1.0 / cols : 0.0;
     if (bDISP > 3) printf("f_RccBbox [%d %d] on %4d regions.\n", rows, cols, C.nCC);
     if (C.nCC > B->nAll) u_Stop("f_RccBbox: nReg>nAll\n");
     for (int i = 0; i < C.nCC; ++i) {
         int top = rows, bot = 0, lef = cols, rit = 0;
         for (int j = C.Anf[i]; j < C.Anf[i + 1]; ++j) {
             const int p = C.IxON[j];
-            const int r = p / cols, c = p % cols;
+            const int r = RowOf(p, cols, inv), c = p - r * cols;
             if (r < top) top = r;
             if (r > bot) bot = r;
             if (c < lef) lef = c;

@@ -51,10 +51,12 @@ void m_WlkFeat(wlkFeat* F, int n) { F->F = u_AllocArr<uint8_t>(n, "m_WlkFeat"); 
 
 void d_WlkFeat(wlkFeat F) { free(F.F); }
 
+// Spectra and biases are written for each walked boundary (below nWlk) and
+// read only there: no zero fill.
 void m_WlkSpek(wlkSpek* S, int n) {
-    S->Spk3 = u_AllocArr<float>((long)n * WLKNFET3, "m_WlkSpek");
-    S->Spk4 = u_AllocArr<float>((long)n * WLKNFET4, "m_WlkSpek");
-    S->Spk5 = u_AllocArr<float>((long)n * WLKNFET5, "m_WlkSpek");
+    S->Spk3 = u_AllocArrUninit<float>((long)n * WLKNFET3, "m_WlkSpek");
+    S->Spk4 = u_AllocArrUninit<float>((long)n * WLKNFET4, "m_WlkSpek");
+    S->Spk5 = u_AllocArrUninit<float>((long)n * WLKNFET5, "m_WlkSpek");
 }
 
 void d_WlkSpek(wlkSpek S) {
@@ -64,10 +66,10 @@ void d_WlkSpek(wlkSpek S) {
 }
 
 void m_WlkBias(wlkBias* B, int n) {
-    B->Bia1 = u_AllocArr<float>(n, "m_WlkBias");
-    B->Bia2 = u_AllocArr<float>(n, "m_WlkBias");
-    B->Bia3 = u_AllocArr<float>(n, "m_WlkBias");
-    B->Bia4 = u_AllocArr<float>(n, "m_WlkBias");
+    B->Bia1 = u_AllocArrUninit<float>(n, "m_WlkBias");
+    B->Bia2 = u_AllocArrUninit<float>(n, "m_WlkBias");
+    B->Bia3 = u_AllocArrUninit<float>(n, "m_WlkBias");
+    B->Bia4 = u_AllocArrUninit<float>(n, "m_WlkBias");
 }
 
 void d_WlkBias(wlkBias B) {

@@ -17,14 +17,14 @@
 
 void m_HistMapAtt(histCharL* L, int n) {
     if (bDISPmem >= 2) printf("m_HistMapAtt [%5d]\n", n);
-    L->Rsv1 = u_AllocArr<int>(n, "m_HistMapAtt");
-    L->Nrun = u_AllocArr<int>(n, "m_HistMapAtt");
-    L->Rsv3 = u_AllocArr<int>(n, "m_HistMapAtt");
-    L->Ms2pk = u_AllocArr<float>(n, "m_HistMapAtt");
-    L->Flt = u_AllocArr<float>(n, "m_HistMapAtt");
-    L->Pkn = u_AllocArr<float>(n, "m_HistMapAtt");
-    L->Nrw = u_AllocArr<float>(n, "m_HistMapAtt");
-    L->ThrOts = u_AllocArr<int>(n, "m_HistMapAtt");
+    L->Rsv1 = u_AllocArrUninit<int>(n, "m_HistMapAtt");
+    L->Nrun = u_AllocArrUninit<int>(n, "m_HistMapAtt");
+    L->Rsv3 = u_AllocArrUninit<int>(n, "m_HistMapAtt");
+    L->Ms2pk = u_AllocArrUninit<float>(n, "m_HistMapAtt");
+    L->Flt = u_AllocArrUninit<float>(n, "m_HistMapAtt");
+    L->Pkn = u_AllocArrUninit<float>(n, "m_HistMapAtt");
+    L->Nrw = u_AllocArrUninit<float>(n, "m_HistMapAtt");
+    L->ThrOts = u_AllocArrUninit<int>(n, "m_HistMapAtt");
     L->nAll = n;
 }
 

@@ -30,10 +30,13 @@ void m_BWcoco(cocoDet* S, const int szM[2]) {
     S->szM[0] = szM[0];
     S->szM[1] = szM[1];
     const long nCap = n / 4 + 1;
-    S->MapLab = u_AllocArr<int>(n, "m_BWcoco");
-    // The pixel list is read only below nON, and the labelling, the reader and
-    // the concatenation write every entry below nON: no zero fill. LabON stays
-    // zero-filled: the concatenation leaves the appended part of it unset.
+    // The labelling writes every pixel of the label map (frame 0, inside the
+    // final labels) before anything reads it, and no file carries the map: no
+    // zero fill. The pixel list is read only below nON, and the labelling, the
+    // reader and the concatenation write every entry below nON: no zero fill
+    // either. LabON stays zero-filled: the concatenation leaves the appended
+    // part of it unset.
+    S->MapLab = u_AllocArrUninit<int>(n, "m_BWcoco");
     S->IxON = u_AllocArrUninit<int>(n, "m_BWcoco");
     S->LabON = u_AllocArr<int>(n, "m_BWcoco");
     S->Anf = u_AllocArr<int>(nCap + 1, "m_BWcoco");

@@ -10,9 +10,9 @@
 #include "A_ANF/PPP/RawIO.h"
 
 void m_CrvPix(crvPix* C, int n) {
-    C->Ix = u_AllocArr<int>(n, "m_CrvPix");
-    C->Npx = u_AllocArr<int>(n, "m_CrvPix");
-    C->Anf = u_AllocArr<int>(n, "m_CrvPix");
+    C->Ix = u_AllocArrUninit<int>(n, "m_CrvPix");
+    C->Npx = u_AllocArrUninit<int>(n, "m_CrvPix");
+    C->Anf = u_AllocArrUninit<int>(n, "m_CrvPix");
     C->nAll = n;
     if (bDISPmem > 0) printf(".");
 }
