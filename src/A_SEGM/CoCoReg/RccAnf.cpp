@@ -172,9 +172,17 @@ void f_RccBbox(cocoDet C, rccBbox* B) {
     if (C.nCC > B->nAll) u_Stop("f_RccBbox: nReg>nAll\n");
     for (int i = 0; i < C.nCC; ++i) {
         int top = rows, bot = 0, lef = cols, rit = 0;
+        // A region's pixels mostly come row by row: the row is worked out
+        // again only when a pixel lies outside the last one.
+        int r = 0, rowAt = 0, rowEnd = 0;
         for (int j = C.Anf[i]; j < C.Anf[i + 1]; ++j) {
             const int p = C.IxON[j];
-            const int r = RowOf(p, cols, inv), c = p - r * cols;
+            if (p < rowAt || p >= rowEnd) {
+                r = RowOf(p, cols, inv);
+                rowAt = r * cols;
+                rowEnd = rowAt + cols;
+            }
+            const int c = p - rowAt;
             if (r < top) top = r;
             if (r > bot) bot = r;
             if (c < lef) lef = c;
