@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,26 @@ TEST(RegionBox, BoxesOfLabelledComponents) {
         EXPECT_EQ(L.B.Lef[i], want[i][2]) << i;
         EXPECT_EQ(L.B.Rit[i], want[i][3]) << i;
         EXPECT_EQ(L.B.Area[i], want[i][4]) << i;
+    }
+}
+
+TEST(RegionBox, PixelListsOutOfRasterOrder) {
+    // The box does not depend on the order of a region's pixels: reversed
+    // lists (pixels leaving and re-entering rows) give the same boxes.
+    kt::CoCoRec R(kt::ThreeBlobs());
+    R.Post();
+    BoxList A(3), B(3);
+    f_RccBbox(R.S, &A.B);
+    for (int i = 0; i < R.S.nCC; ++i)
+        std::reverse(R.S.IxON + R.S.Anf[i], R.S.IxON + R.S.Anf[i + 1]);
+    f_RccBbox(R.S, &B.B);
+    ASSERT_EQ(B.B.nReg, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(B.B.Top[i], A.B.Top[i]) << i;
+        EXPECT_EQ(B.B.Bot[i], A.B.Bot[i]) << i;
+        EXPECT_EQ(B.B.Lef[i], A.B.Lef[i]) << i;
+        EXPECT_EQ(B.B.Rit[i], A.B.Rit[i]) << i;
+        EXPECT_EQ(B.B.Area[i], A.B.Area[i]) << i;
     }
 }
 
