@@ -79,11 +79,12 @@ void ScanAll(int i, int nB, const posArr* PA, const posArr* PB, float disMax, fl
 // tolMtc can decide that, since a hit's p is below tolMtc. No candidate whose
 // p exceeds both the minimum and tolMtc can change any of these, so only the
 // candidates of p up to that bound need a distance: they are found in a grid
-// of B's positions, ring by ring round A's cell while a ring can still hold
-// one. The minimum is kept as the smallest (distance, index) pair; the hit
-// candidates are replayed in index order exactly as above. Non-finite
-// positions of B are always candidates; an A of non-finite position takes the
-// plain pass.
+// of B's positions, first in the 3 x 3 cells round A's cell, then row by row
+// outward while a row can still hold one. The minimum is kept as the smallest
+// (distance, index) pair; the hit candidates are replayed in index order
+// exactly as above. Non-finite positions of B are always candidates; an A of
+// non-finite position takes the plain pass.
+
 // The colour term a distance holds as one summand beside p, for the near pass
 // to use as a bound: a sum of terms that are not negative is, rounding
 // included, at least the rounded sum of any two of them, so a candidate whose
