@@ -75,7 +75,6 @@ void m_RgbMxF(rgbMxF* C, int n) {
     C->nAll = n;
 }
 
-
 void d_RgbMxF(rgbMxF C) { free(C.RGB); }
 
 void i_PxRGBi(rgbPixI* P, int r, int g, int b) {
@@ -85,17 +84,15 @@ void i_PxRGBi(rgbPixI* P, int r, int g, int b) {
 }
 
 // ---- positions ----
-void m_Pos(posArr* P, int n) {
-    P->V = u_AllocArr<float>(n, "m_Pos");
-    P->H = u_AllocArr<float>(n, "m_Pos");
+static void AllocPos(posArr* P, int n, const char* src, bool zero) {
+    P->V = AllocN<float>(n, src, zero);
+    P->H = AllocN<float>(n, src, zero);
     P->nAll = n;
 }
 
-void m_PosUninit(posArr* P, int n) {
-    P->V = u_AllocArrUninit<float>(n, "m_PosUninit");
-    P->H = u_AllocArrUninit<float>(n, "m_PosUninit");
-    P->nAll = n;
-}
+void m_Pos(posArr* P, int n) { AllocPos(P, n, "m_Pos", true); }
+
+void m_PosUninit(posArr* P, int n) { AllocPos(P, n, "m_PosUninit", false); }
 
 void d_Pos(posArr P) {
     free(P.H);
@@ -116,15 +113,14 @@ void d_DescPts(descPtsS P) {
     free(P.P1);
 }
 
-void m_DescPtsF(descPtsF* P, int n) {
-    AllocPairs<float>({&P->P1, &P->P2, &P->P3, &P->P4}, n, "m_DescPtsF");
+static void AllocPtsF(descPtsF* P, int n, const char* src, bool zero) {
+    AllocPairs<float>({&P->P1, &P->P2, &P->P3, &P->P4}, n, src, zero);
     P->nAll = n;
 }
 
-void m_DescPtsFUninit(descPtsF* P, int n) {
-    AllocPairs<float>({&P->P1, &P->P2, &P->P3, &P->P4}, n, "m_DescPtsFUninit", false);
-    P->nAll = n;
-}
+void m_DescPtsF(descPtsF* P, int n) { AllocPtsF(P, n, "m_DescPtsF", true); }
+
+void m_DescPtsFUninit(descPtsF* P, int n) { AllocPtsF(P, n, "m_DescPtsFUninit", false); }
 
 void d_DescPtsF(descPtsF P) {
     free(P.P4);

@@ -86,7 +86,6 @@ void f_ShpMtcLevSimi(attShp A, attShp B, prmShpMtcAbst P, descNN* NN) {
     if (NN->nAll < nA) u_Stop("f_ShpMtcLevSimi #desc %d>#alloc %d\n", nA, NN->nAll);
     if (nA == 0 || nB == 0) return;
     NN->disMax = P.disMax;
-    const float* areB = B.AreRel;
     const float* vB = B.Pos.V;
     const float* hB = B.Pos.H;
     const float* radB = B.Ras.F[RAS_Rad];
@@ -95,12 +94,11 @@ void f_ShpMtcLevSimi(attShp A, attShp B, prmShpMtcAbst P, descNN* NN) {
         // First, without branches, the B candidates that pass the gates that
         // do not depend on the running minimum (area, window, radius), in
         // order; then those in turn as the full pass takes them.
-        const float areA = A.AreRel[i], tolAre = areA * P.tolAreRel;
         const float vA = A.Pos.V[i], hA = A.Pos.H[i], radA = A.Ras.F[RAS_Rad][i];
         int nGated = 0;
         for (int j = 0; j < nB; j++) {
             gated[(size_t)nGated] = j;
-            nGated += !(std::fabs(areA - areB[j]) > tolAre) & !(std::fabs(vA - vB[j]) > P.tolPos) &
+            nGated += AreaOk(A, i, B, j, P) & !(std::fabs(vA - vB[j]) > P.tolPos) &
                       !(std::fabs(hA - hB[j]) > P.tolPos) & !(std::fabs(radA - radB[j]) > P.tolRad);
         }
         float m = P.disMax;
