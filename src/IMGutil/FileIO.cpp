@@ -16,6 +16,7 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/TextFile.h"
 #include "IMGPROC/Proc/ImgZug.h"
+#include "IMGutil/ImgDecode.h"
 
 // The image library is compiled here, once for the whole system.
 #pragma GCC diagnostic push
@@ -44,10 +45,40 @@ bool ReadAt(FILE* f, long long at, uint8_t* dst, size_t n) {
     return at >= 0 && fseeko(f, (off_t)at, SEEK_SET) == 0 && fread(dst, 1, n, f) == n;
 }
 
-// The byte at offset at, or -1 past the end of the file.
-int ByteAt(FILE* f, long long at) {
-    uint8_t b = 0;
-    return ReadAt(f, at, &b, 1) ? b : -1;
+// The checks that walk packet and block streams read forward through
+// stdio's buffer: one seek to the start, then no system call per step, so a
+// file of many small packets costs no more than reading it.
+struct fwdRead {
+    FILE* f;
+    long long at;  // offset of the next byte
+};
+
+bool FwdStart(fwdRead* r, FILE* f, long long at) {
+    r->f = f;
+    r->at = at;
+    return at >= 0 && fseeko(f, (off_t)at, SEEK_SET) == 0;
+}
+
+int FwdByte(fwdRead* r) {
+    int c = getc_unlocked(r->f);
+    if (c != EOF) r->at++;
+    return c;
+}
+
+bool FwdRead(fwdRead* r, uint8_t* dst, size_t n) {
+    size_t got = fread(dst, 1, n, r->f);
+    r->at += (long long)got;
+    return got == n;
+}
+
+bool FwdSkip(fwdRead* r, long long n) {
+    uint8_t buf[4096];
+    while (n > 0) {
+        size_t k = (size_t)std::min<long long>(n, sizeof buf);
+        if (!FwdRead(r, buf, k)) return false;
+        n -= (long long)k;
+    }
+    return true;
 }
 
 std::string Truncated(long long need, long long size) {
@@ -61,8 +92,28 @@ std::string Fits(long long need, long long size) {
     return need > size ? Truncated(need, size) : std::string();
 }
 
+// Formats told by their first bytes, the way the decoders tell them apart; a
+// file matching none of them is taken as TGA (which has no magic).
+enum imgFmt { FMT_TGA, FMT_JPEG, FMT_PNG, FMT_GIF, FMT_PNM, FMT_BMP, FMT_PSD, FMT_HDR, FMT_PIC };
+
+imgFmt FormatOf(FILE* f) {
+    uint8_t m[11] = {};
+    size_t n = fseeko(f, 0, SEEK_SET) == 0 ? fread(m, 1, sizeof m, f) : 0;
+    auto is = [&](const char* magic, size_t len) { return n >= len && !memcmp(m, magic, len); };
+    if (is("\xFF\xD8", 2)) return FMT_JPEG;
+    if (is("\x89PNG\r\n\x1A\n", 8)) return FMT_PNG;
+    if (is("BM", 2)) return FMT_BMP;
+    if (is("GIF8", 4)) return FMT_GIF;
+    if (is("8BPS", 4)) return FMT_PSD;
+    if (is("P5", 2) || is("P6", 2)) return FMT_PNM;
+    if (is("#?RADIANCE\n", 11) || is("#?RGBE\n", 7)) return FMT_HDR;
+    if (is("\x53\x80\xF6\x34", 4)) return FMT_PIC;
+    return FMT_TGA;
+}
+
 // Uncompressed rows of bpp bits, each padded to 4 bytes; the last row's
-// padding may be missing.
+// padding may be missing. Rows are stored bottom-up, or top-down when the
+// height is negative.
 std::string CheckBmp(FILE* f, long long size) {
     uint8_t h[30];
     if (!ReadAt(f, 0, h, sizeof h)) return Truncated(sizeof h, size);
@@ -80,9 +131,10 @@ std::string CheckBmp(FILE* f, long long size) {
     return Fits(off + stride * (rows - 1) + (w * bpp + 7) / 8, size);
 }
 
-// Bytes stb reads: 18 header bytes, the id text, for a colour-mapped image
-// the map (after palStart skipped bytes), then the pixels, plain or in
-// run-length packets (a count byte, then one pixel or count raw pixels).
+// Bytes the TGA decoder reads: 18 header bytes, the id text, for a
+// colour-mapped image the map (after palStart skipped bytes), then the
+// pixels, plain or in run-length packets (a count byte, then one pixel or
+// count raw pixels).
 std::string CheckTga(FILE* f, long long size) {
     uint8_t h[18];
     if (!ReadAt(f, 0, h, sizeof h)) return Truncated(sizeof h, size);
@@ -92,8 +144,12 @@ std::string CheckTga(FILE* f, long long size) {
     long long pb = bMap ? (h[16] == 8 ? 1 : 2) : (h[16] + 7) / 8;
     long long total = (long long)Le16(h + 12) * Le16(h + 14);
     if (!bRle) return Fits(at + total * pb, size);
+    fwdRead r;
+    if (!FwdStart(&r, f, std::min(at, size))) return "cannot be read";
     for (long long done = 0; done < total;) {
-        int c = ByteAt(f, at);
+        if (at >= size) return Truncated(at + 1, size);
+        if (!FwdSkip(&r, at - r.at)) return Truncated(at, size);
+        int c = FwdByte(&r);
         if (c < 0) return Truncated(at + 1, size);
         long long n = 1 + (c & 127);
         at += 1 + ((c & 128) ? pb : n * pb);
@@ -102,42 +158,53 @@ std::string CheckTga(FILE* f, long long size) {
     return Fits(at, size);
 }
 
-// The header as stb parses it: "P5" or "P6", width, height and largest
-// value as text with '#' comments, then one white-space byte; samples of
-// one byte, two when the largest value is above 255.
+// The header parsed here (the decoder's own parse overflows on long
+// numbers); samples of one byte, two when the largest value is above 255.
 std::string CheckPnm(FILE* f, long long size) {
-    auto space = [](int c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    if (fseeko(f, 0, SEEK_SET) != 0) return "cannot be read";
-    getc(f);
-    int comp = getc(f) == '6' ? 3 : 1;
-    int c = getc(f);
-    long long v[3] = {0, 0, 0};
-    for (long long& x : v) {
-        for (;;) {
-            while (c != EOF && space(c)) c = getc(f);
-            if (c != '#') break;
-            while (c != EOF && c != '\n' && c != '\r') c = getc(f);
-        }
-        while (c != EOF && c >= '0' && c <= '9') {
-            x = x * 10 + (c - '0');
-            if (x > 1 << 24) return "damaged PNM header";
-            c = getc(f);
+    long long v[3];
+    int comp = 1;
+    std::string why;
+    long long at = v_PnmHead(f, v, &comp, &why);
+    if (at < 0) return why;
+    return Fits(at + v[0] * v[1] * comp * (v[2] > 255 ? 2 : 1), size);
+}
+
+// The run-length packets of the channels the decoder reads (the first four),
+// each channel rows x cols samples: a count byte n, then n + 1 samples for
+// n < 128, one sample repeated 257 - n times for n > 128, nothing for 128.
+// Every packet must lie in the file and no packet may overrun its channel.
+std::string CheckPsdRle(FILE* f, long long at, long long size, long long ch, long long nPix) {
+    fwdRead r;
+    if (!FwdStart(&r, f, at)) return "cannot be read";
+    for (long long k = 0; k < std::min(ch, 4LL); k++) {
+        for (long long done = 0; done < nPix;) {
+            int c = FwdByte(&r);
+            if (c < 0) return Truncated(r.at + 1, size);
+            long long n = c < 128 ? c + 1 : c > 128 ? 257 - c : 0;
+            if (done + n > nPix) return "damaged PSD: a run-length packet overruns its channel";
+            if (!FwdSkip(&r, c < 128 ? n : c > 128 ? 1 : 0)) return Truncated(r.at + 1, size);
+            done += n;
         }
     }
-    if (c == EOF) return Truncated(ftello(f) + 1, size);
-    long long at = ftello(f);
-    return Fits(at + v[0] * v[1] * comp * (v[2] > 255 ? 2 : 1), size);
+    return std::string();
 }
 
 // After the 26-byte head, three sections each led by its byte length, then
 // the compression: 0 raw channel planes, 1 run-length rows led by a table
-// of every row's byte count (two bytes each).
+// of every row's byte count (two bytes each). The decoder fills missing
+// colour channels and reads packets past the end as zeros, so an RGB file
+// needs three channels and packets that fill every row of them.
 std::string CheckPsd(FILE* f, long long size) {
     uint8_t h[26], b[4];
     if (!ReadAt(f, 0, h, sizeof h)) return Truncated(sizeof h, size);
     long long ch = Be16(h + 12), rows = Be32(h + 14), cols = Be32(h + 18);
     long long bps = Be16(h + 22) / 8;
     if (ch > 16 || (bps != 1 && bps != 2)) return "a PSD of a kind not read";
+    if (ch < 3) {
+        char buf[80];
+        snprintf(buf, sizeof buf, "damaged PSD: %lld channels, an RGB image needs 3", ch);
+        return buf;
+    }
     long long at = 26;
     for (int k = 0; k < 3; k++) {
         if (!ReadAt(f, at, b, 4)) return Truncated(at + 4, size);
@@ -150,135 +217,196 @@ std::string CheckPsd(FILE* f, long long size) {
     if (comp != 1) return std::string();  // the decoder refuses it by name
     long long nCnt = ch * rows;
     if (at + 2 * nCnt > size) return Truncated(at + 2 * nCnt, size);
-    long long sum = 0;
+    // The fewest bytes that hold a row: one run packet per 128 samples.
+    long long minRow = 2 * ((cols + 127) / 128), sum = 0;
     uint8_t buf[4096];
-    if (fseeko(f, (off_t)at, SEEK_SET) != 0) return "cannot be read";
+    fwdRead r;
+    if (!FwdStart(&r, f, at)) return "cannot be read";
     for (long long left = 2 * nCnt; left > 0;) {
         size_t n = (size_t)std::min<long long>(left, sizeof buf);
-        if (fread(buf, 1, n, f) != n) return Truncated(at + 2 * nCnt, size);
-        for (size_t i = 0; i < n; i += 2) sum += Be16(buf + i);
+        if (!FwdRead(&r, buf, n)) return Truncated(at + 2 * nCnt, size);
+        for (size_t i = 0; i < n; i += 2) {
+            long long cnt = Be16(buf + i);
+            if (cnt < minRow) return "damaged PSD: a run-length row count cannot fill its row";
+            sum += cnt;
+        }
         left -= (long long)n;
     }
-    return Fits(at + 2 * nCnt + sum, size);
+    std::string bad = Fits(at + 2 * nCnt + sum, size);
+    return bad.empty() ? CheckPsdRle(f, at + 2 * nCnt, size, ch, rows * cols) : bad;
 }
 
 // Sub-blocks: a length byte and as many data bytes, up to a length of 0.
-long long SkipSubBlocks(FILE* f, long long at) {
+// Returns false when the file ends first.
+bool SkipSubBlocks(fwdRead* r) {
     for (;;) {
-        int n = ByteAt(f, at);
-        if (n < 0) return -(at + 1);
-        at += 1 + n;
-        if (n == 0) return at;
+        int n = FwdByte(r);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!FwdSkip(r, n)) return false;
     }
 }
 
-// The blocks up to the end of the first image (the one stb decodes):
+// The blocks up to the end of the first image (the one that is decoded):
 // extensions and the image are runs of sub-blocks, so a cut file lacks the
 // block terminator.
 std::string CheckGif(FILE* f, long long size) {
-    uint8_t h[13], d[10];
+    uint8_t h[13], d[9];
     if (!ReadAt(f, 0, h, sizeof h)) return Truncated(sizeof h, size);
     long long at = 13;
     if (h[10] & 0x80) at += 3LL << ((h[10] & 7) + 1);
+    fwdRead r;
+    if (!FwdStart(&r, f, std::min(at, size)) || !FwdSkip(&r, at - r.at))
+        return Truncated(at, size);
     for (;;) {
-        int b = ByteAt(f, at);
-        if (b < 0) return Truncated(at + 1, size);
+        int b = FwdByte(&r);
+        if (b < 0) return Truncated(r.at + 1, size);
         if (b == 0x21) {
-            at = SkipSubBlocks(f, at + 2);
+            if (FwdByte(&r) < 0 || !SkipSubBlocks(&r)) return Truncated(r.at + 1, size);
         } else if (b == 0x2C) {
-            if (!ReadAt(f, at, d, sizeof d)) return Truncated(at + 10, size);
-            at += 10;
-            if (d[9] & 0x80) at += 3LL << ((d[9] & 7) + 1);
-            at = SkipSubBlocks(f, at + 1);
-            return at < 0 ? Truncated(-at, size) : std::string();
+            if (!FwdRead(&r, d, sizeof d)) return Truncated(r.at + 1, size);
+            if ((d[8] & 0x80) && !FwdSkip(&r, 3LL << ((d[8] & 7) + 1)))
+                return Truncated(r.at + 1, size);
+            if (FwdByte(&r) < 0 || !SkipSubBlocks(&r)) return Truncated(r.at + 1, size);
+            return std::string();
         } else if (b == 0x3B) {
             return "the GIF holds no image";
         } else {
             return "damaged GIF: unknown block";
         }
-        if (at < 0) return Truncated(-at, size);
     }
 }
 
-// The format by its magic bytes, the way the decoder tells them apart; a
-// file matching none of them is TGA (which has no magic).
-std::string CheckData(FILE* f, long long size) {
-    uint8_t m[11] = {};
-    size_t n = fseeko(f, 0, SEEK_SET) == 0 ? fread(m, 1, sizeof m, f) : 0;
-    auto is = [&](const char* magic, size_t len) { return n >= len && !memcmp(m, magic, len); };
-    if (is("\xFF\xD8", 2) || is("\x89PNG\r\n\x1A\n", 8))
-        return std::string();  // their decoders refuse cut data
-    if (is("BM", 2)) return CheckBmp(f, size);
-    if (is("GIF8", 4)) return CheckGif(f, size);
-    if (is("8BPS", 4)) return CheckPsd(f, size);
-    if (is("P5", 2) || is("P6", 2)) return CheckPnm(f, size);
-    if (is("#?RADIANCE\n", 11) || is("#?RGBE\n", 7))
-        return "Radiance HDR files are not read: a cut one cannot be told from a whole one";
-    if (is("\x53\x80\xF6\x34", 4))
-        return "Softimage PIC files are not read: a cut one cannot be told from a whole one";
-    return CheckTga(f, size);
+std::string CheckData(FILE* f, imgFmt fmt, long long size) {
+    switch (fmt) {
+        case FMT_BMP: return CheckBmp(f, size);
+        case FMT_GIF: return CheckGif(f, size);
+        case FMT_PSD: return CheckPsd(f, size);
+        case FMT_PNM: return CheckPnm(f, size);
+        case FMT_TGA: return CheckTga(f, size);
+        default: return std::string();  // JPEG and PNG: their decoders see cut data
+    }
+}
+
+// Sides, channels and the outcome from the header, without decoding a pixel:
+// the decoders of JPEG, PNG, GIF and PNM in their header mode, the image
+// library's for the others.
+void ReadHead(FILE* f, imgFmt fmt, imgDec* D) {
+    D->bHead = true;
+    switch (fmt) {
+        case FMT_JPEG: lt_Jpeg(f, D); break;
+        case FMT_PNG: lt_Png(f, D); break;
+        case FMT_PNM: lt_Pnm(f, D); break;
+        case FMT_GIF: {
+            // The screen's sides; the walk of CheckGif then tells a cut file
+            // by the bytes present, before the decoder reads a block.
+            uint8_t h[13];
+            if (!ReadAt(f, 0, h, sizeof h)) {
+                D->res = IMGRD_UNDECODED;
+                D->why = "damaged GIF: no screen descriptor";
+                break;
+            }
+            D->szI[2] = 4;
+            if (v_ImgSides(D, Le16(h + 8), Le16(h + 6))) D->res = IMGRD_OK;
+            break;
+        }
+        default: {
+            int w = 0, h = 0, c = 0;
+            if (fseeko(f, 0, SEEK_SET) != 0 || !stbi_info_from_file(f, &w, &h, &c)) {
+                D->res = IMGRD_UNDECODED;
+                D->why = stbi_failure_reason();
+                break;
+            }
+            D->szI[2] = c;
+            // A negative BMP height means rows stored top-down.
+            long long rows = fmt == FMT_BMP ? std::llabs((long long)h) : h;
+            D->res = v_ImgSides(D, rows, w) ? IMGRD_OK : D->res;
+        }
+    }
+    if (D->res == IMGRD_UNDECODED) {
+        D->res = IMGRD_REFUSED;
+        D->why = "not a readable image: " + D->why;
+    }
 }
 
 // Opens and checks path; on IMGRD_OK the file is returned open, else closed.
-FILE* OpenChecked(const char* path, int sideMax, int* szI, int* res, std::string* why) {
-    sideMax = std::min(sideMax, 1 << 24);  // the decoder's own limit; keeps sizes in range
+FILE* OpenChecked(const char* path, imgDec* D, imgFmt* fmt) {
+    D->sideMax = std::min(D->sideMax, 1 << 24);  // keeps sizes in range
     const char* kind = nullptr;
     FILE* f = fopen_regular(path, "rb", &kind);
     if (!f) {
-        *res = kind ? IMGRD_NOTREG : IMGRD_MISSING;
-        *why = kind ? std::string("not a regular file (") + kind + ")"
-                    : std::string("cannot be opened: ") + strerror(errno);
+        D->res = kind ? IMGRD_NOTREG : IMGRD_MISSING;
+        D->why = kind ? std::string("not a regular file (") + kind + ")"
+                      : std::string("cannot be opened: ") + strerror(errno);
         return nullptr;
     }
-    int w = 0, h = 0, c = 0;
     struct stat st;
-    std::string bad;
-    *res = IMGRD_REFUSED;
+    D->res = IMGRD_REFUSED;
     if (fstat(fileno(f), &st) != 0) {
-        bad = std::string("cannot be read: ") + strerror(errno);
-    } else if (!stbi_info_from_file(f, &w, &h, &c)) {
-        bad = std::string("not a readable image: ") + stbi_failure_reason();
+        D->why = std::string("cannot be read: ") + strerror(errno);
+        fclose(f);
+        return nullptr;
+    }
+    *fmt = FormatOf(f);
+    if (*fmt == FMT_HDR) {
+        D->why = "Radiance HDR files are not read: a cut one cannot be told from a whole one";
+    } else if (*fmt == FMT_PIC) {
+        D->why = "Softimage PIC files are not read: a cut one cannot be told from a whole one";
     } else {
-        szI[0] = h;
-        szI[1] = w;
-        szI[2] = c;
-        if (w < 1 || h < 1) {
-            bad = "its header declares no pixels";
-        } else if (w > sideMax || h > sideMax) {
-            *res = IMGRD_TOOLARGE;
-            char buf[96];
-            snprintf(buf, sizeof buf, "%d x %d pixels; sides above %d are refused", h, w, sideMax);
-            bad = buf;
-        } else {
-            bad = CheckData(f, (long long)st.st_size);
+        ReadHead(f, *fmt, D);
+        if (D->res == IMGRD_OK) {
+            D->why = CheckData(f, *fmt, (long long)st.st_size);
+            D->res = D->why.empty() ? IMGRD_OK : IMGRD_REFUSED;
         }
     }
-    if (bad.empty() && fseeko(f, 0, SEEK_SET) == 0) {
-        *res = IMGRD_OK;
-        return f;
+    if (D->res == IMGRD_OK && fseeko(f, 0, SEEK_SET) == 0) return f;
+    if (D->res == IMGRD_OK) {
+        D->res = IMGRD_REFUSED;
+        D->why = "cannot be read";
     }
-    *why = bad.empty() ? std::string("cannot be read") : bad;
     fclose(f);
     return nullptr;
 }
 
 void* LoadChecked(const char* path, int req, bool b16, int sideMax, int* szI, int* res,
                   std::string* why) {
-    FILE* f = OpenChecked(path, sideMax, szI, res, why);
-    if (!f) return nullptr;
-    int w = 0, h = 0, c = 0;
-    void* img = b16 ? (void*)stbi_load_from_file_16(f, &w, &h, &c, req)
-                    : (void*)stbi_load_from_file(f, &w, &h, &c, req);
-    fclose(f);
-    if (!img) {
-        *res = IMGRD_UNDECODED;
-        *why = std::string("not decoded: ") + stbi_failure_reason();
-        return nullptr;
+    imgDec D;
+    D.sideMax = sideMax;
+    imgFmt fmt = FMT_TGA;
+    FILE* f = OpenChecked(path, &D, &fmt);
+    memcpy(szI, D.szI, sizeof D.szI);
+    if (f) {
+        D.bHead = false;
+        D.req = req;
+        D.b16 = b16;
+        if (fmt == FMT_JPEG) {
+            lt_Jpeg(f, &D);
+        } else if (fmt == FMT_PNG) {
+            lt_Png(f, &D);
+        } else if (fmt == FMT_GIF) {
+            lt_Gif(f, &D);
+        } else if (fmt == FMT_PNM) {
+            lt_Pnm(f, &D);
+        } else if (fmt == FMT_BMP && u_BmpPaletted(f)) {
+            lt_BmpPal(f, &D);
+        } else {
+            int w = 0, h = 0, c = 0;
+            if (fseeko(f, 0, SEEK_SET) != 0) D.why = "cannot be read";
+            D.px = b16 ? (void*)stbi_load_from_file_16(f, &w, &h, &c, req)
+                       : (void*)stbi_load_from_file(f, &w, &h, &c, req);
+            D.res = D.px ? IMGRD_OK : IMGRD_UNDECODED;
+            if (!D.px) D.why = stbi_failure_reason();
+            D.szI[0] = h;
+            D.szI[1] = w;
+            D.szI[2] = c;
+        }
+        fclose(f);
+        if (D.res == IMGRD_UNDECODED) D.why = "not decoded: " + D.why;
+        if (D.px) memcpy(szI, D.szI, sizeof D.szI);
     }
-    szI[0] = h;
-    szI[1] = w;
-    szI[2] = c;
-    return img;
+    *res = D.res;
+    *why = D.why;
+    return D.px;
 }
 
 // Loader stops end with status -1 (255): kept, scripts tell them apart. A
@@ -303,10 +431,14 @@ void* LoadOrStop(const char* path, int req, bool b16, int* szI, const char* src)
 }  // namespace
 
 int v_ImgFile(const char* path, int sideMax, int* szI, std::string* why) {
-    int res = IMGRD_OK;
-    FILE* f = OpenChecked(path, sideMax, szI, &res, why);
+    imgDec D;
+    D.sideMax = sideMax;
+    imgFmt fmt = FMT_TGA;
+    FILE* f = OpenChecked(path, &D, &fmt);
     if (f) fclose(f);
-    return res;
+    memcpy(szI, D.szI, sizeof D.szI);
+    *why = D.why;
+    return D.res;
 }
 
 uint8_t* lt_Img(const char* path, int req, int sideMax, int* szI, int* res, std::string* why) {
