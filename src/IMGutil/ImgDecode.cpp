@@ -183,6 +183,33 @@ struct pngCtx {
 // Warnings concern ancillary chunks (dropped with their damage), never pixels.
 void PngWarning(png_structp, png_const_charp) {}
 
+// Replaces the nPix indices in P->px by their colours (n = 3, or 4 with the
+// alpha of a tRNS chunk, 255 beyond it); an index beyond the palette is an
+// error.
+void PngLookUp(pngCtx* P, int n, size_t nPix) {
+    png_colorp pal = nullptr;
+    int nPal = 0, nTrans = 0;
+    png_bytep trans = nullptr;
+    png_get_PLTE(P->png, P->info, &pal, &nPal);
+    if (n == 4) png_get_tRNS(P->png, P->info, &trans, &nTrans, nullptr);
+    uint8_t* out = (uint8_t*)malloc(nPix * n);
+    if (!out) png_error(P->png, "out of memory");
+    for (size_t i = 0; i < nPix; i++) {
+        int ix = P->px[i];
+        if (ix >= nPal) {
+            free(out);
+            png_error(P->png, "a palette index beyond the palette");
+        }
+        uint8_t* o = out + i * n;
+        o[0] = pal[ix].red;
+        o[1] = pal[ix].green;
+        o[2] = pal[ix].blue;
+        if (n == 4) o[3] = ix < nTrans ? trans[ix] : 255;
+    }
+    free(P->px);
+    P->px = out;
+}
+
 void PngRun(FILE* f, imgDec* D, pngCtx* P) {
     P->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, P, PngError, PngWarning);
     P->info = P->png ? png_create_info_struct(P->png) : nullptr;
@@ -200,11 +227,10 @@ void PngRun(FILE* f, imgDec* D, pngCtx* P) {
     }
     png_structp png = P->png;
     png_infop info = P->info;
-    // Damage libpng could pass over (a palette index beyond the palette,
-    // surplus compressed data) is an error; ancillary chunks are bounded in
-    // number and size, so a file cannot make it inflate without end.
+    // Damage libpng could pass over (surplus compressed data, a short
+    // stream) is an error; ancillary chunks are bounded in number and size,
+    // so a file cannot make it inflate without end.
     png_set_benign_errors(png, 0);
-    png_set_check_for_invalid_index(png, 1);
     png_set_chunk_cache_max(png, 1000);
     png_set_chunk_malloc_max(png, 8u << 20);
     png_init_io(png, f);
@@ -214,14 +240,20 @@ void PngRun(FILE* f, imgDec* D, pngCtx* P) {
         return;
     }
     int depth = png_get_bit_depth(png, info);
-    png_set_expand(png);  // palette to RGB(A), grey below 8 bits to 8, tRNS to alpha
+    // Palette images are read as one index a byte and looked up here, where
+    // every index is checked against the palette.
+    bool bPal = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    if (bPal)
+        png_set_packing(png);
+    else
+        png_set_expand(png);  // grey below 8 bits to 8, tRNS to alpha
     if (depth == 16 && !D->b16) png_set_strip_16(png);
-    if (D->b16 && depth < 16) png_set_expand_16(png);
+    if (D->b16 && depth < 16 && !bPal) png_set_expand_16(png);
     const uint16_t one = 1;
     if (D->b16 && *(const uint8_t*)&one == 1) png_set_swap(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    int n = png_get_channels(png, info);
+    int n = bPal ? (png_get_valid(png, info, PNG_INFO_tRNS) ? 4 : 3) : png_get_channels(png, info);
     D->szI[2] = n;
     if (D->bHead) {
         png_destroy_read_struct(&P->png, &P->info, nullptr);
@@ -234,13 +266,14 @@ void PngRun(FILE* f, imgDec* D, pngCtx* P) {
     if (!P->px || !P->rows) png_error(png, "out of memory");
     for (size_t y = 0; y < rows; y++) P->rows[y] = P->px + y * stride;
     png_read_image(png, P->rows);
-    png_read_end(png, info);  // reads to the end: checks the rest and the palette indices
+    png_read_end(png, info);  // reads to the end: surplus data and damaged chunks refuse the file
+    if (bPal) PngLookUp(P, n, rows * stride);
     png_destroy_read_struct(&P->png, &P->info, nullptr);
     free(P->rows);
     P->rows = nullptr;
     uint8_t* px = P->px;
     P->px = nullptr;
-    if (D->b16) {
+    if (D->b16 && !bPal) {
         D->px = px;
         D->res = IMGRD_OK;
         return;

@@ -1,0 +1,402 @@
+// Crafted and unusual image files: each is read with the pixels it holds or
+// refused with the decoder's reason, never completed with invented pixels,
+// never read from memory the file did not fill, and never at a cost beyond
+// the image it honestly holds.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "IMGutil/FileIO.h"
+#include "testutil/ImgBytes.h"
+#include "testutil/TestUtil.h"
+
+namespace {
+
+using namespace kt_img;
+using Bytes = std::vector<uint8_t>;
+
+std::string Put(const std::string& name, const Bytes& bytes) {
+    std::string p = kt::TempPath(name);
+    kt::WriteBytes(p, bytes);
+    return p;
+}
+
+// ---- PNG built chunk by chunk ----
+
+void Chunk(Bytes& b, const char* type, const Bytes& data) {
+    Be32(b, (uint32_t)data.size());
+    size_t at = b.size();
+    Text(b, type);
+    b.insert(b.end(), data.begin(), data.end());
+    uLong crc = crc32(0, b.data() + at, (uInt)(b.size() - at));
+    Be32(b, (uint32_t)crc);
+}
+
+Bytes Deflate(const Bytes& raw) {
+    uLongf n = compressBound(raw.size());
+    Bytes z(n);
+    EXPECT_EQ(compress2(z.data(), &n, raw.data(), raw.size(), 9), Z_OK);
+    z.resize(n);
+    return z;
+}
+
+// A PNG of 8-bit samples of colour type ct (0 grey, 2 RGB, 3 palette) whose
+// filtered rows (filter byte 0) are raw; the compressed stream is split into
+// the IDAT chunks of the sizes given (the rest in the last).
+Bytes Png(int rows, int cols, int ct, const Bytes& raw, const Bytes& plte = {},
+          std::vector<size_t> idat = {}) {
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ih;
+    Be32(ih, cols);
+    Be32(ih, rows);
+    for (uint8_t v : {8, ct, 0, 0, 0}) ih.push_back(v);
+    Chunk(b, "IHDR", ih);
+    if (!plte.empty()) Chunk(b, "PLTE", plte);
+    Bytes z = Deflate(raw);
+    size_t at = 0;
+    for (size_t n : idat) {
+        Chunk(b, "IDAT", Bytes(z.begin() + at, z.begin() + at + n));
+        at += n;
+    }
+    Chunk(b, "IDAT", Bytes(z.begin() + at, z.end()));
+    Chunk(b, "IEND", {});
+    return b;
+}
+
+// Palette rows: index (r + c) % nIx.
+Bytes PalRows(int rows, int cols, int nIx) {
+    Bytes raw;
+    for (int r = 0; r < rows; r++) {
+        raw.push_back(0);
+        for (int c = 0; c < cols; c++) raw.push_back((uint8_t)((r + c) % nIx));
+    }
+    return raw;
+}
+
+Bytes Palette(int n) {
+    Bytes p;
+    for (int i = 0; i < n; i++)
+        for (int k = 0; k < 3; k++) p.push_back((uint8_t)(i * 40 + k * 7));
+    return p;
+}
+
+Bytes RgbRows(int rows, int cols) {
+    Bytes raw;
+    for (int r = 0; r < rows; r++) {
+        raw.push_back(0);
+        for (int c = 0; c < cols; c++)
+            for (int k = 0; k < 3; k++) raw.push_back(Pix(r, c, k));
+    }
+    return raw;
+}
+
+// ---- BMP ----
+
+// 8 bits a pixel, nPal palette entries, index (r + c) % nIx; rows bottom-up,
+// or top-down with a negative height.
+Bytes BmpPal(int rows, int cols, int nPal, int nIx, bool bTopDown = false) {
+    int stride = (cols + 3) / 4 * 4, off = 54 + 4 * nPal;
+    Bytes b;
+    Text(b, "BM");
+    Le32(b, off + stride * rows);
+    Le32(b, 0);
+    Le32(b, off);
+    Le32(b, 40);
+    Le32(b, cols);
+    Le32(b, bTopDown ? (uint32_t)-rows : rows);
+    Le16(b, 1);
+    Le16(b, 8);
+    for (uint32_t v : {0u, (uint32_t)(stride * rows), 2835u, 2835u, (uint32_t)nPal, 0u}) Le32(b, v);
+    for (int i = 0; i < nPal; i++)
+        for (int k : {2, 1, 0, 3}) b.push_back(k == 3 ? 0 : (uint8_t)(i * 40 + k * 7));
+    for (int y = 0; y < rows; y++) {
+        int r = bTopDown ? y : rows - 1 - y;
+        for (int c = 0; c < stride; c++) b.push_back(c < cols ? (uint8_t)((r + c) % nIx) : 0);
+    }
+    return b;
+}
+
+// The 24-bit BMP of ImgBytes.h with its rows stored top-down.
+Bytes BmpTopDown(int rows, int cols) {
+    Bytes b = Bmp(rows, cols), t(b.begin(), b.begin() + 54);
+    int stride = (cols * 3 + 3) / 4 * 4;
+    for (int y = rows - 1; y >= 0; y--) t.insert(t.end(), b.begin() + 54 + y * stride, b.begin() + 54 + (y + 1) * stride);
+    uint32_t h = (uint32_t)-rows;
+    memcpy(&t[22], &h, 4);
+    return t;
+}
+
+// ---- PNM, PSD, GIF, JPEG ----
+
+// P5 or P6 of 16-bit samples: the high byte the pattern, the low byte 77,
+// so that a reader taking the wrong byte shows.
+Bytes Pnm16(int rows, int cols, int comp) {
+    Bytes b;
+    Text(b, std::string(comp == 3 ? "P6" : "P5") + "\n" + std::to_string(cols) + " " +
+                std::to_string(rows) + "\n65535\n");
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++)
+            for (int k = 0; k < comp; k++) Be16(b, Pix(r, c, k) * 256u + 77);
+    return b;
+}
+
+Bytes Pgm(const std::string& head, const Bytes& samples) {
+    Bytes b;
+    Text(b, head);
+    b.insert(b.end(), samples.begin(), samples.end());
+    return b;
+}
+
+// The grey GIF of ImgBytes.h with its LZW data ended (end code, then the
+// block terminator) after half the pixels.
+Bytes GifHalf(int rows, int cols) {
+    Bytes whole = Gif(rows, cols);
+    // Same file, coded over half the pixels: rebuild with rows / 2 and put
+    // back the declared rows.
+    Bytes half = Gif(rows / 2, cols);
+    half[8] = whole[8];
+    half[9] = whole[9];
+    size_t desc = 13 + 768;  // image descriptor after the 256-entry table
+    half[desc + 7] = whole[desc + 7];
+    half[desc + 8] = whole[desc + 8];
+    return half;
+}
+
+// The grey GIF of rows x cols on a larger screen, at row top and column
+// left, with background colour index bg.
+Bytes GifOnScreen(int rows, int cols, int sRows, int sCols, int top, int left, int bg) {
+    Bytes b = Gif(rows, cols);
+    b[6] = (uint8_t)sCols;
+    b[7] = (uint8_t)(sCols >> 8);
+    b[8] = (uint8_t)sRows;
+    b[9] = (uint8_t)(sRows >> 8);
+    b[11] = (uint8_t)bg;
+    size_t desc = 13 + 768;
+    b[desc + 1] = (uint8_t)left;
+    b[desc + 3] = (uint8_t)top;
+    return b;
+}
+
+Bytes Jpeg(const char* name) { return kt::ReadBytes(std::string(KONTUR_FIXTURES "/") + name); }
+
+// The offsets of every start-of-scan marker.
+std::vector<size_t> Scans(const Bytes& j) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i + 1 < j.size(); i++)
+        if (j[i] == 0xFF && j[i + 1] == 0xDA) at.push_back(i);
+    return at;
+}
+
+// The first n bytes, closed with the end-of-image marker.
+Bytes CutAndClose(const Bytes& j, size_t n) {
+    Bytes b = Cut(j, n);
+    b.push_back(0xFF);
+    b.push_back(0xD9);
+    return b;
+}
+
+// A baseline JPEG whose frame header declares rows x cols.
+Bytes Resized(Bytes j, int rows, int cols) {
+    for (size_t i = 0; i + 8 < j.size(); i++)
+        if (j[i] == 0xFF && j[i + 1] == 0xC0) {
+            j[i + 5] = (uint8_t)(rows >> 8);
+            j[i + 6] = (uint8_t)rows;
+            j[i + 7] = (uint8_t)(cols >> 8);
+            j[i + 8] = (uint8_t)cols;
+            break;
+        }
+    return j;
+}
+
+struct Read {
+    uint8_t* img = nullptr;
+    int sz[3] = {0, 0, 0};
+    int res = -1;
+    std::string why;
+    ~Read() { free(img); }
+};
+
+void Load(const std::string& path, Read* R, int req = 3) {
+    R->img = lt_Img(path.c_str(), req, kImgSideMax, R->sz, &R->res, &R->why);
+}
+
+const int kR = 9, kC = 11;
+
+}  // namespace
+
+// Files that are refused, each with the words of its reason.
+TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
+    Bytes j = Jpeg("ramp_64x48.jpg"), jp = Jpeg("ramp_64x48_prog.jpg");
+    std::vector<size_t> sosJ = Scans(j), sosP = Scans(jp);
+    ASSERT_EQ(sosJ.size(), 1u);
+    ASSERT_GT(sosP.size(), 3u);
+    Bytes psd0 = Psd(kR, kC, false);
+    psd0[12] = psd0[13] = 0;
+    Bytes psdRows = Psd(kR, kC, true);
+    size_t cnt = 26 + 12 + 2;  // the row count table
+    for (int i = 0; i < 3 * kR; i++) psdRows[cnt + 2 * i] = psdRows[cnt + 2 * i + 1] = 0;
+    Bytes psdRun = Psd(kR, kC, true);
+    psdRun[cnt + 6 * kR] = 127;  // a literal packet of 128 samples in a channel of 99
+    Bytes bigPng = RgbRows(8, 8);
+    bigPng.resize(bigPng.size() + (20u << 20), 0);  // 20 MB of surplus zeros
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* why;
+    } cases[] = {
+        {"cut_closed.jpg", CutAndClose(j, sosJ[0] + (j.size() - sosJ[0]) / 2), "Corrupt JPEG data"},
+        {"no_data.jpg", CutAndClose(j, sosJ[0] + 14), "Corrupt JPEG data"},
+        {"huge_cut.jpg", CutAndClose(Resized(j, 5000, 5000), sosJ[0] + 40), "Corrupt JPEG data"},
+        {"scan_missing.jpg", CutAndClose(jp, sosP[2]), "scans are missing"},
+        {"palette_index.png", Png(kR, kC, 3, PalRows(kR, kC, 6), Palette(4)), "palette index"},
+        {"surplus.png", Png(8, 8, 2, bigPng), "Too much image data"},
+        {"palette_index.bmp", BmpPal(kR, kC, 4, 6), "a pixel index beyond its palette"},
+        {"lzw_short.gif", GifHalf(kR, kC), "not decoded: "},
+        {"digits.pgm", Pgm("P5\n3000000000 5\n255\n", Bytes(15, 1)), "damaged PNM header"},
+        {"maxval.pgm", Pgm("P5\n3 5\n70000\n", Bytes(30, 1)), "damaged PNM header"},
+        {"sample.pgm", Pgm("P5\n3 5\n15\n", Bytes(15, 16)), "a sample above its largest value"},
+        {"zero_channels.psd", psd0, "damaged PSD: 0 channels"},
+        {"zero_row_counts.psd", psdRows, "cannot fill its row"},
+        {"packet_overrun.psd", psdRun, "overruns its channel"},
+    };
+    for (const Case& c : cases) {
+        Read R;
+        Load(Put(c.name, c.bytes), &R);
+        EXPECT_EQ(R.img, nullptr) << c.name;
+        EXPECT_NE(R.why.find(c.why), std::string::npos) << c.name << ": " << R.why;
+    }
+}
+
+// Unusual but legal files, read with the pixels they hold.
+TEST(ImgDecoder, UnusualFilesReadWithTheirPixels) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int chan;                                     // channels the file reports
+        std::function<uint8_t(int, int, int)> pix;   // RGB sample expected
+    } cases[] = {
+        {"p5_16.pgm", Pnm16(kR, kC, 1), 1, [](int r, int c, int) { return Pix(r, c, 0); }},
+        {"p6_16.ppm", Pnm16(kR, kC, 3), 3, Pix},
+        // A largest value of 15: samples are scaled to the full range.
+        {"p5_15.pgm", Pgm("P5\n2 1\n15\n", Bytes{7, 15}), 1,
+         [](int, int c, int) { return (uint8_t)(c == 0 ? 119 : 255); }},
+        {"p5_1023.pgm", Pgm("P5\n2 1\n1023\n", Bytes{0x01, 0xFF, 0x03, 0xFF}), 1,
+         [](int, int c, int) { return (uint8_t)(c == 0 ? 127 : 255); }},
+        {"empty_idat.png", Png(kR, kC, 2, RgbRows(kR, kC), {}, {0, 5}), 3, Pix},
+        {"top_down.bmp", BmpTopDown(kR, kC), 3, Pix},
+        {"top_down_pal.bmp", BmpPal(kR, kC, 6, 6, true), 3,
+         [](int r, int c, int k) { return (uint8_t)((r + c) % 6 * 40 + k * 7); }},
+        {"pal.png", Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4)), 3,
+         [](int r, int c, int k) { return (uint8_t)((r + c) % 4 * 40 + k * 7); }},
+        // The rest of a screen larger than the image has the background
+        // colour: entry 200 of the grey table.
+        {"screen.gif", GifOnScreen(kR, kC, kR + 4, kC + 3, 2, 1, 200), 4,
+         [](int r, int c, int) {
+             bool bIn = r >= 2 && r < 2 + kR && c >= 1 && c < 1 + kC;
+             return bIn ? Pix(r - 2, c - 1, 0) : (uint8_t)200;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::string p = Put(c.name, c.bytes);
+        int szH[3];
+        std::string whyH;
+        EXPECT_EQ(v_ImgFile(p.c_str(), kImgSideMax, szH, &whyH), IMGRD_OK) << c.name << ": " << whyH;
+        Read R;
+        Load(p, &R);
+        ASSERT_NE(R.img, nullptr) << c.name << ": " << R.why;
+        EXPECT_EQ(R.sz[2], c.chan) << c.name;
+        EXPECT_EQ(szH[0], R.sz[0]) << c.name;
+        EXPECT_EQ(szH[1], R.sz[1]) << c.name;
+        int nBad = 0;
+        for (int r = 0; r < R.sz[0]; r++)
+            for (int x = 0; x < R.sz[1]; x++)
+                for (int k = 0; k < 3; k++) nBad += R.img[(r * R.sz[1] + x) * 3 + k] != c.pix(r, x, k);
+        EXPECT_EQ(nBad, 0) << c.name;
+    }
+}
+
+// The 16-bit loader keeps both bytes of 16-bit samples, and widens 8-bit
+// ones to v * 257.
+TEST(ImgDecoder, SixteenBitSamplesKeepBothBytes) {
+    std::string p16 = Put("w16.ppm", Pnm16(kR, kC, 3));
+    std::string png = Put("w8.png", Png(kR, kC, 2, RgbRows(kR, kC)));
+    int sz[3];
+    uint16_t* g = nullptr;
+    l_Muso(&g, sz, p16.c_str());
+    EXPECT_EQ(sz[2], 3);
+    EXPECT_EQ(g[(3 * kC + 4) * 3 + 2], Pix(3, 4, 2) * 256 + 77);
+    free(g);
+    l_Muso(&g, sz, png.c_str());
+    EXPECT_EQ(g[(3 * kC + 4) * 3 + 1], Pix(3, 4, 1) * 257);
+    free(g);
+}
+
+// A top-down BMP is its bottom-up twin; a paletted file gives the same bytes
+// every time it is read.
+TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
+    struct Pair {
+        const char* a;
+        Bytes bytesA;
+        const char* b;
+        Bytes bytesB;
+    } pairs[] = {
+        {"bu.bmp", Bmp(kR, kC), "td.bmp", BmpTopDown(kR, kC)},
+        {"bu_pal.bmp", BmpPal(kR, kC, 6, 6), "td_pal.bmp", BmpPal(kR, kC, 6, 6, true)},
+        {"pal1.png", Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4)), "pal2.png",
+         Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4))},
+    };
+    for (const Pair& p : pairs) {
+        Read A, B;
+        Load(Put(p.a, p.bytesA), &A);
+        Load(Put(p.b, p.bytesB), &B);
+        ASSERT_NE(A.img, nullptr) << p.a << ": " << A.why;
+        ASSERT_NE(B.img, nullptr) << p.b << ": " << B.why;
+        EXPECT_EQ(memcmp(A.sz, B.sz, sizeof A.sz), 0) << p.a;
+        EXPECT_EQ(memcmp(A.img, B.img, (size_t)kR * kC * 3), 0) << p.a << " " << p.b;
+    }
+}
+
+// Whole JPEGs, baseline and progressive, decode close to the ramp they were
+// made from (lossy: within a few grey levels on average).
+TEST(ImgDecoder, WholeJpegsDecodeToTheirRamp) {
+    for (const char* name : {"ramp_64x48.jpg", "ramp_64x48_prog.jpg"}) {
+        Read R;
+        Load(std::string(KONTUR_FIXTURES "/") + name, &R);
+        ASSERT_NE(R.img, nullptr) << name << ": " << R.why;
+        ASSERT_EQ(R.sz[0], 48);
+        ASSERT_EQ(R.sz[1], 64);
+        EXPECT_EQ(R.sz[2], 3);
+        long sumAbs = 0;
+        for (int r = 0; r < 48; r++)
+            for (int c = 0; c < 64; c++)
+                for (int k = 0; k < 3; k++) sumAbs += std::abs(R.img[(r * 64 + c) * 3 + k] - (r + 2 * c + 30 * k));
+        EXPECT_LT(sumAbs, 3L * 48 * 64 * 3) << name;
+        Read G;
+        Load(std::string(KONTUR_FIXTURES "/") + name, &G, 0);
+        ASSERT_NE(G.img, nullptr);
+        EXPECT_EQ(memcmp(G.img, R.img, 48 * 64 * 3), 0) << name;
+    }
+}
+
+// A run-length TGA cut after a million one-pixel packets is refused by
+// reading it forward.
+TEST(ImgDecoder, CutRunLengthTgaRefused) {
+    Bytes b = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Le16(b, 2000);
+    Le16(b, 2000);
+    b.push_back(24);
+    b.push_back(0x20);
+    for (int i = 0; i < 1000000; i++) {
+        b.push_back(0x80);
+        for (int k = 0; k < 3; k++) b.push_back((uint8_t)i);
+    }
+    Read R;
+    Load(Put("cut_rle.tga", b), &R);
+    EXPECT_EQ(R.img, nullptr);
+    EXPECT_EQ(R.res, IMGRD_REFUSED);
+    EXPECT_EQ(R.why, "truncated: its header declares 4000019 bytes, the file holds 4000018");
+}
