@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -277,6 +278,76 @@ std::string CheckGif(FILE* f, long long size) {
     }
 }
 
+// Bytes of the filtered rows a PNG's deflate stream holds: a filter byte and
+// the packed samples of every row, row by row of each of the seven passes of
+// an interlaced image.
+long long PngRawSize(long long rows, long long cols, int depth, int colourType, bool bInterlace) {
+    static const int kChan[7] = {1, 0, 3, 1, 2, 0, 4};
+    long long bits = (long long)depth * kChan[colourType % 7];
+    auto size = [&](long long r, long long c) { return r > 0 && c > 0 ? r * (1 + (c * bits + 7) / 8) : 0; };
+    if (!bInterlace) return size(rows, cols);
+    static const int kX[7] = {0, 4, 0, 2, 0, 1, 0}, kY[7] = {0, 0, 4, 0, 2, 0, 1};
+    static const int kDx[7] = {8, 8, 4, 4, 2, 2, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
+    long long n = 0;
+    for (int p = 0; p < 7; p++)
+        n += size((rows - kY[p] + kDy[p] - 1) / kDy[p], (cols - kX[p] + kDx[p] - 1) / kDx[p]);
+    return n;
+}
+
+// The chunks up to IEND must lie in the file, and the image data must not
+// inflate beyond the rows the header declares: surplus data would make the
+// decoder inflate all of it (a few megabytes of file can hold gigabytes)
+// before it refuses the file. The stream is inflated here into a small
+// buffer, stopping at the first byte beyond the rows, so the check costs no
+// more than the honest image.
+std::string CheckPng(FILE* f, long long size) {
+    uint8_t ih[33];
+    if (!ReadAt(f, 0, ih, sizeof ih)) return Truncated(sizeof ih, size);
+    long long raw = PngRawSize(Be32(ih + 20), Be32(ih + 16), ih[24], ih[25], ih[28] == 1);
+    z_stream z = {};
+    if (inflateInit(&z) != Z_OK) return "out of memory";
+    std::string bad;
+    long long at = 8, out = 0;
+    int ret = Z_OK;
+    uint8_t in[16384], sink[16384], head[8];
+    while (bad.empty()) {
+        if (!ReadAt(f, at, head, 8)) {
+            bad = Truncated(at + 12, size);
+            break;
+        }
+        long long len = Be32(head);
+        if (at + 12 + len > size) {
+            bad = Truncated(at + 12 + len, size);
+            break;
+        }
+        if (!memcmp(head + 4, "IEND", 4)) break;
+        if (memcmp(head + 4, "IDAT", 4) || ret == Z_STREAM_END) {
+            at += 12 + len;  // the decoder judges chunks and data after the stream's end
+            continue;
+        }
+        for (long long left = len; left > 0 && ret == Z_OK && bad.empty();) {
+            size_t n = (size_t)std::min<long long>(left, sizeof in);
+            if (fread(in, 1, n, f) != n) bad = "cannot be read";
+            left -= (long long)n;
+            z.next_in = in;
+            z.avail_in = (uInt)n;
+            while (bad.empty() && ret == Z_OK && z.avail_in > 0) {
+                z.next_out = sink;
+                z.avail_out = sizeof sink;
+                ret = inflate(&z, Z_NO_FLUSH);
+                out += (long long)(sizeof sink - z.avail_out);
+                if (out > raw) bad = "damaged PNG: its image data hold more than the image";
+                if (ret == Z_BUF_ERROR) ret = Z_OK;  // wants more input
+            }
+        }
+        if (bad.empty() && ret != Z_OK && ret != Z_STREAM_END)
+            bad = std::string("damaged PNG: ") + (z.msg ? z.msg : "damaged image data");
+        at += 12 + len;
+    }
+    inflateEnd(&z);
+    return bad;
+}
+
 std::string CheckData(FILE* f, imgFmt fmt, long long size) {
     switch (fmt) {
         case FMT_BMP: return CheckBmp(f, size);
@@ -284,7 +355,8 @@ std::string CheckData(FILE* f, imgFmt fmt, long long size) {
         case FMT_PSD: return CheckPsd(f, size);
         case FMT_PNM: return CheckPnm(f, size);
         case FMT_TGA: return CheckTga(f, size);
-        default: return std::string();  // JPEG and PNG: their decoders see cut data
+        case FMT_PNG: return CheckPng(f, size);
+        default: return std::string();  // JPEG: its decoder sees cut data
     }
 }
 

@@ -108,8 +108,9 @@ void JpegRun(FILE* f, imgDec* D, jpegCtx* J) {
         if (D->res == IMGRD_OK) Undecoded(D, J->msg);
         return;
     }
-    jpeg_create_decompress(d);
+    jpeg_create_decompress(d);  // clears all but the error manager
     d->client_data = J;
+    d->progress = &J->progress;
     jpeg_stdio_src(d, f);
     jpeg_read_header(d, TRUE);
     if (!v_ImgSides(D, d->image_height, d->image_width)) {
@@ -227,10 +228,13 @@ void PngRun(FILE* f, imgDec* D, pngCtx* P) {
     }
     png_structp png = P->png;
     png_infop info = P->info;
-    // Damage libpng could pass over (surplus compressed data, a short
-    // stream) is an error; ancillary chunks are bounded in number and size,
-    // so a file cannot make it inflate without end.
-    png_set_benign_errors(png, 0);
+    // libpng's benign errors stay warnings: those left concern ancillary
+    // chunks (a known bad colour profile, as many photographs carry), since
+    // the damage it would pass over in the image data is refused here and
+    // before (palette indices are looked up below; the file's checks refuse
+    // surplus compressed data). Ancillary chunks are bounded in number and
+    // size, so none can make it inflate without end.
+    png_set_benign_errors(png, 1);
     png_set_chunk_cache_max(png, 1000);
     png_set_chunk_malloc_max(png, 8u << 20);
     png_init_io(png, f);
@@ -429,7 +433,6 @@ void lt_Jpeg(FILE* f, imgDec* D) {
     J->err.error_exit = JpegFail;
     J->err.emit_message = JpegMessage;
     J->progress.progress_monitor = JpegProgress;
-    J->cinfo.progress = &J->progress;
     D->res = IMGRD_OK;
     JpegRun(f, D, J);
     free(J);

@@ -6,6 +6,8 @@
 // the file's own. A file the decoder reports as cut or damaged is refused, so
 // no pixel is invented; sides above sideMax are refused before any pixel is
 // decoded. Results and reasons come back in an imgDec record; nothing stops.
+// They read files that passed the checks of FileIO.cpp (lt_Img), which
+// refuse cut files and a PNG whose compressed data hold more than its rows.
 #pragma once
 #include <cstdint>
 #include <cstdio>

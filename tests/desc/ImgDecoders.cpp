@@ -49,11 +49,11 @@ Bytes Deflate(const Bytes& raw) {
 // filtered rows (filter byte 0) are raw; the compressed stream is split into
 // the IDAT chunks of the sizes given (the rest in the last).
 Bytes Png(int rows, int cols, int ct, const Bytes& raw, const Bytes& plte = {},
-          std::vector<size_t> idat = {}) {
+          std::vector<size_t> idat = {}, bool bInterlace = false) {
     Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ih;
     Be32(ih, cols);
     Be32(ih, rows);
-    for (uint8_t v : {8, ct, 0, 0, 0}) ih.push_back(v);
+    for (int v : {8, ct, 0, 0, bInterlace ? 1 : 0}) ih.push_back((uint8_t)v);
     Chunk(b, "IHDR", ih);
     if (!plte.empty()) Chunk(b, "PLTE", plte);
     Bytes z = Deflate(raw);
@@ -90,6 +90,23 @@ Bytes RgbRows(int rows, int cols) {
         raw.push_back(0);
         for (int c = 0; c < cols; c++)
             for (int k = 0; k < 3; k++) raw.push_back(Pix(r, c, k));
+    }
+    return raw;
+}
+
+// The rows of the seven interlace passes, each pass's pixels start at
+// (y0, x0) and step (dy, dx).
+Bytes RgbRowsInterlaced(int rows, int cols) {
+    const int y0[7] = {0, 0, 4, 0, 2, 0, 1}, x0[7] = {0, 4, 0, 2, 0, 1, 0};
+    const int dy[7] = {8, 8, 8, 4, 4, 2, 2}, dx[7] = {8, 8, 4, 4, 2, 2, 1};
+    Bytes raw;
+    for (int p = 0; p < 7; p++) {
+        if (x0[p] >= cols) continue;
+        for (int r = y0[p]; r < rows; r += dy[p]) {
+            raw.push_back(0);
+            for (int c = x0[p]; c < cols; c += dx[p])
+                for (int k = 0; k < 3; k++) raw.push_back(Pix(r, c, k));
+        }
     }
     return raw;
 }
@@ -231,7 +248,10 @@ const int kR = 9, kC = 11;
 // Files that are refused, each with the words of its reason.
 TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
     Bytes j = Jpeg("ramp_64x48.jpg"), jp = Jpeg("ramp_64x48_prog.jpg");
-    std::vector<size_t> sosJ = Scans(j), sosP = Scans(jp);
+    Bytes jSeq = Jpeg("ramp_64x48_seq3.jpg"), jNonInt = Jpeg("ramp_64x48_nonint.jpg");
+    std::vector<size_t> sosJ = Scans(j), sosP = Scans(jp), sosS = Scans(jSeq), sosN = Scans(jNonInt);
+    ASSERT_EQ(sosS.size(), 3u);
+    ASSERT_EQ(sosN.size(), 6u);
     ASSERT_EQ(sosJ.size(), 1u);
     ASSERT_GT(sosP.size(), 3u);
     Bytes psd0 = Psd(kR, kC, false);
@@ -252,8 +272,11 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"no_data.jpg", CutAndClose(j, sosJ[0] + 14), "Corrupt JPEG data"},
         {"huge_cut.jpg", CutAndClose(Resized(j, 5000, 5000), sosJ[0] + 40), "Corrupt JPEG data"},
         {"scan_missing.jpg", CutAndClose(jp, sosP[2]), "scans are missing"},
+        {"ac_missing.jpg", CutAndClose(jNonInt, sosN[3]), "scans are missing"},
+        {"component_missing.jpg", CutAndClose(jSeq, sosS[1]), "scans are missing"},
+        {"many_scans.jpg", Jpeg("ramp_64x48_190scans.jpg"), "more than 100 scans"},
         {"palette_index.png", Png(kR, kC, 3, PalRows(kR, kC, 6), Palette(4)), "palette index"},
-        {"surplus.png", Png(8, 8, 2, bigPng), "Too much image data"},
+        {"surplus.png", Png(8, 8, 2, bigPng), "hold more than the image"},
         {"palette_index.bmp", BmpPal(kR, kC, 4, 6), "a pixel index beyond its palette"},
         {"lzw_short.gif", GifHalf(kR, kC), "not decoded: "},
         {"digits.pgm", Pgm("P5\n3000000000 5\n255\n", Bytes(15, 1)), "damaged PNM header"},
@@ -287,6 +310,8 @@ TEST(ImgDecoder, UnusualFilesReadWithTheirPixels) {
         {"p5_1023.pgm", Pgm("P5\n2 1\n1023\n", Bytes{0x01, 0xFF, 0x03, 0xFF}), 1,
          [](int, int c, int) { return (uint8_t)(c == 0 ? 127 : 255); }},
         {"empty_idat.png", Png(kR, kC, 2, RgbRows(kR, kC), {}, {0, 5}), 3, Pix},
+        {"interlaced.png", Png(kR, kC, 2, RgbRowsInterlaced(kR, kC), {}, {}, true), 3, Pix},
+        {"interlaced_3x2.png", Png(3, 2, 2, RgbRowsInterlaced(3, 2), {}, {}, true), 3, Pix},
         {"top_down.bmp", BmpTopDown(kR, kC), 3, Pix},
         {"top_down_pal.bmp", BmpPal(kR, kC, 6, 6, true), 3,
          [](int r, int c, int k) { return (uint8_t)((r + c) % 6 * 40 + k * 7); }},
@@ -360,10 +385,12 @@ TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
     }
 }
 
-// Whole JPEGs, baseline and progressive, decode close to the ramp they were
-// made from (lossy: within a few grey levels on average).
+// Whole JPEGs, baseline, progressive, with one scan per component, with
+// the DC of each component in a scan of its own, decode close to the ramp
+// they were made from (lossy: within a few grey levels on average).
 TEST(ImgDecoder, WholeJpegsDecodeToTheirRamp) {
-    for (const char* name : {"ramp_64x48.jpg", "ramp_64x48_prog.jpg"}) {
+    for (const char* name : {"ramp_64x48.jpg", "ramp_64x48_prog.jpg", "ramp_64x48_seq3.jpg",
+                             "ramp_64x48_nonint.jpg"}) {
         Read R;
         Load(std::string(KONTUR_FIXTURES "/") + name, &R);
         ASSERT_NE(R.img, nullptr) << name << ": " << R.why;

@@ -1,7 +1,7 @@
 // The checked image reader: whole files of every format it reads decode to
 // their pixels; sizes come from the header before a pixel is decoded; cut
-// and header-only files are refused with the reason (PNG and JPEG by their
-// decoders, the others by comparing the bytes present with the header);
+// and header-only files are refused with the reason (JPEG by its decoder,
+// the others by comparing the bytes present with the header);
 // formats whose cut cannot be told are refused; only regular files are read;
 // the loaders' stops name the reason after their line.
 #include <gtest/gtest.h>
@@ -273,5 +273,14 @@ TEST(ImgFileCheck, LoaderStopsNameTheReason) {
                 "l_Irgb: .*cut.bmp not loaded/found.\nl_Irgb: truncated: its header declares "
                 "375 bytes, the file holds 100\n");
     EXPECT_STOP(l_Much(&img, sz, png.c_str()), 255,
-                "l_Much: .*cut.png not loaded/found.\nl_Much: not decoded: .+\n");
+                "l_Much: .*cut.png not loaded/found.\nl_Much: truncated: its header declares 66 "
+                "bytes, the file holds 60\n");
+    std::vector<uint8_t> jpg = Jpg();
+    jpg.resize(jpg.size() - 40);
+    jpg.push_back(0xFF);
+    jpg.push_back(0xD9);
+    std::string closed = Put("closed.jpg", jpg);
+    EXPECT_STOP(l_Irgb(&img, sz, closed.c_str()), 255,
+                "l_Irgb: .*closed.jpg not loaded/found.\nl_Irgb: not decoded: Corrupt JPEG data: "
+                "premature end of data segment\n");
 }
