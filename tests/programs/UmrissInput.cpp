@@ -57,7 +57,7 @@ TEST(UmrissInput, SingleImageRefusals) {
         {"half.bmp Desc", 255, "umriss: half.bmp: truncated: its header declares 6132 bytes"},
         {"half.ppm Desc", 255, "umriss: half.ppm: truncated: its header declares 6030 bytes"},
         {"half.gif Desc", 255, "umriss: half.gif: truncated: its header declares"},
-        {"half.png Desc", 255, "umriss: half.png: not decoded: "},
+        {"half.png Desc", 255, "umriss: half.png: truncated: its header declares"},
         {"pipe.png Desc", 1, "umriss: pipe.png: not a regular file (a FIFO)\n"},
         {"--levels 3 whole.png Desc", 1,
          "umriss: whole.png is 40 x 50 pixels: too small for 3 levels (it allows 2)\n"},
