@@ -38,7 +38,6 @@
 namespace {
 
 uint32_t Le16(const uint8_t* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8; }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 uint32_t Be16(const uint8_t* p) { return (uint32_t)p[0] << 8 | (uint32_t)p[1]; }
 uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
 
@@ -116,20 +115,10 @@ imgFmt FormatOf(FILE* f) {
 // padding may be missing. Rows are stored bottom-up, or top-down when the
 // height is negative.
 std::string CheckBmp(FILE* f, long long size) {
-    uint8_t h[30];
-    if (!ReadAt(f, 0, h, sizeof h)) return Truncated(sizeof h, size);
-    long long off = Le32(h + 10), w, rows, bpp;
-    if (Le32(h + 14) == 12) {
-        w = Le16(h + 18);
-        rows = Le16(h + 20);
-        bpp = Le16(h + 24);
-    } else {
-        w = (int32_t)Le32(h + 18);
-        rows = std::llabs((int32_t)Le32(h + 22));
-        bpp = Le16(h + 28);
-    }
-    long long stride = (w * bpp + 31) / 32 * 4;
-    return Fits(off + stride * (rows - 1) + (w * bpp + 7) / 8, size);
+    bmpHead B;
+    if (!r_BmpHead(f, &B)) return Truncated(30, size);
+    long long rows = std::llabs(B.rows), stride = (B.cols * B.bpp + 31) / 32 * 4;
+    return Fits(B.off + stride * (rows - 1) + (B.cols * B.bpp + 7) / 8, size);
 }
 
 // Bytes the TGA decoder reads: 18 header bytes, the id text, for a

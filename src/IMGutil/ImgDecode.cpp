@@ -539,13 +539,9 @@ namespace {
 uint32_t Le16(const uint8_t* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8; }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 
-// The head of a BMP: pixel offset, header size, sides (a negative height
-// for rows stored top-down), bits per pixel and compression.
-struct bmpHead {
-    long long off, hsz, cols, rows, bpp, comp;
-};
+}  // namespace
 
-bool BmpHead(FILE* f, bmpHead* B) {
+bool r_BmpHead(FILE* f, bmpHead* B) {
     uint8_t h[34] = {};
     if (fseeko(f, 0, SEEK_SET) != 0 || fread(h, 1, sizeof h, f) < 30) return false;
     B->off = Le32(h + 10);
@@ -564,11 +560,9 @@ bool BmpHead(FILE* f, bmpHead* B) {
     return true;
 }
 
-}  // namespace
-
 bool u_BmpPaletted(FILE* f) {
     bmpHead B;
-    if (!BmpHead(f, &B)) return false;
+    if (!r_BmpHead(f, &B)) return false;
     bool bHsz = B.hsz == 12 || B.hsz == 40 || B.hsz == 56 || B.hsz == 108 || B.hsz == 124;
     return bHsz && B.comp == 0 && (B.bpp == 1 || B.bpp == 4 || B.bpp == 8);
 }
@@ -578,7 +572,7 @@ bool u_BmpPaletted(FILE* f) {
 // entries are read. A pixel index beyond the palette refuses the file.
 void lt_BmpPal(FILE* f, imgDec* D) {
     bmpHead B;
-    if (!BmpHead(f, &B)) return Undecoded(D, "damaged BMP header");
+    if (!r_BmpHead(f, &B)) return Undecoded(D, "damaged BMP header");
     D->szI[2] = 3;
     long long rows = std::llabs(B.rows);
     if (!v_ImgSides(D, rows, B.cols)) return;

@@ -27,6 +27,12 @@ struct imgDec {
     std::string why;      // the reason unless IMGRD_OK
 };
 
+// The head of a BMP: pixel offset, header size, sides (a negative height
+// for rows stored top-down), bits per pixel and compression.
+struct bmpHead {
+    long long off, hsz, cols, rows, bpp, comp;
+};
+
 // ---- decoders ----
 void lt_Jpeg(FILE* f, imgDec* D);
 void lt_Png(FILE* f, imgDec* D);
@@ -37,6 +43,8 @@ void lt_BmpPal(FILE* f, imgDec* D);
 bool u_BmpPaletted(FILE* f);
 
 // ---- utilities ----
+// Reads the head of a BMP; false when the file holds less than 30 bytes.
+bool r_BmpHead(FILE* f, bmpHead* B);
 // Sets D's rows and columns; refuses (false, with the outcome and reason in
 // D) no pixels or a side above D->sideMax.
 bool v_ImgSides(imgDec* D, long long rows, long long cols);
