@@ -378,6 +378,9 @@ void FollowWorker(int fd, WorkerLog* L, const std::vector<Image>& todo, Tally* T
         L->part.append(buf, (size_t)n);
         size_t at = 0, end;
         while ((end = L->part.find('\n', at)) != std::string::npos) {
+            // Text printed without a line end runs into the next mark.
+            size_t mark = L->part.find(kMark, at + 1);
+            if (mark < end) end = mark - 1;
             TakeLine(L, L->part.substr(at, end + 1 - at), todo, T);
             at = end + 1;
         }
