@@ -243,30 +243,73 @@ std::vector<std::string> OlderFiles(const std::string& dscDir, const std::vector
 // first, until one decodes in full; its count is the run's, as every image
 // after it allows at least as many. An image that does not decode is named,
 // counted as skipped and left out. 0 when no image decodes.
+// The decoding is done in a child process: a decoded buffer freed here would
+// raise the allocator's mmap threshold before the first extraction, and the
+// worker forked later would reach a higher peak of memory (an eighth more on
+// a folder of photographs). The child sends one line per image it decoded:
+// "U<k> <reason>" when image k does not decode, "R<k>" when it does.
 int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
     std::vector<size_t> order(admitted->size());
     for (size_t k = 0; k < order.size(); k++) order[k] = k;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return (*admitted)[a].nLevAllowed < (*admitted)[b].nLevAllowed;
     });
-    std::vector<bool> unread(admitted->size(), false);
-    int nLev = 0;
-    for (size_t k : order) {
-        std::string why;
-        uint8_t* img = Decode(&(*admitted)[k], &why);
-        if (img) {
-            free(img);
-            nLev = (*admitted)[k].nLevAllowed;
-            break;
+    fflush(stdout);
+    int fds[2];
+    if (pipe(fds) != 0) u_Stop("umriss: no pipe for the decoding: %s\n", strerror(errno));
+    pid_t pid = fork();
+    if (pid < 0) u_Stop("umriss: no process for the decoding: %s\n", strerror(errno));
+    if (pid == 0) {
+        close(fds[0]);
+        FILE* f = fdopen(fds[1], "w");
+        if (!f) _exit(1);
+        for (size_t k : order) {
+            std::string why;
+            uint8_t* img = Decode(&(*admitted)[k], &why);
+            if (img) {
+                fprintf(f, "R%zu\n", k);
+                break;
+            }
+            for (char& c : why)
+                if (c == '\n') c = ' ';
+            fprintf(f, "U%zu %s\n", k, why.c_str());
         }
-        printf("umriss: %s; skipped\n", why.c_str());
-        (*nSkip)++;
-        unread[k] = true;
+        _exit(fclose(f) == 0 ? 0 : 1);
+    }
+    close(fds[1]);
+    FILE* f = fdopen(fds[0], "r");
+    if (!f) u_Stop("umriss: no pipe for the decoding: %s\n", strerror(errno));
+    std::vector<bool> unread(admitted->size(), false);
+    int nLev = -1;
+    char* line = nullptr;
+    size_t cap = 0;
+    ssize_t len;
+    while (nLev < 0 && (len = getline(&line, &cap, f)) > 1) {
+        if (line[len - 1] == '\n') line[len - 1] = '\0';
+        size_t k = strtoul(line + 1, nullptr, 10);
+        if (k >= admitted->size()) break;
+        if (line[0] == 'R') {
+            nLev = (*admitted)[k].nLevAllowed;
+        } else {
+            const char* why = strchr(line, ' ');
+            printf("umriss: %s; skipped\n", why ? why + 1 : (*admitted)[k].path.c_str());
+            (*nSkip)++;
+            unread[k] = true;
+        }
+    }
+    free(line);
+    fclose(f);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     std::vector<Image> kept;
     for (size_t k = 0; k < admitted->size(); k++)
         if (!unread[k]) kept.push_back((*admitted)[k]);
     admitted->swap(kept);
+    if (nLev >= 0) return nLev;
+    // No image decoded, or the child ended early: the images left count by
+    // their headers, and the worker names any that does not decode.
+    nLev = kept.empty() ? 0 : kLevels;
+    for (const Image& I : kept) nLev = std::min(nLev, I.nLevAllowed);
     return nLev;
 }
 
