@@ -6,11 +6,17 @@
 // bmp, tga, gif, psd, hdr, pic, pnm, ppm, pgm; any case); the reader checks
 // each from its header before decoding and refuses what it cannot trust.
 // A folder run extracts every image on one level count, so that its files
-// can be matched with one another: N, or else the most that every image
-// allows (at most 5). An image that cannot be read, or is refused, is named
-// and skipped; the others are extracted one after the other.
+// can be matched with one another: N, or else the most that every image read
+// in full allows (at most 5). An image that cannot be read, is refused, or
+// stops the extraction or the write of its file is named and skipped; the
+// others are extracted one after the other, in a worker process that the
+// library's stops cannot take the run down with.
 #include <dirent.h>
+#include <errno.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -82,8 +88,10 @@ bool IsImageName(const std::string& name) {
 }
 
 // Takes "--levels N" (or "--levels=N") out of the arguments; 0 when absent.
-int TakeLevels(int* argc, char** argv) {
+// place[k] receives the position argument k had on the command line.
+int TakeLevels(int* argc, char** argv, std::vector<int>* place) {
     int nLev = 0, k = 1;
+    place->assign(1, 0);
     for (int i = 1; i < *argc; i++) {
         const char* val = nullptr;
         if (!strcmp(argv[i], "--levels")) {
@@ -92,6 +100,7 @@ int TakeLevels(int* argc, char** argv) {
         } else if (!strncmp(argv[i], "--levels=", 9)) {
             val = argv[i] + 9;
         } else {
+            place->push_back(i);
             argv[k++] = argv[i];
             continue;
         }
@@ -229,22 +238,273 @@ std::vector<std::string> OlderFiles(const std::string& dscDir, const std::vector
     return older;
 }
 
+// The level count of a folder run: the most that every image read in full
+// allows. Images are decoded in the order of the levels they allow, fewest
+// first, until one decodes in full; its count is the run's, as every image
+// after it allows at least as many. An image that does not decode is named,
+// counted as skipped and left out. 0 when no image decodes.
+// The decoding is done in a child process: a decoded buffer freed here would
+// raise the allocator's mmap threshold before the first extraction, and the
+// worker forked later would reach a higher peak of memory (an eighth more on
+// a folder of photographs). The child sends one line per image it decoded:
+// "U<k> <reason>" when image k does not decode, "R<k>" when it does.
+int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
+    std::vector<size_t> order(admitted->size());
+    for (size_t k = 0; k < order.size(); k++) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return (*admitted)[a].nLevAllowed < (*admitted)[b].nLevAllowed;
+    });
+    fflush(stdout);
+    int fds[2];
+    if (pipe(fds) != 0) u_Stop("umriss: no pipe for the decoding: %s\n", strerror(errno));
+    pid_t pid = fork();
+    if (pid < 0) u_Stop("umriss: no process for the decoding: %s\n", strerror(errno));
+    if (pid == 0) {
+        close(fds[0]);
+        FILE* f = fdopen(fds[1], "w");
+        if (!f) _exit(1);
+        for (size_t k : order) {
+            std::string why;
+            uint8_t* img = Decode(&(*admitted)[k], &why);
+            if (img) {
+                fprintf(f, "R%zu\n", k);
+                break;
+            }
+            for (char& c : why)
+                if (c == '\n') c = ' ';
+            fprintf(f, "U%zu %s\n", k, why.c_str());
+        }
+        _exit(fclose(f) == 0 ? 0 : 1);
+    }
+    close(fds[1]);
+    FILE* f = fdopen(fds[0], "r");
+    if (!f) u_Stop("umriss: no pipe for the decoding: %s\n", strerror(errno));
+    std::vector<bool> unread(admitted->size(), false);
+    int nLev = -1;
+    char* line = nullptr;
+    size_t cap = 0;
+    ssize_t len;
+    while (nLev < 0 && (len = getline(&line, &cap, f)) > 1) {
+        if (line[len - 1] == '\n') line[len - 1] = '\0';
+        size_t k = strtoul(line + 1, nullptr, 10);
+        if (k >= admitted->size()) break;
+        if (line[0] == 'R') {
+            nLev = (*admitted)[k].nLevAllowed;
+        } else {
+            const char* why = strchr(line, ' ');
+            printf("umriss: %s; skipped\n", why ? why + 1 : (*admitted)[k].path.c_str());
+            (*nSkip)++;
+            unread[k] = true;
+        }
+    }
+    free(line);
+    fclose(f);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    std::vector<Image> kept;
+    for (size_t k = 0; k < admitted->size(); k++)
+        if (!unread[k]) kept.push_back((*admitted)[k]);
+    admitted->swap(kept);
+    if (nLev >= 0) return nLev;
+    // No image decoded, or the child ended early: the images left count by
+    // their headers, and the worker names any that does not decode.
+    nLev = kept.empty() ? 0 : kLevels;
+    for (const Image& I : kept) nLev = std::min(nLev, I.nLevAllowed);
+    return nLev;
+}
+
+// ---- the extraction worker of a folder run ----
+// The library stops the process on a fault (exit 1, or 255 from a loader),
+// so a folder run extracts in a worker process. The worker takes the images
+// in turn and keeps its heap warm from one to the next, as one process did;
+// when it ends early, the image it was on is named and skipped and a new
+// worker goes on with the next one. The worker's standard output reaches the
+// run through a pipe, with a mark line when an image starts and when it is
+// finished: the run knows which image a stop belongs to and takes the stop's
+// message from the last line the worker printed for it.
+
+// A mark line is this byte, a letter of MarkKind and the image's index in the
+// run's list; no line the extraction prints starts with this byte.
+const char kMark = '\x1e';
+enum MarkKind : char { MARK_START = 'S', MARK_DONE = 'D', MARK_UNREAD = 'U', MARK_END = 'E' };
+
+void Mark(MarkKind what, size_t k) {
+    fflush(stdout);
+    char buf[32];
+    int len = snprintf(buf, sizeof buf, "%c%c%zu\n", kMark, (char)what, k);
+    if (write(STDOUT_FILENO, buf, (size_t)len) != (ssize_t)len) _exit(1);  // the run is gone
+}
+
+// Extracts todo[from..] and ends. Test hook: KONTUR_UMRISS_KILL_AT holding an
+// image's name makes the worker kill itself (SIGKILL) as it starts that
+// image, as the system does when memory runs out; the tests show with it that
+// a worker ended by a signal costs the run only that image.
+[[noreturn]] void Worker(std::vector<Image>* todo, size_t from, int nLev, const std::string& dscDir,
+                         int fdOut) {
+    if (dup2(fdOut, STDOUT_FILENO) < 0) _exit(1);
+    close(fdOut);
+    setvbuf(stdout, nullptr, _IOLBF, 0);  // a crash loses no finished line
+    const char* killAt = getenv("KONTUR_UMRISS_KILL_AT");
+    for (size_t k = from; k < todo->size(); k++) {
+        Image& I = (*todo)[k];
+        Mark(MARK_START, k);
+        if (killAt && I.name == killAt) raise(SIGKILL);
+        std::string why;
+        uint8_t* img = Decode(&I, &why);
+        if (!img) {
+            printf("umriss: %s; skipped\n", why.c_str());
+            Mark(MARK_UNREAD, k);
+            continue;
+        }
+        ExtractOne(img, I, nLev, u_dfpDsc(dscDir.c_str(), I.place));
+        free(img);
+        Mark(MARK_DONE, k);
+    }
+    Mark(MARK_END, 0);
+    _exit(0);
+}
+
+// What a folder run counts.
+struct Tally {
+    std::vector<bool> written;  // by place in the sorted list
+    size_t nWritten = 0, nSkip = 0;
+};
+
+// What the run reads from one worker.
+struct WorkerLog {
+    std::string part;   // bytes after the last line end
+    std::string held;   // the last line the worker printed, relayed only once
+                        // it is known not to be the message of a stop
+    long current = -1;  // the image started and not finished
+    size_t resume = 0;  // where a next worker begins
+    bool bEnd = false;  // the worker went through its list
+};
+
+void Relay(WorkerLog* L) {
+    fputs(L->held.c_str(), stdout);
+    L->held.clear();
+}
+
+void TakeLine(WorkerLog* L, const std::string& line, const std::vector<Image>& todo, Tally* T) {
+    Relay(L);
+    if (line.empty() || line[0] != kMark) {
+        L->held = line;
+        return;
+    }
+    size_t k = strtoul(line.c_str() + 2, nullptr, 10);
+    if (line[1] == MARK_END) {
+        L->bEnd = true;
+        return;
+    }
+    if (k >= todo.size()) return;
+    if (line[1] == MARK_START) {
+        L->current = (long)k;
+        return;
+    }
+    if (line[1] == MARK_DONE) {
+        T->written[todo[k].place] = true;
+        T->nWritten++;
+    } else if (line[1] == MARK_UNREAD) {
+        T->nSkip++;
+    }
+    L->current = -1;
+    L->resume = k + 1;
+}
+
+// Reads the worker's output to its end, relaying it line by line.
+void FollowWorker(int fd, WorkerLog* L, const std::vector<Image>& todo, Tally* T) {
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        L->part.append(buf, (size_t)n);
+        size_t at = 0, end;
+        while ((end = L->part.find('\n', at)) != std::string::npos) {
+            // Text printed without a line end runs into the next mark.
+            size_t mark = L->part.find(kMark, at + 1);
+            if (mark < end) end = mark - 1;
+            TakeLine(L, L->part.substr(at, end + 1 - at), todo, T);
+            at = end + 1;
+        }
+        L->part.erase(0, at);
+    }
+    if (!L->part.empty()) TakeLine(L, L->part, todo, T);
+    L->part.clear();
+}
+
+std::string HowItEnded(int st) {
+    char buf[96];
+    if (WIFSIGNALED(st))
+        snprintf(buf, sizeof buf, "ended by signal %d, %s", WTERMSIG(st), strsignal(WTERMSIG(st)));
+    else
+        snprintf(buf, sizeof buf, "exit status %d", WIFEXITED(st) ? WEXITSTATUS(st) : st);
+    return buf;
+}
+
+// Extracts every image of todo on nLev levels: one worker at a time, each
+// beginning where the one before ended.
+void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dscDir, Tally* T) {
+    size_t from = 0;
+    while (from < todo->size()) {
+        fflush(stdout);  // nothing buffered is printed twice
+        int fds[2];
+        if (pipe(fds) != 0) u_Stop("umriss: no pipe for the extraction: %s\n", strerror(errno));
+        pid_t pid = fork();
+        if (pid < 0) u_Stop("umriss: no process for the extraction: %s\n", strerror(errno));
+        if (pid == 0) {
+            close(fds[0]);
+            Worker(todo, from, nLev, dscDir, fds[1]);
+        }
+        close(fds[1]);
+        WorkerLog L;
+        L.resume = from;
+        FollowWorker(fds[0], &L, *todo, T);
+        close(fds[0]);
+        int st = 0;
+        while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+        }
+        if (L.bEnd && WIFEXITED(st) && WEXITSTATUS(st) == 0) break;
+        if (L.current < 0 && L.resume > from) {  // ended between two images
+            Relay(&L);
+            from = L.resume;
+            continue;
+        }
+        // The image it was on (or, ended before its first, the one it was to
+        // begin with) is skipped, so that every worker takes the run further.
+        size_t k = L.current >= 0 ? (size_t)L.current : from;
+        std::string msg = L.held;
+        while (!msg.empty() && isspace((unsigned char)msg.back())) msg.pop_back();
+        msg.erase(0, std::min(msg.size(), msg.find_first_not_of(" \t")));
+        printf("umriss: %s: %s%s(%s); skipped\n", (*todo)[k].path.c_str(),
+               msg.empty() ? "the extraction stopped without a message " : msg.c_str(),
+               msg.empty() ? "" : " ", HowItEnded(st).c_str());
+        T->nSkip++;
+        from = k + 1;
+    }
+}
+
 // A folder: every image that passes its header checks is extracted on one
-// level count; refused and unreadable images are named and skipped. Status
-// 1 when an image was skipped or the folder holds descriptor files of an
+// level count; refused and unreadable images, and images that stop the
+// extraction or the write of their file, are named and skipped. Status 1
+// when an image was skipped or the folder holds descriptor files of an
 // earlier run that this run did not replace.
 int RunFolder(const std::string& imgDir, const std::string& dscDir, int nLevAsked) {
     size_t first = AIMGNAMES.size();
     r_ImgNamesDir(imgDir.c_str(), ".");
-    std::vector<std::string> names;
+    std::vector<std::string> names, folders;
     for (size_t k = first; k < AIMGNAMES.size(); k++)
-        if (IsImageName(AIMGNAMES[k]) && !IsDir((imgDir + AIMGNAMES[k]).c_str()))
-            names.push_back(AIMGNAMES[k]);
+        if (IsImageName(AIMGNAMES[k]))
+            (IsDir((imgDir + AIMGNAMES[k]).c_str()) ? folders : names).push_back(AIMGNAMES[k]);
     std::sort(names.begin(), names.end());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& f : folders)
+        printf("umriss: %s%s is a folder, not an image; passed over\n", imgDir.c_str(), f.c_str());
     if (names.empty()) u_Stop("umriss: no image files in %s\n", imgDir.c_str());
 
     std::vector<Image> admitted;
-    size_t nSkip = 0;
+    Tally T;
+    T.written.assign(names.size(), false);
     for (size_t i = 0; i < names.size(); i++) {
         Image I;
         I.path = imgDir + names[i];
@@ -253,57 +513,90 @@ int RunFolder(const std::string& imgDir, const std::string& dscDir, int nLevAske
         std::string why = Admit(&I, nLevAsked);
         if (!why.empty()) {
             printf("umriss: %s; skipped\n", why.c_str());
-            nSkip++;
+            T.nSkip++;
         } else {
             admitted.push_back(I);
         }
     }
 
-    int nLev = nLevAsked;
-    if (nLev == 0 && !admitted.empty()) {
-        nLev = kLevels;
-        for (const Image& I : admitted) nLev = std::min(nLev, I.nLevAllowed);
-    }
-    if (!admitted.empty())
+    int nLev = nLevAsked > 0 ? nLevAsked : LevelsReadInFull(&admitted, &T.nSkip);
+    if (!admitted.empty()) {
         printf("umriss: every image on %d levels (%s)\n", nLev,
                nLevAsked > 0 ? "--levels" : "the most that every image allows");
-
-    std::vector<bool> written(names.size(), false);
-    size_t nWritten = 0;
-    for (Image& I : admitted) {
-        std::string why;
-        uint8_t* img = Decode(&I, &why);
-        if (!img) {
-            printf("umriss: %s; skipped\n", why.c_str());
-            nSkip++;
-            continue;
-        }
-        ExtractOne(img, I, nLev, u_dfpDsc(dscDir.c_str(), I.place));
-        free(img);
-        written[I.place] = true;
-        nWritten++;
+        ExtractInWorkers(&admitted, nLev, dscDir, &T);
     }
 
-    std::vector<std::string> older = OlderFiles(dscDir, written);
+    std::vector<std::string> older = OlderFiles(dscDir, T.written);
     for (const std::string& o : older)
         printf("umriss: %s%s is not from this run (an older file)\n", dscDir.c_str(), o.c_str());
-    printf("%zu descriptor files written to %s", nWritten, dscDir.c_str());
-    if (nSkip > 0) printf("; %zu of %zu images skipped", nSkip, names.size());
+    printf("%zu descriptor files written to %s", T.nWritten, dscDir.c_str());
+    if (T.nSkip > 0) printf("; %zu of %zu images skipped", T.nSkip, names.size());
     if (!older.empty()) printf("; %zu older descriptor files in the folder", older.size());
     printf("\n");
-    return nSkip > 0 || !older.empty() ? 1 : 0;
+    return T.nSkip > 0 || !older.empty() ? 1 : 0;
+}
+
+const char* KindOf(mode_t m) {
+    if (S_ISREG(m)) return "a file";
+    if (S_ISFIFO(m)) return "a FIFO";
+    if (S_ISCHR(m) || S_ISBLK(m)) return "a device";
+    if (S_ISSOCK(m)) return "a socket";
+    return "no folder";
+}
+
+// The descriptor folder is looked at before any image is decoded, so that a
+// run that could write nothing stops at once. Beyond its permissions, a file
+// is made and removed there: a read-only file system or a folder such as
+// /proc refuses it even where the permissions (or root) would allow it.
+void CheckDescFolder(const char* dir) {
+    std::string d(dir);
+    while (d.size() > 1 && d.back() == '/') d.pop_back();  // "file/" is a file, not a fault
+    struct stat st;
+    if (stat(d.c_str(), &st) != 0)
+        u_Stop("umriss: descriptor folder %s: %s\n", dir, strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        u_Stop("umriss: descriptor folder %s is not a folder (%s)\n", dir, KindOf(st.st_mode));
+    if (access(d.c_str(), W_OK | X_OK) != 0)
+        u_Stop("umriss: descriptor folder %s is not writable: %s\n", dir, strerror(errno));
+    std::string probe = d + "/.umriss.probeXXXXXX";
+    int fd = mkstemp(&probe[0]);
+    if (fd < 0) u_Stop("umriss: descriptor folder %s is not writable: %s\n", dir, strerror(errno));
+    close(fd);
+    unlink(probe.c_str());
+}
+
+// A link that leads round in a circle is named as such, not as a missing
+// file, before the argument check looks for the file.
+void RefuseLinkLoop(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0 && errno == ELOOP)
+        u_Stop("umriss: %s: cannot be opened: %s (a link loop)\n", path, strerror(ELOOP));
+}
+
+// Arguments after the two paths are not read; each is named.
+void SayIgnored(int argc, char** argv, const std::vector<int>& place) {
+    for (int i = 3; i < argc; i++)
+        printf("umriss: argument %d (%s) ignored: umriss reads an image (or a folder of images) "
+               "and a descriptor folder\n",
+               place[(size_t)i], argv[i]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bDISPmem = 0;  // no allocation messages: one line per image is the report
-    int nLev = TakeLevels(&argc, argv);
+    std::vector<int> place;
+    int nLev = TakeLevels(&argc, argv, &place);
     if (argc < 3) Usage();
     if (argc >= 2 && IsDir(argv[1])) {
         u_ArgImgPathDescXtr(argc, argv);
+        CheckDescFolder(argv[2]);
+        SayIgnored(argc, argv, place);
         return RunFolder(WithSlash(argv[1]), WithSlash(argv[2]), nLev);
     }
+    if (argc >= 3) RefuseLinkLoop(argv[1]);
     u_ArgImgNameDescXtr(argc, argv);
+    CheckDescFolder(argv[2]);
+    SayIgnored(argc, argv, place);
     return RunOne(argv[1], WithSlash(argv[2]).c_str(), nLev);
 }

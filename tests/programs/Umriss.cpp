@@ -58,8 +58,8 @@ TEST(Umriss, OneImageIntoAFolderWithoutSlash) {
     EXPECT_EQ(x.depth, 3);
 }
 
-// Only names whose extension the reader decodes, in byte order; a folder
-// named like an image and other files are passed over.
+// Only names whose extension the reader decodes, in byte order; other files
+// are passed over, a folder named like an image with a word.
 TEST(Umriss, FolderImagesSortedOneFileEach) {
     std::string d = Scratch("umriss_folder");
     mkdir((d + "/img").c_str(), 0700);
@@ -72,7 +72,11 @@ TEST(Umriss, FolderImagesSortedOneFileEach) {
     WriteText(d + "/img/png", "no extension\n");
     ProgRun r = RunProg(d, "umriss", "img/ Desc/");
     ASSERT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("3 descriptor files written to Desc/"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("umriss: img/sub.png is a folder, not an image; passed over\n"
+                         "umriss: every image on 2 levels"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n3 descriptor files written to Desc/\n"), std::string::npos) << r.out;
     const char* names[3] = {"a.PNG", "b.png", "c.png"};
     const int rows[3] = {48, 40, 32};
     for (int i = 0; i < 3; i++) {

@@ -1,11 +1,17 @@
 // umriss with damaged, hostile and mixed input: sizes refused from the header
 // before decoding, cut files refused with the reason, only regular files
-// read, folder runs that skip what they cannot read and finish, older
-// descriptor files named, and one level count for a whole folder run.
+// read, folder runs that skip what they cannot read or what stops the
+// extraction and finish, older descriptor files named, one level count for a
+// whole folder run taken from the images read in full, the descriptor folder
+// refused before any image is decoded, and what is passed over named.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,25 @@ int LevelsOf(const std::string& dsc) {
 
 bool Has(const ProgRun& r, const std::string& text) {
     return r.out.find(text) != std::string::npos;
+}
+
+// Names in a folder, sorted, without "." and "..".
+std::vector<std::string> Listing(const std::string& dir) {
+    std::vector<std::string> v;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return v;
+    while (const dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) v.push_back(e->d_name);
+    closedir(d);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// A PNG of rows x cols whose header is whole and whose pixel data is cut.
+void WriteCutPng(const std::string& path, int rows, int cols) {
+    WritePng(path, rows, cols, 5);
+    std::vector<uint8_t> png = kt::ReadBytes(path);
+    kt::WriteBytes(path, kt_img::Cut(png, png.size() / 2));
 }
 
 }  // namespace
@@ -145,4 +170,134 @@ TEST(UmrissInput, FolderRunWithLevels) {
     EXPECT_TRUE(Has(r, "1 descriptor files written to Desc/; 1 of 2 images skipped\n")) << r.out;
     EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 3);
     EXPECT_FALSE(Exists(d + "/Desc/DSC_i1.dsc"));
+}
+
+// Two images in the middle of a folder stop inside their extraction: b's
+// descriptor file cannot be written (a folder holds its name), and c's worker
+// is killed (the test hook, as when memory runs out). Each is named with
+// what ended it; the images around them are extracted, what a was written
+// stays, the run ends with its summary and leaves no temporary file.
+TEST(UmrissInput, FolderRunGoesOnAfterAStop) {
+    std::string d = Scratch("umriss_in_stop");
+    mkdir((d + "/img").c_str(), 0700);
+    mkdir((d + "/Desc").c_str(), 0700);
+    mkdir((d + "/Desc/DSC_i1.dsc").c_str(), 0700);
+    WritePng(d + "/img/a.png", 64, 72, 1);
+    WritePng(d + "/img/b.png", 40, 48, 2);
+    WritePng(d + "/img/c.png", 48, 40, 3);
+    WritePng(d + "/img/d.png", 48, 48, 4);
+    setenv("KONTUR_UMRISS_KILL_AT", "c.png", 1);
+    ProgRun r = RunProg(d, "umriss", "img Desc", 300);
+    unsetenv("KONTUR_UMRISS_KILL_AT");
+    EXPECT_EQ(r.code, 1) << r.out;
+    std::vector<std::string> want = {
+        "umriss: every image on 2 levels (the most that every image allows)",
+        "img/a.png [64 x 72, 2 levels] -> Desc/DSC_i0.dsc",
+        "umriss: img/b.png: [si_Desc] could not replace Desc/DSC_i1.dsc: Is a directory. (exit "
+        "status 1); skipped",
+        "umriss: img/c.png: the extraction stopped without a message (ended by signal 9, Killed); "
+        "skipped",
+        "img/d.png [48 x 48, 2 levels] -> Desc/DSC_i3.dsc",
+        "umriss: Desc/DSC_i1.dsc is not from this run (an older file)",
+        "2 descriptor files written to Desc/; 2 of 4 images skipped; 1 older descriptor files in "
+        "the folder",
+    };
+    EXPECT_EQ(Lines(After(r.out, "umriss: every image")), want) << r.out;
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 2);
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i3.dsc"), 2);
+    std::vector<std::string> files = {"DSC_i0.dsc", "DSC_i1.dsc", "DSC_i3.dsc"};
+    EXPECT_EQ(Listing(d + "/Desc"), files);
+}
+
+// The level count of a folder run comes from images decoded in full: a PNG
+// whose header allows 2 levels but whose data is cut is skipped and does not
+// lower the count; the whole image allowing fewest (c, 3 levels) sets it.
+TEST(UmrissInput, FolderLevelsFromImagesReadInFull) {
+    std::string d = Scratch("umriss_in_full");
+    mkdir((d + "/img").c_str(), 0700);
+    mkdir((d + "/Desc").c_str(), 0700);
+    WritePng(d + "/img/a.png", 256, 256, 1);  // 5 levels
+    WriteCutPng(d + "/img/b.png", 40, 50);    // 2 levels by its header
+    WritePng(d + "/img/c.png", 64, 72, 2);    // 3 levels
+    ProgRun r = RunProg(d, "umriss", "img Desc", 300);
+    EXPECT_EQ(r.code, 1) << r.out;
+    std::vector<std::string> lines = Lines(After(r.out, "umriss: img/b.png: "));
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 9), "; skipped") << r.out;
+    std::vector<std::string> want = {
+        "umriss: every image on 3 levels (the most that every image allows)",
+        "img/a.png [256 x 256, 3 levels] -> Desc/DSC_i0.dsc",
+        "img/c.png [64 x 72, 3 levels] -> Desc/DSC_i2.dsc",
+        "2 descriptor files written to Desc/; 1 of 3 images skipped",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), want) << r.out;
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 3);
+    EXPECT_FALSE(Exists(d + "/Desc/DSC_i1.dsc"));
+}
+
+// A descriptor folder that cannot take the files stops both forms with
+// status 1 before an image is decoded: the cut image beside it is never
+// named, nothing is written.
+TEST(UmrissInput, DescriptorFolderRefusedFirst) {
+    std::string d = Scratch("umriss_in_desc");
+    mkdir((d + "/img").c_str(), 0700);
+    WritePng(d + "/img/a.png", 40, 48, 1);
+    WriteCutPng(d + "/img/b.png", 40, 48);
+    WriteCutPng(d + "/cut.png", 40, 48);
+    WriteText(d + "/afile", "no folder\n");
+    mkdir((d + "/locked").c_str(), 0500);
+    struct Case {
+        std::string args, msg;
+    } cases[] = {
+        {"cut.png afile", "umriss: descriptor folder afile is not a folder (a file)\n"},
+        {"img afile/", "umriss: descriptor folder afile/ is not a folder (a file)\n"},
+        {"cut.png /proc", "umriss: descriptor folder /proc is not writable: "},
+        {"img /proc/", "umriss: descriptor folder /proc/ is not writable: "},
+        {"cut.png NoDesc", "dir NoDesc does not exist - aborting"},
+        {"img locked", "umriss: descriptor folder locked is not writable: Permission denied\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.args == "img locked" && access((d + "/locked").c_str(), W_OK) == 0) continue;  // root
+        ProgRun r = RunProg(d, "umriss", c.args, 300);
+        EXPECT_EQ(r.code, 1) << c.args << "\n" << r.out;
+        EXPECT_TRUE(Has(r, c.msg)) << c.args << "\n" << r.out;
+        EXPECT_FALSE(Has(r, "skipped")) << c.args << "\n" << r.out;
+        EXPECT_FALSE(Has(r, "not decoded")) << c.args << "\n" << r.out;
+    }
+    EXPECT_TRUE(Listing(d + "/locked").empty());
+}
+
+// What umriss does not read is named: a link loop given as the image (not
+// called missing), a folder named like an image inside a folder run, and
+// arguments after the two paths, by their place on the command line.
+TEST(UmrissInput, PassedOverIsNamed) {
+    std::string d = Scratch("umriss_in_named");
+    mkdir((d + "/img").c_str(), 0700);
+    mkdir((d + "/img/sub.png").c_str(), 0700);
+    mkdir((d + "/Desc").c_str(), 0700);
+    WritePng(d + "/img/a.png", 40, 48, 1);
+    ASSERT_EQ(symlink("loop.png", (d + "/loop.png").c_str()), 0);
+    struct Case {
+        std::string args;
+        int code;
+        std::string msg;
+    } cases[] = {
+        {"loop.png Desc", 1,
+         "umriss: loop.png: cannot be opened: Too many levels of symbolic links (a link loop)\n"},
+        {"img Desc", 0, "umriss: img/sub.png is a folder, not an image; passed over\n"},
+        {"--levels 2 img/a.png Desc x y", 0,
+         "umriss: argument 5 (x) ignored: umriss reads an image (or a folder of images) and a "
+         "descriptor folder\n"
+         "umriss: argument 6 (y) ignored: umriss reads an image (or a folder of images) and a "
+         "descriptor folder\n"
+         "img/a.png [40 x 48, 2 levels] -> Desc/DSC_i0.dsc\n"},
+        {"img Desc more --levels=1", 0,
+         "umriss: argument 3 (more) ignored: umriss reads an image (or a folder of images) and a "
+         "descriptor folder\n"},
+    };
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, "umriss", c.args, 300);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        EXPECT_TRUE(Has(r, c.msg)) << c.args << "\n" << r.out;
+    }
 }
