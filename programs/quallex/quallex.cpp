@@ -3,7 +3,8 @@
 // writes the overall results to "Mes/Vec.txt" or the named result file, and
 // the per-type results to "Mes/MesDtyDis.txt" and "Mes/MesDtySim.txt". The
 // folder "Mes" is created (mode 0700) at every start. Nothing is written
-// unless the whole list was matched.
+// unless the whole list was gone through and at least one entry matched; no
+// result file may be one of the run's inputs.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/PPP/Disp.h"
@@ -132,6 +134,12 @@ void u_ArgReconnQuallex(int argc, char** argv, dmtcAdmin* D) {
     }
 }
 
+const char* kindName(int typ) {
+    if (typ == FTYP_DESCIMG) return "an image descriptor file";
+    if (typ == FTYP_DESCFOC) return "a focus descriptor file";
+    return "no descriptor file";
+}
+
 void u_DmtcReconn1vsVodr(const dmtcAdmin& D, dmtcVecFrmt* F) {
     li_DescHead(&F->hedA, D.finaQuery);
     li_DescHead(&F->hedB, AFILENAMES[0].c_str());
@@ -141,6 +149,12 @@ void u_DmtcReconn1vsVodr(const dmtcAdmin& D, dmtcVecFrmt* F) {
     // level count is skipped (-2) by the list matcher wherever it stands. The
     // kind is still paired.
     F->hedB.nLev = F->hedA.nLev;
+    // The kinds are paired with the last entry's (u_DescFileHeadMax): name it
+    // before the pairing check refuses the combination.
+    if (F->hedA.typ != F->hedB.typ)
+        printf("quallex: list entry %d (%s) is %s, the query %s is %s:\n", D.nFiles,
+               AFILENAMES[D.nFiles - 1].c_str(), kindName(F->hedB.typ), D.finaQuery,
+               kindName(F->hedA.typ));
     if (F->hedA.szV > F->hedB.szV) F->hedB.szV = F->hedA.szV;
     if (F->hedA.szH > F->hedB.szH) F->hedB.szH = F->hedA.szH;
 }
@@ -188,6 +202,38 @@ void v_QuallexResultFolders(const dmtcAdmin& D) {
     if (!writableDir(dir.c_str()))
         u_Stop("folder %s of the result file %s does not exist or is not writable. Aborted\n",
                dir.c_str(), D.finaRes);
+}
+
+// A result file must be none of the run's inputs, under whatever name or
+// link: files are compared by device and inode. A result file that does not
+// exist yet is none of them.
+void v_ResultsNotInputs(const dmtcAdmin& D, int n) {
+    struct Input {
+        std::string what;
+        struct stat st;
+    };
+    std::vector<Input> in;
+    auto add = [&](const std::string& what, const char* path) {
+        Input I;
+        I.what = what;
+        if (stat(path, &I.st) == 0) in.push_back(I);
+    };
+    add(std::string("the query ") + D.finaQuery, D.finaQuery);
+    add(std::string("the list file ") + D.finaList, D.finaList);
+    if (D.bPrm) add(std::string("the parameter file ") + D.finaPrm, D.finaPrm);
+    for (int i = 0; i < n; ++i)
+        add("list entry " + std::to_string(i + 1) + " (" + AFILENAMES[i] + ")",
+            AFILENAMES[i].c_str());
+    const char* const res[3] = {D.finaRes, kResDis, kResSim};
+    for (const char* r : res) {
+        struct stat sr;
+        if (stat(r, &sr) != 0) continue;
+        for (const Input& I : in)
+            if (I.st.st_dev == sr.st_dev && I.st.st_ino == sr.st_ino)
+                u_Stop("result file %s is %s: refused, the run would overwrite its own input. "
+                       "Aborted\n",
+                       r, I.what.c_str());
+    }
 }
 
 // The three result files are one set: each is written to a temporary file
@@ -239,6 +285,7 @@ int main(int argc, char** argv) {
     adm.nFiles = l_ListFinasToGLB(adm.finaList, 1);
     if (adm.nFiles < 1) u_Stop("list file %s names no file. Aborted\n", adm.finaList);
     const int n = adm.nFiles;
+    v_ResultsNotInputs(adm, n);
 
     dmtcVecFrmt F;
     u_DmtcReconn1vsVodr(adm, &F);
@@ -295,6 +342,15 @@ int main(int argc, char** argv) {
         DispPrmMtchExtrChngd();
         DispPrmDVEClev(M.Lev, "Total List:");
     }
+
+    // A run that matched no entry at all has no result: the tables would
+    // hold nothing but -2. (The line before ends without a line end.)
+    int nMatched = 0;
+    for (int i = 0; i < n; ++i) nMatched += L.dis[i] != DMTC_SKIPPED;
+    if (nMatched == 0)
+        u_Stop("\nquallex: no entry of %s could be matched: none holds the query's %d levels. "
+               "Nothing written. Aborted\n",
+               adm.finaList, A.nLev);
 
     s_QuallexResults(adm, L, D, n, M.nDty);
 

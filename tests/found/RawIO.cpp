@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -190,6 +192,121 @@ TEST(RawIODeath, FailedSetLeavesEveryTargetAndNoTemporary) {
         1, "stopped");
     EXPECT_EQ(kt::ReadBytes(dst[0]), (std::vector<uint8_t>{1, 2}));
     EXPECT_EQ(Entries(dir, "s1.tmp").size(), 0u);
+}
+
+// Writes one byte per target of the set to its temporary file.
+static void WriteSet(const std::string* dst, std::string* tmp, int n, uint8_t v) {
+    for (int k = 0; k < n; ++k) {
+        FILE* f = fopen_tmpw_msg(dst[k].c_str(), &tmp[k], "no %s\n");
+        w_U8(f, "t", v);
+        u_CloseTmp(f, tmp[k].c_str(), dst[k].c_str(), "t");
+    }
+}
+
+// Contents of the three targets (empty: missing) and the names beside them.
+static std::string SetState(const std::string& dir) {
+    std::string s;
+    for (const char* t : {"s1", "s2", "s3"}) {
+        struct stat st;
+        std::string p = dir + "/" + t;
+        s += std::string(t) + "=";
+        if (stat(p.c_str(), &st) == 0)
+            for (uint8_t b : kt::ReadBytes(p)) s += std::to_string(b);
+        s += " ";
+    }
+    std::vector<std::string> other = Entries(dir, "s");
+    std::sort(other.begin(), other.end());
+    for (const std::string& e : other)
+        if (e != "s1" && e != "s2" && e != "s3")
+            s += e.substr(0, e.find(".tmp") == std::string::npos ? e.size() : e.find(".tmp") + 4) +
+                 " ";
+    return s;
+}
+
+// The second rename of a set fails (its temporary file is gone): the first
+// target, already new, gets its earlier file back, a target that had none is
+// removed again, and no temporary file or second name stays.
+TEST(RawIODeath, RenameFailingAfterTheFirstPutsTheEarlierSetBack) {
+    std::string dir = kt::TempPath("set3");
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
+    kt::WriteBytes(dst[0], {1});
+    kt::WriteBytes(dst[1], {2});
+    struct stat before;
+    ASSERT_EQ(stat(dst[0].c_str(), &before), 0);
+    EXPECT_STOP(
+        {
+            std::string tmp[3];
+            WriteSet(dst, tmp, 3, 9);
+            unlink(tmp[1].c_str());
+            u_RenameTmpSet(3, tmp, dst, "t");
+        },
+        1,
+        "^\\[t\\] could not replace .*/s2: No such file or directory. Nothing of the set was "
+        "replaced: the earlier files are back.\n$");
+    EXPECT_EQ(SetState(dir), "s1=1 s2=2 s3= ");
+    struct stat after;
+    ASSERT_EQ(stat(dst[0].c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the earlier file itself, not a copy
+}
+
+// What a run killed at some point of the renames leaves, and how the next
+// replacement of the same set settles it: it is seen through a replacement
+// that then fails at its second rename and so leaves the settled set.
+TEST(RawIODeath, KilledRenamesAreSettledByTheNextRun) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> s1, s2, s3;  // targets as the kill left them
+        bool prev1, prev2, none3;        // the second names made so far
+        bool link2;                      // s2.prev still a link to s2
+        bool tmp;                        // a temporary file left
+        const char* settled;
+    } cases[] = {
+        {"killed while keeping the earlier files", {1}, {2}, {}, true, false, false, false, true,
+         "s1=1 s2=2 s3= "},
+        {"killed after the first rename", {9}, {2}, {}, true, true, true, true, true,
+         "s1=1 s2=2 s3= "},
+        {"killed after the third rename", {9}, {9}, {9}, true, true, true, false, false,
+         "s1=9 s2=9 s3=9 "},
+        {"killed while dropping the second names", {9}, {9}, {9}, false, true, false, false,
+         false, "s1=9 s2=9 s3=9 "},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = kt::TempPath("set4_" + std::to_string(k++));
+        ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+        const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
+        // The earlier set was {1, 2, none}.
+        if (c.prev1) kt::WriteBytes(dst[0] + ".prev", {1});
+        if (c.prev2 && !c.link2) kt::WriteBytes(dst[1] + ".prev", {2});
+        if (c.none3) kt::WriteBytes(dst[2] + ".noprev", {});
+        const std::vector<uint8_t>* now[3] = {&c.s1, &c.s2, &c.s3};
+        for (int i = 0; i < 3; ++i)
+            if (!now[i]->empty()) kt::WriteBytes(dst[i], *now[i]);
+        if (c.prev1 && c.s1 == std::vector<uint8_t>{1}) {
+            unlink((dst[0] + ".prev").c_str());
+            ASSERT_EQ(link(dst[0].c_str(), (dst[0] + ".prev").c_str()), 0);
+        }
+        if (c.link2) {
+            ASSERT_EQ(link(dst[1].c_str(), (dst[1] + ".prev").c_str()), 0);
+        }
+        if (c.tmp) kt::WriteBytes(dst[2] + ".tmpAb3xYz", {9});
+        EXPECT_STOP(
+            {
+                std::string tmp[3];
+                WriteSet(dst, tmp, 3, 5);
+                unlink(tmp[1].c_str());
+                u_RenameTmpSet(3, tmp, dst, "t");
+            },
+            1, "could not replace .*/s2: No such file or directory. Nothing of the set was");
+        EXPECT_EQ(SetState(dir), c.settled);
+        // The next replacement that succeeds leaves the new set alone.
+        std::string tmp[3];
+        WriteSet(dst, tmp, 3, 6);
+        u_RenameTmpSet(3, tmp, dst, "t");
+        EXPECT_EQ(SetState(dir), "s1=6 s2=6 s3=6 ");
+    }
 }
 
 TEST(RawIODeath, ShortReadNamesItsCause) {

@@ -86,7 +86,8 @@ TEST(TextPage, RefusesOverflow) {
         charPage P;
         ReadPage(p, &P);
     };
-    EXPECT_STOP(readSized(), 1, "^read lines \\(2\\) reached allocation \\(2\\)\\.$");
+    EXPECT_STOP(readSized(), 1,
+                "^l_CharPage: .*prm3.txt: read lines \\(2\\) reached allocation \\(2\\)\\.\n$");
     auto tooMany = [] {
         charPage P;
         m_CharPage(&P, 256);

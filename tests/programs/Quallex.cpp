@@ -157,8 +157,8 @@ TEST(Quallex, FocusListFiveColumnsAndSkippedEntries) {
 
 TEST(Quallex, ImageEntryWithOtherLevelCountSkipped) {
     std::string d = Folder("qx_imglev");
-    // The 4-level image d.dsc in a 3-level run: skipped without a message,
-    // as it does not have fewer levels.
+    // The 4-level image d.dsc in a 3-level run: skipped and named, without
+    // the line about fewer levels.
     WriteText(d + "/mix.txt", "a.dsc\nd.dsc\nb.dsc\n");
     ProgRun r = RunProg(d, "quallex", "a.dsc mix.txt");
     ASSERT_EQ(r.code, 0) << r.out;
@@ -166,6 +166,10 @@ TEST(Quallex, ImageEntryWithOtherLevelCountSkipped) {
     ASSERT_EQ(vec.size(), 3u);
     EXPECT_EQ(vec[1], kSkipped);
     EXPECT_EQ(r.out.find("[Main]"), std::string::npos);
+    EXPECT_NE(r.out.find("VODRfll: list entry 2 (d.dsc) holds 4 levels, the query 3: not "
+                         "matched (-2).\n"),
+              std::string::npos)
+        << r.out;
     // The other way round: a 3-level image in a 4-level run has fewer levels.
     WriteText(d + "/mix4.txt", "d.dsc\na.dsc\n");
     r = RunProg(d, "quallex", "d.dsc mix4.txt");
@@ -402,6 +406,7 @@ TEST(Quallex, RefusalsWriteNoResult) {
     WriteText(d + "/gone.txt", "a.dsc\nnosuch.dsc\n");
     WriteText(d + "/imgfoc.txt", "a.dsc\nfa.dsf\nb.dsc\n");
     WriteText(d + "/focimg.txt", "fa.dsf\na.dsc\nfb.dsf\n");
+    WriteText(d + "/imgfoclast.txt", "a.dsc\nfa.dsf\n");
     std::string lng(255, 'q');
     WriteText(d + "/" + lng, "");
     struct Case {
@@ -424,7 +429,12 @@ TEST(Quallex, RefusalsWriteNoResult) {
         {"focus entry in an image list", "a.dsc imgfoc.txt",
          "li_Desc: fa.dsf is not an image descriptor file (typ=11)\n"},
         {"image entry in a focus list", "fa.dsf focimg.txt",
-         "r_FocHead: file idf is 1, should be 11. Old file version?[nLev 3, h=3 w=2]\n"},
+         "l_FocVecToAbs: a.dsc is not a focus descriptor file (typ=10)\n"},
+        // The last entry decides the pairing: it is named.
+        {"focus entry last in an image list", "a.dsc imgfoclast.txt",
+         "quallex: list entry 2 (fa.dsf) is a focus descriptor file, the query a.dsc is an "
+         "image descriptor file:\nv_DmtcVecFormat: combination vec/vef not implemented:\n"
+         "\t use either two image files (vec) or two focus files (veF)"},
         {"result over a parameter file", "a.dsc img.txt x Mes/PrmMtch2.txt",
          "result file Mes/PrmMtch2.txt holds \"PrmMtch\" in its name: refused, it would "
          "overwrite a parameter file\n"},
@@ -446,6 +456,100 @@ TEST(Quallex, RefusalsWriteNoResult) {
         EXPECT_FALSE(Exists(d + "/Mes/MesDtyDis.txt")) << c.what;
         EXPECT_FALSE(Exists(d + "/Mes/MesDtySim.txt")) << c.what;
     }
+}
+
+// Every entry that is not matched is named on one line with both level
+// counts; a run in which no entry at all could be matched writes nothing and
+// ends with exit 1, one with some matched keeps exit 0.
+TEST(Quallex, UnmatchedEntriesNamedAndNoMatchIsNoSuccess) {
+    std::string d = Folder("qx_nomatch");
+    WriteText(d + "/none.txt", "d.dsc\n");
+    WriteText(d + "/fnone.txt", "fq.dsf\nf4.dsf\n");
+    WriteText(d + "/fsome.txt", "fq.dsf\nfb.dsf\nf4.dsf\n");
+    struct Case {
+        const char* args;
+        int code;
+        std::string lines;  // the lines naming unmatched entries, and the end
+    } cases[] = {
+        {"a.dsc none.txt", 1,
+         "VODRfll: list entry 1 (d.dsc) holds 4 levels, the query 3: not matched (-2).\n"
+         "quallex: no entry of none.txt could be matched: none holds the query's 3 levels. "
+         "Nothing written. Aborted\n"},
+        {"fa.dsf fnone.txt", 1,
+         "VODRfll: list entry 1 (fq.dsf) holds 2 levels, the query 3: not matched (-2).\n"
+         "VODRfll: list entry 2 (f4.dsf) holds 4 levels, the query 3: not matched (-2).\n"
+         "quallex: no entry of fnone.txt could be matched: none holds the query's 3 levels. "
+         "Nothing written. Aborted\n"},
+        {"fa.dsf fsome.txt", 0,
+         "VODRfll: list entry 1 (fq.dsf) holds 2 levels, the query 3: not matched (-2).\n"
+         "VODRfll: list entry 3 (f4.dsf) holds 4 levels, the query 3: not matched (-2).\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* f : {"Vec.txt", "MesDtyDis.txt", "MesDtySim.txt"})
+            remove((d + "/Mes/" + f).c_str());
+        ProgRun r = RunProg(d, "quallex", c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        std::string said;
+        for (const std::string& l : Lines(r.out))
+            if (l.rfind("VODRfll:", 0) == 0) said += l + "\n";
+        said += After(r.out, "quallex: no entry");
+        EXPECT_EQ(said, c.lines) << c.args << "\n" << r.out;
+        EXPECT_EQ(Exists(d + "/Mes/Vec.txt"), c.code == 0) << c.args;
+        EXPECT_EQ(Exists(d + "/Mes/MesDtySim.txt"), c.code == 0) << c.args;
+    }
+    EXPECT_EQ(FileLines(d + "/Mes/Vec.txt")[2], kSkipped);
+}
+
+// A result file that is one of the run's inputs, under any name or link, is
+// refused before matching: exit 1, every input and no result written.
+TEST(Quallex, InputsAreNeverResultFiles) {
+    std::string d = Folder("qx_inputs");
+    ASSERT_EQ(system(("mkdir -p '" + d + "/Mesures' '" + d + "/Mes' && cp '" + d + "/b.dsc' '" + d +
+                      "/Mesures/b.dsc' && ln -s ../a.dsc '" + d + "/Mes/q.lnk' && ln '" + d +
+                      "/c.dsc' '" + d + "/Mes/c.hard' && ln -s ../PrmMtchA.txt '" + d +
+                      "/Mes/p.lnk'")
+                         .c_str()),
+              0);
+    WriteText(d + "/PrmMtchA.txt", "Cnt.wLen 3\n");
+    WriteText(d + "/Mes_list.txt", "a.dsc\nMesures/b.dsc\nc.dsc\n");
+    WriteText(d + "/Mes/MesDtyDis.txt", "a.dsc\nb.dsc\n");
+    struct Case {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"a.dsc Mes_list.txt Mesures/b.dsc",
+         "result file Mesures/b.dsc is list entry 2 (Mesures/b.dsc)"},
+        {"a.dsc Mes_list.txt Mesures/../Mesures/b.dsc",
+         "result file Mesures/../Mesures/b.dsc is list entry 2 (Mesures/b.dsc)"},
+        {"a.dsc Mes_list.txt Mes/c.hard", "result file Mes/c.hard is list entry 3 (c.dsc)"},
+        {"a.dsc Mes_list.txt Mes_list.txt",
+         "result file Mes_list.txt is the list file Mes_list.txt"},
+        {"a.dsc Mes_list.txt Mes/q.lnk", "result file Mes/q.lnk is the query a.dsc"},
+        {"a.dsc Mes_list.txt PrmMtchA.txt Mes/p.lnk",
+         "result file Mes/p.lnk is the parameter file PrmMtchA.txt"},
+        {"a.dsc Mes/MesDtyDis.txt",
+         "result file Mes/MesDtyDis.txt is the list file Mes/MesDtyDis.txt"},
+    };
+    const std::vector<std::string> kept = {"a.dsc", "Mesures/b.dsc", "c.dsc", "Mes_list.txt",
+                                           "PrmMtchA.txt", "Mes/MesDtyDis.txt"};
+    std::vector<std::string> before;
+    for (const std::string& f : kept) before.push_back(Slurp(d + "/" + f));
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, "quallex", c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        EXPECT_EQ(After(r.out, "result file"),
+                  std::string(c.said) +
+                      ": refused, the run would overwrite its own input. Aborted\n")
+            << c.args;
+        EXPECT_EQ(r.out.find("quallex: Matching"), std::string::npos) << c.args;
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(Slurp(d + "/" + kept[i]), before[i]) << c.args << ": " << kept[i];
+        EXPECT_FALSE(Exists(d + "/Mes/Vec.txt")) << c.args;
+    }
+    // A result file that does not exist yet is fine, beside the inputs.
+    ProgRun r = RunProg(d, "quallex", "a.dsc Mes_list.txt Mesures/new.txt");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(FileLines(d + "/Mesures/new.txt").size(), 3u);
 }
 
 TEST(Quallex, QueryNotLoadedStops) {

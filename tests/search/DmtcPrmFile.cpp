@@ -136,7 +136,18 @@ TEST(DmtcPrmFileDeath, LineLongerThanTheWorkingCopy) {
     EXPECT_FLOAT_EQ(M.Lev.Cnt.wLen, 4.0f);
     std::string lng = ok + "x";  // 128 characters
     EXPECT_STOP(Load("# first\n" + lng + "\n", &M.Lev), 1,
-                "u_DmtcPrmSscanf: parameter line num 1 longer than 127 characters: Cnt.wLen 4");
+                "u_DmtcPrmSscanf: parameter line num 1 of .*PrmMtchT.txt longer than 127 "
+                "characters: Cnt.wLen 4");
+    // Lines the page's line buffer would split: named the same way, whole.
+    for (size_t n : {253u, 254u, 400u}) {
+        SCOPED_TRACE(n);
+        std::string huge = "Cnt.wLen 4" + std::string(n - 10, ' ');
+        EXPECT_STOP(Load("# first\n\n" + huge + "\n", &M.Lev), 1,
+                    n < 254 ? "u_DmtcPrmSscanf: parameter line num 2 of .*PrmMtchT.txt longer "
+                              "than 127 characters: Cnt.wLen 4 +\n$"
+                            : "^LoadPrmDmtcFromFile: parameter line num 2 of .*PrmMtchT.txt "
+                              "longer than 127 characters\n$");
+    }
 }
 
 TEST(DmtcPrmFile, LastLineWithoutLineEndIsRead) {

@@ -243,14 +243,14 @@ TEST(FocFile, ImageDescriptorFilesAreRefused) {
     dimArchit A;
     focLoc L;
     EXPECT_STOP(l_FocVecToAbs(&A, &L, &sp.S, dsc.c_str()), 1,
-                "^r_FocHead: file idf is 1, should be 11. Old file version\\?\\[nLev 3, h=1 w=2\\]\n$");
+                "^l_FocVecToAbs: .*img.dsc is not a focus descriptor file \\(typ=10\\)\n$");
     fhedDesc H;
     EXPECT_STOP(l_FocHead(&H, &L, dsc.c_str()), 1, "r_FocHead: file idf is 1");
     b[38] = 11;
     std::string forged = kt::TempPath("forged.dsc");
     kt::WriteBytes(forged, b);
     EXPECT_STOP(l_FocVecToAbs(&A, &L, &sp.S, forged.c_str()), 1,
-                "^Not a focus \\(.dsf\\) file: type is 10 \\[nLev 3, h=96 w=128\\]\n$");
+                "^l_FocVecToAbs: .*forged.dsc is not a focus descriptor file \\(typ=10\\)\n$");
     EXPECT_STOP(l_FocHead(&H, &L, forged.c_str()), 1, "Not a focus \\(.dsf\\) file: type is 10");
 }
 

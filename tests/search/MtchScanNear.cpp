@@ -49,6 +49,28 @@ struct Side {
             g[5] = NAN;
             r[8] = INFINITY;
         }
+        Attach();
+    }
+    // An exact tie whose position term underflows: A's one descriptor lies at
+    // (1e-23, 1e-23); B holds a copy of it at (0, 0) as index 0, whose
+    // position term rounds to 0, an exact copy at A's position as index 31,
+    // and between them descriptors of other values at A's position.
+    void MakeTie(bool isA) {
+        int n = isA ? 1 : 32;
+        v.assign(n, 1e-23f);
+        h.assign(n, 1e-23f);
+        a.assign(n, 0.5f);
+        r.assign(n, 0);
+        g.assign(n, 0);
+        b.assign(n, 0);
+        if (!isA) {
+            v[0] = h[0] = 0;
+            for (int i = 1; i < 31; i++) a[i] = 0.5f + 0.125f * (float)(i % 3 + 1);
+        }
+        Attach();
+    }
+    void Attach() {
+        int n = (int)v.size();
         P.V = v.data();
         P.H = h.data();
         P.nPos = P.nAll = n;
@@ -101,6 +123,7 @@ TEST(MtchScanNear, SameResultsAsThePlainPass) {
         float disMax, tolPos, wPos, tolMtc;
         bool gate, odd, nanD, frq;
         float wRgb;
+        bool tie = false;  // the layout of MakeTie instead of a random one
     } cases[] = {
         {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, false, false, true, 0},
         {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, true, true, false, true, 0},
@@ -116,13 +139,20 @@ TEST(MtchScanNear, SameResultsAsThePlainPass) {
         {300, 400, 8.0f, 0.5f, 1.0f, 0.3f, true, true, true, true, 0.5f},
         {300, 400, 8.0f, 0.5f, 1.0f, 0.025f, false, true, false, false, 0.75f},
         {250, 250, 10.0f, 0.05f, 4.0f, 0.2f, true, true, false, true, 2.0f},
+        // The first of equal minima also when a position term underflows.
+        {1, 32, 8.0f, 0.5f, 1.0f, 0.0f, false, false, false, true, 0, true},
     };
     Lcg g{12345};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nA << " x " << c.nB << " tolPos " << c.tolPos);
         Side A, B;
-        A.Make(c.nA, &g, c.odd);
-        B.Make(c.nB, &g, c.odd);
+        if (c.tie) {
+            A.MakeTie(true);
+            B.MakeTie(false);
+        } else {
+            A.Make(c.nA, &g, c.odd);
+            B.Make(c.nB, &g, c.odd);
+        }
         Result plain =
             Scan(A, B, c.disMax, c.tolPos, c.wPos, c.tolMtc, c.gate, c.nanD, c.frq, c.wRgb, false);
         Result near =

@@ -1,10 +1,12 @@
 #include "A_ANF/PPP/RawIO.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -318,8 +320,112 @@ void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src)
     }
 }
 
+// ---- sets of files replaced together ----
+// While a set is renamed, the earlier file of each target is kept under a
+// second name, "<target>.prev" (a hard link, so the target never goes
+// missing), and a target that had no earlier file is marked by an empty
+// "<target>.noprev". A failed rename puts every earlier file back. These names
+// outlive the renames only when the run is killed among them; the next run
+// that replaces the same set finds them and settles the set first.
+
+static std::string PrevName(const std::string& p) { return p + ".prev"; }
+static std::string NoPrevName(const std::string& p) { return p + ".noprev"; }
+
+static bool LstatOk(const std::string& p, struct stat* st) { return lstat(p.c_str(), st) == 0; }
+
+static bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Temporary files "<path>.tmpXXXXXX" (as OpenTmp names them) beside path,
+// other than those in own[0..n-1]: left by a run that was killed.
+static std::vector<std::string> LeftTmps(const std::string& path, int n, const std::string* own) {
+    std::vector<std::string> left;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string stem = base + ".tmp";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return left;
+    for (dirent* e = readdir(d); e; e = readdir(d)) {
+        const char* name = e->d_name;
+        if (strlen(name) != stem.size() + 6 || strncmp(name, stem.c_str(), stem.size()) != 0)
+            continue;
+        bool xs = true;
+        for (const char* c = name + stem.size(); *c; ++c) xs = xs && isalnum((unsigned char)*c);
+        if (!xs) continue;
+        std::string full = path + (name + base.size());
+        bool mine = false;
+        for (int i = 0; i < n; ++i) mine = mine || own[i] == full;
+        if (!mine) left.push_back(full);
+    }
+    closedir(d);
+    return left;
+}
+
+// Puts the earlier file of target i back (or removes a target that had none)
+// and drops its marks; false when the earlier file could not be put back
+// (errno set), which then stays under its second name.
+static bool PutBack(const std::string& path) {
+    const std::string prev = PrevName(path), none = NoPrevName(path);
+    struct stat sp, st;
+    if (LstatOk(prev, &sp)) {
+        // rename between two links of one file would do nothing: drop the second.
+        if (LstatOk(path, &st) && SameFile(sp, st)) return unlink(prev.c_str()) == 0;
+        return rename(prev.c_str(), path.c_str()) == 0;
+    }
+    if (LstatOk(none, &sp)) {
+        unlink(path.c_str());
+        unlink(none.c_str());
+    }
+    return true;
+}
+
+static void DropMarks(const std::string& path) {
+    unlink(PrevName(path).c_str());
+    unlink(NoPrevName(path).c_str());
+}
+
+// Settles what a killed run left of this set. Marks with a target still the
+// earlier file (or still missing) mean the run was killed before its last
+// rename: the earlier set is put back. Marks whose targets are all new mean
+// it was killed after its last rename: the new set is whole, the marks go.
+// Temporary files left by a killed run are removed either way.
+static void SettleKilledSet(int n, const std::string* tmpPaths, const std::string* paths,
+                            const char* src) {
+    bool marked = false, whole = true;
+    for (int i = 0; i < n; ++i) {
+        struct stat sp, st;
+        bool hasT = LstatOk(paths[i], &st);
+        if (LstatOk(PrevName(paths[i]), &sp)) {
+            marked = true;
+            if (!hasT || SameFile(sp, st)) whole = false;
+        } else if (LstatOk(NoPrevName(paths[i]), &sp)) {
+            marked = true;
+            if (!hasT) whole = false;
+        }
+    }
+    if (marked && !whole) {
+        for (int i = 0; i < n; ++i)
+            if (!PutBack(paths[i])) {
+                printf("[%s] a run killed while replacing %s left its earlier file as %s, which "
+                       "could not be put back: %s.\n",
+                       src, paths[i].c_str(), PrevName(paths[i]).c_str(), strerror(errno));
+                Stop();
+            }
+        printf("[%s] a run killed while replacing %s and the files with it left the set mixed: "
+               "the earlier files are put back.\n",
+               src, paths[0].c_str());
+    } else if (marked) {
+        for (int i = 0; i < n; ++i) DropMarks(paths[i]);
+    }
+    for (int i = 0; i < n; ++i)
+        for (const std::string& t : LeftTmps(paths[i], n, tmpPaths)) unlink(t.c_str());
+}
+
 void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
                     const char* src) {
+    SettleKilledSet(n, tmpPaths, paths, src);
     // A folder in a target's place would refuse the rename after others of
     // the set were replaced: every target is looked at before any rename.
     for (int i = 0; i < n; ++i) {
@@ -331,13 +437,42 @@ void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths
             Stop();
         }
     }
+    // The earlier files are kept until the whole set is in place.
     for (int i = 0; i < n; ++i) {
-        if (rename(tmpPaths[i].c_str(), paths[i].c_str()) != 0) {
-            printf("[%s] could not replace %s: %s.\n", src, paths[i].c_str(), strerror(errno));
+        const std::string prev = PrevName(paths[i]);
+        bool kept = link(paths[i].c_str(), prev.c_str()) == 0;
+        if (!kept && errno == ENOENT) {
+            int fd = open(NoPrevName(paths[i]).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                          0600);
+            kept = fd >= 0 && close(fd) == 0;
+        }
+        if (!kept) {
+            int err = errno;
+            for (int j = 0; j <= i; ++j) DropMarks(paths[j]);
+            printf("[%s] could not keep the earlier %s as %s: %s. Nothing of the set was "
+                   "replaced.\n",
+                   src, paths[i].c_str(), prev.c_str(), strerror(err));
             Stop();
         }
-        DropPendingTmp(tmpPaths[i].c_str());
     }
+    for (int i = 0; i < n; ++i) {
+        if (rename(tmpPaths[i].c_str(), paths[i].c_str()) == 0) {
+            DropPendingTmp(tmpPaths[i].c_str());
+            continue;
+        }
+        int err = errno;
+        printf("[%s] could not replace %s: %s.", src, paths[i].c_str(), strerror(err));
+        bool back = true;
+        for (int j = 0; j < n; ++j) {
+            if (PutBack(paths[j])) continue;
+            printf(" The earlier %s could not be put back (%s); it is kept as %s.",
+                   paths[j].c_str(), strerror(errno), PrevName(paths[j]).c_str());
+            back = false;
+        }
+        printf(back ? " Nothing of the set was replaced: the earlier files are back.\n" : "\n");
+        Stop();
+    }
+    for (int i = 0; i < n; ++i) DropMarks(paths[i]);
 }
 
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src) {

@@ -90,8 +90,13 @@ void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src
 
 // A set of files replaced together (the result tables of one run): each is
 // written to its temporary file and closed with u_CloseTmp; u_RenameTmpSet
-// then checks that every target can be replaced and renames them all. A stop
-// before the renames leaves every earlier file of the set as it was.
+// then checks that every target can be replaced and renames them all. The
+// earlier files are kept as "<target>.prev" (a target without one is marked
+// by "<target>.noprev") until the whole set is in place; a rename that fails
+// puts them all back, so any stop leaves the earlier set whole. What a run
+// killed among the renames left (marks, temporary files) is settled by the
+// next u_RenameTmpSet of the same set before it renames anything: a mixed set
+// gets its earlier files back, a set already whole keeps its new files.
 void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
 void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
                     const char* src);

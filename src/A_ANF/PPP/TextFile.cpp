@@ -77,7 +77,8 @@ void l_CharPage(const char* path, charPage* P) {
     char buf[kLineLen];
     int n = 0;
     while (fgets(buf, kLineLen, f)) {
-        if (n >= P->nAll) u_Stop("read lines (%d) reached allocation (%d).", n, P->nAll);
+        if (n >= P->nAll)
+            u_Stop("l_CharPage: %s: read lines (%d) reached allocation (%d).\n", path, n, P->nAll);
         cutNewline(buf);
         memcpy(P->line[n], buf, strlen(buf) + 1);
         ++n;

@@ -125,8 +125,8 @@ void u_DmtcPrmSscanf(const charPage& P, prmDVEClev* L, const char* src) {
         // and could then set another key than it names.
         size_t len = strlen(P.line[i]);
         if (len >= (size_t)kPrmLineLen)
-            u_Stop("u_DmtcPrmSscanf: parameter line num %d longer than %d characters: %s\n", i,
-                   kPrmLineLen - 1, P.line[i]);
+            u_Stop("u_DmtcPrmSscanf: %s longer than %d characters: %s\n",
+                   lineName(i, src).c_str(), kPrmLineLen - 1, P.line[i]);
         char buf[kPrmLineLen];
         memcpy(buf, P.line[i], len + 1);
         if (u_PrmLineIsComment(buf)) continue;
@@ -177,6 +177,27 @@ bool lastLineOpen(const char* path) {
     return open;
 }
 
+// Stops at the first line that a line buffer of the page reader would split
+// (kLineLen - 1 characters or more, far beyond what a parameter line may
+// hold), naming the file and the line as u_DmtcPrmSscanf counts lines.
+void checkLineLengths(const char* path) {
+    FILE* f = fopen_in(path, "rb");
+    if (!f) return;
+    int line = 0;
+    long len = 0;
+    for (int c = fgetc(f); c != EOF; c = fgetc(f)) {
+        if (c == '\n') {
+            ++line;
+            len = 0;
+        } else if (++len >= kLineLen - 1) {
+            fclose(f);
+            u_Stop("LoadPrmDmtcFromFile: %s longer than %d characters\n",
+                   lineName(line, path).c_str(), kPrmLineLen - 1);
+        }
+    }
+    fclose(f);
+}
+
 }  // namespace
 
 void LoadPrmDmtcFromFile(const char* path, prmDVEClev* L) {
@@ -187,6 +208,7 @@ void LoadPrmDmtcFromFile(const char* path, prmDVEClev* L) {
         u_Stop("LoadPrmDmtcFromFile: %s holds %d lines, more than the %d a parameter file may "
                "hold\n",
                path, n, kPageLines);
+    checkLineLengths(path);
     charPage P;
     m_CharPage(&P, n);
     l_CharPage(path, &P);

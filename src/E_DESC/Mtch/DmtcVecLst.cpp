@@ -32,6 +32,13 @@ void sayFewerLevels(int nEntry, int nQuery) {
     printf("[Main]: fewer levels loaded %3d<%3d. Not impl. yet, scuzi.\n", nEntry, nQuery);
 }
 
+// Names an entry that is skipped, with both level counts, so that a -2 in
+// the tables never stands without a word.
+void sayNotMatched(int i, const char* path, int nEntry, int nQuery) {
+    printf("VODRfll: list entry %d (%s) holds %d levels, the query %d: not matched (-2).\n", i + 1,
+           path, nEntry, nQuery);
+}
+
 }  // namespace
 
 void VODRfll(int n, dmtcVecFrmt F, dimArchit A, dimArchit* B, spcDESCAbs SA, spcDESCAbs* SB,
@@ -60,6 +67,7 @@ void VODRfll(int n, dmtcVecFrmt F, dimArchit A, dimArchit* B, spcDESCAbs SA, spc
             li_DescHead(&H, path);
             if (H.typ == FTYP_DESCIMG && H.nLev != A.nLev) {
                 if (H.nLev < A.nLev) sayFewerLevels(H.nLev, A.nLev);
+                sayNotMatched(i, path, H.nLev, A.nLev);
                 storeSkipped(i, L, D, M.nDty);
                 continue;
             }
@@ -71,11 +79,17 @@ void VODRfll(int n, dmtcVecFrmt F, dimArchit A, dimArchit* B, spcDESCAbs SA, spc
             focLoc FL;
             l_FocVecToAbs(B, &FL, SB, path);
             if (SB->ntDsc == -1) {
+                // The reader refused more levels than the space holds; the
+                // count is the head's.
+                fhedDesc H;
+                li_DescHead(&H, path);
+                sayNotMatched(i, path, H.nLev, A.nLev);
                 storeSkipped(i, L, D, M.nDty);
                 continue;
             }
             if (B->nLev < A.nLev) {
                 sayFewerLevels(B->nLev, A.nLev);
+                sayNotMatched(i, path, B->nLev, A.nLev);
                 storeSkipped(i, L, D, M.nDty);
                 continue;
             }

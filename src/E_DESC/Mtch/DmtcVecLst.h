@@ -27,6 +27,7 @@ void m_DescNNspcPair(spcDescNN* NN, dimImgSpc A, dimImgSpc B);
 // fitDepth > 0: SB comes from m_DESCabsFit and grows to each image file it
 // loads, within what m_DESCabs gives for B's architecture and fitDepth
 // (li_DescFit), so entries load or are refused as in such a space; 0: SB is
-// a space of m_DESCabs.
+// a space of m_DESCabs. An entry that is not matched (DMTC_SKIPPED) is named
+// on one line with its level count and the query's.
 void VODRfll(int n, dmtcVecFrmt F, dimArchit A, dimArchit* B, spcDESCAbs SA, spcDESCAbs* SB,
              rngImgSpc R, mtrDVEC M, mesMtchLst* L, gncDtyLst* D, int fitDepth = 0);

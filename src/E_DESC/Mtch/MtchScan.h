@@ -7,6 +7,7 @@
 // and the small difference terms the types share. Internal to the matchers.
 #pragma once
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -261,6 +262,12 @@ void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tol
     // by row outward; the square shrinks when the limit falls. Its reach is
     // widened by a margin far above any rounding of the cell arithmetic and
     // of p, so that no candidate is left out; the exact test above decides.
+    // A p below the smallest normal float has an absolute error besides the
+    // relative one: each of its three products and its sum may round (or
+    // underflow to 0) by up to half the smallest subnormal, so the reach
+    // also covers what that lets pass (a limit of 0 reaches positions whose
+    // p rounds to 0).
+    const double tiny = 2.0 * FLT_TRUE_MIN;
     const double eps = 1e-6 * (std::fabs((double)va) + std::fabs((double)ha) + std::fabs(G->v0) +
                                std::fabs(G->h0) + G->cell);
     const double slack = 1 + 1e-5;
@@ -281,7 +288,8 @@ void ScanNear(int i, const posArr& PA, const posArr& PB, float disMax, float tol
             }
             if (limit() != reachLim) {
                 reachLim = limit();
-                reach = std::min(std::sqrt(reachLim * slack / wPos), tolPos * slack) + eps;
+                reach = std::min(std::sqrt((reachLim * slack + tiny) / wPos + tiny),
+                                 tolPos * slack) + eps;
                 yLo = NearCell(ha - reach, G->h0, G->inv, G->gh, 0);
                 yHi = NearCell(ha + reach, G->h0, G->inv, G->gh, 0);
             }

@@ -176,8 +176,11 @@ void l_FocVecToAbs(dimArchit* A, focLoc* L, spcDESCAbs* S, const char* path) {
     if (!f) u_Stop("file not openable: %s\n", path);
     fhedDesc H;
     r_DescFileHead(f, &H, path);
+    // Checked before the focus head is read: in any other file those bytes
+    // are something else, and a message about them would not say which file.
+    if (H.typ != FTYP_DESCFOC)
+        u_Stop("l_FocVecToAbs: %s is not a focus descriptor file (typ=%d)\n", path, H.typ);
     r_FocHead(f, L);
-    if (H.typ != FTYP_DESCFOC) u_FocFileAbort(H);
     const std::string who = std::string("l_FocVecToAbs ") + path;
     v_DescHeadUsual(H, who.c_str());
     // Every level count of the file must be the head's, or levels of an
