@@ -596,12 +596,13 @@ void CONT1trc(wkbRREDtx* W, const int szLev[2], crvRRE1lv* C, prmCntXtr) {
     std::string full;
     for (int t = 0; t < 3; t++) {
         f_CntMapMrk(T[t], &M, szLev[1]);
-        if (f_CntTrcGw2(T[t], M, P[t], szLev)) full += std::string(full.empty() ? "" : ", ") + name[t];
+        if (f_CntTrcGw2(T[t], M, P[t], szLev))
+            full += std::string(full.empty() ? "" : ", ") + name[t];
     }
     d_CntMrkIx(M);
     if (!full.empty()) {
-        const std::string msg = "CONT1trc: curve store of the level full while tracing stems (" + full +
-                                "); the curves it holds are kept.\n";
+        const std::string msg = "CONT1trc: curve store of the level full while tracing stems (" +
+                                full + "); the curves it holds are kept.\n";
         DispWarn(msg.c_str());
     }
     for (int t = 0; t < 3; t++) {

@@ -2,8 +2,8 @@
 // row of its type's attCnt (length, chord, straightness, orientation, key
 // points, position, short-curve code; then colour, grey value and contrast),
 // and each record gets its summary values. Rows are written in curve order;
-// a record that fills up keeps the rows it holds (CONT1geo warns). Positions are the
-// middle pixel over (side - 1 + 0.001); orientations atan(dRow / dCol) of the
+// a record that fills up keeps the rows it holds (CONT1geo warns). Positions
+// are the middle pixel over (side - 1 + 0.001); orientations atan(dRow / dCol) of the
 // end pixels with dRow = first row - last row, atan(99999) for a vertical
 // contour, NaN for one pixel.
 #pragma once
