@@ -99,12 +99,26 @@ void u_CNTcat(attRRE A, const int* szLev, cntConcat* C) {
     const int nR = A.Rdg.nCnt > 0 ? A.Rdg.nCnt : 0;
     const int nV = A.Riv.nCnt > 0 ? A.Riv.nCnt : 0;
     const int nE = A.Edg.nCnt > 0 ? A.Edg.nCnt : 0;
-    A.Rdg.nCnt = nR;
-    A.Riv.nCnt = nV;
-    A.Edg.nCnt = nE;
-    C->ntCnt = nR + nV + nE;
-    if (C->ntCnt >= C->nAll)
-        u_Stop("u_CNTcat: ntCnt > allocation (%d > %d) ", C->ntCnt, C->nAll);
+    // A full list keeps the contours it holds, in type order (ridges, rivers,
+    // edges), one entry below its capacity, and the level warns once.
+    const long nt = (long)nR + nV + nE;
+    const int keep = C->nAll > 0 ? C->nAll - 1 : 0;
+    int left = keep;
+    int* cnt[3] = {&A.Rdg.nCnt, &A.Riv.nCnt, &A.Edg.nCnt};
+    const int n[3] = {nR, nV, nE};
+    for (int t = 0; t < 3; t++) {
+        *cnt[t] = n[t] < left ? n[t] : left;
+        left -= *cnt[t];
+    }
+    C->ntCnt = keep - left;
+    if (nt > keep) {
+        char msg[200];
+        snprintf(msg, sizeof msg,
+                 "u_CNTcat: contour list of the level full (%ld contours, room for %d); the "
+                 "contours it holds are kept.\n",
+                 nt, keep);
+        DispWarn(msg);
+    }
     u_CNTcatGeoBas(A, C);
     u_CNTcatPos(A, C);
     u_CNTcatZug(A, C);

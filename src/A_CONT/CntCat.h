@@ -40,8 +40,8 @@ void m_CNTCAT(spcCNTCAT* S, dimImgSpc D);
 void d_CNTCAT(const spcCNTCAT& S);
 
 // ---- filling ----
-// Stops (exit 1) unless the three counts together stay below the capacity.
-// IxLen is not touched.
+// The three counts together stay below the capacity: a full list keeps the
+// first contours in type order and warns. IxLen is not touched.
 void u_CNTcat(attRRE A, const int* szLev, cntConcat* C);
 void u_CNTcatGeoBas(attRRE A, cntConcat* C);
 void u_CNTcatPos(attRRE A, cntConcat* C);

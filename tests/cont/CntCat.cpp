@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "A_ANF/PPP/Disp.h"
@@ -75,20 +76,52 @@ TEST(ContourConcat, TypeOrderEntriesAndMiddlePixels) {
     d_CntCat(C);
 }
 
-TEST(ContourConcat, TotalEqualToCapacityStops) {
+TEST(ContourConcat, FullListKeepsContoursInTypeOrderAndWarns) {
+    // Two ridges, one river, one edge; the list holds one entry below its capacity.
     Quiet q;
     Three T;
     Fill(&T.A.Rdg, {{1, 0, 0}, {2, 0, 0}});
     Fill(&T.A.Riv, {{3, 0, 0}});
-    Fill(&T.A.Edg, {});
-    cntConcat C;
-    m_CntCat(&C, 3);
-    const int sz[2] = {5, 5};
-    EXPECT_STOP(u_CNTcat(T.A, sz, &C), 1, "u_CNTcat: ntCnt > allocation \\(3 > 3\\)");
-    m_CntCat(&C, 4);
-    u_CNTcat(T.A, sz, &C);
-    EXPECT_EQ(C.ntCnt, 3);
-    d_CntCat(C);
+    Fill(&T.A.Edg, {{4, 0, 0}});
+    struct Case {
+        int nAll, nt;
+        const char* out;
+    };
+    const Case cases[] = {
+        {5, 4, ""},
+        {4, 3,
+         "WWWWWWWWWWWWWWarning: u_CNTcat: contour list of the level full (4 contours, room for "
+         "3); the contours it holds are kept.\n"},
+        {2, 1,
+         "WWWWWWWWWWWWWWarning: u_CNTcat: contour list of the level full (4 contours, room for "
+         "1); the contours it holds are kept.\n"},
+        {0, 0,
+         "WWWWWWWWWWWWWWarning: u_CNTcat: contour list of the level full (4 contours, room for "
+         "0); the contours it holds are kept.\n"},
+    };
+    const int typ[4] = {0, 0, 1, 2}, ixTyp[4] = {0, 1, 0, 0};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.nAll);
+        cntConcat C;
+        m_CntCat(&C, k.nAll);
+        const int sz[2] = {5, 5};
+        std::string out = kt::CaptureStdout([&] { u_CNTcat(T.A, sz, &C); });
+        EXPECT_EQ(out, k.out);
+        ASSERT_EQ(C.ntCnt, k.nt);
+        for (int i = 0; i < k.nt; i++) {
+            EXPECT_EQ(C.Typ[i], typ[i]) << i;
+            EXPECT_EQ(C.IxTyp[i], ixTyp[i]) << i;
+            EXPECT_EQ(C.Len[i], (float)(i + 1)) << i;
+        }
+        u_CntSortByLen(&C);
+        if (k.nt > 0) {
+            EXPECT_EQ(C.IxLen[0], k.nt - 1);
+        }
+        d_CntCat(C);
+    }
+    // The source records keep their counts: the list works on a copy.
+    EXPECT_EQ(T.A.Rdg.nCnt, 2);
+    EXPECT_EQ(T.A.Edg.nCnt, 1);
 }
 
 TEST(ContourConcat, EmptyLevelLeavesOrderAndPrintsNoMedian) {

@@ -454,10 +454,78 @@ TEST(ContourTracing, NeverWritesPastTheCapacity) {
     }
 }
 
-TEST(ContourTracing, StemOverrunStops) {
-    TypeBench T({"...........", ".#.......#.", "..#.....#..", "...#####...", "..#.....#..",
-                 ".#.......#.", "..........."});
-    EXPECT_STOP(Trace(T, 13), 1, "alloc stems \\(");
+// Forks A and B joined by a chain, two diagonal arms each: four branches of
+// three pixels, then the stem A..B of five.
+const std::vector<std::string> kTwoForks = {"...........", ".#.......#.", "..#.....#..",
+                                            "...#####...", "..#.....#..", ".#.......#.",
+                                            "..........."};
+
+TEST(ContourTracing, StemOverrunKeepsTheCurvesItHolds) {
+    // Capacity 13, budget 12: the branches fill the budget, the stem does not fit.
+    // The store keeps the branches, the tracer reports the overrun, and the
+    // left-over phase adds no second message.
+    TypeBench T(kTwoForks);
+    T.W.bSinPix = 0;
+    f_CntMapMrk(&T.W, &T.M, T.sz[1]);
+    crvPix C;
+    m_CrvPix(&C, 13);
+    bool full = false;
+    std::string out = kt::CaptureStdout([&] { full = f_CntTrcGw2(&T.W, T.M, &C, T.sz); });
+    EXPECT_TRUE(full);
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(C.nCrv, 4);
+    const int A = 3 * 11 + 3, B = 3 * 11 + 7;
+    const std::vector<std::vector<int>> want = {{1 * 11 + 1, 2 * 11 + 2, A},
+                                                {1 * 11 + 9, 2 * 11 + 8, B},
+                                                {5 * 11 + 1, 4 * 11 + 2, A},
+                                                {5 * 11 + 9, 4 * 11 + 8, B}};
+    for (int k = 0; k < 4; k++) {
+        ASSERT_EQ(C.Npx[k], 3);
+        EXPECT_EQ(std::vector<int>(C.Ix + 3 * k, C.Ix + 3 * k + 3), want[(size_t)k]) << k;
+    }
+    EXPECT_EQ(T.W.ntPix, 12);
+    d_CrvPix(C);
+    // With room for the stem the same picture reports no overrun.
+    TypeBench U(kTwoForks);
+    f_CntMapMrk(&U.W, &U.M, U.sz[1]);
+    m_CrvPix(&C, 200);
+    EXPECT_FALSE(f_CntTrcGw2(&U.W, U.M, &C, U.sz));
+    EXPECT_EQ(C.nCrv, 5);
+    d_CrvPix(C);
+}
+
+TEST(ContourTracing, StemOverrunWarnsOnceForTheLevel) {
+    // Ridges and rivers both overrun their stems, edges hold nothing: one
+    // warning line names the two types, and each store keeps its branches.
+    Quiet q;
+    const int sz[2] = {7, 11};
+    Bench Bn(sz[0] * sz[1]);
+    for (wkbCntDtx* W : {&Bn.W.Rdg, &Bn.W.Riv}) {
+        for (int r = 0; r < sz[0]; r++)
+            for (int c = 0; c < sz[1]; c++) {
+                if (kTwoForks[(size_t)r][(size_t)c] == '.') continue;
+                const int ix = r * sz[1] + c;
+                W->Map[ix] = 3;
+                W->IxPix[W->nCand] = ix;
+                W->NDir[W->nCand] = 3;
+                W->Val[W->nCand] = 100;
+                W->nCand++;
+            }
+    }
+    crvRRE1lv C;
+    m_RREcrv(&C, 13);
+    std::string out = kt::CaptureStdout([&] { CONT1trc(&Bn.W, sz, &C, prmCntXtr()); });
+    EXPECT_EQ(out,
+              "WWWWWWWWWWWWWWarning: CONT1trc: curve store of the level full while tracing stems "
+              "(ridge, river); the curves it holds are kept.\n");
+    for (const crvPix* P : {&C.CrvRdg, &C.CrvRiv}) {
+        EXPECT_EQ(P->nCrv, 4);
+        EXPECT_EQ(P->Anf[4], 12);
+    }
+    EXPECT_EQ(C.CrvEdg.nCrv, 0);
+    EXPECT_EQ(C.ntPix[0], 12);
+    EXPECT_EQ(C.ntPix[1], 12);
+    d_RREcrv(C);
 }
 
 // ---- one level ----

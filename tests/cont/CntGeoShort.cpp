@@ -140,23 +140,47 @@ TEST(ContourGeometry, OnePixelRowsOnlyWithMinNpxOne) {
     EXPECT_EQ(out, "f_CntGeoBas Riv\t[    3] mxLen   3.0  mxStr 1.0, nCnt   3 [1.00] [cPx1=  2]\n");
 }
 
-TEST(ContourGeometry, LevelChecksCapacityAgainstCurveCount) {
+TEST(ContourGeometry, FullRecordKeepsItsRowsAndTheLevelWarnsOnce) {
+    // Three two-pixel curves and a one-pixel one (below minNpx 2, so it needs no row).
     crvRRE1lv C;
     C.szLev[0] = C.szLev[1] = 8;
-    Store R({{{1, 1}, {1, 2}}, {{3, 1}, {3, 2}}, {{5, 1}, {5, 2}}}, 8, 8);
+    Store R({{{1, 1}, {1, 2}}, {{3, 3}}, {{3, 1}, {3, 2}}, {{5, 1}, {5, 2}}}, 8, 8);
     Store E({}, 8, 8);
-    C.CrvRdg = C.CrvRiv = R.C;
+    C.CrvRdg = C.CrvRiv = C.CrvEdg = R.C;
     C.CrvEdg = E.C;
-    Att rdg(3), riv(2), edg(1);
-    zegRRE Z{&rdg.A, &riv.A, &edg.A};
-    EXPECT_STOP(CONT1geo(C, Z, MinNpx(2)), 1, "\\[CONT1geo\\] exceeds alloc 3 > 2\\.");
-    Att riv3(3);
-    Z.Riv = &riv3.A;
-    CONT1geo(C, Z, MinNpx(2));
-    EXPECT_EQ(rdg.A.nCnt, 3);
-    EXPECT_EQ(riv3.A.nCnt, 3);
-    EXPECT_EQ(edg.A.nCnt, 0);
-    EXPECT_FLOAT_EQ(riv3.A.Pts.P1[4], 5);
+    struct Case {
+        int rdg, riv;  // capacities
+        int nRdg, nRiv;
+        const char* out;
+    };
+    const Case cases[] = {
+        {3, 3, 3, 3, ""},
+        {3, 2, 3, 2,
+         "WWWWWWWWWWWWWWarning: CONT1geo: contour store of the level full (river); the "
+         "contours it holds are kept.\n"},
+        {1, 0, 1, 0,
+         "WWWWWWWWWWWWWWarning: CONT1geo: contour store of the level full (ridge, river); the "
+         "contours it holds are kept.\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.rdg * 10 + k.riv);
+        Att rdg(k.rdg), riv(k.riv), edg(1);
+        zegRRE Z{&rdg.A, &riv.A, &edg.A};
+        std::string out = kt::CaptureStdout([&] { CONT1geo(C, Z, MinNpx(2)); });
+        EXPECT_EQ(out, k.out);
+        EXPECT_EQ(rdg.A.nCnt, k.nRdg);
+        EXPECT_EQ(riv.A.nCnt, k.nRiv);
+        EXPECT_EQ(riv.A.Pos.nPos, k.nRiv);
+        EXPECT_EQ(edg.A.nCnt, 0);
+        // The rows kept are the first curves in order.
+        if (k.nRiv >= 2) {
+            EXPECT_EQ(riv.A.ixCrv[1], 2);
+            EXPECT_FLOAT_EQ(riv.A.Pts.P1[2], 3);
+        }
+        if (k.nRdg >= 1) {
+            EXPECT_EQ(rdg.A.ixCrv[0], 0);
+        }
+    }
 }
 
 // ---- short curves ----

@@ -407,7 +407,7 @@ struct ringView {
 
 }  // namespace
 
-void f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]) {
+bool f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]) {
     levelPixels(*W, szLev, "f_CntTrcGw2");
     uint8_t* map = W->Map;
     const ringView ring{map, szLev[0], szLev[1]};
@@ -450,8 +450,11 @@ void f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]) {
     }
 
     // 2. Stems from forks; a fork taken ends the stem and stays in the map.
+    // Past the budget the store keeps the curves it holds and the phase ends;
+    // the caller warns once for the level and the left-overs below still run.
     int nStm = 0;
-    for (int f = 0; f < M.nFrk; f++) {
+    bool stemFull = false;
+    for (int f = 0; f < M.nFrk && !stemFull; f++) {
         const int fork = M.IxFrk[f];
         map[fork] = 0;
         int fnb[8];
@@ -482,7 +485,7 @@ void f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]) {
             if (ok && out.commit()) nStm++;
             if (out.full) break;
         }
-        if (out.full || out.np > budget) u_Stop("alloc stems (%d>%d)\n", out.attempted(), budget);
+        if (out.full || out.np > budget) stemFull = true;
     }
 
     // 3. Left-overs: the list keeps the candidates still in the map; only
@@ -514,7 +517,8 @@ void f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]) {
             continue;
         }
         if (out.full || out.np > budget) {
-            printf("WWWWWWWWWWWARNING Exeeded nPixMax in LeftOvers - stopping");
+            // After a stem overrun the caller's warning covers the level.
+            if (!stemFull) printf("WWWWWWWWWWWARNING Exeeded nPixMax in LeftOvers - stopping");
             break;
         }
     }
@@ -527,6 +531,7 @@ void f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]) {
         printf("#crv %4d (ntPix %d, prpOfImg %1.3f)\n", out.nc, out.np,
                share(out.np, (long)szLev[0] * szLev[1]));
     }
+    return stemFull;
 }
 
 // ---- one level ----
@@ -587,11 +592,19 @@ void CONT1trc(wkbRREDtx* W, const int szLev[2], crvRRE1lv* C, prmCntXtr) {
     m_CntMrkIx(&M, nMax);
     wkbCntDtx* T[3] = {&W->Rdg, &W->Riv, &W->Edg};
     crvPix* P[3] = {&C->CrvRdg, &C->CrvRiv, &C->CrvEdg};
+    static const char* const name[3] = {"ridge", "river", "edge"};
+    std::string full;
     for (int t = 0; t < 3; t++) {
         f_CntMapMrk(T[t], &M, szLev[1]);
-        f_CntTrcGw2(T[t], M, P[t], szLev);
+        if (f_CntTrcGw2(T[t], M, P[t], szLev))
+            full += std::string(full.empty() ? "" : ", ") + name[t];
     }
     d_CntMrkIx(M);
+    if (!full.empty()) {
+        const std::string msg = "CONT1trc: curve store of the level full while tracing stems (" +
+                                full + "); the curves it holds are kept.\n";
+        DispWarn(msg.c_str());
+    }
     for (int t = 0; t < 3; t++) {
         crvPix* cp = P[t];
         // Tracing keeps nCrv below nAll, so the nCrv + 1 starts fit.

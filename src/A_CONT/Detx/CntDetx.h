@@ -114,14 +114,17 @@ void f_CntMapMrk(wkbCntDtx* W, cntMrkIx* M, int cols);
 
 // ---- tracing ----
 // Traces the marked map into C (pixels, pixels per curve, curve count, map
-// size; not the start offsets). Never writes past C's capacity.
-void f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]);
+// size; not the start offsets). Never writes past C's capacity. Returns true
+// when the stems from forks passed the pixel budget: C keeps the curves it
+// holds, the remaining forks are skipped and the caller warns.
+bool f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]);
 
 // ---- one level ----
 // Zeroes the frame of the range map (in place: later stages read that map) and
 // of the three candidate maps, detects, thresholds and re-inserts bridges.
 void CONT1det(const uint8_t* grey, uint8_t* range, const int szLev[2], wkbRREDtx* W, prmCntDet P);
 // Marks and traces the three types into C, then fills the curve starts and ntPix.
+// Prints one warning for the level when stems of any type passed the budget.
 void CONT1trc(wkbRREDtx* W, const int szLev[2], crvRRE1lv* C, prmCntXtr P);
 
 // ---- map files ----

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
@@ -13,22 +14,33 @@ void CONT1geo(const crvRRE1lv& C, zegRRE Z, prmCntXtr P) {
     if (bDISP > 2) printf("CONT1geo...");
     const crvPix* crv[3] = {&C.CrvRdg, &C.CrvRiv, &C.CrvEdg};
     attCnt* att[3] = {Z.Rdg, Z.Riv, Z.Edg};
+    static const char* const tag[3] = {"Rdg", "Riv", "Edg"};
+    static const char* const name[3] = {"ridge", "river", "edge"};
+    std::string full;
     for (int t = 0; t < 3; t++)
-        if (att[t]->nAll < crv[t]->nCrv) DispAllocEx("CONT1geo", crv[t]->nCrv, att[t]->nAll);
-    f_CntGeoBas(C.CrvRdg, C.szLev, Z.Rdg, P, "Rdg");
-    f_CntGeoBas(C.CrvRiv, C.szLev, Z.Riv, P, "Riv");
-    f_CntGeoBas(C.CrvEdg, C.szLev, Z.Edg, P, "Edg");
+        if (f_CntGeoBas(*crv[t], C.szLev, att[t], P, tag[t]))
+            full += std::string(full.empty() ? "" : ", ") + name[t];
+    if (!full.empty()) {
+        const std::string msg = "CONT1geo: contour store of the level full (" + full +
+                                "); the contours it holds are kept.\n";
+        DispWarn(msg.c_str());
+    }
 }
 
-void f_CntGeoBas(const crvPix& C, const int szLev[2], attCnt* A, prmCntXtr P, const char* name) {
+bool f_CntGeoBas(const crvPix& C, const int szLev[2], attCnt* A, prmCntXtr P, const char* name) {
     const int rows = szLev[0], cols = szLev[1];
     const float s = (float)(rows < cols ? rows : cols);
     if (bDISP > 2) printf("f_CntGeoBas %s\t[%5d] ", name, C.nCrv);
     int nr = 0, nPx1 = 0;
     float mxLen = 0, mxStr = 0;
+    bool full = false;
     for (int k = 0; k < C.nCrv; k++) {
         const int n = C.Npx[k];
         if (n < P.minNpx || n < 1) continue;
+        if (nr >= A->nAll) {
+            full = true;
+            break;
+        }
         const int* px = C.Ix + C.Anf[k];
         const int r0 = px[0] / cols, c0 = px[0] % cols;
         int rl = r0, cl = c0, rm = r0, cm = c0;
@@ -91,6 +103,7 @@ void f_CntGeoBas(const crvPix& C, const int szLev[2], attCnt* A, prmCntXtr P, co
     if (bDISP > 2)
         printf("mxLen %5.1f  mxStr %3.1f, nCnt %3d [%1.2f] [cPx1=%3d]\n", mxLen, mxStr, nr,
                C.nCrv > 0 ? (float)nr / (float)C.nCrv : 0.0f, nPx1);
+    return full;
 }
 
 void f_CntGeoShort(crvAbsh V, const int* pixels, bufCntShort* B) {

@@ -2,8 +2,8 @@
 // row of its type's attCnt (length, chord, straightness, orientation, key
 // points, position, short-curve code; then colour, grey value and contrast),
 // and each record gets its summary values. Rows are written in curve order;
-// the record must hold a row per curve (CONT1geo checks). Positions are the
-// middle pixel over (side - 1 + 0.001); orientations atan(dRow / dCol) of the
+// a record that fills up keeps the rows it holds (CONT1geo warns). Positions
+// are the middle pixel over (side - 1 + 0.001); orientations atan(dRow / dCol) of the
 // end pixels with dRow = first row - last row, atan(99999) for a vertical
 // contour, NaN for one pixel.
 #pragma once
@@ -23,11 +23,13 @@ struct bufCntShort {
 };
 
 // ---- geometry ----
-// Stops (DispAllocEx "CONT1geo") unless each type's record holds its curves;
-// then the geometry of ridges, rivers and edges.
+// The geometry of ridges, rivers and edges; one warning for the level when a
+// type's record fills up.
 void CONT1geo(const crvRRE1lv& C, zegRRE Z, prmCntXtr P);
-// One row per curve of at least P.minNpx pixels; nCnt and the position count.
-void f_CntGeoBas(const crvPix& C, const int szLev[2], attCnt* A, prmCntXtr P, const char* name);
+// One row per curve of at least P.minNpx pixels, in curve order, up to the
+// record's capacity; nCnt and the position count. Returns true when curves
+// were left out because the record was full.
+bool f_CntGeoBas(const crvPix& C, const int szLev[2], attCnt* A, prmCntXtr P, const char* name);
 // Code of a 1-, 2- or 3-pixel curve from its linear pixel indices (width
 // V.szM[1]); a 2-pixel curve's rows and columns are written into V's buffers,
 // a 1-pixel curve's are read from them.

@@ -51,7 +51,8 @@ struct stuFlkOrig {
 
 // ---- allocate and free ----
 // Component records for the level's size (three colour bytes per fleck, bIxXtrd
-// 0), box lists for a quarter of its pixels (reduced when bMEMRED is set).
+// 0), box lists for a quarter of its pixels (the most flecks a depth can
+// hold; memory reduction does not apply).
 void m_FLKUNIV(flkUNIV* U, dimImgSpc D, int depth);
 void d_FLKUNIV(flkUNIV U);
 void m_FLKFEAT(flkFEAT* F, dimImgSpc D, prmFlkm P);

@@ -140,6 +140,9 @@ void m_RSGpyr(spcRSG* S, dimImgSpc D, int depth) {
     if (bDISPmem > 0) printf("m_RSGpyr\t[depth %d] ", depth);
     if (bDISPmem > 1) printf("\n");
     for (int l = 0; l < D.nLev; ++l) {
+        // One signature per boundary at most, and the boundary pyramid holds
+        // n / 4 of them for the same reduced count (m_BONpyr): depth >= 1
+        // leaves room for all.
         int n = D.nPix[l];
         if (bMEMRED) n = u_ImgAllocMemRed(n);
         long long cap = (long long)depth * (n / 4);

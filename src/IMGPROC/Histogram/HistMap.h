@@ -65,8 +65,8 @@ void m_HistMapAtt(histCharL* L, int n);
 void d_HistMapAtt(histCharL L);
 void m_HistMapSpc(histCharL* L, int k, int n);
 void d_HistMapSpc(histCharL* L, int k);
-// Level l, depth d < depth: nPix[l] / 6 entries (nPix reduced by
-// u_ImgAllocMemRed when bMEMRED is set).
+// Level l, depth d < depth: nPix[l] / 4 entries, the most flecks a depth can
+// hold (memory reduction does not apply).
 void m_HISTMunv(histCharL L[][5], const int* nPix, int nLev, int depth);
 void d_HISTMunv(histCharL L[][5], int nLev, int depth);
 

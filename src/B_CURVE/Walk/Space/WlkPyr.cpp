@@ -10,6 +10,9 @@ void m_WLKpyr(spcWLKDSC* W, dimImgSpc D) {
     if (bDISPmem > 0) printf("m_WLKpyr");
     u_Check(D.nLev >= 0 && D.nLev <= NLEVS, "m_WLKpyr: nLev %d outside 0..%d\n", D.nLev, NLEVS);
     for (int l = 0; l < D.nLev; l++) {
+        // The boundary pyramid reduces the same count (m_BONpyr): a walk reads
+        // boundary pixels below that capacity and walks at most its n / 4
+        // boundaries, so this level never runs out of room.
         int n = bMEMRED ? u_ImgAllocMemRed(D.nPix[l]) : D.nPix[l];
         m_WLK(&W->Wlk[l], n, n / 2);
     }
