@@ -238,6 +238,18 @@ std::vector<std::string> OlderFiles(const std::string& dscDir, const std::vector
     return older;
 }
 
+// Starts a child process whose writes to fds[1] reach the parent through
+// fds[0]; each side closes the end it does not use. Returns the child's pid,
+// 0 in the child. No pipe or process for the job (what) stops the run.
+pid_t ForkPiped(const char* what, int fds[2]) {
+    fflush(stdout);  // nothing buffered is printed twice
+    if (pipe(fds) != 0) u_Stop("umriss: no pipe for the %s: %s\n", what, strerror(errno));
+    pid_t pid = fork();
+    if (pid < 0) u_Stop("umriss: no process for the %s: %s\n", what, strerror(errno));
+    close(fds[pid == 0 ? 0 : 1]);
+    return pid;
+}
+
 // The level count of a folder run: the most that every image read in full
 // allows. Images are decoded in the order of the levels they allow, fewest
 // first, until one decodes in full; its count is the run's, as every image
@@ -254,13 +266,9 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return (*admitted)[a].nLevAllowed < (*admitted)[b].nLevAllowed;
     });
-    fflush(stdout);
     int fds[2];
-    if (pipe(fds) != 0) u_Stop("umriss: no pipe for the decoding: %s\n", strerror(errno));
-    pid_t pid = fork();
-    if (pid < 0) u_Stop("umriss: no process for the decoding: %s\n", strerror(errno));
+    pid_t pid = ForkPiped("decoding", fds);
     if (pid == 0) {
-        close(fds[0]);
         FILE* f = fdopen(fds[1], "w");
         if (!f) _exit(1);
         for (size_t k : order) {
@@ -276,7 +284,6 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
         }
         _exit(fclose(f) == 0 ? 0 : 1);
     }
-    close(fds[1]);
     FILE* f = fdopen(fds[0], "r");
     if (!f) u_Stop("umriss: no pipe for the decoding: %s\n", strerror(errno));
     std::vector<bool> unread(admitted->size(), false);
@@ -447,16 +454,9 @@ std::string HowItEnded(int st) {
 void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dscDir, Tally* T) {
     size_t from = 0;
     while (from < todo->size()) {
-        fflush(stdout);  // nothing buffered is printed twice
         int fds[2];
-        if (pipe(fds) != 0) u_Stop("umriss: no pipe for the extraction: %s\n", strerror(errno));
-        pid_t pid = fork();
-        if (pid < 0) u_Stop("umriss: no process for the extraction: %s\n", strerror(errno));
-        if (pid == 0) {
-            close(fds[0]);
-            Worker(todo, from, nLev, dscDir, fds[1]);
-        }
-        close(fds[1]);
+        pid_t pid = ForkPiped("extraction", fds);
+        if (pid == 0) Worker(todo, from, nLev, dscDir, fds[1]);
         WorkerLog L;
         L.resume = from;
         FollowWorker(fds[0], &L, *todo, T);
