@@ -27,6 +27,16 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG  // reasons in words, for the messages
+// Only BMP, TGA and PSD are decoded by the image library, behind the checks
+// below. Its other decoders are left out: it tells formats by its own
+// tests, which take files the checks do not (a JPEG led by 0xFF fill bytes
+// is TGA here), and must never see a file as one of them.
+#define STBI_NO_JPEG
+#define STBI_NO_PNG
+#define STBI_NO_GIF
+#define STBI_NO_PNM
+#define STBI_NO_HDR
+#define STBI_NO_PIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>

@@ -199,6 +199,21 @@ Bytes CutAndClose(const Bytes& j, size_t n) {
     return b;
 }
 
+// The JPEG j led by a fill byte (0xFF), then two comment segments that
+// make its first bytes a valid head of a run-length TGA of one pixel whose
+// one packet lies in the second comment.
+Bytes FillLed(const Bytes& j) {
+    Bytes b = {0xFF, 0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xFF};
+    b.resize(b.size() + 65533, 0);
+    b[12] = b[14] = 1;  // TGA sides 1 x 1
+    Bytes c2 = {0xFF, 0xFE};
+    Be16(c2, 2 + 300);
+    c2.resize(c2.size() + 300, 0);
+    b.insert(b.end(), c2.begin(), c2.end());
+    b.insert(b.end(), j.begin() + 2, j.end());
+    return b;
+}
+
 // A baseline JPEG whose frame header declares rows x cols.
 Bytes Resized(Bytes j, int rows, int cols) {
     for (size_t i = 0; i + 8 < j.size(); i++)
@@ -262,6 +277,11 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"zero_channels.psd", psd0, "damaged PSD: 0 channels"},
         {"zero_row_counts.psd", psdRows, "cannot fill its row"},
         {"packet_overrun.psd", psdRun, "overruns its channel"},
+        // A JPEG led by a fill byte is no JPEG here, and passes the TGA
+        // check: the image library must not decode it as JPEG (this one is
+        // cut, and would be completed).
+        {"fill_byte.jpg", FillLed(CutAndClose(j, sosJ[0] + (j.size() - sosJ[0]) / 2)),
+         "not a readable image"},
     };
     for (const Case& c : cases) {
         Read R;
