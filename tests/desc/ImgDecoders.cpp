@@ -151,6 +151,31 @@ Bytes Pgm(const std::string& head, const Bytes& samples) {
     return b;
 }
 
+// Four raw channels of bps bytes a sample: the colour planes as colour(r,
+// c, k) gives them, a fourth (alpha) plane of one value.
+Bytes Psd4(int rows, int cols, int bps, uint32_t alpha,
+           const std::function<uint32_t(int, int, int)>& colour) {
+    Bytes b;
+    Text(b, "8BPS");
+    Be16(b, 1);
+    for (int i = 0; i < 6; i++) b.push_back(0);
+    Be16(b, 4);
+    Be32(b, rows);
+    Be32(b, cols);
+    Be16(b, 8 * bps);
+    Be16(b, 3);
+    for (int s = 0; s < 3; s++) Be32(b, 0);
+    Be16(b, 0);
+    for (int k = 0; k < 4; k++)
+        for (int r = 0; r < rows; r++)
+            for (int c = 0; c < cols; c++) {
+                uint32_t v = k == 3 ? alpha : colour(r, c, k);
+                if (bps == 2) b.push_back((uint8_t)(v >> 8));
+                b.push_back((uint8_t)v);
+            }
+    return b;
+}
+
 // The grey GIF of ImgBytes.h with its LZW data ended (end code, then the
 // block terminator) after half the pixels.
 Bytes GifHalf(int rows, int cols) {
@@ -277,6 +302,11 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"zero_channels.psd", psd0, "damaged PSD: 0 channels"},
         {"zero_row_counts.psd", psdRows, "cannot fill its row"},
         {"packet_overrun.psd", psdRun, "overruns its channel"},
+        // Colour darker than the white matte its alpha implies: the image
+        // library's matte removal would leave the sample range. 16-bit
+        // samples go wrong with an alpha the 8-bit reading takes as 0.
+        {"below_matte.psd", Psd4(kR, kC, 1, 128, [](int, int, int) { return 0u; }), "white matte"},
+        {"below_matte16.psd", Psd4(kR, kC, 2, 1, [](int, int, int) { return 0u; }), "white matte"},
         // A JPEG led by a fill byte is no JPEG here, and passes the TGA
         // check: the image library must not decode it as JPEG (this one is
         // cut, and would be completed).
@@ -312,6 +342,10 @@ TEST(ImgDecoder, UnusualFilesReadWithTheirPixels) {
          [](int r, int c, int k) { return (uint8_t)((r + c) % 6 * 40 + k * 7); }},
         {"pal.png", Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4)), 3,
          [](int r, int c, int k) { return (uint8_t)((r + c) % 4 * 40 + k * 7); }},
+        // A composite of alpha 51 (one fifth) matted against white: the
+        // colours come back.
+        {"matte.psd", Psd4(kR, kC, 1, 51, [](int r, int c, int k) { return 204u + Pix(r, c, k) / 5; }), 4,
+         [](int r, int c, int k) { return (uint8_t)(Pix(r, c, k) / 5 * 5); }},
         // The rest of a screen larger than the image has the background
         // colour: entry 200 of the grey table.
         {"screen.gif", GifOnScreen(kR, kC, kR + 4, kC + 3, 2, 1, 200), 4,
