@@ -137,6 +137,10 @@ std::string CheckBmp(FILE* f, long long size) {
         rows = std::llabs((int32_t)Le32(h + 22));
         bpp = Le16(h + 28);
     }
+    // Paletted files are read here, uncompressed ones only: the image
+    // library's reader does not check indices against the palette.
+    if (bpp < 16 && !u_BmpPaletted(f))
+        return "a paletted BMP of a kind not read (compressed, or not 1, 4 or 8 bits a pixel)";
     long long stride = (w * bpp + 31) / 32 * 4;
     return Fits(off + stride * (rows - 1) + (w * bpp + 7) / 8, size);
 }

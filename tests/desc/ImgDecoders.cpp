@@ -120,6 +120,12 @@ Bytes BmpPal(int rows, int cols, int nPal, int nIx, bool bTopDown = false) {
     return b;
 }
 
+// A BMP whose header names compression comp.
+Bytes Compressed(Bytes b, uint32_t comp) {
+    memcpy(&b[30], &comp, 4);
+    return b;
+}
+
 // The 24-bit BMP of ImgBytes.h with its rows stored top-down.
 Bytes BmpTopDown(int rows, int cols) {
     Bytes b = Bmp(rows, cols), t(b.begin(), b.begin() + 54);
@@ -295,6 +301,10 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"palette_index.png", Png(kR, kC, 3, PalRows(kR, kC, 6), Palette(4)), "palette index"},
         {"surplus.png", Png(8, 8, 2, bigPng), "Too much image data"},
         {"palette_index.bmp", BmpPal(kR, kC, 4, 6), "a pixel index beyond its palette"},
+        // The same with a compression that is negative as a signed number,
+        // which the image library would take and read as uncompressed.
+        {"palette_index_comp.bmp", Compressed(BmpPal(kR, kC, 4, 6), 0x80000000u),
+         "paletted BMP of a kind not read"},
         {"lzw_short.gif", GifHalf(kR, kC), "not decoded: "},
         {"digits.pgm", Pgm("P5\n3000000000 5\n255\n", Bytes(15, 1)), "damaged PNM header"},
         {"maxval.pgm", Pgm("P5\n3 5\n70000\n", Bytes(30, 1)), "damaged PNM header"},
