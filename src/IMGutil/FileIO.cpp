@@ -28,6 +28,16 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG  // reasons in words, for the messages
+// Only BMP, TGA and PSD are decoded by the image library, behind the checks
+// below. Its other decoders are left out: it tells formats by its own
+// tests, which take files the checks do not (a JPEG led by 0xFF fill bytes
+// is TGA here), and must never see a file as one of them.
+#define STBI_NO_JPEG
+#define STBI_NO_PNG
+#define STBI_NO_GIF
+#define STBI_NO_PNM
+#define STBI_NO_HDR
+#define STBI_NO_PIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -117,6 +127,10 @@ imgFmt FormatOf(FILE* f) {
 std::string CheckBmp(FILE* f, long long size) {
     bmpHead B;
     if (!r_BmpHead(f, &B)) return Truncated(30, size);
+    // Paletted files are read here, uncompressed ones only: the image
+    // library's reader does not check indices against the palette.
+    if (B.bpp < 16 && !u_BmpPaletted(f))
+        return "a paletted BMP of a kind not read (compressed, or not 1, 4 or 8 bits a pixel)";
     long long rows = std::llabs(B.rows), stride = (B.cols * B.bpp + 31) / 32 * 4;
     return Fits(B.off + stride * (rows - 1) + (B.cols * B.bpp + 7) / 8, size);
 }
@@ -179,6 +193,88 @@ std::string CheckPsdRle(FILE* f, long long at, long long size, long long ch, lon
     return std::string();
 }
 
+// The channel planes read sample by sample as the decoder reads them, one
+// plane after the other: raw planes hold bps bytes a sample (big-endian),
+// run-length planes one byte a sample in the packets CheckPsdRle walked.
+struct psdPlane {
+    fwdRead r = {nullptr, 0};
+    bool bRle = false;
+    long long bps = 1;
+    int run = 0;        // samples left in the current packet
+    bool bRep = false;  // the packet repeats one sample
+    int rep = 0;        // that sample
+};
+
+// The next sample in *v; false when the file ends first.
+bool PsdSample(psdPlane* P, long long* v) {
+    if (!P->bRle) {
+        uint8_t b[2];
+        if (!FwdRead(&P->r, b, (size_t)P->bps)) return false;
+        *v = P->bps == 2 ? (long long)Be16(b) : b[0];
+        return true;
+    }
+    while (P->run == 0) {
+        int c = FwdByte(&P->r);
+        if (c < 0) return false;
+        P->run = c < 128 ? c + 1 : c > 128 ? 257 - c : 0;
+        P->bRep = c > 128;
+        if (P->bRep && (P->rep = FwdByte(&P->r)) < 0) return false;
+    }
+    P->run--;
+    *v = P->bRep ? P->rep : FwdByte(&P->r);
+    return *v >= 0;
+}
+
+// Whether the decoder's removal of the white matte keeps a colour sample c
+// of alpha a (both of full scale: 255 or 65535) in range: it computes
+// c / a' + full (1 - 1 / a') with a' = a / full in float, in the same steps
+// as here, and casts the result to the sample type, which is undefined for
+// a value outside it. A composite matted against white never leaves it.
+bool PsdMatteFits(long long c, long long a, float full) {
+    if (a == 0 || a == (long long)full) return true;
+    float fa = (float)a / full;
+    float ra = 1.0f / fa;
+    float inv = full * (1 - ra);
+    float v = (float)c * ra + inv;
+    return v > -1.0f && v < full + 1.0f;
+}
+
+// Starts P at the first sample of the first plane, at byte at.
+bool PsdStart(psdPlane* P, FILE* f, long long at, bool bRle, long long bps) {
+    *P = psdPlane{};
+    P->bRle = bRle;
+    P->bps = bRle ? 1 : bps;
+    return FwdStart(&P->r, f, at);
+}
+
+// With four channels or more the decoder takes the fourth as alpha and
+// removes a white matte from the colour samples: every colour sample must
+// stay in range there, as 8-bit samples (the high byte of 16-bit raw
+// samples) and, for 16-bit raw samples, as 16-bit ones. The alpha plane is
+// read first, then the colour planes are compared with it.
+std::string CheckPsdMatte(FILE* f, long long at, bool bRle, long long bps, long long nPix) {
+    const char* cut = "cannot be read";
+    std::vector<uint16_t> alpha;
+    alpha.reserve((size_t)nPix);
+    psdPlane P;
+    long long v = 0;
+    if (!PsdStart(&P, f, at, bRle, bps)) return cut;
+    for (long long i = 0; i < 4 * nPix; i++) {
+        if (!PsdSample(&P, &v)) return cut;
+        if (i >= 3 * nPix) alpha.push_back((uint16_t)v);
+    }
+    if (!PsdStart(&P, f, at, bRle, bps)) return cut;
+    for (long long i = 0; i < 3 * nPix; i++) {
+        if (!PsdSample(&P, &v)) return cut;
+        long long a = alpha[(size_t)(i % nPix)];
+        bool bOk = P.bps == 2 ? PsdMatteFits(v >> 8, a >> 8, 255.0f) &&
+                                    PsdMatteFits(v, a, 65535.0f)
+                              : PsdMatteFits(v, a, 255.0f);
+        if (!bOk) return "damaged PSD: a colour sample lies below the white matte of its alpha";
+    }
+    return std::string();
+}
+
 // After the 26-byte head, three sections each led by its byte length, then
 // the compression: 0 raw channel planes, 1 run-length rows led by a table
 // of every row's byte count (two bytes each). The decoder fills missing
@@ -203,7 +299,10 @@ std::string CheckPsd(FILE* f, long long size) {
     if (!ReadAt(f, at, b, 2)) return Truncated(at + 2, size);
     at += 2;
     int comp = (int)Be16(b);
-    if (comp == 0) return Fits(at + ch * rows * cols * bps, size);
+    if (comp == 0) {
+        std::string bad = Fits(at + ch * rows * cols * bps, size);
+        return bad.empty() && ch >= 4 ? CheckPsdMatte(f, at, false, bps, rows * cols) : bad;
+    }
     if (comp != 1) return std::string();  // the decoder refuses it by name
     long long nCnt = ch * rows;
     if (at + 2 * nCnt > size) return Truncated(at + 2 * nCnt, size);
@@ -223,7 +322,8 @@ std::string CheckPsd(FILE* f, long long size) {
         left -= (long long)n;
     }
     std::string bad = Fits(at + 2 * nCnt + sum, size);
-    return bad.empty() ? CheckPsdRle(f, at + 2 * nCnt, size, ch, rows * cols) : bad;
+    if (bad.empty()) bad = CheckPsdRle(f, at + 2 * nCnt, size, ch, rows * cols);
+    return bad.empty() && ch >= 4 ? CheckPsdMatte(f, at + 2 * nCnt, true, bps, rows * cols) : bad;
 }
 
 // Sub-blocks: a length byte and as many data bytes, up to a length of 0.

@@ -137,6 +137,12 @@ Bytes BmpPal(int rows, int cols, int nPal, int nIx, bool bTopDown = false) {
     return b;
 }
 
+// A BMP whose header names compression comp.
+Bytes Compressed(Bytes b, uint32_t comp) {
+    memcpy(&b[30], &comp, 4);
+    return b;
+}
+
 // The 24-bit BMP of ImgBytes.h with its rows stored top-down.
 Bytes BmpTopDown(int rows, int cols) {
     Bytes b = Bmp(rows, cols), t(b.begin(), b.begin() + 54);
@@ -165,6 +171,31 @@ Bytes Pgm(const std::string& head, const Bytes& samples) {
     Bytes b;
     Text(b, head);
     b.insert(b.end(), samples.begin(), samples.end());
+    return b;
+}
+
+// Four raw channels of bps bytes a sample: the colour planes as colour(r,
+// c, k) gives them, a fourth (alpha) plane of one value.
+Bytes Psd4(int rows, int cols, int bps, uint32_t alpha,
+           const std::function<uint32_t(int, int, int)>& colour) {
+    Bytes b;
+    Text(b, "8BPS");
+    Be16(b, 1);
+    for (int i = 0; i < 6; i++) b.push_back(0);
+    Be16(b, 4);
+    Be32(b, rows);
+    Be32(b, cols);
+    Be16(b, 8 * bps);
+    Be16(b, 3);
+    for (int s = 0; s < 3; s++) Be32(b, 0);
+    Be16(b, 0);
+    for (int k = 0; k < 4; k++)
+        for (int r = 0; r < rows; r++)
+            for (int c = 0; c < cols; c++) {
+                uint32_t v = k == 3 ? alpha : colour(r, c, k);
+                if (bps == 2) b.push_back((uint8_t)(v >> 8));
+                b.push_back((uint8_t)v);
+            }
     return b;
 }
 
@@ -213,6 +244,21 @@ Bytes CutAndClose(const Bytes& j, size_t n) {
     Bytes b = Cut(j, n);
     b.push_back(0xFF);
     b.push_back(0xD9);
+    return b;
+}
+
+// The JPEG j led by a fill byte (0xFF), then two comment segments that
+// make its first bytes a valid head of a run-length TGA of one pixel whose
+// one packet lies in the second comment.
+Bytes FillLed(const Bytes& j) {
+    Bytes b = {0xFF, 0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xFF};
+    b.resize(b.size() + 65533, 0);
+    b[12] = b[14] = 1;  // TGA sides 1 x 1
+    Bytes c2 = {0xFF, 0xFE};
+    Be16(c2, 2 + 300);
+    c2.resize(c2.size() + 300, 0);
+    b.insert(b.end(), c2.begin(), c2.end());
+    b.insert(b.end(), j.begin() + 2, j.end());
     return b;
 }
 
@@ -278,6 +324,10 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"palette_index.png", Png(kR, kC, 3, PalRows(kR, kC, 6), Palette(4)), "palette index"},
         {"surplus.png", Png(8, 8, 2, bigPng), "hold more than the image"},
         {"palette_index.bmp", BmpPal(kR, kC, 4, 6), "a pixel index beyond its palette"},
+        // The same with a compression that is negative as a signed number,
+        // which the image library would take and read as uncompressed.
+        {"palette_index_comp.bmp", Compressed(BmpPal(kR, kC, 4, 6), 0x80000000u),
+         "paletted BMP of a kind not read"},
         {"lzw_short.gif", GifHalf(kR, kC), "not decoded: "},
         {"digits.pgm", Pgm("P5\n3000000000 5\n255\n", Bytes(15, 1)), "damaged PNM header"},
         {"maxval.pgm", Pgm("P5\n3 5\n70000\n", Bytes(30, 1)), "damaged PNM header"},
@@ -285,6 +335,16 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"zero_channels.psd", psd0, "damaged PSD: 0 channels"},
         {"zero_row_counts.psd", psdRows, "cannot fill its row"},
         {"packet_overrun.psd", psdRun, "overruns its channel"},
+        // Colour darker than the white matte its alpha implies: the image
+        // library's matte removal would leave the sample range. 16-bit
+        // samples go wrong with an alpha the 8-bit reading takes as 0.
+        {"below_matte.psd", Psd4(kR, kC, 1, 128, [](int, int, int) { return 0u; }), "white matte"},
+        {"below_matte16.psd", Psd4(kR, kC, 2, 1, [](int, int, int) { return 0u; }), "white matte"},
+        // A JPEG led by a fill byte is no JPEG here, and passes the TGA
+        // check: the image library must not decode it as JPEG (this one is
+        // cut, and would be completed).
+        {"fill_byte.jpg", FillLed(CutAndClose(j, sosJ[0] + (j.size() - sosJ[0]) / 2)),
+         "not a readable image"},
     };
     for (const Case& c : cases) {
         Read R;
@@ -317,6 +377,10 @@ TEST(ImgDecoder, UnusualFilesReadWithTheirPixels) {
          [](int r, int c, int k) { return (uint8_t)((r + c) % 6 * 40 + k * 7); }},
         {"pal.png", Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4)), 3,
          [](int r, int c, int k) { return (uint8_t)((r + c) % 4 * 40 + k * 7); }},
+        // A composite of alpha 51 (one fifth) matted against white: the
+        // colours come back.
+        {"matte.psd", Psd4(kR, kC, 1, 51, [](int r, int c, int k) { return 204u + Pix(r, c, k) / 5; }), 4,
+         [](int r, int c, int k) { return (uint8_t)(Pix(r, c, k) / 5 * 5); }},
         // The rest of a screen larger than the image has the background
         // colour: entry 200 of the grey table.
         {"screen.gif", GifOnScreen(kR, kC, kR + 4, kC + 3, 2, 1, 200), 4,
