@@ -304,6 +304,9 @@ std::string CheckPsd(FILE* f, long long size) {
         return bad.empty() && ch >= 4 ? CheckPsdMatte(f, at, false, bps, rows * cols) : bad;
     }
     if (comp != 1) return std::string();  // the decoder refuses it by name
+    // The decoder takes every run-length byte for a sample: 16-bit rows
+    // would come out as a wrong image.
+    if (bps != 1) return "a PSD of a kind not read (16-bit run-length)";
     long long nCnt = ch * rows;
     if (at + 2 * nCnt > size) return Truncated(at + 2 * nCnt, size);
     // The fewest bytes that hold a row: one run packet per 128 samples.

@@ -307,6 +307,8 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
     for (int i = 0; i < 3 * kR; i++) psdRows[cnt + 2 * i] = psdRows[cnt + 2 * i + 1] = 0;
     Bytes psdRun = Psd(kR, kC, true);
     psdRun[cnt + 6 * kR] = 127;  // a literal packet of 128 samples in a channel of 99
+    Bytes psdRle16 = Psd(kR, kC, true);
+    psdRle16[23] = 16;  // 16 bits a sample
     Bytes bigPng = RgbRows(8, 8);
     bigPng.resize(bigPng.size() + (20u << 20), 0);  // 20 MB of surplus zeros
     struct Case {
@@ -335,6 +337,7 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"zero_channels.psd", psd0, "damaged PSD: 0 channels"},
         {"zero_row_counts.psd", psdRows, "cannot fill its row"},
         {"packet_overrun.psd", psdRun, "overruns its channel"},
+        {"rle16.psd", psdRle16, "16-bit run-length"},
         // Colour darker than the white matte its alpha implies: the image
         // library's matte removal would leave the sample range. 16-bit
         // samples go wrong with an alpha the 8-bit reading takes as 0.
