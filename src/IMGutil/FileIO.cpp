@@ -173,29 +173,11 @@ std::string CheckPnm(FILE* f, long long size) {
     return Fits(at + v[0] * v[1] * comp * (v[2] > 255 ? 2 : 1), size);
 }
 
-// The run-length packets of the channels the decoder reads (the first four),
-// each channel rows x cols samples: a count byte n, then n + 1 samples for
-// n < 128, one sample repeated 257 - n times for n > 128, nothing for 128.
-// Every packet must lie in the file and no packet may overrun its channel.
-std::string CheckPsdRle(FILE* f, long long at, long long size, long long ch, long long nPix) {
-    fwdRead r;
-    if (!FwdStart(&r, f, at)) return "cannot be read";
-    for (long long k = 0; k < std::min(ch, 4LL); k++) {
-        for (long long done = 0; done < nPix;) {
-            int c = FwdByte(&r);
-            if (c < 0) return Truncated(r.at + 1, size);
-            long long n = c < 128 ? c + 1 : c > 128 ? 257 - c : 0;
-            if (done + n > nPix) return "damaged PSD: a run-length packet overruns its channel";
-            if (!FwdSkip(&r, c < 128 ? n : c > 128 ? 1 : 0)) return Truncated(r.at + 1, size);
-            done += n;
-        }
-    }
-    return std::string();
-}
-
 // The channel planes read sample by sample as the decoder reads them, one
 // plane after the other: raw planes hold bps bytes a sample (big-endian),
-// run-length planes one byte a sample in the packets CheckPsdRle walked.
+// run-length planes one byte a sample in packets: a count byte n, then
+// n + 1 samples for n < 128, one sample repeated 257 - n times for n > 128,
+// nothing for 128.
 struct psdPlane {
     fwdRead r = {nullptr, 0};
     bool bRle = false;
@@ -245,6 +227,21 @@ bool PsdStart(psdPlane* P, FILE* f, long long at, bool bRle, long long bps) {
     P->bRle = bRle;
     P->bps = bRle ? 1 : bps;
     return FwdStart(&P->r, f, at);
+}
+
+// The run-length packets of the channels the decoder reads (the first four),
+// each channel rows x cols samples (the packets as PsdSample reads them):
+// every packet must lie in the file and none may run past its channel.
+std::string CheckPsdRle(FILE* f, long long at, long long size, long long ch, long long nPix) {
+    psdPlane P;
+    long long v = 0;
+    if (!PsdStart(&P, f, at, true, 1)) return "cannot be read";
+    for (long long k = 0; k < std::min(ch, 4LL); k++) {
+        for (long long i = 0; i < nPix; i++)
+            if (!PsdSample(&P, &v)) return Truncated(P.r.at + 1, size);
+        if (P.run != 0) return "damaged PSD: a run-length packet overruns its channel";
+    }
+    return std::string();
 }
 
 // With four channels or more the decoder takes the fourth as alpha and
@@ -555,11 +552,11 @@ void* LoadChecked(const char* path, int req, bool b16, int sideMax, int* szI, in
             lt_BmpPal(f, &D);
         } else {
             int w = 0, h = 0, c = 0;
-            if (fseeko(f, 0, SEEK_SET) != 0) D.why = "cannot be read";
-            D.px = b16 ? (void*)stbi_load_from_file_16(f, &w, &h, &c, req)
-                       : (void*)stbi_load_from_file(f, &w, &h, &c, req);
+            if (fseeko(f, 0, SEEK_SET) == 0)  // u_BmpPaletted has read the head
+                D.px = b16 ? (void*)stbi_load_from_file_16(f, &w, &h, &c, req)
+                           : (void*)stbi_load_from_file(f, &w, &h, &c, req);
             D.res = D.px ? IMGRD_OK : IMGRD_UNDECODED;
-            if (!D.px) D.why = stbi_failure_reason();
+            if (!D.px) D.why = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
             D.szI[0] = h;
             D.szI[1] = w;
             D.szI[2] = c;

@@ -61,6 +61,19 @@ struct jpegCtx {
     longjmp(J->jb, 1);
 }
 
+// Refuses the file with a reason of our own.
+[[noreturn]] void JpegRefuse(jpegCtx* J, const char* msg) {
+    snprintf(J->msg, sizeof J->msg, "%s", msg);
+    longjmp(J->jb, 1);
+}
+
+// Notes the components of the current scan.
+void JpegNoteScan(jpegCtx* J) {
+    j_decompress_ptr d = &J->cinfo;
+    for (int i = 0; i < d->comps_in_scan; i++)
+        J->bSeen[d->cur_comp_info[i]->component_index] = true;
+}
+
 // Warnings (level -1) of missing or damaged data refuse the file: libjpeg
 // would go on and fill what is missing. Traces (level >= 0) are dropped, and
 // so are the warnings that say nothing about the pixels.
@@ -75,13 +88,12 @@ void JpegMessage(j_common_ptr c, int level) {
 // components the scans cover.
 void JpegProgress(j_common_ptr c) {
     auto* J = (jpegCtx*)c->client_data;
-    j_decompress_ptr d = &J->cinfo;
-    if (d->input_scan_number > kJpegScanMax) {
-        snprintf(J->msg, sizeof J->msg, "more than %d scans", kJpegScanMax);
-        longjmp(J->jb, 1);
+    if (J->cinfo.input_scan_number > kJpegScanMax) {
+        char msg[40];
+        snprintf(msg, sizeof msg, "more than %d scans", kJpegScanMax);
+        JpegRefuse(J, msg);
     }
-    for (int i = 0; i < d->comps_in_scan; i++)
-        J->bSeen[d->cur_comp_info[i]->component_index] = true;
+    JpegNoteScan(J);
 }
 
 // Whether every coefficient of every component was sent: a file cut between
@@ -125,21 +137,16 @@ void JpegRun(FILE* f, imgDec* D, jpegCtx* J) {
         D->res = IMGRD_OK;
         return;
     }
-    for (int i = 0; i < d->comps_in_scan; i++) J->bSeen[d->cur_comp_info[i]->component_index] = true;
-    int nOut = D->req == 1 ? 1 : D->req == 0 ? D->szI[2] : 3;
+    JpegNoteScan(J);  // the first scan, read with the header
+    // CMYK is turned into RGB here; Deliver makes it what was asked for.
+    int nOut = bCmyk ? 3 : D->req == 1 ? 1 : D->req == 0 ? D->szI[2] : 3;
     d->out_color_space = bCmyk ? JCS_CMYK : nOut == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_start_decompress(d);
-    if (!JpegComplete(J)) {
-        snprintf(J->msg, sizeof J->msg, "Premature end of JPEG file: scans are missing");
-        longjmp(J->jb, 1);
-    }
+    if (!JpegComplete(J)) JpegRefuse(J, "Premature end of JPEG file: scans are missing");
     size_t rows = d->output_height, cols = d->output_width, nIn = d->output_components;
     J->px = (uint8_t*)malloc(rows * cols * nOut);
     J->row = (uint8_t*)malloc(cols * nIn);
-    if (!J->px || !J->row) {
-        snprintf(J->msg, sizeof J->msg, "out of memory");
-        longjmp(J->jb, 1);
-    }
+    if (!J->px || !J->row) JpegRefuse(J, "out of memory");
     while (d->output_scanline < rows) {
         size_t y = d->output_scanline;
         JSAMPROW r = bCmyk ? J->row : J->px + y * cols * nOut;
@@ -147,14 +154,9 @@ void JpegRun(FILE* f, imgDec* D, jpegCtx* J) {
         if (!bCmyk) continue;
         // Inverted CMYK as the Adobe files hold it, multiplied with black;
         // libjpeg has turned YCCK into the same form.
-        uint8_t* o = J->px + y * cols * nOut;
-        for (size_t x = 0; x < cols; x++, r += 4) {
-            uint8_t rgb[3] = {Blinn(r[0], r[3]), Blinn(r[1], r[3]), Blinn(r[2], r[3])};
-            if (nOut == 1)
-                o[x] = (uint8_t)((rgb[0] * 77 + rgb[1] * 150 + rgb[2] * 29) >> 8);
-            else
-                memcpy(o + x * 3, rgb, 3);
-        }
+        uint8_t* o = J->px + y * cols * 3;
+        for (size_t x = 0; x < cols; x++, r += 4, o += 3)
+            for (int k = 0; k < 3; k++) o[k] = Blinn(r[k], r[3]);
     }
     jpeg_finish_decompress(d);
     jpeg_destroy_decompress(d);
@@ -270,7 +272,7 @@ void PngRun(FILE* f, imgDec* D, pngCtx* P) {
     if (!P->px || !P->rows) png_error(png, "out of memory");
     for (size_t y = 0; y < rows; y++) P->rows[y] = P->px + y * stride;
     png_read_image(png, P->rows);
-    png_read_end(png, info);  // reads to the end: surplus data and damaged chunks refuse the file
+    png_read_end(png, info);  // reads to the end: a damaged chunk after the rows refuses the file
     if (bPal) PngLookUp(P, n, rows * stride);
     png_destroy_read_struct(&P->png, &P->info, nullptr);
     free(P->rows);
