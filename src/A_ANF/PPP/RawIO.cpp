@@ -8,9 +8,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "files store IEEE float32/float64");
@@ -28,31 +31,94 @@ static long OffsetBefore(FILE* f, size_t back) {
 
 // Temporary files written but not yet renamed over their targets. A run that
 // stops leaves its targets as they were and takes its temporary files along.
-static std::vector<std::string>& PendingTmps() {
+// lockFd keeps the writer's lock on the file until it is renamed or removed.
+struct pendingTmp {
+    std::string path;
+    int lockFd;
+};
+
+static std::vector<pendingTmp>& PendingTmps() {
     // Never destroyed: the exit handler below reads it after static destructors.
-    static std::vector<std::string>* v = new std::vector<std::string>;
+    static std::vector<pendingTmp>* v = new std::vector<pendingTmp>;
     return *v;
 }
 
 static void RemovePendingTmps() {
-    for (const std::string& t : PendingTmps()) unlink(t.c_str());
+    for (const pendingTmp& t : PendingTmps()) {
+        unlink(t.path.c_str());
+        close(t.lockFd);
+    }
     PendingTmps().clear();
 }
 
-static void AddPendingTmp(const char* tmpPath) {
+static void AddPendingTmp(const char* tmpPath, int lockFd) {
     static bool registered = false;
     if (!registered) {
         atexit(RemovePendingTmps);
         registered = true;
     }
-    PendingTmps().push_back(tmpPath);
+    PendingTmps().push_back({tmpPath, lockFd});
 }
 
 static void DropPendingTmp(const char* tmpPath) {
-    std::vector<std::string>& v = PendingTmps();
+    std::vector<pendingTmp>& v = PendingTmps();
     for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] == tmpPath) {
+        if (v[i].path == tmpPath) {
+            close(v[i].lockFd);
             v.erase(v.begin() + (long)i);
+            return;
+        }
+}
+
+// Inputs opened for reading, by descriptor, with the name a stop gives them.
+// The file's identity is kept beside the descriptor, so that a descriptor
+// number reused by a later opening is never taken for an earlier file.
+struct openInput {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+    std::string name;
+};
+
+static std::vector<openInput>& OpenInputs() {
+    static std::vector<openInput>* v = new std::vector<openInput>;
+    return *v;
+}
+
+static std::map<std::string, std::string>& InputLabels() {
+    static std::map<std::string, std::string>* m = new std::map<std::string, std::string>;
+    return *m;
+}
+
+static bool StillOpen(const openInput& o) {
+    struct stat st;
+    return fstat(o.fd, &st) == 0 && st.st_dev == o.dev && st.st_ino == o.ino;
+}
+
+static void NoteInput(int fd, const struct stat& st, const char* path) {
+    std::vector<openInput>& v = OpenInputs();
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [fd](const openInput& o) { return o.fd == fd || !StillOpen(o); }),
+            v.end());
+    auto label = InputLabels().find(path);
+    v.push_back({fd, st.st_dev, st.st_ino, label != InputLabels().end() ? label->second : path});
+}
+
+void u_LabelInput(const char* path, const std::string& label) {
+    if (label.empty())
+        InputLabels().erase(path);
+    else
+        InputLabels()[path] = label;
+}
+
+// Begins a stop's message with the name of the file f reads ("<name>: ");
+// with no f, with that of the input opened last and still open.
+static void SayInput(FILE* f) {
+    const std::vector<openInput>& v = OpenInputs();
+    const int fd = f ? fileno(f) : -1;
+    for (auto o = v.rbegin(); o != v.rend(); ++o)
+        if ((!f || o->fd == fd) && StillOpen(*o)) {
+            printf("%s: ", o->name.c_str());
             return;
         }
 }
@@ -95,6 +161,7 @@ void r_Raw(FILE* f, const char* src, void* dst, size_t size, size_t n) {
     if (got != bytes) {
         // The cause: a read error (a folder, for one) or the end of the file.
         const char* why = ferror(f) ? strerror(errno ? errno : EIO) : "the file ends there";
+        SayInput(f);
         printf("[%s] short read at byte %ld: %zu of %zu items of %zu bytes (%s).\n", src,
                OffsetBefore(f, got), got / size, n, size, why);
         Stop();
@@ -119,6 +186,7 @@ double r_F64(FILE* f, const char* src) { return ReadOne<double>(f, src); }
 
 void u_CheckCount(const char* src, long n, long cap) {
     if (n < 0 || n > cap) {
+        SayInput(nullptr);
         printf("[%s] count %ld outside 0..%ld.\n", src, n, cap);
         Stop();
     }
@@ -127,6 +195,7 @@ void u_CheckCount(const char* src, long n, long cap) {
 int r_Count(FILE* f, const char* src, int cap) {
     int32_t n = r_I32(f, src);
     if (n < 0 || n > cap) {
+        SayInput(f);
         printf("[%s] count %d outside 0..%d at byte %ld.\n", src, n, cap, OffsetBefore(f, 4));
         Stop();
     }
@@ -137,6 +206,7 @@ int r_LevCount(FILE* f, const char* src, int cap) {
     int32_t n = r_I32(f, src);
     if (cap > 10) cap = 10;
     if (n < 1 || n > cap) {
+        SayInput(f);
         printf("[%s] level count %d outside 1..%d at byte %ld.\n", src, n, cap,
                OffsetBefore(f, 4));
         Stop();
@@ -154,11 +224,13 @@ long u_RestBytes(FILE* f) {
 
 void u_CheckAllocCount(FILE* f, const char* src, long n, long cap, long bytesPerItem, long fixed) {
     if (n < 0 || n > cap) {
+        SayInput(f);
         printf("[%s] count %ld outside 0..%ld.\n", src, n, cap);
         Stop();
     }
     long rest = u_RestBytes(f);
     if (rest >= 0 && (long double)n * bytesPerItem + fixed > (long double)rest) {
+        SayInput(f);
         printf("[%s] count %ld needs more bytes than the file holds (%ld left).\n", src, n, rest);
         Stop();
     }
@@ -167,6 +239,7 @@ void u_CheckAllocCount(FILE* f, const char* src, long n, long cap, long bytesPer
 void r_Idf32(FILE* f, const char* src, int32_t idf) {
     int32_t v = r_I32(f, src);
     if (v != idf) {
+        SayInput(f);
         printf("[%s] identification number %d at byte %ld, expected %d.\n", src, v,
                OffsetBefore(f, 4), idf);
         Stop();
@@ -176,6 +249,7 @@ void r_Idf32(FILE* f, const char* src, int32_t idf) {
 void r_Idf16(FILE* f, const char* src, int16_t idf) {
     int16_t v = r_I16(f, src);
     if (v != idf) {
+        SayInput(f);
         printf("[%s] identification number %d at byte %ld, expected %d.\n", src, v,
                OffsetBefore(f, 2), idf);
         Stop();
@@ -230,6 +304,7 @@ FILE* fopen_regular(const char* path, const char* mode, const char** kind) {
         errno = *kind ? EINVAL : errno;
         return nullptr;
     }
+    NoteInput(fd, st, path);
     FILE* f = fdopen(fd, mode);
     if (!f) {
         int err = errno;
@@ -267,22 +342,84 @@ void fclose_chk(FILE* f, const char* src) {
     }
 }
 
-// Creates the temporary file beside path (its name in tmpPath) and registers
-// it for removal should the run stop; nullptr when the name does not fit
-// (*tooLong set) or the file cannot be made.
+void u_AddRunInput(std::vector<runInput>* in, const std::string& what, const char* path) {
+    struct stat st;
+    if (stat(path, &st) == 0) in->push_back({what, st.st_dev, st.st_ino});
+}
+
+void v_NotRunInput(const char* outWhat, const char* out, const std::vector<runInput>& in) {
+    struct stat so;
+    if (stat(out, &so) != 0) return;
+    for (const runInput& I : in)
+        if (I.dev == so.st_dev && I.ino == so.st_ino)
+            u_Stop("%s %s is %s: refused, the run would overwrite its own input. Aborted\n",
+                   outWhat, out, I.what.c_str());
+}
+
+// Creates the temporary file beside path (its name in tmpPath), locks it and
+// registers it for removal should the run stop; nullptr when the name does
+// not fit (*tooLong set) or the file cannot be made.
 static FILE* OpenTmp(const char* path, char* tmpPath, size_t pathCap, bool* tooLong) {
     int len = snprintf(tmpPath, pathCap, "%s.tmpXXXXXX", path);
     *tooLong = len < 0 || (size_t)len >= pathCap;
     if (*tooLong) return nullptr;
-    int fd = mkstemp(tmpPath);
-    if (fd < 0) return nullptr;
-    AddPendingTmp(tmpPath);
+    int fd = -1;
+    for (int tries = 0; fd < 0; ++tries) {
+        snprintf(tmpPath, pathCap, "%s.tmpXXXXXX", path);
+        fd = mkostemp(tmpPath, O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        // A run settling the folder may have taken the new file for one left
+        // by a killed writer in the moment before it was locked: then the
+        // lock is taken or the file has no name left, and another is made.
+        struct stat st;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) break;
+        close(fd);
+        fd = -1;
+        if (tries == 100) {
+            errno = EAGAIN;
+            return nullptr;
+        }
+    }
+    // The lock lives as long as a descriptor of the file is open: a second
+    // one keeps it after the stream is closed, until the rename.
+    int lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lockFd < 0) {
+        int err = errno;
+        unlink(tmpPath);
+        close(fd);
+        errno = err;
+        return nullptr;
+    }
+    AddPendingTmp(tmpPath, lockFd);
     mode_t mask = umask(0);  // the target gets the usual permissions, not mkstemp's 0600
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     FILE* f = fdopen(fd, "wb");
     if (!f) close(fd);
     return f;
+}
+
+bool u_IsTmpNameOf(const char* name, const char* base) {
+    const size_t nb = strlen(base);
+    if (strlen(name) != nb + 10 || strncmp(name, base, nb) != 0 || strncmp(name + nb, ".tmp", 4))
+        return false;
+    for (const char* c = name + nb + 4; *c; ++c)
+        if (!isalnum((unsigned char)*c)) return false;
+    return true;
+}
+
+bool u_RemoveDeadTmp(const char* tmpPath) {
+    int fd = open(tmpPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Held by nobody: its writer is gone. Under the lock no writer can take
+    // it up, and the name still leads to the file that was locked.
+    bool removed = false;
+    struct stat sf, sp;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &sf) == 0 && lstat(tmpPath, &sp) == 0 &&
+        sf.st_dev == sp.st_dev && sf.st_ino == sp.st_ino)
+        removed = unlink(tmpPath) == 0;
+    close(fd);
+    return removed;
 }
 
 FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src) {
@@ -337,30 +474,22 @@ static bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Temporary files "<path>.tmpXXXXXX" (as OpenTmp names them) beside path,
-// other than those in own[0..n-1]: left by a run that was killed.
-static std::vector<std::string> LeftTmps(const std::string& path, int n, const std::string* own) {
-    std::vector<std::string> left;
+// Removes the temporary files "<path>.tmpXXXXXX" (as OpenTmp names them)
+// beside path whose writer is gone, other than those in own[0..n-1].
+static void RemoveLeftTmps(const std::string& path, int n, const std::string* own) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string stem = base + ".tmp";
+    std::vector<std::string> left;
     DIR* d = opendir(dir.c_str());
-    if (!d) return left;
+    if (!d) return;
     for (dirent* e = readdir(d); e; e = readdir(d)) {
-        const char* name = e->d_name;
-        if (strlen(name) != stem.size() + 6 || strncmp(name, stem.c_str(), stem.size()) != 0)
-            continue;
-        bool xs = true;
-        for (const char* c = name + stem.size(); *c; ++c) xs = xs && isalnum((unsigned char)*c);
-        if (!xs) continue;
-        std::string full = path + (name + base.size());
-        bool mine = false;
-        for (int i = 0; i < n; ++i) mine = mine || own[i] == full;
-        if (!mine) left.push_back(full);
+        if (!u_IsTmpNameOf(e->d_name, base.c_str())) continue;
+        std::string full = path + (e->d_name + base.size());
+        if (std::find(own, own + n, full) == own + n) left.push_back(full);
     }
     closedir(d);
-    return left;
+    for (const std::string& t : left) u_RemoveDeadTmp(t.c_str());
 }
 
 // Puts the earlier file of target i back (or removes a target that had none)
@@ -419,12 +548,34 @@ static void SettleKilledSet(int n, const std::string* tmpPaths, const std::strin
     } else if (marked) {
         for (int i = 0; i < n; ++i) DropMarks(paths[i]);
     }
-    for (int i = 0; i < n; ++i)
-        for (const std::string& t : LeftTmps(paths[i], n, tmpPaths)) unlink(t.c_str());
+    for (int i = 0; i < n; ++i) RemoveLeftTmps(paths[i], n, tmpPaths);
+}
+
+// Takes the lock of the folder that holds the set's last file, waiting for a
+// run that holds it; the lock ends with the returned descriptor (or the run).
+static int LockSetFolder(const std::string& last, const char* src) {
+    size_t slash = last.rfind('/');
+    const std::string lock =
+        (slash == std::string::npos ? std::string() : last.substr(0, slash + 1)) + ".kontur.lock";
+    int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int err = errno;
+    if (fd >= 0) {
+        int got;
+        while ((got = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        err = got != 0 ? errno : EINVAL;  // EINVAL: the name holds no plain file
+        struct stat st;
+        if (got == 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    }
+    printf("[%s] could not lock %s: %s. Nothing of the set was replaced.\n", src, lock.c_str(),
+           strerror(err));
+    Stop();
 }
 
 void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
                     const char* src) {
+    if (n < 1) return;
+    const int lockFd = LockSetFolder(paths[n - 1], src);
     SettleKilledSet(n, tmpPaths, paths, src);
     // A folder in a target's place would refuse the rename after others of
     // the set were replaced: every target is looked at before any rename.
@@ -439,19 +590,24 @@ void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths
     }
     // The earlier files are kept until the whole set is in place.
     for (int i = 0; i < n; ++i) {
-        const std::string prev = PrevName(paths[i]);
+        const std::string prev = PrevName(paths[i]), none = NoPrevName(paths[i]);
         bool kept = link(paths[i].c_str(), prev.c_str()) == 0;
-        if (!kept && errno == ENOENT) {
-            int fd = open(NoPrevName(paths[i]).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                          0600);
+        const bool bNone = !kept && errno == ENOENT;
+        if (bNone) {
+            int fd = open(none.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
             kept = fd >= 0 && close(fd) == 0;
         }
         if (!kept) {
             int err = errno;
             for (int j = 0; j <= i; ++j) DropMarks(paths[j]);
-            printf("[%s] could not keep the earlier %s as %s: %s. Nothing of the set was "
-                   "replaced.\n",
-                   src, paths[i].c_str(), prev.c_str(), strerror(err));
+            if (bNone)
+                printf("[%s] could not mark %s as new with %s: %s. Nothing of the set was "
+                       "replaced.\n",
+                       src, paths[i].c_str(), none.c_str(), strerror(err));
+            else
+                printf("[%s] could not keep the earlier %s as %s: %s. Nothing of the set was "
+                       "replaced.\n",
+                       src, paths[i].c_str(), prev.c_str(), strerror(err));
             Stop();
         }
     }
@@ -473,6 +629,7 @@ void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths
         Stop();
     }
     for (int i = 0; i < n; ++i) DropMarks(paths[i]);
+    close(lockFd);
 }
 
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 // ---- stops ----
 // Prints a printf-style message on standard output and stops the run, exit 1.
@@ -77,16 +79,47 @@ FILE* fopen_chk(const char* path, const char* mode, const char* src);
 // Closes a file or stops when buffered data could not be written.
 void fclose_chk(FILE* f, const char* src);
 
+// ---- naming the file a stop reads ----
+// Every stop of the readers above names the file it was reading: the path it
+// was opened under, or the label given here ("e1.dsc (line 4 of list.txt)")
+// for every later opening of that path for reading. A stop that has no
+// stream at hand (u_CheckCount) names the input opened last and still open.
+void u_LabelInput(const char* path, const std::string& label);
+
+// ---- a run's own inputs ----
+// The files a run reads, compared by device and inode, so that no file it
+// writes replaces one of them under any name, path or link.
+struct runInput {
+    std::string what;  // as messages name it: "the query a.dsc"
+    dev_t dev;
+    ino_t ino;
+};
+// Adds the file at path (followed through links); a missing one is no input.
+void u_AddRunInput(std::vector<runInput>* in, const std::string& what, const char* path);
+// Stops, before any work, when the file at out is one of the inputs:
+// "<outWhat> <out> is <what>: refused, the run would overwrite its own
+// input. Aborted", exit 1. A file that does not exist yet is none of them.
+void v_NotRunInput(const char* outWhat, const char* out, const std::vector<runInput>& in);
+
 // Writing that never leaves a target half-written: the data go to a temporary
 // file in the target's folder, which u_CommitTmp renames over the target only
 // once every write and the close succeeded. tmpPath must hold pathCap bytes.
 // A temporary file that is not renamed yet is removed when the run stops.
+// Its writer holds an advisory lock (flock) on it from its creation until it
+// is renamed or removed, so a temporary file that nobody holds was left by a
+// writer that was killed.
 FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src);
 FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src);
 // As fopen_tmpw, but a temporary file that cannot be made stops with the
 // caller's message, a printf form taking the target's path.
 FILE* fopen_tmpw_msg(const char* path, std::string* tmpPath, const char* msg);
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
+// True when name is that of a temporary file of the target named base
+// ("<base>.tmpXXXXXX"), both without a folder part.
+bool u_IsTmpNameOf(const char* name, const char* base);
+// Removes the temporary file at tmpPath when its writer is gone (no process
+// holds its lock); true when it was removed.
+bool u_RemoveDeadTmp(const char* tmpPath);
 
 // A set of files replaced together (the result tables of one run): each is
 // written to its temporary file and closed with u_CloseTmp; u_RenameTmpSet
@@ -97,6 +130,11 @@ void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src
 // killed among the renames left (marks, temporary files) is settled by the
 // next u_RenameTmpSet of the same set before it renames anything: a mixed set
 // gets its earlier files back, a set already whole keeps its new files.
+// Runs replacing sets in one folder take turns: from the settling until its
+// marks are dropped a run holds an advisory lock (flock) on the file
+// ".kontur.lock" in the folder of the set's last file (created when missing
+// and never removed), and a second run waits for it. Settling removes only
+// temporary files whose writer is gone.
 void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
 void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
                     const char* src);
