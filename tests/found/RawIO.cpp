@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -324,7 +328,75 @@ TEST(RawIODeath, ShortReadNamesItsCause) {
             FILE* f = OpenBytes(two, "two.bin");
             r_I32(f, "two");
         },
-        1, "^\\[two\\] short read at byte 0: 0 of 1 items of 4 bytes \\(the file ends there\\)\\.\n$");
+        1,
+        "^.*/two.bin: \\[two\\] short read at byte 0: 0 of 1 items of 4 bytes \\(the file ends "
+        "there\\)\\.\n$");
+}
+
+// Every stop while reading names the file read: by its path, or by the label
+// its reader gave it; a check without a stream names the input still open.
+TEST(RawIODeath, ReadStopsNameTheirFile) {
+    std::vector<uint8_t> one = {7};
+    const std::string labelled = kt::TempPath("entry.bin");
+    kt::WriteBytes(labelled, one);
+    EXPECT_STOP(
+        {
+            u_LabelInput(labelled.c_str(), "entry.bin (line 4 of list.txt)");
+            FILE* f = fopen_chk(labelled.c_str(), "rb", "e");
+            r_I32(f, "r_CntAtt cnt");
+        },
+        1, "^entry.bin \\(line 4 of list.txt\\): \\[r_CntAtt cnt\\] short read at byte 0");
+    std::vector<uint8_t> cnt;
+    kt::PutI32(cnt, 99);
+    EXPECT_STOP(
+        {
+            FILE* f = OpenBytes(cnt, "count.bin");
+            r_Count(f, "cnt", 5);
+        },
+        1, "^.*/count.bin: \\[cnt\\] count 99 outside 0..5 at byte 0");
+    EXPECT_STOP(
+        {
+            FILE* f = OpenBytes(cnt, "open.bin");
+            (void)f;
+            u_CheckCount("later", 9, 5);
+        },
+        1, "^.*/open.bin: \\[later\\] count 9 outside 0..5");
+    // A file already closed is not named, even where its descriptor number
+    // is taken again by a file opened for writing.
+    EXPECT_STOP(
+        {
+            FILE* f = OpenBytes(cnt, "closed.bin");
+            fclose(f);
+            FILE* w = fopen(kt::TempPath("written.bin").c_str(), "wb");
+            (void)w;
+            u_CheckCount("after", 9, 5);
+        },
+        1, "^\\[after\\] count 9 outside 0..5");
+}
+
+// A file written is compared with the run's inputs by device and inode: the
+// same file under a second name or through a link is refused, another file or
+// one not yet there is not.
+TEST(RawIODeath, OutputThatIsAnInputIsRefused) {
+    const std::string in = kt::TempPath("input.dsc"), hard = kt::TempPath("input_hard.dsc");
+    const std::string soft = kt::TempPath("input_soft.dsc"), other = kt::TempPath("other.dsc");
+    kt::WriteBytes(in, {1, 2, 3});
+    kt::WriteBytes(other, {1, 2, 3});
+    unlink(hard.c_str());
+    unlink(soft.c_str());
+    ASSERT_EQ(link(in.c_str(), hard.c_str()), 0);
+    ASSERT_EQ(symlink(in.c_str(), soft.c_str()), 0);
+    std::vector<runInput> inputs;
+    u_AddRunInput(&inputs, "the query " + in, in.c_str());
+    u_AddRunInput(&inputs, "a missing file", kt::TempPath("missing.dsc").c_str());
+    ASSERT_EQ(inputs.size(), 1u);
+    for (const std::string& out : {in, hard, soft})
+        EXPECT_STOP(v_NotRunInput("result file", out.c_str(), inputs), 1,
+                    "^result file .*input.*\\.dsc is the query .*/input.dsc: refused, the run "
+                    "would overwrite its own input. Aborted\n$");
+    v_NotRunInput("result file", other.c_str(), inputs);
+    v_NotRunInput("result file", kt::TempPath("new.dsc").c_str(), inputs);
+    EXPECT_EQ(kt::ReadBytes(in), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST(RawIODeath, SizeOverflowStops) {
@@ -344,4 +416,126 @@ TEST(RawIODeath, StopsCheckAndAssertion) {
             u_Assert(false, "n>0");
         },
         "Assertion `n>0' failed.");
+}
+
+namespace {
+
+// A child process that writes a temporary file for target and holds it (its
+// writer alive) until it is killed; its pid, once the file exists.
+pid_t LiveWriter(const std::string& target) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        std::string tmp;
+        FILE* f = fopen_tmpw(target.c_str(), &tmp, "w");
+        w_U8(f, "w", 4);
+        u_CloseTmp(f, tmp.c_str(), target.c_str(), "w");
+        if (write(ready[1], "r", 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char c;
+    ssize_t n = read(ready[0], &c, 1);
+    close(ready[0]);
+    return n == 1 ? pid : -1;
+}
+
+void KillAndReap(pid_t pid) {
+    kill(pid, SIGKILL);
+    int st;
+    waitpid(pid, &st, 0);
+}
+
+}  // namespace
+
+// A temporary file is held by its writer while it lives: settling a set, or
+// removing left files by hand, passes over a live writer's file and removes
+// the file of a writer that was killed.
+TEST(RawIO, OnlyTemporaryFilesOfAWriterGoneAreRemoved) {
+    std::string dir = kt::TempPath("set5");
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
+    pid_t writer = LiveWriter(dst[2]);
+    ASSERT_GT(writer, 0);
+    std::vector<std::string> live = Entries(dir, "s3.tmp");
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_TRUE(u_IsTmpNameOf(live[0].c_str(), "s3"));
+    EXPECT_FALSE(u_IsTmpNameOf(live[0].c_str(), "s"));
+    EXPECT_FALSE(u_IsTmpNameOf("s3.tmpAB", "s3"));
+    EXPECT_FALSE(u_IsTmpNameOf("s3.tmpAB-CD", "s3"));
+
+    std::string tmp[3];
+    WriteSet(dst, tmp, 3, 5);
+    u_RenameTmpSet(3, tmp, dst, "t");
+    EXPECT_EQ(Entries(dir, "s3.tmp"), live);  // the live writer's file stays
+    EXPECT_FALSE(u_RemoveDeadTmp((dir + "/" + live[0]).c_str()));
+    EXPECT_EQ(SetState(dir), "s1=5 s2=5 s3=5 s3.tmp ");
+
+    KillAndReap(writer);  // its file is now left by a writer that was killed
+    WriteSet(dst, tmp, 3, 6);
+    u_RenameTmpSet(3, tmp, dst, "t");
+    EXPECT_EQ(SetState(dir), "s1=6 s2=6 s3=6 ");
+
+    writer = LiveWriter(dst[0]);
+    ASSERT_GT(writer, 0);
+    KillAndReap(writer);
+    live = Entries(dir, "s1.tmp");
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_TRUE(u_RemoveDeadTmp((dir + "/" + live[0]).c_str()));
+    EXPECT_EQ(Entries(dir, "s1.tmp").size(), 0u);
+    EXPECT_FALSE(u_RemoveDeadTmp((dir + "/" + live[0]).c_str()));  // gone already
+}
+
+// Two runs replacing sets in one folder take turns: while the folder's lock
+// is held, a run waits with its temporary files written and its targets
+// untouched, and goes on once it is released.
+TEST(RawIO, SetRunsInOneFolderTakeTurns) {
+    std::string dir = kt::TempPath("set6");
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
+    for (const std::string& d : dst) kt::WriteBytes(d, {1});
+    const std::string lock = dir + "/.kontur.lock";
+    int held = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    pid_t run = fork();
+    if (run == 0) {
+        close(held);  // the lock is the test's, not this run's
+        std::string tmp[3];
+        WriteSet(dst, tmp, 3, 7);
+        u_RenameTmpSet(3, tmp, dst, "t");
+        _exit(0);
+    }
+    ASSERT_GT(run, 0);
+    for (int k = 0; k < 3000 && Entries(dir, "s3.tmp").empty(); ++k) usleep(10000);
+    ASSERT_EQ(Entries(dir, "s3.tmp").size(), 1u);
+    usleep(200000);
+    int st = 0;
+    EXPECT_EQ(waitpid(run, &st, WNOHANG), 0);  // still waiting for the lock
+    EXPECT_EQ(SetState(dir), "s1=1 s2=1 s3=1 s1.tmp s2.tmp s3.tmp ");
+    close(held);
+    ASSERT_EQ(waitpid(run, &st, 0), run);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    EXPECT_EQ(SetState(dir), "s1=7 s2=7 s3=7 ");
+    struct stat sl;
+    EXPECT_EQ(lstat(lock.c_str(), &sl), 0);  // the lock file stays
+}
+
+// A mark that cannot be made is named as that mark.
+TEST(RawIODeath, FailedMarkOfANewTargetNamesIt) {
+    std::string dir = kt::TempPath("set7");
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/s2.noprev'").c_str()), 0);
+    const std::string dst[2] = {dir + "/s1", dir + "/s2"};
+    kt::WriteBytes(dst[0], {1});
+    EXPECT_STOP(
+        {
+            std::string tmp[2];
+            WriteSet(dst, tmp, 2, 9);
+            u_RenameTmpSet(2, tmp, dst, "t");
+        },
+        1, "\\[t\\] could not mark .*/s2 as new with .*/s2.noprev: Is a directory. Nothing of "
+           "the set was replaced.\n$");
+    EXPECT_EQ(kt::ReadBytes(dst[0]), (std::vector<uint8_t>{1}));
 }
