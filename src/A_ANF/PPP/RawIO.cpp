@@ -100,8 +100,7 @@ static void NoteInput(int fd, const struct stat& st, const char* path) {
     v.erase(std::remove_if(v.begin(), v.end(),
                            [fd](const openInput& o) { return o.fd == fd || !StillOpen(o); }),
             v.end());
-    auto label = InputLabels().find(path);
-    v.push_back({fd, st.st_dev, st.st_ino, label != InputLabels().end() ? label->second : path});
+    v.push_back({fd, st.st_dev, st.st_ino, u_InputName(path)});
 }
 
 void u_LabelInput(const char* path, const std::string& label) {
@@ -109,6 +108,11 @@ void u_LabelInput(const char* path, const std::string& label) {
         InputLabels().erase(path);
     else
         InputLabels()[path] = label;
+}
+
+const char* u_InputName(const char* path) {
+    auto label = InputLabels().find(path);
+    return label != InputLabels().end() ? label->second.c_str() : path;
 }
 
 // Begins a stop's message with the name of the file f reads ("<name>: ");

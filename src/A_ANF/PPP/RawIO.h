@@ -85,6 +85,8 @@ void fclose_chk(FILE* f, const char* src);
 // for every later opening of that path for reading. A stop that has no
 // stream at hand (u_CheckCount) names the input opened last and still open.
 void u_LabelInput(const char* path, const std::string& label);
+// The name a reader's own messages give the input at path: its label, or path.
+const char* u_InputName(const char* path);
 
 // ---- a run's own inputs ----
 // The files a run reads, compared by device and inode, so that no file it

@@ -131,18 +131,19 @@ void r_DescFileHead(FILE* f, fhedDesc* H, const char* path) {
     // The 26 bytes at once: a file that cannot hold them is no descriptor
     // file, and the message says so by name rather than by a byte offset.
     unsigned char b[26];
+    const char* name = u_InputName(path);
     long at = ftell(f);
     errno = 0;
     size_t got = fread(b, 1, sizeof b, f);
     if (got < sizeof b) {
         int err = ferror(f) ? (errno ? errno : EIO) : 0;
         fclose(f);
-        if (err) u_Stop("r_DescFileHead: cannot read %s: %s\n", path, strerror(err));
+        if (err) u_Stop("r_DescFileHead: cannot read %s: %s\n", name, strerror(err));
         if (got == 0 && at == 0)
-            u_Stop("r_DescFileHead: %s is empty: not a descriptor file\n", path);
+            u_Stop("r_DescFileHead: %s is empty: not a descriptor file\n", name);
         u_Stop("r_DescFileHead: %s ends after %ld bytes, inside the descriptor file head of 26: "
                "not a descriptor file\n",
-               path, at + (long)got);
+               name, at + (long)got);
     }
     int32_t v32[4];
     memcpy(v32, b, sizeof v32);
@@ -161,13 +162,13 @@ void r_DescFileHead(FILE* f, fhedDesc* H, const char* path) {
     if (!kind && H->vers > 0 && H->vers < DESCIO_VERSION && plausibleHead(*H)) {
         printf("r_DescFileHead: outdated file version: %1.2f. New %1.2f\n", H->vers,
                DESCIO_VERSION);
-        u_Stop("r_DescFileHead: %s was written by an older version of this format\n", path);
+        u_Stop("r_DescFileHead: %s was written by an older version of this format\n", name);
     }
     puts("r_DescFileHead: header incorrect somehow. Perhaps wrong file passed");
-    if (kind) u_Stop("r_DescFileHead: %s is %s, not a descriptor file\n", path, kind);
+    if (kind) u_Stop("r_DescFileHead: %s is %s, not a descriptor file\n", name, kind);
     u_Stop("r_DescFileHead: %s is not a descriptor file (its head holds no version of this "
            "format)\n",
-           path);
+           name);
 }
 
 void w_DescHistHead(FILE* f, fhedHist H) {
