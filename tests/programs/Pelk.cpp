@@ -261,8 +261,8 @@ TEST_F(PelkTest, OutputThatIsTheInputRefused) {
         {"Focus_lev2.dsf", "", "Focus_lev2.dsf 10 20 30 90", "", "Focus_lev1.dsf"},
     };
     for (const Case& c : cases) {
-        for (const char* f : {"Focus_lev1.dsf", "Focus_lev2.dsf", "Foc/f_lev1.dsf", "Foc/g_lev1.dsf",
-                              "Foc/h_lev1.dsf"})
+        for (const char* f : {"Focus_lev1.dsf", "Focus_lev2.dsf", "Foc/f_lev1.dsf",
+                              "Foc/g_lev1.dsf", "Foc/h_lev1.dsf"})
             remove((d + "/" + f).c_str());
         const std::string in = d + "/" + c.input;
         if (std::string(c.link) == "hard")
