@@ -5,12 +5,17 @@
 //   pelk DSC TOP BOT LEF RIT        the box in full-image pixels (half-open)
 //   pelk DSC TOP BOT LEF RIT BASE   output base with a folder part
 // Exit 0 after a complete run, also when no descriptor lies inside the box.
+// An output file that is the input file (the kind is read from the head, so
+// an image descriptor file may bear a focus file's name) is refused before
+// the focus is cut, and the input stays as it was.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/Desc/DescType.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/TextFile.h"
 #include "ArgPelk.h"
 #include "E_DESC/Anf/DescSpc.h"
@@ -49,15 +54,20 @@ int main(int argc, char** argv) {
     // more levels than an image extracted with fewer (or a scale space).
     if (L.nLevFoc > A.nLev) L.nLevFoc = A.nLev;
 
-    bDISP = 0;
-    FOCVEC1abs(L, S, &X, &D);
-    printf("nLevFoc %d\n", L.nLevFoc);
-    printf("ntDsc %d\n", D.ntDsc);
-
+    // The output's name is known once the levels are: it must not lead to
+    // the input file under any name or link.
     char lev[6];
     snprintf(lev, sizeof lev, "_lev%d", L.nLevFoc);
     const std::string base = std::string(F.finaOut) + lev;
     const std::string out = u_sfpn(base.c_str(), FileExtnGLB.dsf);
+    std::vector<runInput> in;
+    u_AddRunInput(&in, std::string("the input file ") + F.finaDsc, F.finaDsc);
+    v_NotRunInput("focus file", out.c_str(), in);
+
+    bDISP = 0;
+    FOCVEC1abs(L, S, &X, &D);
+    printf("nLevFoc %d\n", L.nLevFoc);
+    printf("ntDsc %d\n", D.ntDsc);
 
     bDISP = 1;
     bDISPsave = 1;

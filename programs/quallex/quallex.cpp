@@ -4,10 +4,12 @@
 // the per-type results to "Mes/MesDtyDis.txt" and "Mes/MesDtySim.txt". The
 // folder "Mes" is created (mode 0700) at every start. Nothing is written
 // unless the whole list was gone through and at least one entry matched; no
-// result file may be one of the run's inputs.
+// result file may be one of the run's inputs, and the three result files are
+// three distinct files. A stop while reading a list entry names its line.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,35 +206,66 @@ void v_QuallexResultFolders(const dmtcAdmin& D) {
                dir.c_str(), D.finaRes);
 }
 
-// A result file must be none of the run's inputs, under whatever name or
-// link: files are compared by device and inode. A result file that does not
-// exist yet is none of them.
-void v_ResultsNotInputs(const dmtcAdmin& D, int n) {
-    struct Input {
-        std::string what;
+// The path a name leads to: the file's own when it exists (links followed),
+// else its resolved folder and its last part; the name as given when even
+// the folder cannot be resolved.
+std::string resolvedPath(const char* path) {
+    char buf[PATH_MAX];
+    if (realpath(path, buf)) return buf;
+    std::string p(path);
+    size_t slash = p.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : p.substr(0, slash + 1);
+    if (!realpath(dir.c_str(), buf)) return p;
+    return std::string(buf) + "/" + p.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// The overall table and the two per-type tables are one set of three files:
+// a result file that is a folder, or that leads to one of the per-type tables
+// (by its resolved path, or as the same file under another name or link),
+// is refused before anything is read or matched.
+void v_QuallexResultSet(const dmtcAdmin& D) {
+    struct stat sr;
+    const bool bRes = stat(D.finaRes, &sr) == 0;
+    if (bRes && S_ISDIR(sr.st_mode))
+        u_Stop("result file %s is a folder: refused, the overall results need a file. Aborted\n",
+               D.finaRes);
+    const std::string res = resolvedPath(D.finaRes);
+    for (const char* tab : {kResDis, kResSim}) {
         struct stat st;
-    };
-    std::vector<Input> in;
-    auto add = [&](const std::string& what, const char* path) {
-        Input I;
-        I.what = what;
-        if (stat(path, &I.st) == 0) in.push_back(I);
-    };
-    add(std::string("the query ") + D.finaQuery, D.finaQuery);
-    add(std::string("the list file ") + D.finaList, D.finaList);
-    if (D.bPrm) add(std::string("the parameter file ") + D.finaPrm, D.finaPrm);
+        const bool same = res == resolvedPath(tab) || (bRes && stat(tab, &st) == 0 &&
+                                                        st.st_dev == sr.st_dev &&
+                                                        st.st_ino == sr.st_ino);
+        if (same)
+            u_Stop("result file %s is the per-type table %s: refused, the overall results need "
+                   "a file of their own. Aborted\n",
+                   D.finaRes, tab);
+    }
+}
+
+// A result file must be none of the run's inputs, under whatever name or
+// link (see v_NotRunInput). A result file that does not exist yet is none.
+void v_ResultsNotInputs(const dmtcAdmin& D, int n) {
+    std::vector<runInput> in;
+    u_AddRunInput(&in, std::string("the query ") + D.finaQuery, D.finaQuery);
+    u_AddRunInput(&in, std::string("the list file ") + D.finaList, D.finaList);
+    if (D.bPrm) u_AddRunInput(&in, std::string("the parameter file ") + D.finaPrm, D.finaPrm);
     for (int i = 0; i < n; ++i)
-        add("list entry " + std::to_string(i + 1) + " (" + AFILENAMES[i] + ")",
-            AFILENAMES[i].c_str());
-    const char* const res[3] = {D.finaRes, kResDis, kResSim};
-    for (const char* r : res) {
-        struct stat sr;
-        if (stat(r, &sr) != 0) continue;
-        for (const Input& I : in)
-            if (I.st.st_dev == sr.st_dev && I.st.st_ino == sr.st_ino)
-                u_Stop("result file %s is %s: refused, the run would overwrite its own input. "
-                       "Aborted\n",
-                       r, I.what.c_str());
+        u_AddRunInput(&in, "list entry " + std::to_string(i + 1) + " (" + AFILENAMES[i] + ")",
+                      AFILENAMES[i].c_str());
+    for (const char* r : {(const char*)D.finaRes, kResDis, kResSim})
+        v_NotRunInput("result file", r, in);
+}
+
+// Names every list entry by its line, so that a stop while reading one says
+// which ("e1.dsc (line 4 of list.txt): ..."). A path on several lines is
+// named by its first, where the reading stops first; one that is also the
+// query's path says so.
+void u_LabelListEntries(const dmtcAdmin& D, int n) {
+    u_Assert(AFILELINES.size() == AFILENAMES.size(), "a line for every list entry");
+    for (int i = n - 1; i >= 0; --i) {
+        const std::string& e = AFILENAMES[i];
+        u_LabelInput(e.c_str(), e + " (" + (e == D.finaQuery ? "the query; " : "") + "line " +
+                                    std::to_string(AFILELINES[i]) + " of " + D.finaList + ")");
     }
 }
 
@@ -281,11 +314,14 @@ int main(int argc, char** argv) {
     bDISPmem = 0;
     bDISP = 0;
     u_ArgReconnQuallex(argc, argv, &adm);
+    v_QuallexResultFolders(adm);
+    v_QuallexResultSet(adm);
 
     adm.nFiles = l_ListFinasToGLB(adm.finaList, 1);
     if (adm.nFiles < 1) u_Stop("list file %s names no file. Aborted\n", adm.finaList);
     const int n = adm.nFiles;
     v_ResultsNotInputs(adm, n);
+    u_LabelListEntries(adm, n);
 
     dmtcVecFrmt F;
     u_DmtcReconn1vsVodr(adm, &F);
@@ -332,7 +368,6 @@ int main(int argc, char** argv) {
     gncDtyLst D;
     m_MesMtchLst(&L, n);
     m_GncDtyLst(&D, n, M.nDty);
-    v_QuallexResultFolders(adm);
 
     DispSec("quallex: Matching");
     VODRfll(n, F, A, &B, SA, &SB, R, M, &L, &D, F.bImg ? depthB : 0);

@@ -4,10 +4,13 @@
 // results of the pair and the overall dissimilarity and similarity (those of
 // the contours). The neighbour lists of the first direction are dumped to
 // "Mes/NNspc*12"; the folder is not created here, a missing one stops the run
-// at the first dump.
+// at the first dump. A dump that is one of the input files is refused before
+// anything is loaded.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/PPP/Disp.h"
@@ -69,6 +72,19 @@ void u_ArgReconnSembrin(int argc, char** argv, sembrinAdmin* S) {
     }
 }
 
+// The dumps the matchers of the first direction write (MIVGspc), one per
+// type label, so that none replaces an input under any name or link.
+void v_DumpsNotInputs(const sembrinAdmin& S) {
+    std::vector<runInput> in;
+    u_AddRunInput(&in, std::string("the first file ") + S.fina1, S.fina1);
+    u_AddRunInput(&in, std::string("the second file ") + S.fina2, S.fina2);
+    if (S.bPrm) u_AddRunInput(&in, std::string("the parameter file ") + S.finaPrm, S.finaPrm);
+    for (const char* typ : {"Cnt", "Rsg", "ArcGst", "StrGst", "Shp", "Ttrg", "Bndg"}) {
+        const std::string dump = std::string("Mes/NNspc") + typ + "12";
+        v_NotRunInput("dump", dump.c_str(), in);
+    }
+}
+
 void DispSembrinAdmin(const sembrinAdmin& S) {
     if (S.bPrm)
         printf("Prms Mtch by %s. # changes: %d\n", S.finaPrm, nPrmChangesMtch);
@@ -99,6 +115,7 @@ int main(int argc, char** argv) {
     flgDmtc flg;
     bDISPmem = 0;
     u_ArgReconnSembrin(argc, argv, &adm);
+    v_DumpsNotInputs(adm);
 
     dmtcVecFrmt F;
     li_DescHead(&F.hedA, adm.fina1);

@@ -362,19 +362,28 @@ TEST(Folders, ExistenceAndCreation) {
 
 class ListFile : public testing::Test {
 protected:
-    void SetUp() override { AFILENAMES.clear(); }
-    void TearDown() override { AFILENAMES.clear(); }
+    void SetUp() override {
+        AFILENAMES.clear();
+        AFILELINES.clear();
+    }
+    void TearDown() override {
+        AFILENAMES.clear();
+        AFILELINES.clear();
+    }
 };
 
 TEST_F(ListFile, BlankLinesAndCarriageReturnsAreNoNames) {
     std::string p = WriteText("list1.txt", "a.dsc\r\n\n  \t\nb.dsc\n\r\n\n\n");
     EXPECT_EQ(l_ListFinasToGLB(p.c_str(), 0), 2);
     EXPECT_EQ(AFILENAMES, (std::vector<std::string>{"a.dsc", "b.dsc"}));
+    // Each name keeps its line in the file, the skipped lines counted.
+    EXPECT_EQ(AFILELINES, (std::vector<int>{1, 4}));
     // A second list adds to the first; its last line needs no line end.
     std::string q = WriteText("list2.txt", "c.dsc\r");
     EXPECT_EQ(l_ListFinasToGLB(q.c_str(), 0), 1);
     EXPECT_EQ(AFILENAMES.size(), 3u);
     EXPECT_EQ(AFILENAMES[2], "c.dsc");
+    EXPECT_EQ(AFILELINES, (std::vector<int>{1, 4, 1}));
     EXPECT_EQ(kt::CaptureStdout([] { DispFileNames(2); }), "a.dsc\nb.dsc\n");
     std::string e = WriteText("list0.txt", "\n\r\n");
     EXPECT_EQ(l_ListFinasToGLB(e.c_str(), 0), 0);
@@ -402,6 +411,7 @@ TEST_F(ListFile, LongNames) {
     std::string p = WriteText("list5.txt", n254 + "\nz\n");
     EXPECT_EQ(l_ListFinasToGLB(p.c_str(), 0), 2);
     EXPECT_EQ(AFILENAMES, (std::vector<std::string>{n254, "z"}));
+    EXPECT_EQ(AFILELINES, (std::vector<int>{1, 2}));
     std::string q = WriteText("list6.txt", n254 + "x\nz\n");
     EXPECT_STOP(l_ListFinasToGLB(q.c_str(), 0), 1, "line 1 of .* is longer than 254 characters");
 }

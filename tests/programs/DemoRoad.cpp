@@ -1,8 +1,8 @@
 // The demo's steps (scripts/demo-road, which scripts/demo runs after building)
 // on the built programs: every step succeeds and leaves its files, the list
 // match has one row per list entry and the query's own entry is at
-// dissimilarity 0, and the bundles of the fourth image travel from its
-// extracted file into the list match.
+// dissimilarity 0, its three tables are printed, and the bundles of the
+// fourth image travel from its extracted file into the list match.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -78,6 +78,17 @@ TEST(DemoRoad, ExtractsMatchesAndPrintsTheTables) {
     for (const char* banner : {"umriss img Desc", "pelk Desc/DSC_i0.dsc", "sembrin Desc/DSC_i0.dsc",
                                "quallex Desc/DSC_i0.dsc images.txt", "Mes/Vec.txt"})
         EXPECT_NE(out.find(banner), std::string::npos) << banner;
+    // The three result tables are printed whole, each below its banner line.
+    std::vector<std::string> sim = Lines(Slurp(d + "/Mes/MesDtySim.txt"));
+    ASSERT_EQ(sim.size(), 5u) << out;
+    EXPECT_EQ(sim[0], "4 7");
+    for (const char* table : {"Mes/Vec.txt", "Mes/MesDtyDis.txt", "Mes/MesDtySim.txt"}) {
+        std::string shown = After(out, std::string("\n========== ") + table + " (");
+        ASSERT_NE(shown, "") << table << "\n" << out;
+        shown = shown.substr(shown.find('\n', 1) + 1);
+        const std::string bytes = Slurp(d + "/" + table);
+        EXPECT_EQ(shown.substr(0, bytes.size()), bytes) << table;
+    }
 }
 
 // A folder that already holds something is refused before anything in it is

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -223,6 +224,74 @@ TEST_F(PelkTest, FocusFileAsInputIsRefused) {
     Outcome r = Pelk(d, "Focus_lev2.dsf");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "li_Desc: Focus_lev2.dsf is not an image descriptor file (typ=11)\n");
+}
+
+// The kind of a file is read from its head, so an image descriptor file may
+// bear the name of the focus file pelk writes. Once the file is read, the
+// output's name is known (the levels the focus keeps): an output that is the
+// input, under any name or link, is refused before the focus is cut, exit 1,
+// and the input keeps its bytes. An input of another level's name is cut.
+TEST_F(PelkTest, OutputThatIsTheInputRefused) {
+    std::string d = Work("ownin");
+    const std::vector<uint8_t> img = kt::ReadBytes(d + "/img.dsc");
+    mkdir((d + "/Foc").c_str(), 0700);
+    WriteDsc(d + "/wide.dsc", 480, 640, 3);
+    const std::vector<uint8_t> wide = kt::ReadBytes(d + "/wide.dsc");
+    const std::string kRefused = ": refused, the run would overwrite its own input. Aborted\n";
+    struct Case {
+        const char* input;  // written as a copy of img.dsc, or a link to it
+        const char* link;   // "": a copy; "hard", "soft": a link to img.dsc
+        const char* args;
+        const char* said;   // "": cut and written as usual
+        const char* out;    // the focus file
+    } cases[] = {
+        // The centre quarter keeps 2 levels.
+        {"Focus_lev2.dsf", "", "Focus_lev2.dsf",
+         "focus file Focus_lev2.dsf is the input file Focus_lev2.dsf", "Focus_lev2.dsf"},
+        {"Foc/f_lev1.dsf", "", "Foc/f_lev1.dsf 10 20 30 90 Foc/f",
+         "focus file Foc/f_lev1.dsf is the input file Foc/f_lev1.dsf", "Foc/f_lev1.dsf"},
+        {"Foc/g_lev1.dsf", "", "./Foc/g_lev1.dsf 10 20 30 90 Foc/../Foc/g",
+         "focus file Foc/../Foc/g_lev1.dsf is the input file ./Foc/g_lev1.dsf", "Foc/g_lev1.dsf"},
+        {"Foc/h_lev1.dsf", "hard", "img.dsc 10 20 30 90 Foc/h",
+         "focus file Foc/h_lev1.dsf is the input file img.dsc", "Foc/h_lev1.dsf"},
+        {"Focus_lev2.dsf", "soft", "img.dsc", "focus file Focus_lev2.dsf is the input file img.dsc",
+         "Focus_lev2.dsf"},
+        // The name of another level count: the focus is written beside it.
+        {"Focus_lev1.dsf", "", "Focus_lev1.dsf", "", "Focus_lev2.dsf"},
+        {"Focus_lev2.dsf", "", "Focus_lev2.dsf 10 20 30 90", "", "Focus_lev1.dsf"},
+    };
+    for (const Case& c : cases) {
+        for (const char* f : {"Focus_lev1.dsf", "Focus_lev2.dsf", "Foc/f_lev1.dsf",
+                              "Foc/g_lev1.dsf", "Foc/h_lev1.dsf"})
+            remove((d + "/" + f).c_str());
+        const std::string in = d + "/" + c.input;
+        if (std::string(c.link) == "hard")
+            ASSERT_EQ(link((d + "/img.dsc").c_str(), in.c_str()), 0) << c.args;
+        else if (std::string(c.link) == "soft")
+            ASSERT_EQ(symlink("img.dsc", in.c_str()), 0) << c.args;
+        else
+            kt::WriteBytes(in, img);
+        Outcome r = Pelk(d, c.args);
+        if (*c.said) {
+            EXPECT_EQ(r.code, 1) << c.args;
+            EXPECT_EQ(r.out, c.said + kRefused) << c.args;
+        } else {
+            EXPECT_EQ(r.code, 0) << c.args << "\n" << r.out;
+            EXPECT_NE(r.out.find(std::string("Saved as ") + c.out + "\n"), std::string::npos)
+                << c.args << "\n" << r.out;
+            EXPECT_EQ(kt::ReadBytes(d + "/" + c.out)[16], 11) << c.args;  // a focus file
+        }
+        EXPECT_EQ(kt::ReadBytes(in), img) << c.args;
+        EXPECT_EQ(kt::ReadBytes(d + "/img.dsc"), img) << c.args;
+    }
+    // A box spanning 5 levels of a file of 3 keeps 3: the name is that of
+    // the levels kept.
+    ASSERT_EQ(rename((d + "/wide.dsc").c_str(), (d + "/Focus_lev3.dsf").c_str()), 0);
+    Outcome r = Pelk(d, "Focus_lev3.dsf 0 480 0 640");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "focus file Focus_lev3.dsf is the input file Focus_lev3.dsf" + kRefused);
+    EXPECT_EQ(kt::ReadBytes(d + "/Focus_lev3.dsf"), wide);
+    EXPECT_FALSE(Exists(d + "/Focus_lev5.dsf"));
 }
 
 TEST_F(PelkTest, NamesThatDoNotFitAreRefused) {

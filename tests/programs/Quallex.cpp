@@ -2,17 +2,26 @@
 // argument forms (parameter file, result file, an option in third place) and
 // the ignored ones, the result files of image and focus lists (7 and 5
 // columns), skipped entries (-2.0 everywhere) wherever they stand in the list,
-// lists with blank lines and CRLF ends, the result set written whole, and the
-// refusals, none of which leaves a result file.
+// lists with blank lines and CRLF ends, the result set written whole (also by
+// two runs at once), the refusals, none of which leaves a result file, and the
+// naming of a damaged list entry by its line.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "programs/ProgFixture.h"
@@ -571,6 +580,214 @@ TEST(Quallex, MesMustBeAWritableFolder) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(After(r.out, "folder Mes"), "folder Mes is not a writable folder. Aborted\n");
     EXPECT_EQ(Slurp(d + "/Mes"), "not a folder\n");
+}
+
+// The names in a folder, hidden ones too.
+std::set<std::string> Names(const std::string& dir) {
+    std::set<std::string> v;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return v;
+    for (dirent* e = readdir(d); e; e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) v.insert(e->d_name);
+    closedir(d);
+    return v;
+}
+
+// The overall table and the two per-type tables are three files: a result
+// file that is one of the per-type tables (by name, by a path that leads
+// there, by a link) or a folder is refused before the list is read, and
+// nothing is written or changed.
+TEST(Quallex, ResultFileThatIsATableOrAFolderRefused) {
+    std::string d = Folder("qx_resname");
+    ASSERT_EQ(system(("mkdir -p '" + d + "/Mes/dir' '" + d + "/Mesures' && ln -s dir '" + d +
+                      "/Mes/dir.lnk'")
+                         .c_str()),
+              0);
+    const std::string kTable = ": refused, the overall results need a file of their own. Aborted\n";
+    const std::string kFolder = " is a folder: refused, the overall results need a file. Aborted\n";
+    struct Case {
+        const char* res;
+        std::string said;
+        bool needsTables;  // the name leads to a table only once the tables exist
+    } cases[] = {
+        {"Mes/MesDtySim.txt", "result file Mes/MesDtySim.txt is the per-type table "
+                              "Mes/MesDtySim.txt" + kTable, false},
+        {"Mes/MesDtyDis.txt", "result file Mes/MesDtyDis.txt is the per-type table "
+                              "Mes/MesDtyDis.txt" + kTable, false},
+        {"./Mes/../Mes/MesDtySim.txt", "result file ./Mes/../Mes/MesDtySim.txt is the per-type "
+                                       "table Mes/MesDtySim.txt" + kTable, false},
+        {"Mes/dir/../MesDtyDis.txt", "result file Mes/dir/../MesDtyDis.txt is the per-type "
+                                     "table Mes/MesDtyDis.txt" + kTable, false},
+        {"Mes/sim.lnk", "result file Mes/sim.lnk is the per-type table Mes/MesDtySim.txt" + kTable,
+         true},
+        {"Mes/dis.hard",
+         "result file Mes/dis.hard is the per-type table Mes/MesDtyDis.txt" + kTable, true},
+        {"Mes/dir", "result file Mes/dir" + kFolder, false},
+        {"Mes/", "result file Mes/" + kFolder, false},
+        {"Mes/dir.lnk", "result file Mes/dir.lnk" + kFolder, false},
+        {"Mesures", "result file Mesures" + kFolder, false},
+    };
+    // Without earlier tables, then with a whole earlier set and the links.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            ProgRun r = RunProg(d, "quallex", "a.dsc img.txt");
+            ASSERT_EQ(r.code, 0) << r.out;
+            ASSERT_EQ(system(("cd '" + d + "/Mes' && ln -s MesDtySim.txt sim.lnk && ln " +
+                              "MesDtyDis.txt dis.hard")
+                                 .c_str()),
+                      0);
+        }
+        const std::set<std::string> before = Names(d + "/Mes");
+        std::map<std::string, std::string> bytes;
+        for (const char* f : {"Vec.txt", "MesDtyDis.txt", "MesDtySim.txt"})
+            if (Exists(d + "/Mes/" + f)) bytes[f] = Slurp(d + "/Mes/" + f);
+        for (const Case& c : cases) {
+            if (c.needsTables && pass == 0) continue;
+            ProgRun r = RunProg(d, "quallex", std::string("a.dsc img.txt ") + c.res);
+            EXPECT_EQ(r.code, 1) << pass << " " << c.res << "\n" << r.out;
+            EXPECT_EQ(r.out, c.said) << pass << " " << c.res;
+            EXPECT_EQ(Names(d + "/Mes"), before) << pass << " " << c.res;
+            EXPECT_EQ(Names(d + "/Mesures"), std::set<std::string>()) << c.res;
+            for (const auto& b : bytes) EXPECT_EQ(Slurp(d + "/Mes/" + b.first), b.second) << c.res;
+        }
+    }
+}
+
+// Starts quallex in dir without waiting for it; standard output and error go
+// to .out.<tag> and .err.<tag> there.
+pid_t StartQuallex(const std::string& dir, const std::string& args, const std::string& tag) {
+    const std::string cmd = "cd '" + dir + "' && exec '" KONTUR_BIN "/quallex' " + args +
+                            " > .out." + tag + " 2> .err." + tag + " < /dev/null";
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    return pid;
+}
+
+int ExitCode(int st) { return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st); }
+
+// Two runs writing the set of one folder at once (two queries against two
+// lists) take turns at the folder's lock: the test holds Mes/.kontur.lock
+// until both have written their temporary files, so both reach the renames
+// together. Both end with exit 0, and the folder holds one run's whole set
+// and nothing else: no second names, no temporary files.
+TEST(Quallex, TwoRunsAtOnceLeaveOneWholeSet) {
+    std::string d = Folder("qx_twoatonce");
+    WriteText(d + "/two.txt", "a.dsc\nb.dsc\n");
+    const std::string args[2] = {"a.dsc img.txt", "c.dsc two.txt"};
+    const char* const tables[3] = {"Vec.txt", "MesDtyDis.txt", "MesDtySim.txt"};
+    // Each run's set, written alone.
+    std::vector<std::string> alone[2];
+    for (int k = 0; k < 2; ++k) {
+        ProgRun r = RunProg(d, "quallex", args[k]);
+        ASSERT_EQ(r.code, 0) << args[k] << "\n" << r.out;
+        for (const char* t : tables) alone[k].push_back(Slurp(d + "/Mes/" + t));
+    }
+    ASSERT_NE(alone[0][1], alone[1][1]);  // "3 7" against "2 7"
+    for (const char* t : tables) ASSERT_EQ(remove((d + "/Mes/" + t).c_str()), 0) << t;
+
+    const std::string lockPath = d + "/Mes/.kontur.lock";
+    int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(lockFd, 0);
+    ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+    // Nothing stops the test between the start of the runs and their end,
+    // so that no run is left waiting at the lock.
+    pid_t pid[2] = {StartQuallex(d, args[0], "0"), StartQuallex(d, args[1], "1")};
+    int st[2] = {-1, -1};
+    bool ended[2] = {pid[0] <= 0, pid[1] <= 0};
+    EXPECT_FALSE(ended[0] || ended[1]) << "could not start the runs";
+    auto countTmps = [&] {
+        int n = 0;
+        for (const std::string& e : Names(d + "/Mes")) n += e.find(".tmp") != std::string::npos;
+        return n;
+    };
+    // Three temporary files of each run; a run that ends before is a failure
+    // (it did not wait for the lock, or it stopped).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (countTmps() < 6 && !ended[0] && !ended[1] &&
+           std::chrono::steady_clock::now() < deadline) {
+        for (int k = 0; k < 2; ++k) ended[k] = waitpid(pid[k], &st[k], WNOHANG) == pid[k];
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(countTmps(), 6) << "both runs should wait at the lock with their tables written";
+    // Held a moment longer: a run that does not wait would rename now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int k = 0; k < 2; ++k)
+        if (!ended[k]) ended[k] = waitpid(pid[k], &st[k], WNOHANG) == pid[k];
+    EXPECT_FALSE(ended[0] || ended[1]) << "a run ended while the lock was held";
+    EXPECT_FALSE(Exists(d + "/Mes/Vec.txt")) << "a run renamed while the lock was held";
+    close(lockFd);
+    for (int k = 0; k < 2; ++k) {
+        if (!ended[k]) {
+            EXPECT_EQ(waitpid(pid[k], &st[k], 0), pid[k]);
+        }
+    }
+
+    for (int k = 0; k < 2; ++k) {
+        const std::string out = Slurp(d + "/.out." + std::to_string(k));
+        const std::string err = Slurp(d + "/.err." + std::to_string(k));
+        EXPECT_EQ(ExitCode(st[k]), 0) << args[k] << "\n" << out;
+        EXPECT_EQ(out.find("killed"), std::string::npos) << args[k] << "\n" << out;
+        EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+        EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+    }
+    EXPECT_EQ(Names(d + "/Mes"), (std::set<std::string>{".kontur.lock", "MesDtyDis.txt",
+                                                         "MesDtySim.txt", "Vec.txt"}));
+    std::vector<std::string> now;
+    for (const char* t : tables) now.push_back(Slurp(d + "/Mes/" + t));
+    EXPECT_TRUE(now == alone[0] || now == alone[1])
+        << now[0] << "\n" << now[1] << "\n" << now[2];
+}
+
+// A list entry whose reading stops (a file cut short) is named with its line
+// in the list, blank lines counted; a path on two lines by the first, and the
+// query by its path alone. The offset is where the cut file ends.
+TEST(Quallex, DamagedEntryNamedWithItsLine) {
+    std::string d = Folder("qx_cutentry");
+    ASSERT_EQ(mkdir((d + "/Mes").c_str(), 0700), 0);
+    const std::vector<uint8_t> img = kt::ReadBytes(d + "/a.dsc");
+    const std::vector<uint8_t> foc = kt::ReadBytes(d + "/fb.dsf");
+    ASSERT_EQ(img.size(), 4034u);
+    kt::WriteBytes(d + "/cut.dsc", std::vector<uint8_t>(img.begin(), img.begin() + 94));
+    kt::WriteBytes(d + "/Mes/cut2.dsc", std::vector<uint8_t>(img.begin(), img.end() - 5));
+    kt::WriteBytes(d + "/cut.dsf", std::vector<uint8_t>(foc.begin(), foc.begin() + 200));
+    WriteText(d + "/cut.txt", "a.dsc\n\nb.dsc\n  \ncut.dsc\n");
+    WriteText(d + "/twice.txt", "Mes/cut2.dsc\r\na.dsc\r\n\r\nMes/cut2.dsc\r\n");
+    WriteText(d + "/foccut.txt", "\nfa.dsf\ncut.dsf\n");
+    WriteText(d + "/query.txt", "a.dsc\n");
+    WriteText(d + "/self.txt", "a.dsc\ncut.dsc\n");
+    struct Case {
+        const char* args;
+        std::string said;  // the end of standard output
+    } cases[] = {
+        // The contour attributes of level 0 begin at byte 87: 7 of their first
+        // 12 bytes are there.
+        {"a.dsc cut.txt",
+         "cut.dsc (line 5 of cut.txt): [r_CntAtt cnt] short read at byte 87: 1 of 3 items of 4 "
+         "bytes (the file ends there).\n"},
+        // The closing record of 17 bytes begins at byte 4013 of 4034; 5 are missing.
+        {"a.dsc twice.txt",
+         "Mes/cut2.dsc (line 1 of twice.txt): [r_ImgZug] short read at byte 4013: 16 of 17 items "
+         "of 1 bytes (the file ends there).\n"},
+        {"fa.dsf foccut.txt",
+         "cut.dsf (line 3 of foccut.txt): [r_DescAttHead] short read at byte 198: 0 of 1 items of "
+         "4 bytes (the file ends there).\n"},
+        {"cut.dsc query.txt",
+         "cut.dsc: [r_CntAtt cnt] short read at byte 87: 1 of 3 items of 4 bytes (the file ends "
+         "there).\n"},
+        {"cut.dsc self.txt",
+         "cut.dsc (the query; line 2 of self.txt): [r_CntAtt cnt] short read at byte 87: 1 of 3 "
+         "items of 4 bytes (the file ends there).\n"},
+    };
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, "quallex", c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        ASSERT_GE(r.out.size(), c.said.size()) << c.args << ": " << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.said.size()), c.said) << c.args << ": " << r.out;
+        EXPECT_FALSE(Exists(d + "/Mes/Vec.txt")) << c.args;
+    }
 }
 
 }  // namespace

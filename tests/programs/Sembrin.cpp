@@ -4,6 +4,7 @@
 // dumps of the first direction, the parameter file and the options.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -295,6 +296,62 @@ TEST(Sembrin, WrongFilesNamed) {
         EXPECT_EQ(r.code, 1) << c.args;
         ASSERT_GE(r.out.size(), strlen(c.out)) << c.args << ": " << r.out;
         EXPECT_EQ(r.out.substr(r.out.size() - strlen(c.out)), c.out) << c.args;
+    }
+}
+
+// A dump that is one of the run's inputs (a file to match or the parameter
+// file, under any name or link) is refused before anything is loaded: exit 1,
+// the input keeps its bytes and no dump is written.
+TEST(Sembrin, DumpThatIsAnInputRefused) {
+    std::string d = Folder("sem_ownin");
+    const std::vector<uint8_t> img = kt::ReadBytes(d + "/a.dsc");
+    const std::vector<uint8_t> moved = kt::ReadBytes(d + "/b.dsc");
+    const std::vector<uint8_t> foc = kt::ReadBytes(d + "/fb.dsf");
+    const std::string prm = "# a parameter file under a dump's name\nCnt.wLen 3\n";
+    const std::string kRefused = ": refused, the run would overwrite its own input. Aborted\n";
+    struct Case {
+        const char* args;
+        const char* dump;  // the input under a dump's name
+        const char* link;  // "": it holds the bytes below; else a link ("=" hard) to that file
+        const std::vector<uint8_t>* bytes;
+        const char* said;
+    } cases[] = {
+        {"Mes/NNspcCnt12 a.dsc", "NNspcCnt12", "", &img,
+         "dump Mes/NNspcCnt12 is the first file Mes/NNspcCnt12"},
+        {"a.dsc Mes/../Mes/NNspcRsg12", "NNspcRsg12", "", &img,
+         "dump Mes/NNspcRsg12 is the second file Mes/../Mes/NNspcRsg12"},
+        {"fa.dsf Mes/NNspcArcGst12", "NNspcArcGst12", "", &foc,
+         "dump Mes/NNspcArcGst12 is the second file Mes/NNspcArcGst12"},
+        {"b.dsc a.dsc", "NNspcShp12", "=b.dsc", &moved,
+         "dump Mes/NNspcShp12 is the first file b.dsc"},
+        // The parameter file is known by its name: a link named so leads to the dump.
+        {"a.dsc b.dsc PrmMtchL.txt", "NNspcStrGst12", "", nullptr,
+         "dump Mes/NNspcStrGst12 is the parameter file PrmMtchL.txt"},
+    };
+    ASSERT_EQ(symlink("Mes/NNspcStrGst12", (d + "/PrmMtchL.txt").c_str()), 0);
+    for (const Case& c : cases) {
+        const std::string in = d + "/Mes/" + c.dump;
+        if (c.link[0] == '=')
+            ASSERT_EQ(link((d + "/" + (c.link + 1)).c_str(), in.c_str()), 0) << c.args;
+        else if (c.bytes)
+            kt::WriteBytes(in, *c.bytes);
+        else
+            WriteText(in, prm);
+        ProgRun r = RunProg(d, "sembrin", c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        EXPECT_EQ(r.out, c.said + kRefused) << c.args;
+        if (c.bytes) {
+            EXPECT_EQ(kt::ReadBytes(in), *c.bytes) << c.args;
+        } else {
+            EXPECT_EQ(Slurp(in), prm) << c.args;
+        }
+        for (const char* dump :
+             {"NNspcCnt12", "NNspcRsg12", "NNspcArcGst12", "NNspcStrGst12", "NNspcShp12"}) {
+            if (dump != std::string(c.dump)) {
+                EXPECT_FALSE(Exists(d + "/Mes/" + dump)) << dump;
+            }
+        }
+        ASSERT_EQ(remove(in.c_str()), 0);
     }
 }
 

@@ -17,6 +17,7 @@
 stuArgReconn ArgReconG;
 char sfpGLB[255] = {};
 std::vector<std::string> AFILENAMES;
+std::vector<int> AFILELINES;
 std::vector<std::string> AIMGNAMES;
 std::vector<std::string> APARAMFILELINES;
 int nPrmChangesMtch = 0;
@@ -523,6 +524,7 @@ int l_ListFinasToGLB(const char* path, int bCheck) {
         while (len > 0 && (buf[len - 1] == '\n' || buf[len - 1] == '\r')) buf[--len] = '\0';
         if (f_StringOnlySpaces(buf)) continue;
         AFILENAMES.push_back(buf);
+        AFILELINES.push_back(nLine);
         if (bCheck && !v_FileExists(buf))
             u_Stop("file %s does not exist - quitting (line %d of %s)\n", buf, nLine, path);
         ++n;

@@ -47,6 +47,9 @@ struct stuArgReconn {
 extern stuArgReconn ArgReconG;
 extern char sfpGLB[255];                          // valid until the next builder call
 extern std::vector<std::string> AFILENAMES;       // descriptor file names of the list file
+// The line of each name of AFILENAMES in its list file (1: the first line;
+// blank lines count), filled beside it by l_ListFinasToGLB for messages.
+extern std::vector<int> AFILELINES;
 extern std::vector<std::string> AIMGNAMES;        // image file names of the current collection
 extern std::vector<std::string> APARAMFILELINES;  // applied parameter-file lines, in file order
 extern int nPrmChangesMtch;                       // lines applied by the last parameter parse
