@@ -564,6 +564,10 @@ void* LoadChecked(const char* path, int req, bool b16, int sideMax, int* szI, in
         fclose(f);
         if (D.res == IMGRD_UNDECODED) D.why = "not decoded: " + D.why;
         if (D.px) memcpy(szI, D.szI, sizeof D.szI);
+        if (D.px && !D.warn.empty()) {
+            printf("%s: warning read through, no pixel lost: %s\n", path, D.warn.c_str());
+            fflush(stdout);
+        }
     }
     *res = D.res;
     *why = D.why;

@@ -231,6 +231,48 @@ Bytes GifOnScreen(int rows, int cols, int sRows, int sCols, int top, int left, i
 
 Bytes Jpeg(const char* name) { return kt::ReadBytes(std::string(KONTUR_FIXTURES "/") + name); }
 
+// The JPEG j with the bytes extra put in before its first marker m (its
+// last with bLast).
+Bytes BeforeMarker(Bytes j, uint8_t m, const Bytes& extra, bool bLast = false) {
+    size_t at = j.size();
+    for (size_t i = 2; i + 1 < j.size(); i++)
+        if (j[i] == 0xFF && j[i + 1] == m) {
+            at = i;
+            if (!bLast) break;
+        }
+    EXPECT_LT(at, j.size());
+    j.insert(j.begin() + (long)std::min(at, j.size()), extra.begin(), extra.end());
+    return j;
+}
+
+// The JPEG j with the spectral selection of every scan set to 0 to 0, as
+// some writers leave it in sequential files.
+Bytes SpectralZero(Bytes j) {
+    for (size_t i = 0; i + 3 < j.size(); i++)
+        if (j[i] == 0xFF && j[i + 1] == 0xDA) {
+            size_t len = (size_t)j[i + 2] << 8 | j[i + 3];
+            j[i + 2 + len - 2] = 0;  // Se; Ss before it is 0 already
+        }
+    return j;
+}
+
+// The JPEG j with an Exif segment after its start marker that sets the
+// orientation to 6 (to be turned a quarter clockwise for display).
+Bytes WithExifOrientation(const Bytes& j) {
+    // Little-endian TIFF head, one directory of one entry: tag 0x0112, a
+    // short, count 1, value 6; no next directory.
+    Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0,
+                  1,   0,   0,  0, 6, 0, 0, 0, 0, 0, 0,    0};
+    Bytes app1 = {0xFF, 0xE1};
+    Be16(app1, (uint32_t)(2 + 6 + tiff.size()));
+    app1.insert(app1.end(), {'E', 'x', 'i', 'f', 0, 0});
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    Bytes b(j.begin(), j.begin() + 2);
+    b.insert(b.end(), app1.begin(), app1.end());
+    b.insert(b.end(), j.begin() + 2, j.end());
+    return b;
+}
+
 // The offsets of every start-of-scan marker.
 std::vector<size_t> Scans(const Bytes& j) {
     std::vector<size_t> at;
@@ -428,8 +470,10 @@ TEST(ImgDecoder, SixteenBitSamplesKeepBothBytes) {
 }
 
 // A top-down BMP is its bottom-up twin; a paletted file gives the same bytes
-// every time it is read.
+// every time it is read; a file with a legal quirk gives the bytes of its
+// twin without it.
 TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
+    Bytes jClean = Jpeg("ramp_64x48.jpg"), jSeq = Jpeg("ramp_64x48_seq3.jpg");
     struct Pair {
         const char* a;
         Bytes bytesA;
@@ -440,6 +484,15 @@ TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
         {"bu_pal.bmp", BmpPal(kR, kC, 6, 6), "td_pal.bmp", BmpPal(kR, kC, 6, 6, true)},
         {"pal1.png", Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4)), "pal2.png",
          Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4))},
+        // JPEG quirks that change no pixel: bytes after the scan, bytes
+        // between two header segments, spectral fields of a sequential scan
+        // left at 0 (one scan, and one per component); an Exif orientation,
+        // which is not applied.
+        {"clean.jpg", jClean, "tail.jpg", BeforeMarker(jClean, 0xD9, Bytes(15, 7), true)},
+        {"clean.jpg", jClean, "between.jpg", BeforeMarker(jClean, 0xDB, Bytes{1, 2, 3, 4})},
+        {"clean.jpg", jClean, "spectral.jpg", SpectralZero(jClean)},
+        {"seq3.jpg", jSeq, "spectral3.jpg", SpectralZero(jSeq)},
+        {"clean.jpg", jClean, "exif.jpg", WithExifOrientation(jClean)},
     };
     for (const Pair& p : pairs) {
         Read A, B;
@@ -448,8 +501,52 @@ TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
         ASSERT_NE(A.img, nullptr) << p.a << ": " << A.why;
         ASSERT_NE(B.img, nullptr) << p.b << ": " << B.why;
         EXPECT_EQ(memcmp(A.sz, B.sz, sizeof A.sz), 0) << p.a;
-        EXPECT_EQ(memcmp(A.img, B.img, (size_t)kR * kC * 3), 0) << p.a << " " << p.b;
+        EXPECT_EQ(memcmp(A.img, B.img, (size_t)A.sz[0] * A.sz[1] * 3), 0) << p.a << " " << p.b;
     }
+}
+
+// A JPEG warning that changes no pixel is printed once, with the file's
+// name, when the file decodes in full; the header check prints nothing, and
+// a file refused for missing scans prints no warning.
+TEST(ImgDecoder, JpegWarningReadThroughPrintedOnceWithTheFile) {
+    Bytes j = Jpeg("ramp_64x48.jpg"), jSeq = Jpeg("ramp_64x48_seq3.jpg");
+    Bytes extra = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* warn;
+    } cases[] = {
+        {"tail.jpg", BeforeMarker(j, 0xD9, extra, true),
+         "Corrupt JPEG data: 15 extraneous bytes before marker 0xd9"},
+        {"between.jpg", BeforeMarker(j, 0xDB, Bytes{1, 2, 3, 4}),
+         "Corrupt JPEG data: 4 extraneous bytes before marker 0xdb"},
+        {"spectral.jpg", SpectralZero(j), "Invalid SOS parameters for sequential JPEG"},
+        {"spectral3.jpg", SpectralZero(jSeq),
+         "Invalid SOS parameters for sequential JPEG (and 2 more such warnings)"},
+    };
+    for (const Case& c : cases) {
+        std::string p = Put(c.name, c.bytes), why;
+        int sz[3];
+        int res = -1;
+        std::string head = kt::CaptureStdout([&] { res = v_ImgFile(p.c_str(), kImgSideMax, sz, &why); });
+        EXPECT_EQ(res, IMGRD_OK) << c.name << ": " << why;
+        EXPECT_EQ(head, "") << c.name;
+        Read R;
+        std::string out = kt::CaptureStdout([&] { Load(p, &R); });
+        EXPECT_NE(R.img, nullptr) << c.name << ": " << R.why;
+        EXPECT_EQ(out, p + ": warning read through, no pixel lost: " + c.warn + "\n") << c.name;
+    }
+    // Bytes before the second scan of a progressive file cut after it.
+    Bytes jp = Jpeg("ramp_64x48_prog.jpg");
+    std::vector<size_t> sos = Scans(jp);
+    ASSERT_GT(sos.size(), 3u);
+    jp.insert(jp.begin() + (long)sos[1], extra.begin(), extra.end());
+    std::string p = Put("cut_extra.jpg", CutAndClose(jp, sos[2] + extra.size()));
+    Read R;
+    std::string out = kt::CaptureStdout([&] { Load(p, &R); });
+    EXPECT_EQ(R.img, nullptr);
+    EXPECT_NE(R.why.find("scans are missing"), std::string::npos) << R.why;
+    EXPECT_EQ(out, "");
 }
 
 // Whole JPEGs, baseline, progressive, with one scan per component, with
