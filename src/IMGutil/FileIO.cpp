@@ -121,18 +121,112 @@ imgFmt FormatOf(FILE* f) {
     return FMT_TGA;
 }
 
+// The kinds of BMP read: paletted ones of 1, 4 or 8 bits a pixel,
+// uncompressed, here (ImgDecode.cpp); 16, 24 and 32 bits a pixel, plain or
+// with bit masks (16 and 32 bits), by the image library. Told from the head
+// before any decoder reads the file, so that every other kind is refused
+// with its own reason rather than with what a decoder makes of it.
+std::string BmpKind(const bmpHead& B) {
+    char buf[120];
+    bool bHsz = B.hsz == 12 || B.hsz == 40 || B.hsz == 56 || B.hsz == 108 || B.hsz == 124;
+    if (!bHsz) {
+        snprintf(buf, sizeof buf, "a BMP of a kind not read (a header of %lld bytes)", B.hsz);
+        return buf;
+    }
+    if (B.bpp < 16) {
+        // The image library's reader would not check indices against the
+        // palette, and has no run-length reader.
+        if (B.comp == 1 || B.comp == 2) return "a compressed paletted BMP (run-length): not read";
+        if (B.comp != 0 || (B.bpp != 1 && B.bpp != 4 && B.bpp != 8))
+            return "a paletted BMP of a kind not read (compressed, or not 1, 4 or 8 bits a pixel)";
+        return std::string();
+    }
+    if (B.bpp != 16 && B.bpp != 24 && B.bpp != 32)
+        snprintf(buf, sizeof buf, "a BMP of a kind not read (%lld bits a pixel)", B.bpp);
+    else if (B.comp == 3 && B.bpp == 24)
+        return "damaged BMP: bit masks with 24 bits a pixel";
+    else if (B.comp != 0 && B.comp != 3)
+        snprintf(buf, sizeof buf, "a BMP of a kind not read (compression %lld)", B.comp);
+    else if (B.hsz == 12 && B.bpp != 24)
+        snprintf(buf, sizeof buf,
+                 "a BMP of a kind not read (%lld bits a pixel after a 12-byte header)", B.bpp);
+    else
+        return std::string();
+    return buf;
+}
+
+// Where the image library's reading of a BMP head ends: the file header,
+// the info header, and the three bit masks it reads after one of 40 or 56
+// bytes.
+long long BmpHeadEnd(const bmpHead& B) {
+    bool bMasks = (B.hsz == 40 || B.hsz == 56) && B.comp == 3 && (B.bpp == 16 || B.bpp == 32);
+    return 14 + B.hsz + (bMasks ? 12 : 0);
+}
+
 // Uncompressed rows of bpp bits, each padded to 4 bytes; the last row's
 // padding may be missing. Rows are stored bottom-up, or top-down when the
-// height is negative.
+// height is negative; they begin at the header's pixel offset, which may
+// leave a gap after the header (a colour table, or other bytes) but may not
+// point into it.
 std::string CheckBmp(FILE* f, long long size) {
     bmpHead B;
     if (!r_BmpHead(f, &B)) return Truncated(30, size);
-    // Paletted files are read here, uncompressed ones only: the image
-    // library's reader does not check indices against the palette.
-    if (B.bpp < 16 && !u_BmpPaletted(f))
-        return "a paletted BMP of a kind not read (compressed, or not 1, 4 or 8 bits a pixel)";
+    if (B.bpp >= 16 && B.off < BmpHeadEnd(B)) {
+        char buf[120];
+        snprintf(buf, sizeof buf,
+                 "damaged BMP: its pixels begin at byte %lld, inside its header of %lld bytes",
+                 B.off, BmpHeadEnd(B));
+        return buf;
+    }
     long long rows = std::llabs(B.rows), stride = (B.cols * B.bpp + 31) / 32 * 4;
     return Fits(B.off + stride * (rows - 1) + (B.cols * B.bpp + 7) / 8, size);
+}
+
+// A BMP of 16 to 32 bits as the image library is handed it. The library
+// reads the pixels only where its reading of the head ends (BmpHeadEnd), so
+// it is handed a view of the file: the head with its pixel offset set to
+// that end, then the file's bytes from the pixel offset on. Without a gap
+// the view is the file itself.
+struct bmpView {
+    FILE* f;
+    uint8_t head[14 + 124 + 12];
+    int nHead;  // bytes of head
+    int at;     // head bytes handed out; the file's bytes follow them
+};
+
+bool BmpViewStart(bmpView* V, FILE* f) {
+    bmpHead B;
+    if (!r_BmpHead(f, &B)) return false;
+    V->f = f;
+    V->nHead = (int)BmpHeadEnd(B);
+    V->at = 0;
+    if (!ReadAt(f, 0, V->head, (size_t)V->nHead)) return false;
+    for (int k = 0; k < 4; k++) V->head[10 + k] = (uint8_t)(V->nHead >> 8 * k);
+    return fseeko(f, (off_t)B.off, SEEK_SET) == 0;
+}
+
+int BmpViewRead(void* user, char* data, int size) {
+    auto* V = (bmpView*)user;
+    int n = std::min(size, V->nHead - V->at);
+    memcpy(data, V->head + V->at, (size_t)n);
+    V->at += n;
+    return n + (int)fread(data + n, 1, (size_t)(size - n), V->f);
+}
+
+// Forward only, as the library skips; a byte is read and put back to clear
+// the end-of-file flag of an earlier read, as its own file reading does.
+void BmpViewSkip(void* user, int n) {
+    auto* V = (bmpView*)user;
+    int k = std::max(0, std::min(n, V->nHead - V->at));
+    V->at += k;
+    fseeko(V->f, (off_t)(n - k), SEEK_CUR);
+    int c = fgetc(V->f);
+    if (c != EOF) ungetc(c, V->f);
+}
+
+int BmpViewEof(void* user) {
+    auto* V = (bmpView*)user;
+    return V->at == V->nHead && (feof(V->f) || ferror(V->f));
 }
 
 // Bytes the TGA decoder reads: 18 header bytes, the id text, for a
@@ -449,6 +543,39 @@ std::string CheckData(FILE* f, imgFmt fmt, long long size) {
     }
 }
 
+// Sides and channels from the image library's reading of the header.
+void StbInfo(FILE* f, imgFmt fmt, imgDec* D) {
+    int w = 0, h = 0, c = 0;
+    if (fseeko(f, 0, SEEK_SET) != 0 || !stbi_info_from_file(f, &w, &h, &c)) {
+        D->res = IMGRD_UNDECODED;
+        D->why = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
+        return;
+    }
+    D->szI[2] = c;
+    // A negative BMP height means rows stored top-down.
+    long long rows = fmt == FMT_BMP ? std::llabs((long long)h) : h;
+    D->res = v_ImgSides(D, rows, w) ? IMGRD_OK : D->res;
+}
+
+// Decodes a BMP of 16 to 32 bits (through its view), a TGA or a PSD with
+// the image library.
+void StbLoad(FILE* f, imgFmt fmt, imgDec* D) {
+    int w = 0, h = 0, c = 0;
+    bmpView V;
+    const stbi_io_callbacks io = {BmpViewRead, BmpViewSkip, BmpViewEof};
+    if (fmt == FMT_BMP && BmpViewStart(&V, f))
+        D->px = D->b16 ? (void*)stbi_load_16_from_callbacks(&io, &V, &w, &h, &c, D->req)
+                       : (void*)stbi_load_from_callbacks(&io, &V, &w, &h, &c, D->req);
+    else if (fmt != FMT_BMP && fseeko(f, 0, SEEK_SET) == 0)
+        D->px = D->b16 ? (void*)stbi_load_from_file_16(f, &w, &h, &c, D->req)
+                       : (void*)stbi_load_from_file(f, &w, &h, &c, D->req);
+    D->res = D->px ? IMGRD_OK : IMGRD_UNDECODED;
+    if (!D->px) D->why = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
+    D->szI[0] = h;
+    D->szI[1] = w;
+    D->szI[2] = c;
+}
+
 // Sides, channels and the outcome from the header, without decoding a pixel:
 // the decoders of JPEG, PNG, GIF and PNM in their header mode, the image
 // library's for the others.
@@ -458,6 +585,14 @@ void ReadHead(FILE* f, imgFmt fmt, imgDec* D) {
         case FMT_JPEG: lt_Jpeg(f, D); break;
         case FMT_PNG: lt_Png(f, D); break;
         case FMT_PNM: lt_Pnm(f, D); break;
+        case FMT_BMP: {
+            // A kind not read is refused before the image library reads the
+            // head (D->res stays IMGRD_REFUSED).
+            bmpHead B;
+            D->why = r_BmpHead(f, &B) ? BmpKind(B) : std::string();
+            if (D->why.empty()) StbInfo(f, fmt, D);
+            break;
+        }
         case FMT_GIF: {
             // The screen's sides; the walk of CheckGif then tells a cut file
             // by the bytes present, before the decoder reads a block.
@@ -471,18 +606,7 @@ void ReadHead(FILE* f, imgFmt fmt, imgDec* D) {
             if (v_ImgSides(D, Le16(h + 8), Le16(h + 6))) D->res = IMGRD_OK;
             break;
         }
-        default: {
-            int w = 0, h = 0, c = 0;
-            if (fseeko(f, 0, SEEK_SET) != 0 || !stbi_info_from_file(f, &w, &h, &c)) {
-                D->res = IMGRD_UNDECODED;
-                D->why = stbi_failure_reason();
-                break;
-            }
-            D->szI[2] = c;
-            // A negative BMP height means rows stored top-down.
-            long long rows = fmt == FMT_BMP ? std::llabs((long long)h) : h;
-            D->res = v_ImgSides(D, rows, w) ? IMGRD_OK : D->res;
-        }
+        default: StbInfo(f, fmt, D);
     }
     if (D->res == IMGRD_UNDECODED) {
         D->res = IMGRD_REFUSED;
@@ -551,15 +675,7 @@ void* LoadChecked(const char* path, int req, bool b16, int sideMax, int* szI, in
         } else if (fmt == FMT_BMP && u_BmpPaletted(f)) {
             lt_BmpPal(f, &D);
         } else {
-            int w = 0, h = 0, c = 0;
-            if (fseeko(f, 0, SEEK_SET) == 0)  // u_BmpPaletted has read the head
-                D.px = b16 ? (void*)stbi_load_from_file_16(f, &w, &h, &c, req)
-                           : (void*)stbi_load_from_file(f, &w, &h, &c, req);
-            D.res = D.px ? IMGRD_OK : IMGRD_UNDECODED;
-            if (!D.px) D.why = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
-            D.szI[0] = h;
-            D.szI[1] = w;
-            D.szI[2] = c;
+            StbLoad(f, fmt, &D);
         }
         fclose(f);
         if (D.res == IMGRD_UNDECODED) D.why = "not decoded: " + D.why;

@@ -153,6 +153,66 @@ Bytes BmpTopDown(int rows, int cols) {
     return t;
 }
 
+// 16 bits a pixel (5 bits of red, green, blue; with bit masks 5, 6, 5) or
+// 32 bits (blue, green, red, alpha 255), rows bottom-up.
+Bytes BmpDeep(int rows, int cols, int bpp, bool bMasks = false) {
+    int stride = (cols * bpp / 8 + 3) / 4 * 4, off = 54 + (bMasks ? 12 : 0);
+    Bytes b;
+    Text(b, "BM");
+    Le32(b, off + stride * rows);
+    Le32(b, 0);
+    Le32(b, off);
+    Le32(b, 40);
+    Le32(b, cols);
+    Le32(b, rows);
+    Le16(b, 1);
+    Le16(b, bpp);
+    for (uint32_t v : {bMasks ? 3u : 0u, (uint32_t)(stride * rows), 2835u, 2835u, 0u, 0u})
+        Le32(b, v);
+    if (bMasks)
+        for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) Le32(b, m);
+    for (int r = rows - 1; r >= 0; r--) {
+        size_t at = b.size();
+        for (int c = 0; c < cols; c++) {
+            uint32_t red = Pix(r, c, 0), green = Pix(r, c, 1), blue = Pix(r, c, 2);
+            if (bpp == 32) {
+                for (uint32_t v : {blue, green, red, 255u}) b.push_back((uint8_t)v);
+            } else if (bMasks) {
+                Le16(b, (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3);
+            } else {
+                Le16(b, (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3);
+            }
+        }
+        b.resize(at + stride, 0);
+    }
+    return b;
+}
+
+// The BMP b with nGap bytes put in between its header (and bit masks) and
+// its pixels: a colour table of nGap / 4 entries, as the header counts it,
+// and the pixel offset moved past it.
+Bytes BmpGap(Bytes b, int nGap) {
+    uint32_t off = 0, size = 0;
+    memcpy(&off, &b[10], 4);
+    memcpy(&size, &b[2], 4);
+    Bytes gap;
+    for (int i = 0; i < nGap; i++) gap.push_back((uint8_t)(i * 37 + 5));
+    b.insert(b.begin() + off, gap.begin(), gap.end());
+    off += nGap;
+    size += nGap;
+    uint32_t nTab = (uint32_t)nGap / 4;
+    memcpy(&b[10], &off, 4);
+    memcpy(&b[2], &size, 4);
+    memcpy(&b[46], &nTab, 4);
+    return b;
+}
+
+// A BMP whose pixel offset is off.
+Bytes BmpOffset(Bytes b, uint32_t off) {
+    memcpy(&b[10], &off, 4);
+    return b;
+}
+
 // ---- PNM, PSD, GIF, JPEG ----
 
 // P5 or P6 of 16-bit samples: the high byte the pattern, the low byte 77,
@@ -372,6 +432,16 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         // which the image library would take and read as uncompressed.
         {"palette_index_comp.bmp", Compressed(BmpPal(kR, kC, 4, 6), 0x80000000u),
          "paletted BMP of a kind not read"},
+        // Run-length paletted files, refused by name before any decoder
+        // reads their head; so are other kinds not read.
+        {"rle8.bmp", Compressed(BmpPal(kR, kC, 6, 6), 1), "a compressed paletted BMP (run-length)"},
+        {"rle4.bmp", Compressed(BmpPal(kR, kC, 6, 6), 2), "a compressed paletted BMP (run-length)"},
+        {"jpeg_in.bmp", Compressed(Bmp(kR, kC), 4), "a BMP of a kind not read (compression 4)"},
+        {"masks24.bmp", Compressed(Bmp(kR, kC), 3), "bit masks with 24 bits a pixel"},
+        {"offset_in_head.bmp", BmpOffset(Bmp(kR, kC), 50),
+         "its pixels begin at byte 50, inside its header of 54 bytes"},
+        {"offset_in_masks.bmp", BmpOffset(BmpDeep(kR, kC, 16, true), 54),
+         "inside its header of 66 bytes"},
         {"lzw_short.gif", GifHalf(kR, kC), "not decoded: "},
         {"digits.pgm", Pgm("P5\n3000000000 5\n255\n", Bytes(15, 1)), "damaged PNM header"},
         {"maxval.pgm", Pgm("P5\n3 5\n70000\n", Bytes(30, 1)), "damaged PNM header"},
@@ -426,6 +496,10 @@ TEST(ImgDecoder, UnusualFilesReadWithTheirPixels) {
         // colours come back.
         {"matte.psd", Psd4(kR, kC, 1, 51, [](int r, int c, int k) { return 204u + Pix(r, c, k) / 5; }), 4,
          [](int r, int c, int k) { return (uint8_t)(Pix(r, c, k) / 5 * 5); }},
+        // Pixels after a gap the header's pixel offset leaves (a colour
+        // table of 4 or of 64 entries).
+        {"gap24.bmp", BmpGap(Bmp(kR, kC), 16), 3, Pix},
+        {"gap32.bmp", BmpGap(BmpDeep(kR, kC, 32), 256), 4, Pix},
         // The rest of a screen larger than the image has the background
         // colour: entry 200 of the grey table.
         {"screen.gif", GifOnScreen(kR, kC, kR + 4, kC + 3, 2, 1, 200), 4,
@@ -484,6 +558,13 @@ TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
         {"bu_pal.bmp", BmpPal(kR, kC, 6, 6), "td_pal.bmp", BmpPal(kR, kC, 6, 6, true)},
         {"pal1.png", Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4)), "pal2.png",
          Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4))},
+        // A gap between the header (and its bit masks) and the pixels.
+        {"bu.bmp", Bmp(kR, kC), "gap.bmp", BmpGap(Bmp(kR, kC), 1024)},
+        {"odd_gap.bmp", BmpGap(Bmp(kR, kC), 3), "gap.bmp", BmpGap(Bmp(kR, kC), 1024)},
+        {"d16.bmp", BmpDeep(kR, kC, 16), "gap16.bmp", BmpGap(BmpDeep(kR, kC, 16), 8)},
+        {"m16.bmp", BmpDeep(kR, kC, 16, true), "gap_m16.bmp",
+         BmpGap(BmpDeep(kR, kC, 16, true), 64)},
+        {"d32.bmp", BmpDeep(kR, kC, 32), "gap32.bmp", BmpGap(BmpDeep(kR, kC, 32), 40)},
         // JPEG quirks that change no pixel: bytes after the scan, bytes
         // between two header segments, spectral fields of a sequential scan
         // left at 0 (one scan, and one per component); an Exif orientation,
