@@ -229,28 +229,70 @@ int BmpViewEof(void* user) {
     return V->at == V->nHead && (feof(V->f) || ferror(V->f));
 }
 
+// Reads n colour-map indices of pb bytes (little-endian) forward: "" when
+// each lies in a map of nMap entries, else the reason.
+std::string TgaIndices(fwdRead* r, long long n, long long pb, long long nMap) {
+    uint8_t buf[4096];
+    while (n > 0) {
+        long long k = std::min<long long>(n, (long long)sizeof buf / pb);
+        if (!FwdRead(r, buf, (size_t)(k * pb))) return "cannot be read";
+        for (long long i = 0; i < k; i++) {
+            long long ix = pb == 1 ? buf[i] : (long long)Le16(buf + 2 * i);
+            if (ix >= nMap) {
+                char why[120];
+                snprintf(why, sizeof why,
+                         "damaged TGA: a pixel index beyond its colour map "
+                         "(index %lld, %lld entries)",
+                         ix, nMap);
+                return why;
+            }
+        }
+        n -= k;
+    }
+    return std::string();
+}
+
 // Bytes the TGA decoder reads: 18 header bytes, the id text, for a
-// colour-mapped image the map (after palStart skipped bytes), then the
-// pixels, plain or in run-length packets (a count byte, then one pixel or
-// count raw pixels).
+// colour-mapped image the map, then the pixels, plain or in run-length
+// packets (a count byte, then one pixel or count raw pixels). The decoder
+// puts entry 0 in the place of an index beyond the map, so each index that
+// becomes a pixel is read here and checked. It reads a map that begins at
+// an entry other than 0 from the wrong bytes, and such files are refused.
 std::string CheckTga(FILE* f, long long size) {
     uint8_t h[18];
     if (!ReadAt(f, 0, h, sizeof h)) return Truncated(sizeof h, size);
     bool bMap = h[1] != 0, bRle = h[2] >= 8;
-    long long at = 18 + h[0];
-    if (bMap) at += Le16(h + 3) + (long long)Le16(h + 5) * ((h[7] + 7) / 8);
+    long long nMap = Le16(h + 5), at = 18 + h[0];
+    if (bMap && Le16(h + 3) != 0) {
+        char why[100];
+        snprintf(why, sizeof why, "a colour-mapped TGA whose map begins at entry %u: not read",
+                 Le16(h + 3));
+        return why;
+    }
+    if (bMap && nMap == 0) return "damaged TGA: an empty colour map";
+    if (bMap) at += nMap * ((h[7] + 7) / 8);
     long long pb = bMap ? (h[16] == 8 ? 1 : 2) : (h[16] + 7) / 8;
     long long total = (long long)Le16(h + 12) * Le16(h + 14);
-    if (!bRle) return Fits(at + total * pb, size);
     fwdRead r;
+    if (!bRle) {
+        std::string bad = Fits(at + total * pb, size);
+        if (!bad.empty() || !bMap) return bad;
+        if (!FwdStart(&r, f, at)) return "cannot be read";
+        return TgaIndices(&r, total, pb, nMap);
+    }
     if (!FwdStart(&r, f, std::min(at, size))) return "cannot be read";
     for (long long done = 0; done < total;) {
         if (at >= size) return Truncated(at + 1, size);
         if (!FwdSkip(&r, at - r.at)) return Truncated(at, size);
         int c = FwdByte(&r);
         if (c < 0) return Truncated(at + 1, size);
-        long long n = 1 + (c & 127);
-        at += 1 + ((c & 128) ? pb : n * pb);
+        long long n = 1 + (c & 127), nPix = (c & 128) ? 1 : n;  // pixels the packet holds
+        // The indices that become pixels: a packet may run past the image.
+        if (bMap && at + 1 + nPix * pb <= size) {
+            std::string bad = TgaIndices(&r, std::min(nPix, total - done), pb, nMap);
+            if (!bad.empty()) return bad;
+        }
+        at += 1 + nPix * pb;
         done += n;
     }
     return Fits(at, size);

@@ -213,6 +213,48 @@ Bytes BmpOffset(Bytes b, uint32_t off) {
     return b;
 }
 
+// ---- TGA ----
+
+// A colour-mapped TGA (type 1, or 9 run-length) of rows x cols, rows top
+// down, its map of nMap 24-bit entries (entry i: red i * 40, green i * 40 +
+// 7, blue i * 40 + 14), indices of pb bytes ix(r, c). The run-length file
+// holds rows as the Tga of ImgBytes.h does: even rows one repeated pixel
+// (the row's first), odd rows one raw packet; cols at most 128.
+Bytes TgaMap(int rows, int cols, int nMap, int pb, const std::function<int(int, int)>& ix,
+             bool bRle) {
+    Bytes b = {0, 1, (uint8_t)(bRle ? 9 : 1)};
+    Le16(b, 0);
+    Le16(b, nMap);
+    b.push_back(24);
+    Le32(b, 0);
+    Le16(b, cols);
+    Le16(b, rows);
+    b.push_back((uint8_t)(8 * pb));
+    b.push_back(0x20);
+    for (int i = 0; i < nMap; i++)
+        for (int k = 2; k >= 0; k--) b.push_back((uint8_t)(i * 40 + k * 7));
+    auto put = [&](int v) { pb == 1 ? b.push_back((uint8_t)v) : Le16(b, (uint32_t)v); };
+    for (int r = 0; r < rows; r++) {
+        if (bRle) b.push_back((uint8_t)((r % 2 == 0 ? 0x80 : 0) | (cols - 1)));
+        int n = bRle && r % 2 == 0 ? 1 : cols;
+        for (int c = 0; c < n; c++) put(ix(r, c));
+    }
+    return b;
+}
+
+uint8_t MapPix(int ix, int k) { return (uint8_t)(ix * 40 + k * 7); }
+
+// A run-length colour-mapped TGA of 2 x 5 pixels (map entry r * 5 + c) in
+// one raw packet of 12 indices: the last two, past the image, are 250.
+Bytes TgaMapOverrun() {
+    Bytes b = TgaMap(2, 5, 10, 1, [](int, int) { return 0; }, false);
+    b[2] = 9;
+    b.resize(18 + 30);
+    b.push_back(11);
+    for (int i = 0; i < 12; i++) b.push_back((uint8_t)(i < 10 ? i : 250));
+    return b;
+}
+
 // ---- PNM, PSD, GIF, JPEG ----
 
 // P5 or P6 of 16-bit samples: the high byte the pattern, the low byte 77,
@@ -286,6 +328,14 @@ Bytes GifOnScreen(int rows, int cols, int sRows, int sCols, int top, int left, i
     size_t desc = 13 + 768;
     b[desc + 1] = (uint8_t)left;
     b[desc + 3] = (uint8_t)top;
+    return b;
+}
+
+// The grey GIF of ImgBytes.h whose index ix is transparent (a graphic
+// control extension before the image).
+Bytes GifTransparent(int rows, int cols, int ix) {
+    Bytes b = Gif(rows, cols), gce = {0x21, 0xF9, 4, 1, 0, 0, (uint8_t)ix, 0};
+    b.insert(b.begin() + 13 + 768, gce.begin(), gce.end());
     return b;
 }
 
@@ -413,6 +463,12 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
     psdRle16[23] = 16;  // 16 bits a sample
     Bytes bigPng = RgbRows(8, 8);
     bigPng.resize(bigPng.size() + (20u << 20), 0);  // 20 MB of surplus zeros
+    // Colour-map indices (r + c) % 6 but v at row r0, column c0.
+    auto ixBut = [](int r0, int c0, int v) {
+        return [=](int r, int c) { return r == r0 && c == c0 ? v : (r + c) % 6; };
+    };
+    Bytes tgaFrom = TgaMap(kR, kC, 6, 1, ixBut(-1, -1, 0), false);
+    tgaFrom[3] = 2;  // the map's first entry is entry 2
     struct Case {
         const char* name;
         Bytes bytes;
@@ -442,6 +498,20 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
          "its pixels begin at byte 50, inside its header of 54 bytes"},
         {"offset_in_masks.bmp", BmpOffset(BmpDeep(kR, kC, 16, true), 54),
          "inside its header of 66 bytes"},
+        // Colour-map indices beyond the map: raw, in a repeated and in a raw
+        // run-length packet, and a 16-bit index whose low byte alone would
+        // lie in the map.
+        {"map_index.tga", TgaMap(kR, kC, 6, 1, ixBut(5, 7, 6), false),
+         "a pixel index beyond its colour map (index 6, 6 entries)"},
+        {"map_index_run.tga", TgaMap(kR, kC, 6, 1, ixBut(4, 0, 9), true),
+         "a pixel index beyond its colour map (index 9, 6 entries)"},
+        {"map_index_raw.tga", TgaMap(kR, kC, 6, 1, ixBut(7, 10, 200), true),
+         "a pixel index beyond its colour map (index 200, 6 entries)"},
+        {"map_index16.tga", TgaMap(kR, kC, 6, 2, ixBut(8, 1, 258), false),
+         "a pixel index beyond its colour map (index 258, 6 entries)"},
+        {"map_empty.tga", TgaMap(kR, kC, 0, 1, ixBut(-1, -1, 0), false), "an empty colour map"},
+        // The decoder would read the map from the wrong bytes.
+        {"map_from.tga", tgaFrom, "a colour-mapped TGA whose map begins at entry 2"},
         {"lzw_short.gif", GifHalf(kR, kC), "not decoded: "},
         {"digits.pgm", Pgm("P5\n3000000000 5\n255\n", Bytes(15, 1)), "damaged PNM header"},
         {"maxval.pgm", Pgm("P5\n3 5\n70000\n", Bytes(30, 1)), "damaged PNM header"},
@@ -500,6 +570,21 @@ TEST(ImgDecoder, UnusualFilesReadWithTheirPixels) {
         // table of 4 or of 64 entries).
         {"gap24.bmp", BmpGap(Bmp(kR, kC), 16), 3, Pix},
         {"gap32.bmp", BmpGap(BmpDeep(kR, kC, 32), 256), 4, Pix},
+        {"map.tga", TgaMap(kR, kC, 6, 1, [](int r, int c) { return (r + c) % 6; }, false), 3,
+         [](int r, int c, int k) { return MapPix((r + c) % 6, k); }},
+        {"map_rle.tga", TgaMap(kR, kC, 6, 1, [](int r, int c) { return (r + c) % 6; }, true), 3,
+         [](int r, int c, int k) { return MapPix((r + (r % 2 ? c : 0)) % 6, k); }},
+        {"map16.tga", TgaMap(kR, kC, 300, 2, [](int r, int c) { return r * kC + c; }, false), 3,
+         [](int r, int c, int k) { return MapPix(r * kC + c, k); }},
+        // A raw packet that runs past the image: its indices beyond the
+        // last pixel are no pixels, and lie beyond the map unchecked.
+        {"map_overrun.tga", TgaMapOverrun(), 3,
+         [](int r, int c, int k) { return MapPix(r * 5 + c, k); }},
+        // Transparent pixels become black.
+        {"transparent.gif", GifTransparent(kR, kC, Pix(2, 3, 0)), 4,
+         [](int r, int c, int) {
+             return Pix(r, c, 0) == Pix(2, 3, 0) ? (uint8_t)0 : Pix(r, c, 0);
+         }},
         // The rest of a screen larger than the image has the background
         // colour: entry 200 of the grey table.
         {"screen.gif", GifOnScreen(kR, kC, kR + 4, kC + 3, 2, 1, 200), 4,
