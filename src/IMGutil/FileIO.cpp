@@ -605,14 +605,16 @@ void StbLoad(FILE* f, imgFmt fmt, imgDec* D) {
     int w = 0, h = 0, c = 0;
     bmpView V;
     const stbi_io_callbacks io = {BmpViewRead, BmpViewSkip, BmpViewEof};
-    if (fmt == FMT_BMP && BmpViewStart(&V, f))
+    bool bStart = fmt == FMT_BMP ? BmpViewStart(&V, f) : fseeko(f, 0, SEEK_SET) == 0;
+    if (bStart && fmt == FMT_BMP)
         D->px = D->b16 ? (void*)stbi_load_16_from_callbacks(&io, &V, &w, &h, &c, D->req)
                        : (void*)stbi_load_from_callbacks(&io, &V, &w, &h, &c, D->req);
-    else if (fmt != FMT_BMP && fseeko(f, 0, SEEK_SET) == 0)
+    else if (bStart)
         D->px = D->b16 ? (void*)stbi_load_from_file_16(f, &w, &h, &c, D->req)
                        : (void*)stbi_load_from_file(f, &w, &h, &c, D->req);
     D->res = D->px ? IMGRD_OK : IMGRD_UNDECODED;
-    if (!D->px) D->why = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
+    if (!D->px)
+        D->why = bStart && stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
     D->szI[0] = h;
     D->szI[1] = w;
     D->szI[2] = c;
