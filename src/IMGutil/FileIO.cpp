@@ -585,6 +585,22 @@ std::string CheckData(FILE* f, imgFmt fmt, long long size) {
     }
 }
 
+// The chunks before the image data must lie in the file before libpng reads
+// the header: it allocates (and clears) the length a text chunk declares
+// before it reads the chunk, so a file of a hundred bytes whose text chunk
+// declares half a gigabyte would cost that much memory, and seconds, to
+// refuse. CheckPng then walks every chunk up to the end.
+std::string CheckPngHead(FILE* f, long long size) {
+    uint8_t head[8];
+    for (long long at = 8;;) {
+        if (!ReadAt(f, at, head, 8)) return Truncated(at + 12, size);
+        long long len = Be32(head);
+        if (at + 12 + len > size) return Truncated(at + 12 + len, size);
+        if (!memcmp(head + 4, "IDAT", 4) || !memcmp(head + 4, "IEND", 4)) return std::string();
+        at += 12 + len;
+    }
+}
+
 // Sides and channels from the image library's reading of the header.
 void StbInfo(FILE* f, imgFmt fmt, imgDec* D) {
     int w = 0, h = 0, c = 0;
@@ -623,11 +639,14 @@ void StbLoad(FILE* f, imgFmt fmt, imgDec* D) {
 // Sides, channels and the outcome from the header, without decoding a pixel:
 // the decoders of JPEG, PNG, GIF and PNM in their header mode, the image
 // library's for the others.
-void ReadHead(FILE* f, imgFmt fmt, imgDec* D) {
+void ReadHead(FILE* f, imgFmt fmt, long long size, imgDec* D) {
     D->bHead = true;
     switch (fmt) {
         case FMT_JPEG: lt_Jpeg(f, D); break;
-        case FMT_PNG: lt_Png(f, D); break;
+        case FMT_PNG:
+            D->why = CheckPngHead(f, size);  // D->res stays IMGRD_REFUSED
+            if (D->why.empty()) lt_Png(f, D);
+            break;
         case FMT_PNM: lt_Pnm(f, D); break;
         case FMT_BMP: {
             // A kind not read is refused before the image library reads the
@@ -682,7 +701,7 @@ FILE* OpenChecked(const char* path, imgDec* D, imgFmt* fmt) {
     } else if (*fmt == FMT_PIC) {
         D->why = "Softimage PIC files are not read: a cut one cannot be told from a whole one";
     } else {
-        ReadHead(f, *fmt, D);
+        ReadHead(f, *fmt, (long long)st.st_size, D);
         if (D->res == IMGRD_OK) {
             D->why = CheckData(f, *fmt, (long long)st.st_size);
             D->res = D->why.empty() ? IMGRD_OK : IMGRD_REFUSED;

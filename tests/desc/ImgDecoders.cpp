@@ -67,6 +67,17 @@ Bytes Png(int rows, int cols, int ct, const Bytes& raw, const Bytes& plte = {},
     return b;
 }
 
+// The PNG b with the head of a text chunk of 2^29 + 32 bytes, and 8 of
+// them, after its header chunk.
+Bytes HugeTextChunk(Bytes b) {
+    Bytes c;
+    Be32(c, (1u << 29) + 32);
+    Text(c, "tEXt");
+    c.insert(c.end(), 8, 'x');
+    b.insert(b.begin() + 33, c.begin(), c.end());
+    return b;
+}
+
 // Palette rows: index (r + c) % nIx.
 Bytes PalRows(int rows, int cols, int nIx) {
     Bytes raw;
@@ -483,6 +494,11 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"many_scans.jpg", Jpeg("ramp_64x48_190scans.jpg"), "more than 100 scans"},
         {"palette_index.png", Png(kR, kC, 3, PalRows(kR, kC, 6), Palette(4)), "palette index"},
         {"surplus.png", Png(8, 8, 2, bigPng), "hold more than the image"},
+        // A text chunk that declares half a gigabyte in a file of about a
+        // hundred bytes: refused from the chunk's length, before libpng
+        // would allocate it.
+        {"huge_text.png", HugeTextChunk(Png(kR, kC, 2, RgbRows(kR, kC))),
+         "truncated: its header declares 536870989 bytes"},
         {"palette_index.bmp", BmpPal(kR, kC, 4, 6), "a pixel index beyond its palette"},
         // The same with a compression that is negative as a signed number,
         // which the image library would take and read as uncompressed.
