@@ -97,6 +97,7 @@ def jpeg_seeds():
         "grey_prog.jpg": pil(rgb.convert("L"), "JPEG", progressive=True),
         "cmyk.jpg": pil(rgb.convert("CMYK"), "JPEG", quality=80),
         "restart.jpg": restart(pil(rgb, "JPEG", quality=70)),
+        "quirks.jpg": quirks(pil(rgb, "JPEG", quality=80)),
     }
 
 
@@ -104,6 +105,19 @@ def restart(jpg):
     """A restart interval of 0 blocks (none) declared before the frame."""
     at = jpg.index(b"\xff\xc0")
     return jpg[:at] + b"\xff\xdd\x00\x04\x00\x00" + jpg[at:]
+
+
+def quirks(jpg):
+    """Legal quirks read through: bytes between two header segments and
+    after the scan, the scan's spectral selection left at 0 to 0."""
+    b = bytearray(jpg)
+    sos = b.index(b"\xff\xda")
+    b[sos + 2 + (b[sos + 2] << 8 | b[sos + 3]) - 2] = 0
+    eoi = b.rindex(b"\xff\xd9")
+    b[eoi:eoi] = b"\x01\x02\x03"
+    dqt = b.index(b"\xff\xdb")
+    b[dqt:dqt] = b"\x07\x07"
+    return bytes(b)
 
 
 # ---------------------------------------------------------------- GIF
@@ -125,8 +139,10 @@ def gif_seeds():
 
 
 # ---------------------------------------------------------------- BMP, TGA
-def bmp(bpp, px, pal=None, top_down=False, comp=0, hsz=40):
-    """px: rows x cols of indices (bpp <= 8) or rows x cols x 3/4 RGB(A)."""
+def bmp(bpp, px, pal=None, top_down=False, comp=0, hsz=40, gap=0):
+    """px: rows x cols of indices (bpp <= 8) or rows x cols x 3/4 RGB(A);
+    16 bits: 5-5-5, or 5-6-5 with bit masks (comp 3); gap: bytes between
+    the header (and palette) and the pixels."""
     rows, cols = px.shape[:2]
     stride = (cols * bpp + 31) // 32 * 4
     data = b""
@@ -136,10 +152,17 @@ def bmp(bpp, px, pal=None, top_down=False, comp=0, hsz=40):
             bits = "".join(format(int(v), "0%db" % bpp) for v in px[r])
             bits += "0" * (-len(bits) % 8)
             line = bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+        elif bpp == 16:
+            red, green, blue = (px[r][:, k].astype(np.uint32) for k in range(3))
+            v = ((red >> 3) << 11 | (green >> 2) << 5 | blue >> 3) if comp == 3 else \
+                ((red >> 3) << 10 | (green >> 3) << 5 | blue >> 3)
+            line = v.astype("<u2").tobytes()
         else:
             line = px[r][:, [2, 1, 0] + ([3] if bpp == 32 else [])].tobytes()
         data += line + b"\0" * (stride - len(line))
     palb = b"".join(bytes([b_, g_, r_, 0]) for r_, g_, b_ in (pal or []))
+    masks = struct.pack("<III", 0xF800, 0x07E0, 0x001F) if comp == 3 and hsz == 40 else b""
+    palb = masks + palb + bytes((i * 37 + 5) % 256 for i in range(gap))
     off = 14 + hsz + len(palb)
     head = struct.pack("<IiiHHIIiiII", hsz, cols, -rows if top_down else rows, 1, bpp, comp,
                        len(data), 2835, 2835, len(pal or []), 0)
@@ -172,6 +195,9 @@ def bmp_seeds():
          "rgb24_td.bmp": bmp(24, pattern(3), top_down=True),
          "rgba32.bmp": bmp(32, pattern(4)),
          "rgba32_v5.bmp": bmp(32, pattern(4), hsz=124),
+         "rgb24_gap.bmp": bmp(24, pattern(3), gap=64),
+         "rgb16.bmp": bmp(16, pattern(3)),
+         "rgb16_masks_gap.bmp": bmp(16, pattern(3), comp=3, gap=8),
          "rle8.bmp": bmp_rle8(g % 16, pal)}
     rgb = Image.fromarray(pattern(3))
     s["plain.tga"] = pil(rgb, "TGA")

@@ -121,42 +121,178 @@ imgFmt FormatOf(FILE* f) {
     return FMT_TGA;
 }
 
+// The kinds of BMP read: paletted ones of 1, 4 or 8 bits a pixel,
+// uncompressed, here (ImgDecode.cpp); 16, 24 and 32 bits a pixel, plain or
+// with bit masks (16 and 32 bits), by the image library. Told from the head
+// before any decoder reads the file, so that every other kind is refused
+// with its own reason rather than with what a decoder makes of it.
+std::string BmpKind(const bmpHead& B) {
+    char buf[120];
+    bool bHsz = B.hsz == 12 || B.hsz == 40 || B.hsz == 56 || B.hsz == 108 || B.hsz == 124;
+    if (!bHsz) {
+        snprintf(buf, sizeof buf, "a BMP of a kind not read (a header of %lld bytes)", B.hsz);
+        return buf;
+    }
+    if (B.bpp < 16) {
+        // The image library's reader would not check indices against the
+        // palette, and has no run-length reader.
+        if (B.comp == 1 || B.comp == 2) return "a compressed paletted BMP (run-length): not read";
+        if (B.comp != 0 || (B.bpp != 1 && B.bpp != 4 && B.bpp != 8))
+            return "a paletted BMP of a kind not read (compressed, or not 1, 4 or 8 bits a pixel)";
+        return std::string();
+    }
+    if (B.bpp != 16 && B.bpp != 24 && B.bpp != 32)
+        snprintf(buf, sizeof buf, "a BMP of a kind not read (%lld bits a pixel)", B.bpp);
+    else if (B.comp == 3 && B.bpp == 24)
+        return "damaged BMP: bit masks with 24 bits a pixel";
+    else if (B.comp != 0 && B.comp != 3)
+        snprintf(buf, sizeof buf, "a BMP of a kind not read (compression %lld)", B.comp);
+    else if (B.hsz == 12 && B.bpp != 24)
+        snprintf(buf, sizeof buf,
+                 "a BMP of a kind not read (%lld bits a pixel after a 12-byte header)", B.bpp);
+    else
+        return std::string();
+    return buf;
+}
+
+// Where the image library's reading of a BMP head ends: the file header,
+// the info header, and the three bit masks it reads after one of 40 or 56
+// bytes.
+long long BmpHeadEnd(const bmpHead& B) {
+    bool bMasks = (B.hsz == 40 || B.hsz == 56) && B.comp == 3 && (B.bpp == 16 || B.bpp == 32);
+    return 14 + B.hsz + (bMasks ? 12 : 0);
+}
+
 // Uncompressed rows of bpp bits, each padded to 4 bytes; the last row's
 // padding may be missing. Rows are stored bottom-up, or top-down when the
-// height is negative.
+// height is negative; they begin at the header's pixel offset, which may
+// leave a gap after the header (a colour table, or other bytes) but may not
+// point into it.
 std::string CheckBmp(FILE* f, long long size) {
     bmpHead B;
     if (!r_BmpHead(f, &B)) return Truncated(30, size);
-    // Paletted files are read here, uncompressed ones only: the image
-    // library's reader does not check indices against the palette.
-    if (B.bpp < 16 && !u_BmpPaletted(f))
-        return "a paletted BMP of a kind not read (compressed, or not 1, 4 or 8 bits a pixel)";
+    if (B.bpp >= 16 && B.off < BmpHeadEnd(B)) {
+        char buf[120];
+        snprintf(buf, sizeof buf,
+                 "damaged BMP: its pixels begin at byte %lld, inside its header of %lld bytes",
+                 B.off, BmpHeadEnd(B));
+        return buf;
+    }
     long long rows = std::llabs(B.rows), stride = (B.cols * B.bpp + 31) / 32 * 4;
     return Fits(B.off + stride * (rows - 1) + (B.cols * B.bpp + 7) / 8, size);
 }
 
+// A BMP of 16 to 32 bits as the image library is handed it. The library
+// reads the pixels only where its reading of the head ends (BmpHeadEnd), so
+// it is handed a view of the file: the head with its pixel offset set to
+// that end, then the file's bytes from the pixel offset on. Without a gap
+// the view is the file itself.
+struct bmpView {
+    FILE* f;
+    uint8_t head[14 + 124 + 12];
+    int nHead;  // bytes of head
+    int at;     // head bytes handed out; the file's bytes follow them
+};
+
+bool BmpViewStart(bmpView* V, FILE* f) {
+    bmpHead B;
+    if (!r_BmpHead(f, &B)) return false;
+    V->f = f;
+    V->nHead = (int)BmpHeadEnd(B);
+    V->at = 0;
+    if (!ReadAt(f, 0, V->head, (size_t)V->nHead)) return false;
+    for (int k = 0; k < 4; k++) V->head[10 + k] = (uint8_t)(V->nHead >> 8 * k);
+    return fseeko(f, (off_t)B.off, SEEK_SET) == 0;
+}
+
+int BmpViewRead(void* user, char* data, int size) {
+    auto* V = (bmpView*)user;
+    int n = std::min(size, V->nHead - V->at);
+    memcpy(data, V->head + V->at, (size_t)n);
+    V->at += n;
+    return n + (int)fread(data + n, 1, (size_t)(size - n), V->f);
+}
+
+// Forward only, as the library skips; a byte is read and put back to clear
+// the end-of-file flag of an earlier read, as its own file reading does.
+void BmpViewSkip(void* user, int n) {
+    auto* V = (bmpView*)user;
+    int k = std::max(0, std::min(n, V->nHead - V->at));
+    V->at += k;
+    fseeko(V->f, (off_t)(n - k), SEEK_CUR);
+    int c = fgetc(V->f);
+    if (c != EOF) ungetc(c, V->f);
+}
+
+int BmpViewEof(void* user) {
+    auto* V = (bmpView*)user;
+    return V->at == V->nHead && (feof(V->f) || ferror(V->f));
+}
+
+// Reads n colour-map indices of pb bytes (little-endian) forward: "" when
+// each lies in a map of nMap entries, else the reason.
+std::string TgaIndices(fwdRead* r, long long n, long long pb, long long nMap) {
+    uint8_t buf[4096];
+    while (n > 0) {
+        long long k = std::min<long long>(n, (long long)sizeof buf / pb);
+        if (!FwdRead(r, buf, (size_t)(k * pb))) return "cannot be read";
+        for (long long i = 0; i < k; i++) {
+            long long ix = pb == 1 ? buf[i] : (long long)Le16(buf + 2 * i);
+            if (ix >= nMap) {
+                char why[120];
+                snprintf(why, sizeof why,
+                         "damaged TGA: a pixel index beyond its colour map "
+                         "(index %lld, %lld entries)",
+                         ix, nMap);
+                return why;
+            }
+        }
+        n -= k;
+    }
+    return std::string();
+}
+
 // Bytes the TGA decoder reads: 18 header bytes, the id text, for a
-// colour-mapped image the map (after palStart skipped bytes), then the
-// pixels, plain or in run-length packets (a count byte, then one pixel or
-// count raw pixels).
+// colour-mapped image the map, then the pixels, plain or in run-length
+// packets (a count byte, then one pixel or count raw pixels). The decoder
+// puts entry 0 in the place of an index beyond the map, so each index that
+// becomes a pixel is read here and checked. It reads a map that begins at
+// an entry other than 0 from the wrong bytes, and such files are refused.
 std::string CheckTga(FILE* f, long long size) {
     uint8_t h[18];
     if (!ReadAt(f, 0, h, sizeof h)) return Truncated(sizeof h, size);
     bool bMap = h[1] != 0, bRle = h[2] >= 8;
-    long long at = 18 + h[0];
-    if (bMap) at += Le16(h + 3) + (long long)Le16(h + 5) * ((h[7] + 7) / 8);
+    long long nMap = Le16(h + 5), at = 18 + h[0];
+    if (bMap && Le16(h + 3) != 0) {
+        char why[100];
+        snprintf(why, sizeof why, "a colour-mapped TGA whose map begins at entry %u: not read",
+                 Le16(h + 3));
+        return why;
+    }
+    if (bMap && nMap == 0) return "damaged TGA: an empty colour map";
+    if (bMap) at += nMap * ((h[7] + 7) / 8);
     long long pb = bMap ? (h[16] == 8 ? 1 : 2) : (h[16] + 7) / 8;
     long long total = (long long)Le16(h + 12) * Le16(h + 14);
-    if (!bRle) return Fits(at + total * pb, size);
     fwdRead r;
+    if (!bRle) {
+        std::string bad = Fits(at + total * pb, size);
+        if (!bad.empty() || !bMap) return bad;
+        if (!FwdStart(&r, f, at)) return "cannot be read";
+        return TgaIndices(&r, total, pb, nMap);
+    }
     if (!FwdStart(&r, f, std::min(at, size))) return "cannot be read";
     for (long long done = 0; done < total;) {
         if (at >= size) return Truncated(at + 1, size);
         if (!FwdSkip(&r, at - r.at)) return Truncated(at, size);
         int c = FwdByte(&r);
         if (c < 0) return Truncated(at + 1, size);
-        long long n = 1 + (c & 127);
-        at += 1 + ((c & 128) ? pb : n * pb);
+        long long n = 1 + (c & 127), nPix = (c & 128) ? 1 : n;  // pixels the packet holds
+        // The indices that become pixels: a packet may run past the image.
+        if (bMap && at + 1 + nPix * pb <= size) {
+            std::string bad = TgaIndices(&r, std::min(nPix, total - done), pb, nMap);
+            if (!bad.empty()) return bad;
+        }
+        at += 1 + nPix * pb;
         done += n;
     }
     return Fits(at, size);
@@ -449,15 +585,77 @@ std::string CheckData(FILE* f, imgFmt fmt, long long size) {
     }
 }
 
+// The chunks before the image data must lie in the file before libpng reads
+// the header: it allocates (and clears) the length a text chunk declares
+// before it reads the chunk, so a file of a hundred bytes whose text chunk
+// declares half a gigabyte would cost that much memory, and seconds, to
+// refuse. CheckPng then walks every chunk up to the end.
+std::string CheckPngHead(FILE* f, long long size) {
+    uint8_t head[8];
+    for (long long at = 8;;) {
+        if (!ReadAt(f, at, head, 8)) return Truncated(at + 12, size);
+        long long len = Be32(head);
+        if (at + 12 + len > size) return Truncated(at + 12 + len, size);
+        if (!memcmp(head + 4, "IDAT", 4) || !memcmp(head + 4, "IEND", 4)) return std::string();
+        at += 12 + len;
+    }
+}
+
+// Sides and channels from the image library's reading of the header.
+void StbInfo(FILE* f, imgFmt fmt, imgDec* D) {
+    int w = 0, h = 0, c = 0;
+    if (fseeko(f, 0, SEEK_SET) != 0 || !stbi_info_from_file(f, &w, &h, &c)) {
+        D->res = IMGRD_UNDECODED;
+        D->why = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
+        return;
+    }
+    D->szI[2] = c;
+    // A negative BMP height means rows stored top-down.
+    long long rows = fmt == FMT_BMP ? std::llabs((long long)h) : h;
+    D->res = v_ImgSides(D, rows, w) ? IMGRD_OK : D->res;
+}
+
+// Decodes a BMP of 16 to 32 bits (through its view), a TGA or a PSD with
+// the image library.
+void StbLoad(FILE* f, imgFmt fmt, imgDec* D) {
+    int w = 0, h = 0, c = 0;
+    bmpView V;
+    const stbi_io_callbacks io = {BmpViewRead, BmpViewSkip, BmpViewEof};
+    bool bStart = fmt == FMT_BMP ? BmpViewStart(&V, f) : fseeko(f, 0, SEEK_SET) == 0;
+    if (bStart && fmt == FMT_BMP)
+        D->px = D->b16 ? (void*)stbi_load_16_from_callbacks(&io, &V, &w, &h, &c, D->req)
+                       : (void*)stbi_load_from_callbacks(&io, &V, &w, &h, &c, D->req);
+    else if (bStart)
+        D->px = D->b16 ? (void*)stbi_load_from_file_16(f, &w, &h, &c, D->req)
+                       : (void*)stbi_load_from_file(f, &w, &h, &c, D->req);
+    D->res = D->px ? IMGRD_OK : IMGRD_UNDECODED;
+    if (!D->px)
+        D->why = bStart && stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
+    D->szI[0] = h;
+    D->szI[1] = w;
+    D->szI[2] = c;
+}
+
 // Sides, channels and the outcome from the header, without decoding a pixel:
 // the decoders of JPEG, PNG, GIF and PNM in their header mode, the image
 // library's for the others.
-void ReadHead(FILE* f, imgFmt fmt, imgDec* D) {
+void ReadHead(FILE* f, imgFmt fmt, long long size, imgDec* D) {
     D->bHead = true;
     switch (fmt) {
         case FMT_JPEG: lt_Jpeg(f, D); break;
-        case FMT_PNG: lt_Png(f, D); break;
+        case FMT_PNG:
+            D->why = CheckPngHead(f, size);  // D->res stays IMGRD_REFUSED
+            if (D->why.empty()) lt_Png(f, D);
+            break;
         case FMT_PNM: lt_Pnm(f, D); break;
+        case FMT_BMP: {
+            // A kind not read is refused before the image library reads the
+            // head (D->res stays IMGRD_REFUSED).
+            bmpHead B;
+            D->why = r_BmpHead(f, &B) ? BmpKind(B) : std::string();
+            if (D->why.empty()) StbInfo(f, fmt, D);
+            break;
+        }
         case FMT_GIF: {
             // The screen's sides; the walk of CheckGif then tells a cut file
             // by the bytes present, before the decoder reads a block.
@@ -471,18 +669,7 @@ void ReadHead(FILE* f, imgFmt fmt, imgDec* D) {
             if (v_ImgSides(D, Le16(h + 8), Le16(h + 6))) D->res = IMGRD_OK;
             break;
         }
-        default: {
-            int w = 0, h = 0, c = 0;
-            if (fseeko(f, 0, SEEK_SET) != 0 || !stbi_info_from_file(f, &w, &h, &c)) {
-                D->res = IMGRD_UNDECODED;
-                D->why = stbi_failure_reason();
-                break;
-            }
-            D->szI[2] = c;
-            // A negative BMP height means rows stored top-down.
-            long long rows = fmt == FMT_BMP ? std::llabs((long long)h) : h;
-            D->res = v_ImgSides(D, rows, w) ? IMGRD_OK : D->res;
-        }
+        default: StbInfo(f, fmt, D);
     }
     if (D->res == IMGRD_UNDECODED) {
         D->res = IMGRD_REFUSED;
@@ -514,7 +701,7 @@ FILE* OpenChecked(const char* path, imgDec* D, imgFmt* fmt) {
     } else if (*fmt == FMT_PIC) {
         D->why = "Softimage PIC files are not read: a cut one cannot be told from a whole one";
     } else {
-        ReadHead(f, *fmt, D);
+        ReadHead(f, *fmt, (long long)st.st_size, D);
         if (D->res == IMGRD_OK) {
             D->why = CheckData(f, *fmt, (long long)st.st_size);
             D->res = D->why.empty() ? IMGRD_OK : IMGRD_REFUSED;
@@ -551,19 +738,15 @@ void* LoadChecked(const char* path, int req, bool b16, int sideMax, int* szI, in
         } else if (fmt == FMT_BMP && u_BmpPaletted(f)) {
             lt_BmpPal(f, &D);
         } else {
-            int w = 0, h = 0, c = 0;
-            if (fseeko(f, 0, SEEK_SET) == 0)  // u_BmpPaletted has read the head
-                D.px = b16 ? (void*)stbi_load_from_file_16(f, &w, &h, &c, req)
-                           : (void*)stbi_load_from_file(f, &w, &h, &c, req);
-            D.res = D.px ? IMGRD_OK : IMGRD_UNDECODED;
-            if (!D.px) D.why = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
-            D.szI[0] = h;
-            D.szI[1] = w;
-            D.szI[2] = c;
+            StbLoad(f, fmt, &D);
         }
         fclose(f);
         if (D.res == IMGRD_UNDECODED) D.why = "not decoded: " + D.why;
         if (D.px) memcpy(szI, D.szI, sizeof D.szI);
+        if (D.px && !D.warn.empty()) {
+            printf("%s: warning read through, no pixel lost: %s\n", path, D.warn.c_str());
+            fflush(stdout);
+        }
     }
     *res = D.res;
     *why = D.why;

@@ -7,7 +7,9 @@
 // format whose truncation can be told (JPEG, PNG, BMP, TGA, GIF, PSD, PNM;
 // not HDR nor PIC), sides 1 to kImgSideMax taken from the header before any
 // pixel is decoded, and every pixel byte the header declares present in the
-// file, so no image is completed with invented pixels.
+// file, so no image is completed with invented pixels. A full decode prints
+// the JPEG warning it read through (one that changes no pixel), once, with
+// the path, on standard output; a header check prints nothing.
 // A missing, refused or undecodable image stops the loaders with status 255
 // (-1) and the reason; a path that is no regular file, and every other
 // failure, with status 1. s_Irgb writes PNG through a temporary file.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -50,6 +51,8 @@ struct jpegCtx {
     jpeg_progress_mgr progress;
     jmp_buf jb;
     char msg[JMSG_LENGTH_MAX];
+    char warn[JMSG_LENGTH_MAX];  // the first warning read through
+    int nWarn;                   // warnings read through
     bool bSeen[MAX_COMPONENTS];
     uint8_t* px;
     uint8_t* row;
@@ -76,12 +79,30 @@ void JpegNoteScan(jpegCtx* J) {
 
 // Warnings (level -1) of missing or damaged data refuse the file: libjpeg
 // would go on and fill what is missing. Traces (level >= 0) are dropped, and
-// so are the warnings that say nothing about the pixels.
+// so are the warnings that say nothing about the pixels. Two warnings are
+// read through and kept for the loader to print, as no pixel depends on what
+// they report: bytes before a marker that belong to no segment (left after a
+// scan's last block, or between two header segments; the decoder passes
+// over them), and spectral fields of a sequential scan other than 0 to 63
+// (often left at 0; the sequential decoder reads every coefficient of a
+// block whatever they say). Whether every scan arrived is checked apart.
 void JpegMessage(j_common_ptr c, int level) {
     if (level >= 0) return;
     int code = c->err->msg_code;
     if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC) return;
+    if (code == JWRN_EXTRANEOUS_DATA || code == JWRN_NOT_SEQUENTIAL) {
+        auto* J = (jpegCtx*)c->client_data;
+        if (J->nWarn++ == 0) (*c->err->format_message)(c, J->warn);
+        return;
+    }
     JpegFail(c);
+}
+
+// The warnings read through, as one line: the first, and how many followed.
+std::string JpegWarnings(const jpegCtx* J) {
+    std::string w = J->warn;
+    if (J->nWarn > 1) w += " (and " + std::to_string(J->nWarn - 1) + " more such warnings)";
+    return w;
 }
 
 // Called between steps of input: bounds the number of scans and notes which
@@ -164,6 +185,7 @@ void JpegRun(FILE* f, imgDec* D, jpegCtx* J) {
     J->row = nullptr;
     uint8_t* px = J->px;
     J->px = nullptr;
+    if (J->nWarn > 0) D->warn = JpegWarnings(J);
     Deliver(D, px, nOut);
 }
 

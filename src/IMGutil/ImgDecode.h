@@ -25,6 +25,8 @@ struct imgDec {
     void* px = nullptr;   // the pixels (nullptr with bHead or on failure)
     int res = 0;          // IMGRD_... outcome (FileIO.h)
     std::string why;      // the reason unless IMGRD_OK
+    std::string warn;     // a warning read through in a full decode (no pixel
+                          // lost), for the loader to print with the file's name
 };
 
 // The head of a BMP: pixel offset, header size, sides (a negative height

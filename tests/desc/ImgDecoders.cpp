@@ -67,6 +67,17 @@ Bytes Png(int rows, int cols, int ct, const Bytes& raw, const Bytes& plte = {},
     return b;
 }
 
+// The PNG b with the head of a text chunk of 2^29 + 32 bytes, and 8 of
+// them, after its header chunk.
+Bytes HugeTextChunk(Bytes b) {
+    Bytes c;
+    Be32(c, (1u << 29) + 32);
+    Text(c, "tEXt");
+    c.insert(c.end(), 8, 'x');
+    b.insert(b.begin() + 33, c.begin(), c.end());
+    return b;
+}
+
 // Palette rows: index (r + c) % nIx.
 Bytes PalRows(int rows, int cols, int nIx) {
     Bytes raw;
@@ -153,6 +164,108 @@ Bytes BmpTopDown(int rows, int cols) {
     return t;
 }
 
+// 16 bits a pixel (5 bits of red, green, blue; with bit masks 5, 6, 5) or
+// 32 bits (blue, green, red, alpha 255), rows bottom-up.
+Bytes BmpDeep(int rows, int cols, int bpp, bool bMasks = false) {
+    int stride = (cols * bpp / 8 + 3) / 4 * 4, off = 54 + (bMasks ? 12 : 0);
+    Bytes b;
+    Text(b, "BM");
+    Le32(b, off + stride * rows);
+    Le32(b, 0);
+    Le32(b, off);
+    Le32(b, 40);
+    Le32(b, cols);
+    Le32(b, rows);
+    Le16(b, 1);
+    Le16(b, bpp);
+    for (uint32_t v : {bMasks ? 3u : 0u, (uint32_t)(stride * rows), 2835u, 2835u, 0u, 0u})
+        Le32(b, v);
+    if (bMasks)
+        for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) Le32(b, m);
+    for (int r = rows - 1; r >= 0; r--) {
+        size_t at = b.size();
+        for (int c = 0; c < cols; c++) {
+            uint32_t red = Pix(r, c, 0), green = Pix(r, c, 1), blue = Pix(r, c, 2);
+            if (bpp == 32) {
+                for (uint32_t v : {blue, green, red, 255u}) b.push_back((uint8_t)v);
+            } else if (bMasks) {
+                Le16(b, (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3);
+            } else {
+                Le16(b, (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3);
+            }
+        }
+        b.resize(at + stride, 0);
+    }
+    return b;
+}
+
+// The BMP b with nGap bytes put in between its header (and bit masks) and
+// its pixels: a colour table of nGap / 4 entries, as the header counts it,
+// and the pixel offset moved past it.
+Bytes BmpGap(Bytes b, int nGap) {
+    uint32_t off = 0, size = 0;
+    memcpy(&off, &b[10], 4);
+    memcpy(&size, &b[2], 4);
+    Bytes gap;
+    for (int i = 0; i < nGap; i++) gap.push_back((uint8_t)(i * 37 + 5));
+    b.insert(b.begin() + off, gap.begin(), gap.end());
+    off += nGap;
+    size += nGap;
+    uint32_t nTab = (uint32_t)nGap / 4;
+    memcpy(&b[10], &off, 4);
+    memcpy(&b[2], &size, 4);
+    memcpy(&b[46], &nTab, 4);
+    return b;
+}
+
+// A BMP whose pixel offset is off.
+Bytes BmpOffset(Bytes b, uint32_t off) {
+    memcpy(&b[10], &off, 4);
+    return b;
+}
+
+// ---- TGA ----
+
+// A colour-mapped TGA (type 1, or 9 run-length) of rows x cols, rows top
+// down, its map of nMap 24-bit entries (entry i: red i * 40, green i * 40 +
+// 7, blue i * 40 + 14), indices of pb bytes ix(r, c). The run-length file
+// holds rows as the Tga of ImgBytes.h does: even rows one repeated pixel
+// (the row's first), odd rows one raw packet; cols at most 128.
+Bytes TgaMap(int rows, int cols, int nMap, int pb, const std::function<int(int, int)>& ix,
+             bool bRle) {
+    Bytes b = {0, 1, (uint8_t)(bRle ? 9 : 1)};
+    Le16(b, 0);
+    Le16(b, nMap);
+    b.push_back(24);
+    Le32(b, 0);
+    Le16(b, cols);
+    Le16(b, rows);
+    b.push_back((uint8_t)(8 * pb));
+    b.push_back(0x20);
+    for (int i = 0; i < nMap; i++)
+        for (int k = 2; k >= 0; k--) b.push_back((uint8_t)(i * 40 + k * 7));
+    auto put = [&](int v) { pb == 1 ? b.push_back((uint8_t)v) : Le16(b, (uint32_t)v); };
+    for (int r = 0; r < rows; r++) {
+        if (bRle) b.push_back((uint8_t)((r % 2 == 0 ? 0x80 : 0) | (cols - 1)));
+        int n = bRle && r % 2 == 0 ? 1 : cols;
+        for (int c = 0; c < n; c++) put(ix(r, c));
+    }
+    return b;
+}
+
+uint8_t MapPix(int ix, int k) { return (uint8_t)(ix * 40 + k * 7); }
+
+// A run-length colour-mapped TGA of 2 x 5 pixels (map entry r * 5 + c) in
+// one raw packet of 12 indices: the last two, past the image, are 250.
+Bytes TgaMapOverrun() {
+    Bytes b = TgaMap(2, 5, 10, 1, [](int, int) { return 0; }, false);
+    b[2] = 9;
+    b.resize(18 + 30);
+    b.push_back(11);
+    for (int i = 0; i < 12; i++) b.push_back((uint8_t)(i < 10 ? i : 250));
+    return b;
+}
+
 // ---- PNM, PSD, GIF, JPEG ----
 
 // P5 or P6 of 16-bit samples: the high byte the pattern, the low byte 77,
@@ -229,7 +342,57 @@ Bytes GifOnScreen(int rows, int cols, int sRows, int sCols, int top, int left, i
     return b;
 }
 
+// The grey GIF of ImgBytes.h whose index ix is transparent (a graphic
+// control extension before the image).
+Bytes GifTransparent(int rows, int cols, int ix) {
+    Bytes b = Gif(rows, cols), gce = {0x21, 0xF9, 4, 1, 0, 0, (uint8_t)ix, 0};
+    b.insert(b.begin() + 13 + 768, gce.begin(), gce.end());
+    return b;
+}
+
 Bytes Jpeg(const char* name) { return kt::ReadBytes(std::string(KONTUR_FIXTURES "/") + name); }
+
+// The JPEG j with the bytes extra put in before its first marker m (its
+// last with bLast).
+Bytes BeforeMarker(Bytes j, uint8_t m, const Bytes& extra, bool bLast = false) {
+    size_t at = j.size();
+    for (size_t i = 2; i + 1 < j.size(); i++)
+        if (j[i] == 0xFF && j[i + 1] == m) {
+            at = i;
+            if (!bLast) break;
+        }
+    EXPECT_LT(at, j.size());
+    j.insert(j.begin() + (long)std::min(at, j.size()), extra.begin(), extra.end());
+    return j;
+}
+
+// The JPEG j with the spectral selection of every scan set to 0 to 0, as
+// some writers leave it in sequential files.
+Bytes SpectralZero(Bytes j) {
+    for (size_t i = 0; i + 3 < j.size(); i++)
+        if (j[i] == 0xFF && j[i + 1] == 0xDA) {
+            size_t len = (size_t)j[i + 2] << 8 | j[i + 3];
+            j[i + 2 + len - 2] = 0;  // Se; Ss before it is 0 already
+        }
+    return j;
+}
+
+// The JPEG j with an Exif segment after its start marker that sets the
+// orientation to 6 (to be turned a quarter clockwise for display).
+Bytes WithExifOrientation(const Bytes& j) {
+    // Little-endian TIFF head, one directory of one entry: tag 0x0112, a
+    // short, count 1, value 6; no next directory.
+    Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0,
+                  1,   0,   0,  0, 6, 0, 0, 0, 0, 0, 0,    0};
+    Bytes app1 = {0xFF, 0xE1};
+    Be16(app1, (uint32_t)(2 + 6 + tiff.size()));
+    app1.insert(app1.end(), {'E', 'x', 'i', 'f', 0, 0});
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    Bytes b(j.begin(), j.begin() + 2);
+    b.insert(b.end(), app1.begin(), app1.end());
+    b.insert(b.end(), j.begin() + 2, j.end());
+    return b;
+}
 
 // The offsets of every start-of-scan marker.
 std::vector<size_t> Scans(const Bytes& j) {
@@ -311,6 +474,12 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
     psdRle16[23] = 16;  // 16 bits a sample
     Bytes bigPng = RgbRows(8, 8);
     bigPng.resize(bigPng.size() + (20u << 20), 0);  // 20 MB of surplus zeros
+    // Colour-map indices (r + c) % 6 but v at row r0, column c0.
+    auto ixBut = [](int r0, int c0, int v) {
+        return [=](int r, int c) { return r == r0 && c == c0 ? v : (r + c) % 6; };
+    };
+    Bytes tgaFrom = TgaMap(kR, kC, 6, 1, ixBut(-1, -1, 0), false);
+    tgaFrom[3] = 2;  // the map's first entry is entry 2
     struct Case {
         const char* name;
         Bytes bytes;
@@ -325,11 +494,40 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"many_scans.jpg", Jpeg("ramp_64x48_190scans.jpg"), "more than 100 scans"},
         {"palette_index.png", Png(kR, kC, 3, PalRows(kR, kC, 6), Palette(4)), "palette index"},
         {"surplus.png", Png(8, 8, 2, bigPng), "hold more than the image"},
+        // A text chunk that declares half a gigabyte in a file of about a
+        // hundred bytes: refused from the chunk's length, before libpng
+        // would allocate it.
+        {"huge_text.png", HugeTextChunk(Png(kR, kC, 2, RgbRows(kR, kC))),
+         "truncated: its header declares 536870989 bytes"},
         {"palette_index.bmp", BmpPal(kR, kC, 4, 6), "a pixel index beyond its palette"},
         // The same with a compression that is negative as a signed number,
         // which the image library would take and read as uncompressed.
         {"palette_index_comp.bmp", Compressed(BmpPal(kR, kC, 4, 6), 0x80000000u),
          "paletted BMP of a kind not read"},
+        // Run-length paletted files, refused by name before any decoder
+        // reads their head; so are other kinds not read.
+        {"rle8.bmp", Compressed(BmpPal(kR, kC, 6, 6), 1), "a compressed paletted BMP (run-length)"},
+        {"rle4.bmp", Compressed(BmpPal(kR, kC, 6, 6), 2), "a compressed paletted BMP (run-length)"},
+        {"jpeg_in.bmp", Compressed(Bmp(kR, kC), 4), "a BMP of a kind not read (compression 4)"},
+        {"masks24.bmp", Compressed(Bmp(kR, kC), 3), "bit masks with 24 bits a pixel"},
+        {"offset_in_head.bmp", BmpOffset(Bmp(kR, kC), 50),
+         "its pixels begin at byte 50, inside its header of 54 bytes"},
+        {"offset_in_masks.bmp", BmpOffset(BmpDeep(kR, kC, 16, true), 54),
+         "inside its header of 66 bytes"},
+        // Colour-map indices beyond the map: raw, in a repeated and in a raw
+        // run-length packet, and a 16-bit index whose low byte alone would
+        // lie in the map.
+        {"map_index.tga", TgaMap(kR, kC, 6, 1, ixBut(5, 7, 6), false),
+         "a pixel index beyond its colour map (index 6, 6 entries)"},
+        {"map_index_run.tga", TgaMap(kR, kC, 6, 1, ixBut(4, 0, 9), true),
+         "a pixel index beyond its colour map (index 9, 6 entries)"},
+        {"map_index_raw.tga", TgaMap(kR, kC, 6, 1, ixBut(7, 10, 200), true),
+         "a pixel index beyond its colour map (index 200, 6 entries)"},
+        {"map_index16.tga", TgaMap(kR, kC, 6, 2, ixBut(8, 1, 258), false),
+         "a pixel index beyond its colour map (index 258, 6 entries)"},
+        {"map_empty.tga", TgaMap(kR, kC, 0, 1, ixBut(-1, -1, 0), false), "an empty colour map"},
+        // The decoder would read the map from the wrong bytes.
+        {"map_from.tga", tgaFrom, "a colour-mapped TGA whose map begins at entry 2"},
         {"lzw_short.gif", GifHalf(kR, kC), "not decoded: "},
         {"digits.pgm", Pgm("P5\n3000000000 5\n255\n", Bytes(15, 1)), "damaged PNM header"},
         {"maxval.pgm", Pgm("P5\n3 5\n70000\n", Bytes(30, 1)), "damaged PNM header"},
@@ -384,6 +582,25 @@ TEST(ImgDecoder, UnusualFilesReadWithTheirPixels) {
         // colours come back.
         {"matte.psd", Psd4(kR, kC, 1, 51, [](int r, int c, int k) { return 204u + Pix(r, c, k) / 5; }), 4,
          [](int r, int c, int k) { return (uint8_t)(Pix(r, c, k) / 5 * 5); }},
+        // Pixels after a gap the header's pixel offset leaves (a colour
+        // table of 4 or of 64 entries).
+        {"gap24.bmp", BmpGap(Bmp(kR, kC), 16), 3, Pix},
+        {"gap32.bmp", BmpGap(BmpDeep(kR, kC, 32), 256), 4, Pix},
+        {"map.tga", TgaMap(kR, kC, 6, 1, [](int r, int c) { return (r + c) % 6; }, false), 3,
+         [](int r, int c, int k) { return MapPix((r + c) % 6, k); }},
+        {"map_rle.tga", TgaMap(kR, kC, 6, 1, [](int r, int c) { return (r + c) % 6; }, true), 3,
+         [](int r, int c, int k) { return MapPix((r + (r % 2 ? c : 0)) % 6, k); }},
+        {"map16.tga", TgaMap(kR, kC, 300, 2, [](int r, int c) { return r * kC + c; }, false), 3,
+         [](int r, int c, int k) { return MapPix(r * kC + c, k); }},
+        // A raw packet that runs past the image: its indices beyond the
+        // last pixel are no pixels, and lie beyond the map unchecked.
+        {"map_overrun.tga", TgaMapOverrun(), 3,
+         [](int r, int c, int k) { return MapPix(r * 5 + c, k); }},
+        // Transparent pixels become black.
+        {"transparent.gif", GifTransparent(kR, kC, Pix(2, 3, 0)), 4,
+         [](int r, int c, int) {
+             return Pix(r, c, 0) == Pix(2, 3, 0) ? (uint8_t)0 : Pix(r, c, 0);
+         }},
         // The rest of a screen larger than the image has the background
         // colour: entry 200 of the grey table.
         {"screen.gif", GifOnScreen(kR, kC, kR + 4, kC + 3, 2, 1, 200), 4,
@@ -428,8 +645,10 @@ TEST(ImgDecoder, SixteenBitSamplesKeepBothBytes) {
 }
 
 // A top-down BMP is its bottom-up twin; a paletted file gives the same bytes
-// every time it is read.
+// every time it is read; a file with a legal quirk gives the bytes of its
+// twin without it.
 TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
+    Bytes jClean = Jpeg("ramp_64x48.jpg"), jSeq = Jpeg("ramp_64x48_seq3.jpg");
     struct Pair {
         const char* a;
         Bytes bytesA;
@@ -440,6 +659,22 @@ TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
         {"bu_pal.bmp", BmpPal(kR, kC, 6, 6), "td_pal.bmp", BmpPal(kR, kC, 6, 6, true)},
         {"pal1.png", Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4)), "pal2.png",
          Png(kR, kC, 3, PalRows(kR, kC, 4), Palette(4))},
+        // A gap between the header (and its bit masks) and the pixels.
+        {"bu.bmp", Bmp(kR, kC), "gap.bmp", BmpGap(Bmp(kR, kC), 1024)},
+        {"odd_gap.bmp", BmpGap(Bmp(kR, kC), 3), "gap.bmp", BmpGap(Bmp(kR, kC), 1024)},
+        {"d16.bmp", BmpDeep(kR, kC, 16), "gap16.bmp", BmpGap(BmpDeep(kR, kC, 16), 8)},
+        {"m16.bmp", BmpDeep(kR, kC, 16, true), "gap_m16.bmp",
+         BmpGap(BmpDeep(kR, kC, 16, true), 64)},
+        {"d32.bmp", BmpDeep(kR, kC, 32), "gap32.bmp", BmpGap(BmpDeep(kR, kC, 32), 40)},
+        // JPEG quirks that change no pixel: bytes after the scan, bytes
+        // between two header segments, spectral fields of a sequential scan
+        // left at 0 (one scan, and one per component); an Exif orientation,
+        // which is not applied.
+        {"clean.jpg", jClean, "tail.jpg", BeforeMarker(jClean, 0xD9, Bytes(15, 7), true)},
+        {"clean.jpg", jClean, "between.jpg", BeforeMarker(jClean, 0xDB, Bytes{1, 2, 3, 4})},
+        {"clean.jpg", jClean, "spectral.jpg", SpectralZero(jClean)},
+        {"seq3.jpg", jSeq, "spectral3.jpg", SpectralZero(jSeq)},
+        {"clean.jpg", jClean, "exif.jpg", WithExifOrientation(jClean)},
     };
     for (const Pair& p : pairs) {
         Read A, B;
@@ -448,8 +683,52 @@ TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
         ASSERT_NE(A.img, nullptr) << p.a << ": " << A.why;
         ASSERT_NE(B.img, nullptr) << p.b << ": " << B.why;
         EXPECT_EQ(memcmp(A.sz, B.sz, sizeof A.sz), 0) << p.a;
-        EXPECT_EQ(memcmp(A.img, B.img, (size_t)kR * kC * 3), 0) << p.a << " " << p.b;
+        EXPECT_EQ(memcmp(A.img, B.img, (size_t)A.sz[0] * A.sz[1] * 3), 0) << p.a << " " << p.b;
     }
+}
+
+// A JPEG warning that changes no pixel is printed once, with the file's
+// name, when the file decodes in full; the header check prints nothing, and
+// a file refused for missing scans prints no warning.
+TEST(ImgDecoder, JpegWarningReadThroughPrintedOnceWithTheFile) {
+    Bytes j = Jpeg("ramp_64x48.jpg"), jSeq = Jpeg("ramp_64x48_seq3.jpg");
+    Bytes extra = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* warn;
+    } cases[] = {
+        {"tail.jpg", BeforeMarker(j, 0xD9, extra, true),
+         "Corrupt JPEG data: 15 extraneous bytes before marker 0xd9"},
+        {"between.jpg", BeforeMarker(j, 0xDB, Bytes{1, 2, 3, 4}),
+         "Corrupt JPEG data: 4 extraneous bytes before marker 0xdb"},
+        {"spectral.jpg", SpectralZero(j), "Invalid SOS parameters for sequential JPEG"},
+        {"spectral3.jpg", SpectralZero(jSeq),
+         "Invalid SOS parameters for sequential JPEG (and 2 more such warnings)"},
+    };
+    for (const Case& c : cases) {
+        std::string p = Put(c.name, c.bytes), why;
+        int sz[3];
+        int res = -1;
+        std::string head = kt::CaptureStdout([&] { res = v_ImgFile(p.c_str(), kImgSideMax, sz, &why); });
+        EXPECT_EQ(res, IMGRD_OK) << c.name << ": " << why;
+        EXPECT_EQ(head, "") << c.name;
+        Read R;
+        std::string out = kt::CaptureStdout([&] { Load(p, &R); });
+        EXPECT_NE(R.img, nullptr) << c.name << ": " << R.why;
+        EXPECT_EQ(out, p + ": warning read through, no pixel lost: " + c.warn + "\n") << c.name;
+    }
+    // Bytes before the second scan of a progressive file cut after it.
+    Bytes jp = Jpeg("ramp_64x48_prog.jpg");
+    std::vector<size_t> sos = Scans(jp);
+    ASSERT_GT(sos.size(), 3u);
+    jp.insert(jp.begin() + (long)sos[1], extra.begin(), extra.end());
+    std::string p = Put("cut_extra.jpg", CutAndClose(jp, sos[2] + extra.size()));
+    Read R;
+    std::string out = kt::CaptureStdout([&] { Load(p, &R); });
+    EXPECT_EQ(R.img, nullptr);
+    EXPECT_NE(R.why.find("scans are missing"), std::string::npos) << R.why;
+    EXPECT_EQ(out, "");
 }
 
 // Whole JPEGs, baseline, progressive, with one scan per component, with
