@@ -10,10 +10,14 @@
 // in full allows (at most 5). An image that cannot be read, is refused, or
 // stops the extraction or the write of its file is named and skipped; the
 // others are extracted one after the other, in a worker process that the
-// library's stops cannot take the run down with.
+// library's stops cannot take the run down with; the worker (and the child
+// that decodes for the level count) ends with the run, however the run ends.
+// Before any work a run refuses to replace one of its own images, and removes
+// the temporary files of its descriptor files that killed writers left.
 #include <dirent.h>
 #include <errno.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,18 +135,11 @@ struct Image {
     int res = IMGRD_OK;  // the reader's outcome; IMGRD_OK for a size refusal
 };
 
-// Checks an image from its header, nothing decoded: "" when it can be
-// extracted on nLev levels (0: on as many as it allows), else the reason.
-std::string Admit(Image* I, int nLev) {
-    std::string why;
-    I->res = v_ImgFile(I->path.c_str(), kSideMax, I->szI, &why);
+// Checks an image by its size (I->szI, from its header or from its decoded
+// pixels): "" when it can be extracted on nLev levels (0: on as many as it
+// allows), else the reason. Sets I->nLevAllowed.
+std::string SizeRefusal(Image* I, int nLev) {
     char buf[200];
-    if (I->res == IMGRD_TOOLARGE) {
-        snprintf(buf, sizeof buf, "%s is %d x %d pixels; sides above %d are refused",
-                 I->path.c_str(), I->szI[0], I->szI[1], kSideMax);
-        return buf;
-    }
-    if (I->res != IMGRD_OK) return I->path + ": " + why;
     if (I->szI[0] * I->szI[1] < kPixMin) {
         snprintf(buf, sizeof buf, "%s is %d x %d pixels; images of fewer than %d pixels are refused",
                  I->path.c_str(), I->szI[0], I->szI[1], kPixMin);
@@ -157,9 +154,42 @@ std::string Admit(Image* I, int nLev) {
     return std::string();
 }
 
+// Checks an image from its header, nothing decoded: "" when it can be
+// extracted on nLev levels (0: on as many as it allows), else the reason.
+std::string Admit(Image* I, int nLev) {
+    std::string why;
+    I->res = v_ImgFile(I->path.c_str(), kSideMax, I->szI, &why);
+    if (I->res == IMGRD_TOOLARGE) {
+        char buf[200];
+        snprintf(buf, sizeof buf, "%s is %d x %d pixels; sides above %d are refused",
+                 I->path.c_str(), I->szI[0], I->szI[1], kSideMax);
+        return buf;
+    }
+    if (I->res != IMGRD_OK) return I->path + ": " + why;
+    return SizeRefusal(I, nLev);
+}
+
+// The worker of a folder run reports to the run in mark lines (see Worker).
+// A mark line is this byte, a letter of MarkKind and the image's index in the
+// run's list; no line the extraction prints starts with this byte.
+const char kMark = '\x1e';
+enum MarkKind : char { MARK_START = 'S', MARK_DONE = 'D', MARK_UNREAD = 'U', MARK_END = 'E' };
+
+void Mark(MarkKind what, size_t k) {
+    fflush(stdout);
+    char buf[32];
+    int len = snprintf(buf, sizeof buf, "%c%c%zu\n", kMark, (char)what, k);
+    if (write(STDOUT_FILENO, buf, (size_t)len) != (ssize_t)len) _exit(1);  // the run is gone
+}
+
 // Extracts one decoded image on nLev levels and writes its descriptor file.
-// Everything allocated for the image is freed before the next one.
-void ExtractOne(uint8_t* img, const Image& I, int nLev, const char* out) {
+// Everything allocated for the image is freed before the next one. In a
+// worker (done >= 0) the image is marked done as soon as its file is in
+// place, before the stores are freed: a worker killed while it frees them
+// costs the run no file it has written. Test hook: KONTUR_UMRISS_KILL_DONE
+// holding the image's name makes the worker kill itself (SIGKILL) right after
+// that mark.
+void ExtractOne(uint8_t* img, const Image& I, int nLev, const char* out, long done) {
     dimArchit A;
     A.nLev = nLev;
     A.szI[0] = I.szI[0];
@@ -184,6 +214,11 @@ void ExtractOne(uint8_t* img, const Image& I, int nLev, const char* out) {
     u_ImgZug(I.name, 0, -1, -1, &Z);
     si_Desc(A, G.ABS, Z, out);
     printf("%s [%d x %d, %d levels] -> %s\n", I.path.c_str(), I.szI[0], I.szI[1], A.nLev, out);
+    if (done >= 0) {
+        Mark(MARK_DONE, (size_t)done);
+        const char* killDone = getenv("KONTUR_UMRISS_KILL_DONE");
+        if (killDone && I.name == killDone) raise(SIGKILL);
+    }
 
     F.ISP.RGB[0] = nullptr;  // the image buffer is the caller's
     d_DESCgxy(G);
@@ -200,21 +235,82 @@ uint8_t* Decode(Image* I, std::string* why) {
     return img;
 }
 
+// ---- the files a run writes ----
+
+// The canonical name of place n's descriptor file, without the folder.
+std::string DscName(size_t n) { return u_dfpDsc("", (int)n); }
+
+// Stops before any work when a descriptor file the run would replace
+// (DSC_i<n>.dsc for n < nPlaces) is one of its images, under any name, path
+// or link: "umriss: descriptor file Desc/DSC_i0.dsc is the image ...: refused,
+// the run would overwrite its own input. Aborted", status 1.
+void RefuseOwnInput(const std::string& dscDir, const std::vector<std::string>& images,
+                    size_t nPlaces) {
+    std::vector<runInput> in;
+    for (const std::string& p : images) u_AddRunInput(&in, "the image " + p, p.c_str());
+    // Most targets do not exist yet or are no image: a sorted look-up finds
+    // the few that need the check, without comparing every pair.
+    std::vector<std::pair<dev_t, ino_t>> ids;
+    for (const runInput& I : in) ids.push_back({I.dev, I.ino});
+    std::sort(ids.begin(), ids.end());
+    for (size_t n = 0; n < nPlaces; n++) {
+        const std::string out = dscDir + DscName(n);
+        struct stat st;
+        if (stat(out.c_str(), &st) == 0 &&
+            std::binary_search(ids.begin(), ids.end(), std::make_pair(st.st_dev, st.st_ino)))
+            v_NotRunInput("umriss: descriptor file", out.c_str(), in);
+    }
+}
+
+// Removes what writers that were killed left of the run's files: temporary
+// files "DSC_i<n>.dsc.tmpXXXXXX" (n < nPlaces) that no process holds, and
+// names each. A writer holds its temporary file locked until it renames it,
+// so the file of a writer still at work (a second run writing into the same
+// folder at this moment) is kept; so is one of a file this run does not write.
+void RemoveLeftTmps(const std::string& dscDir, size_t nPlaces) {
+    std::vector<std::string> left;
+    DIR* d = opendir(dscDir.c_str());
+    if (!d) return;
+    while (const dirent* e = readdir(d)) {
+        const char* s = e->d_name;
+        if (strncmp(s, "DSC_i", 5) || strspn(s + 5, "0123456789") == 0) continue;
+        unsigned long n = strtoul(s + 5, nullptr, 10);
+        if (n < nPlaces && u_IsTmpNameOf(s, DscName(n).c_str())) left.push_back(s);
+    }
+    closedir(d);
+    std::sort(left.begin(), left.end());
+    for (const std::string& t : left)
+        if (u_RemoveDeadTmp((dscDir + t).c_str()))
+            printf("umriss: %s%s removed: left by a writer that was killed\n", dscDir.c_str(),
+                   t.c_str());
+}
+
 // A single image: a refusal stops with status 1, an image the reader does
-// not load with 255, as the image loader does.
-int RunOne(const char* path, const char* dscDir, int nLev) {
+// not load with 255, as the image loader does. Its size is checked again
+// once decoded: the file may have been replaced since its header was read.
+int RunOne(const char* path, const std::string& dscDir, int nLev) {
     Image I;
     I.path = path;
     I.name = BaseName(I.path);
+    RefuseOwnInput(dscDir, {I.path}, 1);
+    RemoveLeftTmps(dscDir, 1);
     std::string why = Admit(&I, nLev);
     uint8_t* img = why.empty() ? Decode(&I, &why) : nullptr;
+    if (img) {
+        why = SizeRefusal(&I, nLev);
+        if (!why.empty()) {
+            free(img);
+            img = nullptr;
+            I.res = IMGRD_OK;
+        }
+    }
     if (!img) {
         printf("umriss: %s\n", why.c_str());
         fflush(stdout);
         bool bRefused = I.res == IMGRD_OK || I.res == IMGRD_TOOLARGE || I.res == IMGRD_NOTREG;
         exit(bRefused ? 1 : -1);
     }
-    ExtractOne(img, I, nLev > 0 ? nLev : I.nLevAllowed, u_dfpDsc(dscDir, 0));
+    ExtractOne(img, I, nLev > 0 ? nLev : I.nLevAllowed, u_dfpDsc(dscDir.c_str(), 0), -1);
     free(img);
     return 0;
 }
@@ -238,16 +334,126 @@ std::vector<std::string> OlderFiles(const std::string& dscDir, const std::vector
     return older;
 }
 
+// ---- the processes of a folder run ----
+// A folder run starts a decoding child and then extraction workers, one at a
+// time, and each ends with the run, so that none writes a file after the run
+// has ended (a second run into the same folder would meet it there). A run
+// ended by SIGTERM, SIGINT or SIGHUP passes the signal on to its child, waits
+// for it, removes what the child left of the run's files and then ends by the
+// same signal. A run ended in any other way (SIGKILL, a crash) has its child
+// killed by the kernel (PR_SET_PDEATHSIG). A signal that comes while no child
+// runs ends the run at once, as by default.
+
+const int kPassedOn[] = {SIGTERM, SIGINT, SIGHUP};
+bool gPassing[3] = {false, false, false};  // kPassedOn[i] is caught and passed on
+volatile sig_atomic_t gChild = 0;   // pid of the child that runs; 0 when none
+volatile sig_atomic_t gEndSig = 0;  // the signal that ends the run once its child is gone
+
+void PassOn(int sig) {
+    const pid_t child = gChild;
+    if (child > 0) {
+        gEndSig = sig;
+        kill(child, sig);  // the run reads on until the child's pipe closes
+        return;
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);  // blocked in this handler: it ends the run as the handler returns
+}
+
+void PassedOnSet(sigset_t* set) {
+    sigemptyset(set);
+    for (int sig : kPassedOn) sigaddset(set, sig);
+}
+
+// Ends the run by the signal it was sent, after its child has ended.
+[[noreturn]] void EndBySignal() {
+    const int sig = gEndSig;
+    fflush(stdout);
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // not reached
+}
+
 // Starts a child process whose writes to fds[1] reach the parent through
 // fds[0]; each side closes the end it does not use. Returns the child's pid,
 // 0 in the child. No pipe or process for the job (what) stops the run.
+// The signals passed on are blocked from before the fork until the parent
+// has noted the child's pid: one that comes in between reaches the child.
 pid_t ForkPiped(const char* what, int fds[2]) {
+    static bool bHandled = false;
+    if (!bHandled) {
+        // A signal the run was started ignoring (nohup, a background job)
+        // stays ignored, in the run and in its children.
+        struct sigaction sa, was;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = PassOn;
+        sa.sa_flags = SA_RESTART;  // the run's reads and writes go on undisturbed
+        PassedOnSet(&sa.sa_mask);
+        for (int i = 0; i < 3; i++)
+            gPassing[i] = sigaction(kPassedOn[i], nullptr, &was) == 0 &&
+                          was.sa_handler != SIG_IGN && sigaction(kPassedOn[i], &sa, nullptr) == 0;
+        bHandled = true;
+    }
     fflush(stdout);  // nothing buffered is printed twice
     if (pipe(fds) != 0) u_Stop("umriss: no pipe for the %s: %s\n", what, strerror(errno));
+    sigset_t pass, old;
+    PassedOnSet(&pass);
+    sigprocmask(SIG_BLOCK, &pass, &old);
+    const pid_t parent = getpid();
     pid_t pid = fork();
+    if (pid == 0) {
+        for (int i = 0; i < 3; i++)
+            if (gPassing[i]) signal(kPassedOn[i], SIG_DFL);
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        // Killed when the run ends, whatever ends it; a run that ended before
+        // the request is seen by the parent's pid, which is then another's.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
+        close(fds[0]);
+        return 0;
+    }
+    if (pid > 0) gChild = pid;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) u_Stop("umriss: no process for the %s: %s\n", what, strerror(errno));
-    close(fds[pid == 0 ? 0 : 1]);
+    close(fds[1]);
     return pid;
+}
+
+// Waits for the child to end and returns its status. The child is reaped
+// only after it has stopped being the one a signal is passed on to: until
+// then its pid, held by the ended child, cannot be another process's.
+int WaitChild(pid_t pid) {
+    siginfo_t si;
+    while (waitid(P_PID, (id_t)pid, &si, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    sigset_t pass, old;
+    PassedOnSet(&pass);
+    sigprocmask(SIG_BLOCK, &pass, &old);
+    gChild = 0;
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return st;
+}
+
+// Test hook: KONTUR_UMRISS_HOLD_AT holding an image's name makes the decoding
+// child and the worker stop before they decode that image until the test lets
+// them go on: the process writes its pid to the file ".umriss-held" in the
+// current folder and waits until that file is gone. The tests replace the
+// image in that moment, or end the run and see that the child ends with it.
+void HoldAt(const Image& I) {
+    const char* at = getenv("KONTUR_UMRISS_HOLD_AT");
+    if (!at || I.name != at) return;
+    FILE* f = fopen(".umriss-held.tmp", "w");
+    if (!f || fprintf(f, "%ld\n", (long)getpid()) < 0 || fclose(f) != 0 ||
+        rename(".umriss-held.tmp", ".umriss-held") != 0)
+        _exit(1);
+    struct stat st;
+    while (stat(".umriss-held", &st) == 0) usleep(10000);
 }
 
 // The level count of a folder run: the most that every image read in full
@@ -272,6 +478,7 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
         FILE* f = fdopen(fds[1], "w");
         if (!f) _exit(1);
         for (size_t k : order) {
+            HoldAt((*admitted)[k]);
             std::string why;
             uint8_t* img = Decode(&(*admitted)[k], &why);
             if (img) {
@@ -306,8 +513,8 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
     }
     free(line);
     fclose(f);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    WaitChild(pid);
+    if (gEndSig) EndBySignal();
     std::vector<Image> kept;
     for (size_t k = 0; k < admitted->size(); k++)
         if (!unread[k]) kept.push_back((*admitted)[k]);
@@ -330,22 +537,14 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
 // finished: the run knows which image a stop belongs to and takes the stop's
 // message from the last line the worker printed for it.
 
-// A mark line is this byte, a letter of MarkKind and the image's index in the
-// run's list; no line the extraction prints starts with this byte.
-const char kMark = '\x1e';
-enum MarkKind : char { MARK_START = 'S', MARK_DONE = 'D', MARK_UNREAD = 'U', MARK_END = 'E' };
-
-void Mark(MarkKind what, size_t k) {
-    fflush(stdout);
-    char buf[32];
-    int len = snprintf(buf, sizeof buf, "%c%c%zu\n", kMark, (char)what, k);
-    if (write(STDOUT_FILENO, buf, (size_t)len) != (ssize_t)len) _exit(1);  // the run is gone
-}
-
-// Extracts todo[from..] and ends. Test hook: KONTUR_UMRISS_KILL_AT holding an
-// image's name makes the worker kill itself (SIGKILL) as it starts that
-// image, as the system does when memory runs out; the tests show with it that
-// a worker ended by a signal costs the run only that image.
+// Extracts todo[from..] and ends. Each image is checked again once decoded:
+// one replaced since its header was read by one too small for the run's level
+// count is named and skipped with the reason the header check gives, so that
+// every file of the run has its level count.
+// Test hook: KONTUR_UMRISS_KILL_AT holding an image's name makes the worker
+// kill itself (SIGKILL) as it starts that image, as the system does when
+// memory runs out; the tests show with it that a worker ended by a signal
+// costs the run only that image.
 [[noreturn]] void Worker(std::vector<Image>* todo, size_t from, int nLev, const std::string& dscDir,
                          int fdOut) {
     if (dup2(fdOut, STDOUT_FILENO) < 0) _exit(1);
@@ -356,16 +555,23 @@ void Mark(MarkKind what, size_t k) {
         Image& I = (*todo)[k];
         Mark(MARK_START, k);
         if (killAt && I.name == killAt) raise(SIGKILL);
+        HoldAt(I);
         std::string why;
         uint8_t* img = Decode(&I, &why);
+        if (img) {
+            why = SizeRefusal(&I, nLev);
+            if (!why.empty()) {
+                free(img);
+                img = nullptr;
+            }
+        }
         if (!img) {
             printf("umriss: %s; skipped\n", why.c_str());
             Mark(MARK_UNREAD, k);
             continue;
         }
-        ExtractOne(img, I, nLev, u_dfpDsc(dscDir.c_str(), I.place));
+        ExtractOne(img, I, nLev, u_dfpDsc(dscDir.c_str(), I.place), (long)k);
         free(img);
-        Mark(MARK_DONE, k);
     }
     Mark(MARK_END, 0);
     _exit(0);
@@ -450,8 +656,9 @@ std::string HowItEnded(int st) {
 }
 
 // Extracts every image of todo on nLev levels: one worker at a time, each
-// beginning where the one before ended.
-void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dscDir, Tally* T) {
+// beginning where the one before ended. nPlaces: the run's count of places.
+void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dscDir,
+                      size_t nPlaces, Tally* T) {
     size_t from = 0;
     while (from < todo->size()) {
         int fds[2];
@@ -461,8 +668,10 @@ void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dsc
         L.resume = from;
         FollowWorker(fds[0], &L, *todo, T);
         close(fds[0]);
-        int st = 0;
-        while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+        const int st = WaitChild(pid);
+        if (gEndSig) {
+            RemoveLeftTmps(dscDir, nPlaces);
+            EndBySignal();
         }
         if (L.bEnd && WIFEXITED(st) && WEXITSTATUS(st) == 0) break;
         if (L.current < 0 && L.resume > from) {  // ended between two images
@@ -479,6 +688,8 @@ void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dsc
         printf("umriss: %s: %s%s(%s); skipped\n", (*todo)[k].path.c_str(),
                msg.empty() ? "the extraction stopped without a message " : msg.c_str(),
                msg.empty() ? "" : " ", HowItEnded(st).c_str());
+        // A worker killed while it wrote the image's file left its temporary file.
+        if (WIFSIGNALED(st)) RemoveLeftTmps(dscDir, nPlaces);
         T->nSkip++;
         from = k + 1;
     }
@@ -501,6 +712,10 @@ int RunFolder(const std::string& imgDir, const std::string& dscDir, int nLevAske
     for (const std::string& f : folders)
         printf("umriss: %s%s is a folder, not an image; passed over\n", imgDir.c_str(), f.c_str());
     if (names.empty()) u_Stop("umriss: no image files in %s\n", imgDir.c_str());
+    std::vector<std::string> paths;
+    for (const std::string& n : names) paths.push_back(imgDir + n);
+    RefuseOwnInput(dscDir, paths, names.size());
+    RemoveLeftTmps(dscDir, names.size());
 
     std::vector<Image> admitted;
     Tally T;
@@ -523,7 +738,7 @@ int RunFolder(const std::string& imgDir, const std::string& dscDir, int nLevAske
     if (!admitted.empty()) {
         printf("umriss: every image on %d levels (%s)\n", nLev,
                nLevAsked > 0 ? "--levels" : "the most that every image allows");
-        ExtractInWorkers(&admitted, nLev, dscDir, &T);
+        ExtractInWorkers(&admitted, nLev, dscDir, names.size(), &T);
     }
 
     std::vector<std::string> older = OlderFiles(dscDir, T.written);
@@ -598,5 +813,5 @@ int main(int argc, char** argv) {
     u_ArgImgNameDescXtr(argc, argv);
     CheckDescFolder(argv[2]);
     SayIgnored(argc, argv, place);
-    return RunOne(argv[1], WithSlash(argv[2]).c_str(), nLev);
+    return RunOne(argv[1], WithSlash(argv[2]), nLev);
 }
