@@ -1,7 +1,9 @@
 // umriss as a process: both argument forms, the folder's image selection and
 // order, and the refusals (too few arguments, missing folders, an image side
-// above 5000, a folder without images, a file that is no image).
+// above 5000, a folder without images, a file that is no image), and a run
+// that would replace one of its own images.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -117,6 +119,59 @@ TEST(Umriss, Refusals) {
     EXPECT_NE(u.out.find("usage: umriss IMAGE DESCFOLDER\n       umriss IMAGEFOLDER DESCFOLDER\n"),
               std::string::npos) << u.out;
     EXPECT_FALSE(Exists(d + "/Desc/DSC_i0.dsc"));
+}
+
+// A descriptor file the run would write that is one of its images, under its
+// own name, through a link or as a second name of the same file, stops the
+// run before any image is decoded: status 1, the image unchanged, nothing
+// written. The kind of a file is read from its head, so a PNG named
+// DSC_i0.dsc is an image.
+TEST(Umriss, NeverReplacesItsInput) {
+    struct Case {
+        const char* name;
+        const char* setup;  // shell commands run in a fresh folder with img/ and Desc/
+        const char* args;
+        const char* input;  // the image that must stay as it was
+        const char* held;   // the descriptor file the set-up made
+        const char* msg;
+    } cases[] = {
+        {"named as its output", "mv scene.png Desc/DSC_i0.dsc", "Desc/DSC_i0.dsc Desc/",
+         "Desc/DSC_i0.dsc", "Desc/DSC_i0.dsc",
+         "umriss: descriptor file Desc/DSC_i0.dsc is the image Desc/DSC_i0.dsc: refused, the run "
+         "would overwrite its own input. Aborted\n"},
+        {"second name of the output", "ln scene.png Desc/DSC_i0.dsc", "scene.png Desc",
+         "scene.png", "Desc/DSC_i0.dsc",
+         "umriss: descriptor file Desc/DSC_i0.dsc is the image scene.png: refused, the run would "
+         "overwrite its own input. Aborted\n"},
+        {"folder: link to an output",
+         "mv scene.png Desc/DSC_i1.dsc && ln -s ../Desc/DSC_i1.dsc img/b.png", "img Desc", "Desc/DSC_i1.dsc", "Desc/DSC_i1.dsc",
+         "umriss: descriptor file Desc/DSC_i1.dsc is the image img/b.png: refused, the run would "
+         "overwrite its own input. Aborted\n"},
+        {"folder: same file as an output", "ln img/a.png Desc/DSC_i0.dsc", "--levels 2 img/ Desc/",
+         "img/a.png", "Desc/DSC_i0.dsc",
+         "umriss: descriptor file Desc/DSC_i0.dsc is the image img/a.png: refused, the run would "
+         "overwrite its own input. Aborted\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string d = Scratch("umriss_own");
+        mkdir((d + "/img").c_str(), 0700);
+        mkdir((d + "/Desc").c_str(), 0700);
+        WritePng(d + "/scene.png", 48, 64, 3);
+        WritePng(d + "/img/a.png", 40, 48, 1);
+        WritePng(d + "/img/c.png", 48, 40, 2);
+        ASSERT_EQ(system(("cd '" + d + "' && " + c.setup).c_str()), 0);
+        const std::vector<uint8_t> before = kt::ReadBytes(d + "/" + c.input);
+        ProgRun r = RunProg(d, "umriss", c.args);
+        EXPECT_EQ(r.code, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.msg), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("every image on"), std::string::npos) << r.out;
+        EXPECT_EQ(kt::ReadBytes(d + "/" + c.input), before);
+        for (int i = 0; i < 3; i++) {  // only the file the set-up made is there
+            const std::string dsc = "Desc/DSC_i" + std::to_string(i) + ".dsc";
+            EXPECT_EQ(Exists(d + "/" + dsc), dsc == c.held) << dsc;
+        }
+    }
 }
 
 // Images of one row or one column extract; images of fewer than 10 pixels

@@ -3,11 +3,19 @@
 // read, folder runs that skip what they cannot read or what stops the
 // extraction and finish, older descriptor files named, one level count for a
 // whole folder run taken from the images read in full, the descriptor folder
-// refused before any image is decoded, and what is passed over named.
+// refused before any image is decoded, and what is passed over named; a run
+// ended by a signal takes its child process along, an image replaced during
+// a run is checked again, a worker killed after writing its file costs no
+// file, and temporary files left by killed writers are removed.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +61,67 @@ void WriteCutPng(const std::string& path, int rows, int cols) {
     std::vector<uint8_t> png = kt::ReadBytes(path);
     kt::WriteBytes(path, kt_img::Cut(png, png.size() / 2));
 }
+
+// ---- runs in the background ----
+// The hook KONTUR_UMRISS_HOLD_AT stops the decoding child or the worker of a
+// run before it decodes the named image, with its pid in <dir>/.umriss-held,
+// until that file is removed: the tests act in that moment.
+
+const char kHeld[] = "/.umriss-held";
+
+// Starts umriss in folder dir with the argument text args (quoted as the
+// shell needs it) and the variables env; its output goes to dir/.stdout.
+pid_t StartUmriss(const std::string& dir, const std::string& args,
+                  const std::vector<std::pair<std::string, std::string>>& env) {
+    const std::string cmd = "cd '" + dir + "' && exec '" KONTUR_BIN "/umriss' " + args +
+                            " > .stdout 2> .stderr < /dev/null";
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    return pid;
+}
+
+double Now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
+// Waits up to `seconds` for the child pid to end; false (and the child
+// killed) when it did not.
+bool WaitExit(pid_t pid, double seconds, int* st) {
+    for (double end = Now() + seconds; Now() < end; usleep(10000))
+        if (waitpid(pid, st, WNOHANG) == pid) return true;
+    kill(pid, SIGKILL);
+    waitpid(pid, st, 0);
+    return false;
+}
+
+bool WaitForFile(const std::string& path, double seconds) {
+    for (double end = Now() + seconds; Now() < end; usleep(10000))
+        if (Exists(path)) return true;
+    return false;
+}
+
+// A process that runs: its /proc entry is there and it is no zombie (an
+// ended process whose parent has not yet collected it).
+bool Alive(pid_t pid) {
+    std::string stat = Slurp("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
+bool GoneWithin(pid_t pid, double seconds) {
+    for (double end = Now() + seconds; Now() < end; usleep(10000))
+        if (!Alive(pid)) return true;
+    return !Alive(pid);
+}
+
+pid_t HeldPid(const std::string& dir) { return (pid_t)atol(Slurp(dir + kHeld).c_str()); }
 
 }  // namespace
 
@@ -299,5 +368,200 @@ TEST(UmrissInput, PassedOverIsNamed) {
         ProgRun r = RunProg(d, "umriss", c.args, 300);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
         EXPECT_TRUE(Has(r, c.msg)) << c.args << "\n" << r.out;
+    }
+}
+
+// A folder run ended by a signal to the run alone, while its decoding child
+// or its worker is held before an image: the child ends with the run. Ended
+// by SIGTERM, SIGINT or SIGHUP the run passes the signal on and waits for the
+// child, so it is gone when the run has ended; ended by SIGKILL, the kernel
+// kills it. The child is then let go: one that had outlived the run would
+// write its descriptor file now. None may.
+TEST(UmrissInput, FolderRunEndedBySignalEndsItsChild) {
+    struct Case {
+        const char* name;
+        const char* args;  // --levels: no decoding child, the worker is held
+        int sig;
+    } cases[] = {
+        {"worker, SIGTERM", "--levels 2 img Desc", SIGTERM},
+        {"worker, SIGINT", "--levels 2 img Desc", SIGINT},
+        {"worker, SIGHUP", "--levels 2 img Desc", SIGHUP},
+        {"worker, SIGKILL", "--levels 2 img Desc", SIGKILL},
+        {"decoding child, SIGTERM", "img Desc", SIGTERM},
+        {"decoding child, SIGKILL", "img Desc", SIGKILL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string d = Scratch("umriss_in_signal");
+        mkdir((d + "/img").c_str(), 0700);
+        mkdir((d + "/Desc").c_str(), 0700);
+        WritePng(d + "/img/a.png", 48, 64, 1);
+        WritePng(d + "/img/b.png", 64, 48, 2);
+        pid_t run = StartUmriss(d, c.args, {{"KONTUR_UMRISS_HOLD_AT", "a.png"}});
+        ASSERT_GT(run, 0);
+        if (!WaitForFile(d + kHeld, 300)) {
+            int st;
+            WaitExit(run, 0, &st);
+            FAIL() << "never held\n" << Slurp(d + "/.stdout");
+        }
+        const pid_t held = HeldPid(d);
+        ASSERT_GT(held, 0);
+        EXPECT_NE(held, run);
+        EXPECT_TRUE(Alive(held));
+        ASSERT_EQ(kill(run, c.sig), 0);
+        int st = 0;
+        ASSERT_TRUE(WaitExit(run, 120, &st));
+        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == c.sig) << st;
+        if (c.sig != SIGKILL) {
+            EXPECT_FALSE(Alive(held)) << "the run ended before its child";
+        }
+        EXPECT_TRUE(GoneWithin(held, 60)) << "the child outlived the run";
+        unlink((d + kHeld).c_str());
+        if (Alive(held)) {  // let it show what it does, then end it
+            GoneWithin(held, 120);
+            kill(held, SIGKILL);
+        }
+        EXPECT_EQ(Listing(d + "/Desc"), std::vector<std::string>()) << Slurp(d + "/.stdout");
+        EXPECT_EQ(Slurp(d + "/.stdout").find("skipped"), std::string::npos);
+    }
+}
+
+// An image replaced after the run's level count was printed, before the
+// worker decodes it, is checked again by its decoded size: one too small for
+// the level count (or at all) is named and skipped with the reason the header
+// check gives, so that every file of the run has one level count; a larger
+// one is extracted on the run's count.
+TEST(UmrissInput, FolderRunChecksAReplacedImage) {
+    struct Case {
+        const char* name;
+        const char* args;
+        int rows, cols, code;
+        std::vector<std::string> want;  // from the level count on
+    } cases[] = {
+        {"--levels, too small for them", "--levels 3 img Desc", 40, 40, 1,
+         {"umriss: every image on 3 levels (--levels)",
+          "img/a.png [64 x 72, 3 levels] -> Desc/DSC_i0.dsc",
+          "umriss: img/b.png is 40 x 40 pixels: too small for 3 levels (it allows 2); skipped",
+          "1 descriptor files written to Desc/; 1 of 2 images skipped"}},
+        {"level count read in full, too small for it", "img Desc", 40, 40, 1,
+         {"umriss: every image on 3 levels (the most that every image allows)",
+          "img/a.png [64 x 72, 3 levels] -> Desc/DSC_i0.dsc",
+          "umriss: img/b.png is 40 x 40 pixels: too small for 3 levels (it allows 2); skipped",
+          "1 descriptor files written to Desc/; 1 of 2 images skipped"}},
+        {"too small for an image", "img Desc", 3, 3, 1,
+         {"umriss: every image on 3 levels (the most that every image allows)",
+          "img/a.png [64 x 72, 3 levels] -> Desc/DSC_i0.dsc",
+          "umriss: img/b.png is 3 x 3 pixels; images of fewer than 10 pixels are refused; skipped",
+          "1 descriptor files written to Desc/; 1 of 2 images skipped"}},
+        {"larger", "--levels 3 img Desc", 256, 256, 0,
+         {"umriss: every image on 3 levels (--levels)",
+          "img/a.png [64 x 72, 3 levels] -> Desc/DSC_i0.dsc",
+          "img/b.png [256 x 256, 3 levels] -> Desc/DSC_i1.dsc",
+          "2 descriptor files written to Desc/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string d = Scratch("umriss_in_replaced");
+        mkdir((d + "/img").c_str(), 0700);
+        mkdir((d + "/Desc").c_str(), 0700);
+        WritePng(d + "/img/a.png", 64, 72, 1);
+        WritePng(d + "/img/b.png", 64, 72, 2);
+        pid_t run = StartUmriss(d, c.args, {{"KONTUR_UMRISS_HOLD_AT", "b.png"}});
+        ASSERT_GT(run, 0);
+        const bool held = WaitForFile(d + kHeld, 300);
+        if (held) {
+            WritePng(d + "/new.png", c.rows, c.cols, 7);
+            EXPECT_EQ(rename((d + "/new.png").c_str(), (d + "/img/b.png").c_str()), 0);
+            unlink((d + kHeld).c_str());
+        }
+        int st = 0;
+        ASSERT_TRUE(WaitExit(run, 300, &st)) << Slurp(d + "/.stdout");
+        ASSERT_TRUE(held) << Slurp(d + "/.stdout");
+        const std::string out = Slurp(d + "/.stdout");
+        ASSERT_TRUE(WIFEXITED(st)) << out;
+        EXPECT_EQ(WEXITSTATUS(st), c.code) << out;
+        EXPECT_EQ(Lines(After(out, "umriss: every image")), c.want) << out;
+        EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i0.dsc"), 3);
+        EXPECT_EQ(Exists(d + "/Desc/DSC_i1.dsc"), c.code == 0);
+        if (c.code == 0) {
+            EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i1.dsc"), 3);
+        }
+    }
+}
+
+// A worker killed right after it marked an image's file written (while it
+// would free the image's stores) costs the run nothing: the file counts as
+// written, not as skipped or as an older file, and a new worker goes on.
+TEST(UmrissInput, WorkerKilledAfterItsFileIsInPlace) {
+    std::string d = Scratch("umriss_in_killdone");
+    mkdir((d + "/img").c_str(), 0700);
+    mkdir((d + "/Desc").c_str(), 0700);
+    WritePng(d + "/img/a.png", 48, 64, 1);
+    WritePng(d + "/img/b.png", 64, 48, 2);
+    WritePng(d + "/img/c.png", 48, 48, 3);
+    setenv("KONTUR_UMRISS_KILL_DONE", "b.png", 1);
+    ProgRun r = RunProg(d, "umriss", "img Desc", 300);
+    unsetenv("KONTUR_UMRISS_KILL_DONE");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> want = {
+        "umriss: every image on 2 levels (the most that every image allows)",
+        "img/a.png [48 x 64, 2 levels] -> Desc/DSC_i0.dsc",
+        "img/b.png [64 x 48, 2 levels] -> Desc/DSC_i1.dsc",
+        "img/c.png [48 x 48, 2 levels] -> Desc/DSC_i2.dsc",
+        "3 descriptor files written to Desc/",
+    };
+    EXPECT_EQ(Lines(After(r.out, "umriss: every image")), want) << r.out;
+    std::vector<std::string> files = {"DSC_i0.dsc", "DSC_i1.dsc", "DSC_i2.dsc"};
+    EXPECT_EQ(Listing(d + "/Desc"), files);
+}
+
+// Temporary files of a run's descriptor files that a killed writer left are
+// removed and named before the run writes; one a live writer holds (locked,
+// as a second run writing the same folder holds its own) is kept, and so are
+// those of files the run does not write and names of another form.
+TEST(UmrissInput, LeftTemporaryFilesRemoved) {
+    struct Case {
+        const char* name;
+        const char* args;
+        std::vector<std::string> removed, kept;
+    } cases[] = {
+        {"folder", "img Desc",
+         {"DSC_i0.dsc.tmpAb12Cd", "DSC_i1.dsc.tmpZZZZZZ"},
+         {"DSC_i0.dsc.tmp", "DSC_i01.dsc.tmpAb12Cd", "DSC_i2.dsc.tmpLive00", "DSC_i7.dsc.tmpAb12Cd",
+          "DSC_i1.dsc.tmpAb12Cd.x"}},
+        {"one image", "img/a.png Desc",
+         {"DSC_i0.dsc.tmpAb12Cd"},
+         {"DSC_i0.dsc.tmpLive00", "DSC_i1.dsc.tmpZZZZZZ", "DSC_i2.dsc.tmpAb12Cd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string d = Scratch("umriss_in_tmp");
+        mkdir((d + "/img").c_str(), 0700);
+        mkdir((d + "/Desc").c_str(), 0700);
+        WritePng(d + "/img/a.png", 48, 64, 1);
+        WritePng(d + "/img/b.png", 64, 48, 2);
+        WritePng(d + "/img/c.png", 48, 48, 3);
+        int live = -1;
+        for (const std::vector<std::string>* v : {&c.removed, &c.kept})
+            for (const std::string& t : *v) {
+                kt::WriteBytes(d + "/Desc/" + t, {1, 2, 3});
+                if (t.find("Live") == std::string::npos) continue;
+                live = open((d + "/Desc/" + t).c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(live, 0);
+                ASSERT_EQ(flock(live, LOCK_EX | LOCK_NB), 0);
+            }
+        ProgRun r = RunProg(d, "umriss", c.args, 300);
+        if (live >= 0) close(live);
+        EXPECT_EQ(r.code, 0) << r.out;
+        std::string said;
+        for (const std::string& t : c.removed)
+            said += "umriss: Desc/" + t + " removed: left by a writer that was killed\n";
+        EXPECT_TRUE(Has(r, said)) << r.out;
+        size_t nSaid = 0;
+        for (size_t at = 0; (at = r.out.find(" removed: ", at)) != std::string::npos; at++) nSaid++;
+        EXPECT_EQ(nSaid, c.removed.size()) << r.out;
+        for (const std::string& t : c.removed) EXPECT_FALSE(Exists(d + "/Desc/" + t)) << t;
+        for (const std::string& t : c.kept) EXPECT_TRUE(Exists(d + "/Desc/" + t)) << t;
+        EXPECT_TRUE(Exists(d + "/Desc/DSC_i0.dsc"));
     }
 }
