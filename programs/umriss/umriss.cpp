@@ -9,9 +9,10 @@
 // can be matched with one another: N, or else the most that every image read
 // in full allows (at most 5). An image that cannot be read, is refused, or
 // stops the extraction or the write of its file is named and skipped; the
-// others are extracted one after the other, in a worker process that the
-// library's stops cannot take the run down with; the worker (and the child
-// that decodes for the level count) ends with the run, however the run ends.
+// others are extracted one after the other, each in a worker process of its
+// own that the library's stops cannot take the run down with; the worker
+// (and the child that decodes for the level count) ends with the run,
+// however the run ends.
 // Before any work a run refuses to replace one of its own images, and removes
 // the temporary files of its descriptor files that killed writers left.
 #include <dirent.h>
@@ -173,7 +174,7 @@ std::string Admit(Image* I, int nLev) {
 // A mark line is this byte, a letter of MarkKind and the image's index in the
 // run's list; no line the extraction prints starts with this byte.
 const char kMark = '\x1e';
-enum MarkKind : char { MARK_START = 'S', MARK_DONE = 'D', MARK_UNREAD = 'U', MARK_END = 'E' };
+enum MarkKind : char { MARK_DONE = 'D', MARK_UNREAD = 'U' };
 
 void Mark(MarkKind what, size_t k) {
     fflush(stdout);
@@ -182,13 +183,12 @@ void Mark(MarkKind what, size_t k) {
     if (write(STDOUT_FILENO, buf, (size_t)len) != (ssize_t)len) _exit(1);  // the run is gone
 }
 
-// Extracts one decoded image on nLev levels and writes its descriptor file.
-// Everything allocated for the image is freed before the next one. In a
-// worker (done >= 0) the image is marked done as soon as its file is in
-// place, before the stores are freed: a worker killed while it frees them
-// costs the run no file it has written. Test hook: KONTUR_UMRISS_KILL_DONE
-// holding the image's name makes the worker kill itself (SIGKILL) right after
-// that mark.
+// Extracts one decoded image on nLev levels, writes its descriptor file and
+// frees everything allocated for the image again. In a worker (done >= 0) the
+// image is marked done as soon as its file is in place, before the stores are
+// freed: a worker killed while it frees them costs the run no file it has
+// written. Test hook: KONTUR_UMRISS_KILL_DONE holding the image's name makes
+// the worker kill itself (SIGKILL) right after that mark.
 void ExtractOne(uint8_t* img, const Image& I, int nLev, const char* out, long done) {
     dimArchit A;
     A.nLev = nLev;
@@ -527,53 +527,52 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
     return nLev;
 }
 
-// ---- the extraction worker of a folder run ----
+// ---- the extraction workers of a folder run ----
 // The library stops the process on a fault (exit 1, or 255 from a loader),
-// so a folder run extracts in a worker process. The worker takes the images
-// in turn and keeps its heap warm from one to the next, as one process did;
-// when it ends early, the image it was on is named and skipped and a new
-// worker goes on with the next one. The worker's standard output reaches the
-// run through a pipe, with a mark line when an image starts and when it is
-// finished: the run knows which image a stop belongs to and takes the stop's
-// message from the last line the worker printed for it.
+// so a folder run extracts each image in a worker process of its own: a stop
+// costs the run only that image, which is named and skipped. A worker of its
+// own per image also keeps a folder run at the memory of its largest image.
+// A process that went on from one image to the next would keep the earlier
+// images' stores in its heap, and the allocator zero-fills reused memory in
+// full where fresh memory is mapped only as far as it is touched: the stores,
+// sized for what an image could hold, then stay resident at their full size
+// (10 photographs of 1 to 5 Mpx: 2.0 GB against 355 MB for the largest one
+// alone). The worker's standard output reaches the run through a pipe, with a
+// mark line once the image is settled (its file in place, or named as not
+// read): the run knows whether a worker that ended early had done its work,
+// and takes a stop's message from the last line the worker printed.
 
-// Extracts todo[from..] and ends. Each image is checked again once decoded:
-// one replaced since its header was read by one too small for the run's level
+// Extracts image k and ends. The image is checked again once decoded: one
+// replaced since its header was read by one too small for the run's level
 // count is named and skipped with the reason the header check gives, so that
 // every file of the run has its level count.
-// Test hook: KONTUR_UMRISS_KILL_AT holding an image's name makes the worker
-// kill itself (SIGKILL) as it starts that image, as the system does when
-// memory runs out; the tests show with it that a worker ended by a signal
-// costs the run only that image.
-[[noreturn]] void Worker(std::vector<Image>* todo, size_t from, int nLev, const std::string& dscDir,
-                         int fdOut) {
+// Test hook: KONTUR_UMRISS_KILL_AT holding the image's name makes the worker
+// kill itself (SIGKILL) as it starts, as the system does when memory runs
+// out; the tests show with it that a worker ended by a signal costs the run
+// only that image.
+[[noreturn]] void Worker(Image* I, size_t k, int nLev, const std::string& dscDir, int fdOut) {
     if (dup2(fdOut, STDOUT_FILENO) < 0) _exit(1);
     close(fdOut);
     setvbuf(stdout, nullptr, _IOLBF, 0);  // a crash loses no finished line
     const char* killAt = getenv("KONTUR_UMRISS_KILL_AT");
-    for (size_t k = from; k < todo->size(); k++) {
-        Image& I = (*todo)[k];
-        Mark(MARK_START, k);
-        if (killAt && I.name == killAt) raise(SIGKILL);
-        HoldAt(I);
-        std::string why;
-        uint8_t* img = Decode(&I, &why);
-        if (img) {
-            why = SizeRefusal(&I, nLev);
-            if (!why.empty()) {
-                free(img);
-                img = nullptr;
-            }
+    if (killAt && I->name == killAt) raise(SIGKILL);
+    HoldAt(*I);
+    std::string why;
+    uint8_t* img = Decode(I, &why);
+    if (img) {
+        why = SizeRefusal(I, nLev);
+        if (!why.empty()) {
+            free(img);
+            img = nullptr;
         }
-        if (!img) {
-            printf("umriss: %s; skipped\n", why.c_str());
-            Mark(MARK_UNREAD, k);
-            continue;
-        }
-        ExtractOne(img, I, nLev, u_dfpDsc(dscDir.c_str(), I.place), (long)k);
-        free(img);
     }
-    Mark(MARK_END, 0);
+    if (!img) {
+        printf("umriss: %s; skipped\n", why.c_str());
+        Mark(MARK_UNREAD, k);
+        _exit(0);
+    }
+    ExtractOne(img, *I, nLev, u_dfpDsc(dscDir.c_str(), I->place), (long)k);
+    free(img);
     _exit(0);
 }
 
@@ -585,12 +584,10 @@ struct Tally {
 
 // What the run reads from one worker.
 struct WorkerLog {
-    std::string part;   // bytes after the last line end
-    std::string held;   // the last line the worker printed, relayed only once
-                        // it is known not to be the message of a stop
-    long current = -1;  // the image started and not finished
-    size_t resume = 0;  // where a next worker begins
-    bool bEnd = false;  // the worker went through its list
+    std::string part;       // bytes after the last line end
+    std::string held;       // the last line the worker printed, relayed only once
+                            // it is known not to be the message of a stop
+    bool bSettled = false;  // the image was marked done or not read
 };
 
 void Relay(WorkerLog* L) {
@@ -605,23 +602,14 @@ void TakeLine(WorkerLog* L, const std::string& line, const std::vector<Image>& t
         return;
     }
     size_t k = strtoul(line.c_str() + 2, nullptr, 10);
-    if (line[1] == MARK_END) {
-        L->bEnd = true;
-        return;
-    }
     if (k >= todo.size()) return;
-    if (line[1] == MARK_START) {
-        L->current = (long)k;
-        return;
-    }
     if (line[1] == MARK_DONE) {
         T->written[todo[k].place] = true;
         T->nWritten++;
     } else if (line[1] == MARK_UNREAD) {
         T->nSkip++;
     }
-    L->current = -1;
-    L->resume = k + 1;
+    L->bSettled = true;
 }
 
 // Reads the worker's output to its end, relaying it line by line.
@@ -655,17 +643,15 @@ std::string HowItEnded(int st) {
     return buf;
 }
 
-// Extracts every image of todo on nLev levels: one worker at a time, each
-// beginning where the one before ended. nPlaces: the run's count of places.
+// Extracts every image of todo on nLev levels, one worker after the other.
+// nPlaces: the run's count of places.
 void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dscDir,
                       size_t nPlaces, Tally* T) {
-    size_t from = 0;
-    while (from < todo->size()) {
+    for (size_t k = 0; k < todo->size(); k++) {
         int fds[2];
         pid_t pid = ForkPiped("extraction", fds);
-        if (pid == 0) Worker(todo, from, nLev, dscDir, fds[1]);
+        if (pid == 0) Worker(&(*todo)[k], k, nLev, dscDir, fds[1]);
         WorkerLog L;
-        L.resume = from;
         FollowWorker(fds[0], &L, *todo, T);
         close(fds[0]);
         const int st = WaitChild(pid);
@@ -673,15 +659,10 @@ void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dsc
             RemoveLeftTmps(dscDir, nPlaces);
             EndBySignal();
         }
-        if (L.bEnd && WIFEXITED(st) && WEXITSTATUS(st) == 0) break;
-        if (L.current < 0 && L.resume > from) {  // ended between two images
+        if (L.bSettled) {  // whatever ended the worker after that costs nothing
             Relay(&L);
-            from = L.resume;
             continue;
         }
-        // The image it was on (or, ended before its first, the one it was to
-        // begin with) is skipped, so that every worker takes the run further.
-        size_t k = L.current >= 0 ? (size_t)L.current : from;
         std::string msg = L.held;
         while (!msg.empty() && isspace((unsigned char)msg.back())) msg.pop_back();
         msg.erase(0, std::min(msg.size(), msg.find_first_not_of(" \t")));
@@ -691,7 +672,6 @@ void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dsc
         // A worker killed while it wrote the image's file left its temporary file.
         if (WIFSIGNALED(st)) RemoveLeftTmps(dscDir, nPlaces);
         T->nSkip++;
-        from = k + 1;
     }
 }
 
