@@ -342,7 +342,9 @@ std::vector<std::string> OlderFiles(const std::string& dscDir, const std::vector
 // for it, removes what the child left of the run's files and then ends by the
 // same signal. A run ended in any other way (SIGKILL, a crash) has its child
 // killed by the kernel (PR_SET_PDEATHSIG). A signal that comes while no child
-// runs ends the run at once, as by default.
+// runs ends the run at once, as by default. Two runs writing into one folder
+// at once each replace whole files through their own temporary files (the
+// last rename wins), and neither removes a temporary file the other holds.
 
 const int kPassedOn[] = {SIGTERM, SIGINT, SIGHUP};
 bool gPassing[3] = {false, false, false};  // kPassedOn[i] is caught and passed on
@@ -409,8 +411,9 @@ pid_t ForkPiped(const char* what, int fds[2]) {
         for (int i = 0; i < 3; i++)
             if (gPassing[i]) signal(kPassedOn[i], SIG_DFL);
         sigprocmask(SIG_SETMASK, &old, nullptr);
-        // Killed when the run ends, whatever ends it; a run that ended before
-        // the request is seen by the parent's pid, which is then another's.
+        // Killed when the run ends, whatever ends it. A run that ended before
+        // the request was made shows in the parent's pid: the child has been
+        // handed to another process by then.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
         close(fds[0]);
         return 0;

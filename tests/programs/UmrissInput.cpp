@@ -79,6 +79,12 @@ pid_t StartUmriss(const std::string& dir, const std::string& args,
     pid_t pid = fork();
     if (pid == 0) {
         for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
+        // The signals the tests send act as by default, however the tests
+        // were started (a run keeps a signal it was started ignoring).
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)nullptr);
         _exit(127);
     }
