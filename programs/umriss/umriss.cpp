@@ -478,6 +478,9 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
     int fds[2];
     pid_t pid = ForkPiped("decoding", fds);
     if (pid == 0) {
+        // What the loader prints of an image (a warning read through) is
+        // printed by the worker that extracts it, once.
+        if (!freopen("/dev/null", "w", stdout)) _exit(1);
         FILE* f = fdopen(fds[1], "w");
         if (!f) _exit(1);
         for (size_t k : order) {

@@ -201,3 +201,27 @@ TEST(Umriss, NarrowAndTinyImages) {
 }
 
 }  // namespace
+
+// A JPEG warning read through is printed once in a folder run: by the
+// extraction of the image, not again by the decoding that finds the run's
+// level count.
+TEST(Umriss, FolderRunPrintsAReadThroughWarningOnce) {
+    std::string d = Scratch("umriss_warn");
+    mkdir((d + "/img").c_str(), 0700);
+    mkdir((d + "/Desc").c_str(), 0700);
+    std::vector<uint8_t> j = kt::ReadBytes(std::string(KONTUR_FIXTURES) + "/ramp_64x48.jpg");
+    ASSERT_GE(j.size(), 2u);
+    ASSERT_EQ(j[j.size() - 2], 0xFF);
+    ASSERT_EQ(j[j.size() - 1], 0xD9);
+    j.insert(j.end() - 2, 15, 7);  // bytes after the scan, before the end marker
+    kt::WriteBytes(d + "/img/a.jpg", j);
+    WritePng(d + "/img/b.png", 40, 48, 1);
+    ProgRun r = RunProg(d, "umriss", "img/ Desc/");
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::string warn = "img/a.jpg: warning read through, no pixel lost: Corrupt JPEG data: "
+                             "15 extraneous bytes before marker 0xd9\n";
+    size_t at = r.out.find(warn);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(warn, at + 1), std::string::npos) << r.out;
+    EXPECT_TRUE(Exists(d + "/Desc/DSC_i0.dsc"));
+}
