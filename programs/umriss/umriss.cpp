@@ -268,21 +268,14 @@ void RefuseOwnInput(const std::string& dscDir, const std::vector<std::string>& i
 // so the file of a writer still at work (a second run writing into the same
 // folder at this moment) is kept; so is one of a file this run does not write.
 void RemoveLeftTmps(const std::string& dscDir, size_t nPlaces) {
-    std::vector<std::string> left;
-    DIR* d = opendir(dscDir.c_str());
-    if (!d) return;
-    while (const dirent* e = readdir(d)) {
-        const char* s = e->d_name;
-        if (strncmp(s, "DSC_i", 5) || strspn(s + 5, "0123456789") == 0) continue;
-        unsigned long n = strtoul(s + 5, nullptr, 10);
-        if (n < nPlaces && u_IsTmpNameOf(s, DscName(n).c_str())) left.push_back(s);
-    }
-    closedir(d);
-    std::sort(left.begin(), left.end());
-    for (const std::string& t : left)
-        if (u_RemoveDeadTmp((dscDir + t).c_str()))
-            printf("umriss: %s%s removed: left by a writer that was killed\n", dscDir.c_str(),
-                   t.c_str());
+    auto isRunFile = [nPlaces](const std::string& t) {
+        if (t.compare(0, 5, "DSC_i") != 0 || t.find_first_of("0123456789") != 5) return false;
+        unsigned long n = strtoul(t.c_str() + 5, nullptr, 10);
+        return n < nPlaces && t == DscName(n);
+    };
+    for (const std::string& t : u_RemoveDeadTmps(dscDir, isRunFile))
+        printf("umriss: %s%s removed: left by a writer that was killed\n", dscDir.c_str(),
+               t.c_str());
 }
 
 // A single image: a refusal stops with status 1, an image the reader does

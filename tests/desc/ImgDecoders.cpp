@@ -129,16 +129,7 @@ Bytes RgbRowsInterlaced(int rows, int cols) {
 Bytes BmpPal(int rows, int cols, int nPal, int nIx, bool bTopDown = false) {
     int stride = (cols + 3) / 4 * 4, off = 54 + 4 * nPal;
     Bytes b;
-    Text(b, "BM");
-    Le32(b, off + stride * rows);
-    Le32(b, 0);
-    Le32(b, off);
-    Le32(b, 40);
-    Le32(b, cols);
-    Le32(b, bTopDown ? (uint32_t)-rows : rows);
-    Le16(b, 1);
-    Le16(b, 8);
-    for (uint32_t v : {0u, (uint32_t)(stride * rows), 2835u, 2835u, (uint32_t)nPal, 0u}) Le32(b, v);
+    BmpHeader(b, off, bTopDown ? -rows : rows, cols, 8, 0, stride * rows, nPal);
     for (int i = 0; i < nPal; i++)
         for (int k : {2, 1, 0, 3}) b.push_back(k == 3 ? 0 : (uint8_t)(i * 40 + k * 7));
     for (int y = 0; y < rows; y++) {
@@ -169,17 +160,7 @@ Bytes BmpTopDown(int rows, int cols) {
 Bytes BmpDeep(int rows, int cols, int bpp, bool bMasks = false) {
     int stride = (cols * bpp / 8 + 3) / 4 * 4, off = 54 + (bMasks ? 12 : 0);
     Bytes b;
-    Text(b, "BM");
-    Le32(b, off + stride * rows);
-    Le32(b, 0);
-    Le32(b, off);
-    Le32(b, 40);
-    Le32(b, cols);
-    Le32(b, rows);
-    Le16(b, 1);
-    Le16(b, bpp);
-    for (uint32_t v : {bMasks ? 3u : 0u, (uint32_t)(stride * rows), 2835u, 2835u, 0u, 0u})
-        Le32(b, v);
+    BmpHeader(b, off, rows, cols, bpp, bMasks ? 3 : 0, stride * rows, 0);
     if (bMasks)
         for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) Le32(b, m);
     for (int r = rows - 1; r >= 0; r--) {

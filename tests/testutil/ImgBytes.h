@@ -31,20 +31,27 @@ inline void Be32(std::vector<uint8_t>& b, uint32_t v) {
 }
 inline void Text(std::vector<uint8_t>& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
 
+// The file header and a 40-byte info header: pixels at byte off, height
+// rows (negative: top-down), nPixBytes bytes of pixels, nPal palette entries.
+inline void BmpHeader(std::vector<uint8_t>& b, int off, int rows, int cols, int bpp,
+                      uint32_t comp, int nPixBytes, int nPal) {
+    Text(b, "BM");
+    Le32(b, off + nPixBytes);
+    Le32(b, 0);
+    Le32(b, off);
+    Le32(b, 40);
+    Le32(b, cols);
+    Le32(b, (uint32_t)rows);
+    Le16(b, 1);
+    Le16(b, bpp);
+    for (uint32_t v : {comp, (uint32_t)nPixBytes, 2835u, 2835u, (uint32_t)nPal, 0u}) Le32(b, v);
+}
+
 // 24 bits a pixel, rows bottom up, each padded to 4 bytes.
 inline std::vector<uint8_t> Bmp(int rows, int cols) {
     int stride = (cols * 3 + 3) / 4 * 4;
     std::vector<uint8_t> b;
-    Text(b, "BM");
-    Le32(b, 54 + stride * rows);
-    Le32(b, 0);
-    Le32(b, 54);
-    Le32(b, 40);
-    Le32(b, cols);
-    Le32(b, rows);
-    Le16(b, 1);
-    Le16(b, 24);
-    for (uint32_t v : {0u, (uint32_t)(stride * rows), 2835u, 2835u, 0u, 0u}) Le32(b, v);
+    BmpHeader(b, 54, rows, cols, 24, 0, stride * rows, 0);
     for (int r = rows - 1; r >= 0; r--) {
         for (int c = 0; c < cols; c++)
             for (int k = 2; k >= 0; k--) b.push_back(Pix(r, c, k));

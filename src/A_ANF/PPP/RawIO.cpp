@@ -478,22 +478,22 @@ static bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes the temporary files "<path>.tmpXXXXXX" (as OpenTmp names them)
-// beside path whose writer is gone, other than those in own[0..n-1].
-static void RemoveLeftTmps(const std::string& path, int n, const std::string* own) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::vector<std::string> left;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
+std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
+                                          const std::function<bool(const std::string&)>& isTarget) {
+    std::vector<std::string> left, removed;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return removed;
     for (dirent* e = readdir(d); e; e = readdir(d)) {
-        if (!u_IsTmpNameOf(e->d_name, base.c_str())) continue;
-        std::string full = path + (e->d_name + base.size());
-        if (std::find(own, own + n, full) == own + n) left.push_back(full);
+        const std::string name = e->d_name;
+        if (name.size() <= 10) continue;
+        const std::string target = name.substr(0, name.size() - 10);
+        if (u_IsTmpNameOf(name.c_str(), target.c_str()) && isTarget(target)) left.push_back(name);
     }
     closedir(d);
-    for (const std::string& t : left) u_RemoveDeadTmp(t.c_str());
+    std::sort(left.begin(), left.end());
+    for (const std::string& t : left)
+        if (u_RemoveDeadTmp((dir + t).c_str())) removed.push_back(t);
+    return removed;
 }
 
 // Puts the earlier file of target i back (or removes a target that had none)
@@ -524,8 +524,7 @@ static void DropMarks(const std::string& path) {
 // rename: the earlier set is put back. Marks whose targets are all new mean
 // it was killed after its last rename: the new set is whole, the marks go.
 // Temporary files left by a killed run are removed either way.
-static void SettleKilledSet(int n, const std::string* tmpPaths, const std::string* paths,
-                            const char* src) {
+static void SettleKilledSet(int n, const std::string* paths, const char* src) {
     bool marked = false, whole = true;
     for (int i = 0; i < n; ++i) {
         struct stat sp, st;
@@ -552,7 +551,13 @@ static void SettleKilledSet(int n, const std::string* tmpPaths, const std::strin
     } else if (marked) {
         for (int i = 0; i < n; ++i) DropMarks(paths[i]);
     }
-    for (int i = 0; i < n; ++i) RemoveLeftTmps(paths[i], n, tmpPaths);
+    // The run's own temporary files are held by it, so they stay.
+    for (int i = 0; i < n; ++i) {
+        size_t slash = paths[i].rfind('/');
+        const std::string dir = slash == std::string::npos ? "" : paths[i].substr(0, slash + 1);
+        const std::string base = paths[i].substr(dir.size());
+        u_RemoveDeadTmps(dir, [&base](const std::string& t) { return t == base; });
+    }
 }
 
 // Takes the lock of the folder that holds the set's last file, waiting for a
@@ -580,7 +585,7 @@ void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths
                     const char* src) {
     if (n < 1) return;
     const int lockFd = LockSetFolder(paths[n - 1], src);
-    SettleKilledSet(n, tmpPaths, paths, src);
+    SettleKilledSet(n, paths, src);
     // A folder in a target's place would refuse the rename after others of
     // the set were replaced: every target is looked at before any rename.
     for (int i = 0; i < n; ++i) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -122,6 +123,11 @@ bool u_IsTmpNameOf(const char* name, const char* base);
 // Removes the temporary file at tmpPath when its writer is gone (no process
 // holds its lock); true when it was removed.
 bool u_RemoveDeadTmp(const char* tmpPath);
+// Removes the temporary files in folder dir ("" or ending in '/') whose
+// writer is gone and whose target, the name without ".tmpXXXXXX", isTarget
+// accepts; returns the names removed, sorted.
+std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
+                                          const std::function<bool(const std::string&)>& isTarget);
 
 // A set of files replaced together (the result tables of one run): each is
 // written to its temporary file and closed with u_CloseTmp; u_RenameTmpSet
