@@ -194,13 +194,17 @@ bool writableDir(const char* path) {
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && access(path, W_OK | X_OK) == 0;
 }
 
+// The folder of a path: its folder part with the '/', or "." for a bare name.
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
 // Every result file must be writable before the list is matched, so that a
 // run never ends with some of its result files written and others not.
 void v_QuallexResultFolders(const dmtcAdmin& D) {
     if (!writableDir(kFoldMes)) u_Stop("folder %s is not a writable folder. Aborted\n", kFoldMes);
-    std::string res(D.finaRes);
-    size_t slash = res.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : res.substr(0, slash + 1);
+    const std::string dir = FolderOf(D.finaRes);
     if (!writableDir(dir.c_str()))
         u_Stop("folder %s of the result file %s does not exist or is not writable. Aborted\n",
                dir.c_str(), D.finaRes);
@@ -212,11 +216,9 @@ void v_QuallexResultFolders(const dmtcAdmin& D) {
 std::string resolvedPath(const char* path) {
     char buf[PATH_MAX];
     if (realpath(path, buf)) return buf;
-    std::string p(path);
-    size_t slash = p.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : p.substr(0, slash + 1);
+    const std::string p(path), dir = FolderOf(p);
     if (!realpath(dir.c_str(), buf)) return p;
-    return std::string(buf) + "/" + p.substr(slash == std::string::npos ? 0 : slash + 1);
+    return std::string(buf) + "/" + p.substr(p.rfind('/') + 1);  // npos + 1: the whole name
 }
 
 // The overall table and the two per-type tables are one set of three files:

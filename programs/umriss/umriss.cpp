@@ -235,6 +235,20 @@ uint8_t* Decode(Image* I, std::string* why) {
     return img;
 }
 
+// Decodes an admitted image and checks it again by its decoded size, as the
+// file may have been replaced since its header was read: nullptr and the
+// reason when it does not decode or no longer allows nLev levels (0: any
+// count; I->res is then IMGRD_OK, a refusal).
+uint8_t* DecodeForLevels(Image* I, int nLev, std::string* why) {
+    uint8_t* img = Decode(I, why);
+    if (!img) return nullptr;
+    *why = SizeRefusal(I, nLev);
+    if (why->empty()) return img;
+    free(img);
+    I->res = IMGRD_OK;
+    return nullptr;
+}
+
 // ---- the files a run writes ----
 
 // The canonical name of place n's descriptor file, without the folder.
@@ -288,15 +302,7 @@ int RunOne(const char* path, const std::string& dscDir, int nLev) {
     RefuseOwnInput(dscDir, {I.path}, 1);
     RemoveLeftTmps(dscDir, 1);
     std::string why = Admit(&I, nLev);
-    uint8_t* img = why.empty() ? Decode(&I, &why) : nullptr;
-    if (img) {
-        why = SizeRefusal(&I, nLev);
-        if (!why.empty()) {
-            free(img);
-            img = nullptr;
-            I.res = IMGRD_OK;
-        }
-    }
+    uint8_t* img = why.empty() ? DecodeForLevels(&I, nLev, &why) : nullptr;
     if (!img) {
         printf("umriss: %s\n", why.c_str());
         fflush(stdout);
@@ -557,14 +563,7 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
     if (killAt && I->name == killAt) raise(SIGKILL);
     HoldAt(*I);
     std::string why;
-    uint8_t* img = Decode(I, &why);
-    if (img) {
-        why = SizeRefusal(I, nLev);
-        if (!why.empty()) {
-            free(img);
-            img = nullptr;
-        }
-    }
+    uint8_t* img = DecodeForLevels(I, nLev, &why);
     if (!img) {
         printf("umriss: %s; skipped\n", why.c_str());
         Mark(MARK_UNREAD, k);

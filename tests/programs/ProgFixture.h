@@ -45,6 +45,14 @@ inline std::string Scratch(const std::string& name) {
     return dir;
 }
 
+// A scratch folder for a umriss run, holding the empty folders img/ and Desc/.
+inline std::string UmrissScratch(const std::string& name) {
+    std::string dir = Scratch(name);
+    EXPECT_EQ(mkdir((dir + "/img").c_str(), 0700), 0);
+    EXPECT_EQ(mkdir((dir + "/Desc").c_str(), 0700), 0);
+    return dir;
+}
+
 inline std::string Slurp(const std::string& path) {
     std::vector<uint8_t> b = kt::ReadBytes(path);
     return std::string(b.begin(), b.end());
@@ -250,6 +258,11 @@ inline int WriteFocus(const std::string& path, int top, int bot, int lef, int ri
 inline std::string After(const std::string& text, const std::string& from) {
     size_t at = text.find(from);
     return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+// The last n characters of text (all of it when it is shorter).
+inline std::string Last(const std::string& text, size_t n) {
+    return text.size() <= n ? text : text.substr(text.size() - n);
 }
 
 // A focus file of 3 levels whose head claims a box of 20 x 20 pixels: the

@@ -459,8 +459,7 @@ TEST(Quallex, RefusalsWriteNoResult) {
     for (const Case& c : cases) {
         ProgRun r = RunProg(d, "quallex", c.args);
         EXPECT_EQ(r.code, 1) << c.what;
-        ASSERT_GE(r.out.size(), c.out.size()) << c.what << ": " << r.out;
-        EXPECT_EQ(r.out.substr(r.out.size() - c.out.size()), c.out) << c.what;
+        EXPECT_EQ(Last(r.out, c.out.size()), c.out) << c.what << ": " << r.out;
         EXPECT_FALSE(Exists(d + "/Mes/Vec.txt")) << c.what;
         EXPECT_FALSE(Exists(d + "/Mes/MesDtyDis.txt")) << c.what;
         EXPECT_FALSE(Exists(d + "/Mes/MesDtySim.txt")) << c.what;
@@ -784,8 +783,7 @@ TEST(Quallex, DamagedEntryNamedWithItsLine) {
     for (const Case& c : cases) {
         ProgRun r = RunProg(d, "quallex", c.args);
         EXPECT_EQ(r.code, 1) << c.args;
-        ASSERT_GE(r.out.size(), c.said.size()) << c.args << ": " << r.out;
-        EXPECT_EQ(r.out.substr(r.out.size() - c.said.size()), c.said) << c.args << ": " << r.out;
+        EXPECT_EQ(Last(r.out, c.said.size()), c.said) << c.args << ": " << r.out;
         EXPECT_FALSE(Exists(d + "/Mes/Vec.txt")) << c.args;
     }
 }

@@ -294,8 +294,7 @@ TEST(Sembrin, WrongFilesNamed) {
     for (const Case& c : cases) {
         ProgRun r = RunProg(d, "sembrin", c.args);
         EXPECT_EQ(r.code, 1) << c.args;
-        ASSERT_GE(r.out.size(), strlen(c.out)) << c.args << ": " << r.out;
-        EXPECT_EQ(r.out.substr(r.out.size() - strlen(c.out)), c.out) << c.args;
+        EXPECT_EQ(Last(r.out, strlen(c.out)), c.out) << c.args << ": " << r.out;
     }
 }
 

@@ -154,9 +154,7 @@ TEST(Umriss, NeverReplacesItsInput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string d = Scratch("umriss_own");
-        mkdir((d + "/img").c_str(), 0700);
-        mkdir((d + "/Desc").c_str(), 0700);
+        std::string d = UmrissScratch("umriss_own");
         WritePng(d + "/scene.png", 48, 64, 3);
         WritePng(d + "/img/a.png", 40, 48, 1);
         WritePng(d + "/img/c.png", 48, 40, 2);
@@ -206,9 +204,7 @@ TEST(Umriss, NarrowAndTinyImages) {
 // extraction of the image, not again by the decoding that finds the run's
 // level count.
 TEST(Umriss, FolderRunPrintsAReadThroughWarningOnce) {
-    std::string d = Scratch("umriss_warn");
-    mkdir((d + "/img").c_str(), 0700);
-    mkdir((d + "/Desc").c_str(), 0700);
+    std::string d = UmrissScratch("umriss_warn");
     std::vector<uint8_t> j = kt::ReadBytes(std::string(KONTUR_FIXTURES) + "/ramp_64x48.jpg");
     ASSERT_GE(j.size(), 2u);
     ASSERT_EQ(j[j.size() - 2], 0xFF);

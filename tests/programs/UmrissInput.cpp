@@ -196,9 +196,7 @@ TEST(UmrissInput, SingleImageLevels) {
 // are extracted on the level count all of them allow, under their place in
 // the sorted list; an older file of the folder is named; status 1.
 TEST(UmrissInput, FolderRunSkipsAndFinishes) {
-    std::string d = Scratch("umriss_in_folder");
-    mkdir((d + "/img").c_str(), 0700);
-    mkdir((d + "/Desc").c_str(), 0700);
+    std::string d = UmrissScratch("umriss_in_folder");
     WritePng(d + "/img/a.png", 64, 72, 1);  // 3 levels
     std::vector<uint8_t> tga = kt_img::Tga(40, 50, false);
     kt::WriteBytes(d + "/img/b.tga", kt_img::Cut(tga, tga.size() - 1));
@@ -232,9 +230,7 @@ TEST(UmrissInput, FolderRunSkipsAndFinishes) {
 
 // --levels for a folder: an image too small for it is skipped by name.
 TEST(UmrissInput, FolderRunWithLevels) {
-    std::string d = Scratch("umriss_in_flev");
-    mkdir((d + "/img").c_str(), 0700);
-    mkdir((d + "/Desc").c_str(), 0700);
+    std::string d = UmrissScratch("umriss_in_flev");
     WritePng(d + "/img/a.png", 64, 72, 1);
     WritePng(d + "/img/b.png", 40, 48, 2);
     ProgRun r = RunProg(d, "umriss", "--levels 3 img/ Desc/", 300);
@@ -253,9 +249,7 @@ TEST(UmrissInput, FolderRunWithLevels) {
 // what ended it; the images around them are extracted, what a was written
 // stays, the run ends with its summary and leaves no temporary file.
 TEST(UmrissInput, FolderRunGoesOnAfterAStop) {
-    std::string d = Scratch("umriss_in_stop");
-    mkdir((d + "/img").c_str(), 0700);
-    mkdir((d + "/Desc").c_str(), 0700);
+    std::string d = UmrissScratch("umriss_in_stop");
     mkdir((d + "/Desc/DSC_i1.dsc").c_str(), 0700);
     WritePng(d + "/img/a.png", 64, 72, 1);
     WritePng(d + "/img/b.png", 40, 48, 2);
@@ -288,9 +282,7 @@ TEST(UmrissInput, FolderRunGoesOnAfterAStop) {
 // whose header allows 2 levels but whose data is cut is skipped and does not
 // lower the count; the whole image allowing fewest (c, 3 levels) sets it.
 TEST(UmrissInput, FolderLevelsFromImagesReadInFull) {
-    std::string d = Scratch("umriss_in_full");
-    mkdir((d + "/img").c_str(), 0700);
-    mkdir((d + "/Desc").c_str(), 0700);
+    std::string d = UmrissScratch("umriss_in_full");
     WritePng(d + "/img/a.png", 256, 256, 1);  // 5 levels
     WriteCutPng(d + "/img/b.png", 40, 50);    // 2 levels by its header
     WritePng(d + "/img/c.png", 64, 72, 2);    // 3 levels
@@ -398,9 +390,7 @@ TEST(UmrissInput, FolderRunEndedBySignalEndsItsChild) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string d = Scratch("umriss_in_signal");
-        mkdir((d + "/img").c_str(), 0700);
-        mkdir((d + "/Desc").c_str(), 0700);
+        std::string d = UmrissScratch("umriss_in_signal");
         WritePng(d + "/img/a.png", 48, 64, 1);
         WritePng(d + "/img/b.png", 64, 48, 2);
         pid_t run = StartUmriss(d, c.args, {{"KONTUR_UMRISS_HOLD_AT", "a.png"}});
@@ -467,9 +457,7 @@ TEST(UmrissInput, FolderRunChecksAReplacedImage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string d = Scratch("umriss_in_replaced");
-        mkdir((d + "/img").c_str(), 0700);
-        mkdir((d + "/Desc").c_str(), 0700);
+        std::string d = UmrissScratch("umriss_in_replaced");
         WritePng(d + "/img/a.png", 64, 72, 1);
         WritePng(d + "/img/b.png", 64, 72, 2);
         pid_t run = StartUmriss(d, c.args, {{"KONTUR_UMRISS_HOLD_AT", "b.png"}});
@@ -499,9 +487,7 @@ TEST(UmrissInput, FolderRunChecksAReplacedImage) {
 // would free the image's stores) costs the run nothing: the file counts as
 // written, not as skipped or as an older file, and a new worker goes on.
 TEST(UmrissInput, WorkerKilledAfterItsFileIsInPlace) {
-    std::string d = Scratch("umriss_in_killdone");
-    mkdir((d + "/img").c_str(), 0700);
-    mkdir((d + "/Desc").c_str(), 0700);
+    std::string d = UmrissScratch("umriss_in_killdone");
     WritePng(d + "/img/a.png", 48, 64, 1);
     WritePng(d + "/img/b.png", 64, 48, 2);
     WritePng(d + "/img/c.png", 48, 48, 3);
@@ -541,9 +527,7 @@ TEST(UmrissInput, LeftTemporaryFilesRemoved) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string d = Scratch("umriss_in_tmp");
-        mkdir((d + "/img").c_str(), 0700);
-        mkdir((d + "/Desc").c_str(), 0700);
+        std::string d = UmrissScratch("umriss_in_tmp");
         WritePng(d + "/img/a.png", 48, 64, 1);
         WritePng(d + "/img/b.png", 64, 48, 2);
         WritePng(d + "/img/c.png", 48, 48, 3);

@@ -70,6 +70,10 @@ static void DropPendingTmp(const char* tmpPath) {
         }
 }
 
+static bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Inputs opened for reading, by descriptor, with the name a stop gives them.
 // The file's identity is kept beside the descriptor, so that a descriptor
 // number reused by a later opening is never taken for an earlier file.
@@ -420,7 +424,7 @@ bool u_RemoveDeadTmp(const char* tmpPath) {
     bool removed = false;
     struct stat sf, sp;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &sf) == 0 && lstat(tmpPath, &sp) == 0 &&
-        sf.st_dev == sp.st_dev && sf.st_ino == sp.st_ino)
+        SameFile(sf, sp))
         removed = unlink(tmpPath) == 0;
     close(fd);
     return removed;
@@ -474,10 +478,6 @@ static std::string NoPrevName(const std::string& p) { return p + ".noprev"; }
 
 static bool LstatOk(const std::string& p, struct stat* st) { return lstat(p.c_str(), st) == 0; }
 
-static bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
                                           const std::function<bool(const std::string&)>& isTarget) {
     std::vector<std::string> left, removed;
@@ -494,6 +494,12 @@ std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
     for (const std::string& t : left)
         if (u_RemoveDeadTmp((dir + t).c_str())) removed.push_back(t);
     return removed;
+}
+
+// The folder part of a path, with its '/' ("" for a bare name).
+static std::string FolderPart(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Puts the earlier file of target i back (or removes a target that had none)
@@ -553,9 +559,7 @@ static void SettleKilledSet(int n, const std::string* paths, const char* src) {
     }
     // The run's own temporary files are held by it, so they stay.
     for (int i = 0; i < n; ++i) {
-        size_t slash = paths[i].rfind('/');
-        const std::string dir = slash == std::string::npos ? "" : paths[i].substr(0, slash + 1);
-        const std::string base = paths[i].substr(dir.size());
+        const std::string dir = FolderPart(paths[i]), base = paths[i].substr(dir.size());
         u_RemoveDeadTmps(dir, [&base](const std::string& t) { return t == base; });
     }
 }
@@ -563,9 +567,7 @@ static void SettleKilledSet(int n, const std::string* paths, const char* src) {
 // Takes the lock of the folder that holds the set's last file, waiting for a
 // run that holds it; the lock ends with the returned descriptor (or the run).
 static int LockSetFolder(const std::string& last, const char* src) {
-    size_t slash = last.rfind('/');
-    const std::string lock =
-        (slash == std::string::npos ? std::string() : last.substr(0, slash + 1)) + ".kontur.lock";
+    const std::string lock = FolderPart(last) + ".kontur.lock";
     int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     int err = errno;
     if (fd >= 0) {
