@@ -13,8 +13,9 @@
 // own that the library's stops cannot take the run down with; the worker
 // (and the child that decodes for the level count) ends with the run,
 // however the run ends.
-// Before any work a run refuses to replace one of its own images, and removes
-// the temporary files of its descriptor files that killed writers left.
+// Before any work a run refuses to replace one of its own images, or to remove
+// one named as a temporary file of its descriptor files, and then removes the
+// temporary files of its descriptor files that killed writers left.
 #include <dirent.h>
 #include <errno.h>
 #include <signal.h>
@@ -254,42 +255,97 @@ uint8_t* DecodeForLevels(Image* I, int nLev, std::string* why) {
 // The canonical name of place n's descriptor file, without the folder.
 std::string DscName(size_t n) { return u_dfpDsc("", (int)n); }
 
-// Stops before any work when a descriptor file the run would replace
-// (DSC_i<n>.dsc for n < nPlaces) is one of its images, under any name, path
-// or link: "umriss: descriptor file Desc/DSC_i0.dsc is the image ...: refused,
-// the run would overwrite its own input. Aborted", status 1.
-void RefuseOwnInput(const std::string& dscDir, const std::vector<std::string>& images,
-                    size_t nPlaces) {
-    std::vector<runInput> in;
-    for (const std::string& p : images) u_AddRunInput(&in, "the image " + p, p.c_str());
+// What a run writes into its descriptor folder, and the images it reads.
+struct RunFiles {
+    std::string dscDir;            // ending in '/'
+    size_t nPlaces = 0;            // it writes DSC_i<n>.dsc for n < nPlaces
+    std::vector<runInput> images;  // by device and inode, under any name
+};
+
+// The run's files; its images are taken as they are before the run removes
+// or writes anything.
+RunFiles RegisterImages(const std::string& dscDir, const std::vector<std::string>& images,
+                        size_t nPlaces) {
+    RunFiles R;
+    R.dscDir = dscDir;
+    R.nPlaces = nPlaces;
+    for (const std::string& p : images) u_AddRunInput(&R.images, "the image " + p, p.c_str());
+    return R;
+}
+
+// True when name is that of one of the run's descriptor files.
+bool IsRunFile(const std::string& name, size_t nPlaces) {
+    if (name.compare(0, 5, "DSC_i") != 0 || name.find_first_of("0123456789") != 5) return false;
+    unsigned long n = strtoul(name.c_str() + 5, nullptr, 10);
+    return n < nPlaces && name == DscName(n);
+}
+
+// Names of the temporary files of the run's descriptor files in its folder
+// ("DSC_i<n>.dsc.tmpXXXXXX"), sorted: those a writer left that was killed.
+std::vector<std::string> TmpsOfRunFiles(const RunFiles& R) {
+    std::vector<std::string> tmps;
+    DIR* d = opendir(R.dscDir.c_str());
+    if (!d) return tmps;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() <= 10) continue;
+        const std::string target = name.substr(0, name.size() - 10);
+        if (u_IsTmpNameOf(name.c_str(), target.c_str()) && IsRunFile(target, R.nPlaces))
+            tmps.push_back(name);
+    }
+    closedir(d);
+    std::sort(tmps.begin(), tmps.end());
+    return tmps;
+}
+
+// The image that the temporary file at path is, or nullptr. A link under
+// that name is never removed (only the file itself would be): no image.
+const runInput* ImageAt(const RunFiles& R, const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return nullptr;
+    for (const runInput& I : R.images)
+        if (I.dev == st.st_dev && I.ino == st.st_ino) return &I;
+    return nullptr;
+}
+
+// Stops before any work when a descriptor file the run would replace, or a
+// temporary file of one that it would remove, is one of its images, under any
+// name, path or link: "umriss: descriptor file Desc/DSC_i0.dsc is the image
+// ...: refused, the run would overwrite its own input. Aborted", and
+// "umriss: temporary file Desc/DSC_i0.dsc.tmpAbCdEf is the image ...:
+// refused, the run would remove its own input. Aborted", status 1.
+void RefuseOwnInput(const RunFiles& R) {
     // Most targets do not exist yet or are no image: a sorted look-up finds
     // the few that need the check, without comparing every pair.
     std::vector<std::pair<dev_t, ino_t>> ids;
-    for (const runInput& I : in) ids.push_back({I.dev, I.ino});
+    for (const runInput& I : R.images) ids.push_back({I.dev, I.ino});
     std::sort(ids.begin(), ids.end());
-    for (size_t n = 0; n < nPlaces; n++) {
-        const std::string out = dscDir + DscName(n);
+    for (size_t n = 0; n < R.nPlaces; n++) {
+        const std::string out = R.dscDir + DscName(n);
         struct stat st;
         if (stat(out.c_str(), &st) == 0 &&
             std::binary_search(ids.begin(), ids.end(), std::make_pair(st.st_dev, st.st_ino)))
-            v_NotRunInput("umriss: descriptor file", out.c_str(), in);
+            v_NotRunInput("umriss: descriptor file", out.c_str(), R.images);
     }
+    for (const std::string& t : TmpsOfRunFiles(R))
+        if (const runInput* I = ImageAt(R, R.dscDir + t))
+            u_Stop("umriss: temporary file %s%s is %s: refused, the run would remove its own "
+                   "input. Aborted\n",
+                   R.dscDir.c_str(), t.c_str(), I->what.c_str());
 }
 
 // Removes what writers that were killed left of the run's files: temporary
 // files "DSC_i<n>.dsc.tmpXXXXXX" (n < nPlaces) that no process holds, and
 // names each. A writer holds its temporary file locked until it renames it,
 // so the file of a writer still at work (a second run writing into the same
-// folder at this moment) is kept; so is one of a file this run does not write.
-void RemoveLeftTmps(const std::string& dscDir, size_t nPlaces) {
-    auto isRunFile = [nPlaces](const std::string& t) {
-        if (t.compare(0, 5, "DSC_i") != 0 || t.find_first_of("0123456789") != 5) return false;
-        unsigned long n = strtoul(t.c_str() + 5, nullptr, 10);
-        return n < nPlaces && t == DscName(n);
-    };
-    for (const std::string& t : u_RemoveDeadTmps(dscDir, isRunFile))
-        printf("umriss: %s%s removed: left by a writer that was killed\n", dscDir.c_str(),
-               t.c_str());
+// folder at this moment) is kept; so is one of a file this run does not
+// write, and one that is an image of the run (refused before any work, but
+// the folder may have changed since).
+void RemoveLeftTmps(const RunFiles& R) {
+    for (const std::string& t : TmpsOfRunFiles(R))
+        if (!ImageAt(R, R.dscDir + t) && u_RemoveDeadTmp((R.dscDir + t).c_str()))
+            printf("umriss: %s%s removed: left by a writer that was killed\n", R.dscDir.c_str(),
+                   t.c_str());
 }
 
 // A single image: a refusal stops with status 1, an image the reader does
@@ -299,8 +355,9 @@ int RunOne(const char* path, const std::string& dscDir, int nLev) {
     Image I;
     I.path = path;
     I.name = BaseName(I.path);
-    RefuseOwnInput(dscDir, {I.path}, 1);
-    RemoveLeftTmps(dscDir, 1);
+    const RunFiles R = RegisterImages(dscDir, {I.path}, 1);
+    RefuseOwnInput(R);
+    RemoveLeftTmps(R);
     std::string why = Admit(&I, nLev);
     uint8_t* img = why.empty() ? DecodeForLevels(&I, nLev, &why) : nullptr;
     if (!img) {
@@ -642,19 +699,17 @@ std::string HowItEnded(int st) {
 }
 
 // Extracts every image of todo on nLev levels, one worker after the other.
-// nPlaces: the run's count of places.
-void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dscDir,
-                      size_t nPlaces, Tally* T) {
+void ExtractInWorkers(std::vector<Image>* todo, int nLev, const RunFiles& R, Tally* T) {
     for (size_t k = 0; k < todo->size(); k++) {
         int fds[2];
         pid_t pid = ForkPiped("extraction", fds);
-        if (pid == 0) Worker(&(*todo)[k], k, nLev, dscDir, fds[1]);
+        if (pid == 0) Worker(&(*todo)[k], k, nLev, R.dscDir, fds[1]);
         WorkerLog L;
         FollowWorker(fds[0], &L, *todo, T);
         close(fds[0]);
         const int st = WaitChild(pid);
         if (gEndSig) {
-            RemoveLeftTmps(dscDir, nPlaces);
+            RemoveLeftTmps(R);
             EndBySignal();
         }
         if (L.bSettled) {  // whatever ended the worker after that costs nothing
@@ -668,7 +723,7 @@ void ExtractInWorkers(std::vector<Image>* todo, int nLev, const std::string& dsc
                msg.empty() ? "the extraction stopped without a message " : msg.c_str(),
                msg.empty() ? "" : " ", HowItEnded(st).c_str());
         // A worker killed while it wrote the image's file left its temporary file.
-        if (WIFSIGNALED(st)) RemoveLeftTmps(dscDir, nPlaces);
+        if (WIFSIGNALED(st)) RemoveLeftTmps(R);
         T->nSkip++;
     }
 }
@@ -692,8 +747,9 @@ int RunFolder(const std::string& imgDir, const std::string& dscDir, int nLevAske
     if (names.empty()) u_Stop("umriss: no image files in %s\n", imgDir.c_str());
     std::vector<std::string> paths;
     for (const std::string& n : names) paths.push_back(imgDir + n);
-    RefuseOwnInput(dscDir, paths, names.size());
-    RemoveLeftTmps(dscDir, names.size());
+    const RunFiles R = RegisterImages(dscDir, paths, names.size());
+    RefuseOwnInput(R);
+    RemoveLeftTmps(R);
 
     std::vector<Image> admitted;
     Tally T;
@@ -716,7 +772,7 @@ int RunFolder(const std::string& imgDir, const std::string& dscDir, int nLevAske
     if (!admitted.empty()) {
         printf("umriss: every image on %d levels (%s)\n", nLev,
                nLevAsked > 0 ? "--levels" : "the most that every image allows");
-        ExtractInWorkers(&admitted, nLev, dscDir, names.size(), &T);
+        ExtractInWorkers(&admitted, nLev, R, &T);
     }
 
     std::vector<std::string> older = OlderFiles(dscDir, T.written);

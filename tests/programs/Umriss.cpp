@@ -121,10 +121,11 @@ TEST(Umriss, Refusals) {
     EXPECT_FALSE(Exists(d + "/Desc/DSC_i0.dsc"));
 }
 
-// A descriptor file the run would write that is one of its images, under its
-// own name, through a link or as a second name of the same file, stops the
-// run before any image is decoded: status 1, the image unchanged, nothing
-// written. The kind of a file is read from its head, so a PNG named
+// A descriptor file the run would write, or a temporary file of one that the
+// run would remove as left by a killed writer, that is one of its images,
+// under its own name, through a link or as a second name of the same file,
+// stops the run before any image is decoded: status 1, the image unchanged,
+// nothing written. The kind of a file is read from its head, so a PNG named
 // DSC_i0.dsc is an image.
 TEST(Umriss, NeverReplacesItsInput) {
     struct Case {
@@ -151,6 +152,27 @@ TEST(Umriss, NeverReplacesItsInput) {
          "img/a.png", "Desc/DSC_i0.dsc",
          "umriss: descriptor file Desc/DSC_i0.dsc is the image img/a.png: refused, the run would "
          "overwrite its own input. Aborted\n"},
+        // Named as a temporary file that a killed writer of the run's files
+        // left: the run would remove it before reading it.
+        {"named as a left temporary file", "mv scene.png Desc/DSC_i0.dsc.tmpAbCdEf",
+         "Desc/DSC_i0.dsc.tmpAbCdEf Desc/", "Desc/DSC_i0.dsc.tmpAbCdEf", "",
+         "umriss: temporary file Desc/DSC_i0.dsc.tmpAbCdEf is the image Desc/DSC_i0.dsc.tmpAbCdEf: "
+         "refused, the run would remove its own input. Aborted\n"},
+        {"link to a left temporary file",
+         "mv scene.png Desc/DSC_i0.dsc.tmpAbCdEf && ln -s Desc/DSC_i0.dsc.tmpAbCdEf b.png",
+         "b.png Desc", "Desc/DSC_i0.dsc.tmpAbCdEf", "",
+         "umriss: temporary file Desc/DSC_i0.dsc.tmpAbCdEf is the image b.png: refused, the run "
+         "would remove its own input. Aborted\n"},
+        {"folder: descriptor folder, image linked to a left temporary file",
+         "cp img/a.png Desc/a.png && mv scene.png Desc/DSC_i1.dsc.tmpAbCdEf && "
+         "ln -s DSC_i1.dsc.tmpAbCdEf Desc/b.png",
+         "Desc Desc", "Desc/DSC_i1.dsc.tmpAbCdEf", "",
+         "umriss: temporary file Desc/DSC_i1.dsc.tmpAbCdEf is the image Desc/b.png: refused, the "
+         "run would remove its own input. Aborted\n"},
+        {"folder: same file as a left temporary file", "ln img/c.png Desc/DSC_i0.dsc.tmpAbCdEf",
+         "--levels 2 img/ Desc/", "Desc/DSC_i0.dsc.tmpAbCdEf", "",
+         "umriss: temporary file Desc/DSC_i0.dsc.tmpAbCdEf is the image img/c.png: refused, the "
+         "run would remove its own input. Aborted\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
