@@ -18,6 +18,7 @@
 // temporary files of its descriptor files that killed writers left.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -171,26 +172,41 @@ std::string Admit(Image* I, int nLev) {
     return SizeRefusal(I, nLev);
 }
 
-// The worker of a folder run reports to the run in mark lines (see Worker).
-// A mark line is this byte, a letter of MarkKind and the image's index in the
-// run's list; no line the extraction prints starts with this byte.
-const char kMark = '\x1e';
+// The worker of a folder run reports to the run that its image is settled
+// (see Worker) in a mark sent on a pipe of its own, apart from everything the
+// worker prints: no image name or printed text can pass for one. A mark is a
+// letter of MarkKind, the image's index in the run's list and a line end,
+// sent in one write; the run counts it only whole and for the worker's image.
 enum MarkKind : char { MARK_DONE = 'D', MARK_UNREAD = 'U' };
 
-void Mark(MarkKind what, size_t k) {
-    fflush(stdout);
+// Where a worker sends its mark: the pipe's end, and its image's index.
+struct MarkTo {
+    int fd;
+    size_t k;
+};
+
+std::string MarkText(MarkKind what, size_t k) {
     char buf[32];
-    int len = snprintf(buf, sizeof buf, "%c%c%zu\n", kMark, (char)what, k);
-    if (write(STDOUT_FILENO, buf, (size_t)len) != (ssize_t)len) _exit(1);  // the run is gone
+    snprintf(buf, sizeof buf, "%c%zu\n", (char)what, k);
+    return buf;
+}
+
+void Mark(const MarkTo& M, MarkKind what) {
+    fflush(stdout);  // what the worker printed of the image is out before the run counts it
+    const std::string m = MarkText(what, M.k);
+    ssize_t n;
+    while ((n = write(M.fd, m.data(), m.size())) < 0 && errno == EINTR) {
+    }
+    if (n != (ssize_t)m.size()) _exit(1);  // the run is gone
 }
 
 // Extracts one decoded image on nLev levels, writes its descriptor file and
-// frees everything allocated for the image again. In a worker (done >= 0) the
-// image is marked done as soon as its file is in place, before the stores are
-// freed: a worker killed while it frees them costs the run no file it has
+// frees everything allocated for the image again. In a worker (mark given)
+// the image is marked done as soon as its file is in place, before the stores
+// are freed: a worker killed while it frees them costs the run no file it has
 // written. Test hook: KONTUR_UMRISS_KILL_DONE holding the image's name makes
 // the worker kill itself (SIGKILL) right after that mark.
-void ExtractOne(uint8_t* img, const Image& I, int nLev, const char* out, long done) {
+void ExtractOne(uint8_t* img, const Image& I, int nLev, const char* out, const MarkTo* mark) {
     dimArchit A;
     A.nLev = nLev;
     A.szI[0] = I.szI[0];
@@ -215,8 +231,8 @@ void ExtractOne(uint8_t* img, const Image& I, int nLev, const char* out, long do
     u_ImgZug(I.name, 0, -1, -1, &Z);
     si_Desc(A, G.ABS, Z, out);
     printf("%s [%d x %d, %d levels] -> %s\n", I.path.c_str(), I.szI[0], I.szI[1], A.nLev, out);
-    if (done >= 0) {
-        Mark(MARK_DONE, (size_t)done);
+    if (mark) {
+        Mark(*mark, MARK_DONE);
         const char* killDone = getenv("KONTUR_UMRISS_KILL_DONE");
         if (killDone && I.name == killDone) raise(SIGKILL);
     }
@@ -366,7 +382,7 @@ int RunOne(const char* path, const std::string& dscDir, int nLev) {
         bool bRefused = I.res == IMGRD_OK || I.res == IMGRD_TOOLARGE || I.res == IMGRD_NOTREG;
         exit(bRefused ? 1 : -1);
     }
-    ExtractOne(img, I, nLev > 0 ? nLev : I.nLevAllowed, u_dfpDsc(dscDir.c_str(), 0), -1);
+    ExtractOne(img, I, nLev > 0 ? nLev : I.nLevAllowed, u_dfpDsc(dscDir.c_str(), 0), nullptr);
     free(img);
     return 0;
 }
@@ -437,11 +453,15 @@ void PassedOnSet(sigset_t* set) {
 }
 
 // Starts a child process whose writes to fds[1] reach the parent through
-// fds[0]; each side closes the end it does not use. Returns the child's pid,
-// 0 in the child. No pipe or process for the job (what) stops the run.
+// fds[0], and with marks given, to marks[1] through marks[0], a second pipe;
+// each side closes the ends it does not use. Returns the child's pid, 0 in
+// the child. No pipe or process for the job (what) stops the run.
+// The pipes are made for this child alone, close-on-exec: a later child
+// holds no end of them, so that each end reads to its end once this child
+// has ended.
 // The signals passed on are blocked from before the fork until the parent
 // has noted the child's pid: one that comes in between reaches the child.
-pid_t ForkPiped(const char* what, int fds[2]) {
+pid_t ForkPiped(const char* what, int fds[2], int marks[2] = nullptr) {
     static bool bHandled = false;
     if (!bHandled) {
         // A signal the run was started ignoring (nohup, a background job)
@@ -457,7 +477,8 @@ pid_t ForkPiped(const char* what, int fds[2]) {
         bHandled = true;
     }
     fflush(stdout);  // nothing buffered is printed twice
-    if (pipe(fds) != 0) u_Stop("umriss: no pipe for the %s: %s\n", what, strerror(errno));
+    if (pipe2(fds, O_CLOEXEC) != 0 || (marks && pipe2(marks, O_CLOEXEC) != 0))
+        u_Stop("umriss: no pipe for the %s: %s\n", what, strerror(errno));
     sigset_t pass, old;
     PassedOnSet(&pass);
     sigprocmask(SIG_BLOCK, &pass, &old);
@@ -472,12 +493,14 @@ pid_t ForkPiped(const char* what, int fds[2]) {
         // handed to another process by then.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
         close(fds[0]);
+        if (marks) close(marks[0]);
         return 0;
     }
     if (pid > 0) gChild = pid;
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) u_Stop("umriss: no process for the %s: %s\n", what, strerror(errno));
     close(fds[1]);
+    if (marks) close(marks[1]);
     return pid;
 }
 
@@ -599,10 +622,11 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
 // full where fresh memory is mapped only as far as it is touched: the stores,
 // sized for what an image could hold, then stay resident at their full size
 // (10 photographs of 1 to 5 Mpx: 2.0 GB against 355 MB for the largest one
-// alone). The worker's standard output reaches the run through a pipe, with a
-// mark line once the image is settled (its file in place, or named as not
-// read): the run knows whether a worker that ended early had done its work,
-// and takes a stop's message from the last line the worker printed.
+// alone). The worker's standard output reaches the run through a pipe, and a
+// mark through a second pipe once the image is settled (its file in place, or
+// named as not read): the run knows whether a worker that ended early had
+// done its work, and takes a stop's message from the last line the worker
+// printed.
 
 // Extracts image k and ends. The image is checked again once decoded: one
 // replaced since its header was read by one too small for the run's level
@@ -612,9 +636,11 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
 // kill itself (SIGKILL) as it starts, as the system does when memory runs
 // out; the tests show with it that a worker ended by a signal costs the run
 // only that image.
-[[noreturn]] void Worker(Image* I, size_t k, int nLev, const std::string& dscDir, int fdOut) {
+[[noreturn]] void Worker(Image* I, size_t k, int nLev, const std::string& dscDir, int fdOut,
+                         int fdMark) {
     if (dup2(fdOut, STDOUT_FILENO) < 0) _exit(1);
     close(fdOut);
+    const MarkTo mark = {fdMark, k};
     setvbuf(stdout, nullptr, _IOLBF, 0);  // a crash loses no finished line
     const char* killAt = getenv("KONTUR_UMRISS_KILL_AT");
     if (killAt && I->name == killAt) raise(SIGKILL);
@@ -623,10 +649,10 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
     uint8_t* img = DecodeForLevels(I, nLev, &why);
     if (!img) {
         printf("umriss: %s; skipped\n", why.c_str());
-        Mark(MARK_UNREAD, k);
+        Mark(mark, MARK_UNREAD);
         _exit(0);
     }
-    ExtractOne(img, *I, nLev, u_dfpDsc(dscDir.c_str(), I->place), (long)k);
+    ExtractOne(img, *I, nLev, u_dfpDsc(dscDir.c_str(), I->place), &mark);
     free(img);
     _exit(0);
 }
@@ -639,10 +665,9 @@ struct Tally {
 
 // What the run reads from one worker.
 struct WorkerLog {
-    std::string part;       // bytes after the last line end
-    std::string held;       // the last line the worker printed, relayed only once
-                            // it is known not to be the message of a stop
-    bool bSettled = false;  // the image was marked done or not read
+    std::string part;  // bytes after the last line end
+    std::string held;  // the last line the worker printed, relayed only once
+                       // it is known not to be the message of a stop
 };
 
 void Relay(WorkerLog* L) {
@@ -650,25 +675,13 @@ void Relay(WorkerLog* L) {
     L->held.clear();
 }
 
-void TakeLine(WorkerLog* L, const std::string& line, const std::vector<Image>& todo, Tally* T) {
+void TakeLine(WorkerLog* L, const std::string& line) {
     Relay(L);
-    if (line.empty() || line[0] != kMark) {
-        L->held = line;
-        return;
-    }
-    size_t k = strtoul(line.c_str() + 2, nullptr, 10);
-    if (k >= todo.size()) return;
-    if (line[1] == MARK_DONE) {
-        T->written[todo[k].place] = true;
-        T->nWritten++;
-    } else if (line[1] == MARK_UNREAD) {
-        T->nSkip++;
-    }
-    L->bSettled = true;
+    L->held = line;
 }
 
 // Reads the worker's output to its end, relaying it line by line.
-void FollowWorker(int fd, WorkerLog* L, const std::vector<Image>& todo, Tally* T) {
+void FollowWorker(int fd, WorkerLog* L) {
     char buf[4096];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -677,16 +690,29 @@ void FollowWorker(int fd, WorkerLog* L, const std::vector<Image>& todo, Tally* T
         L->part.append(buf, (size_t)n);
         size_t at = 0, end;
         while ((end = L->part.find('\n', at)) != std::string::npos) {
-            // Text printed without a line end runs into the next mark.
-            size_t mark = L->part.find(kMark, at + 1);
-            if (mark < end) end = mark - 1;
-            TakeLine(L, L->part.substr(at, end + 1 - at), todo, T);
+            TakeLine(L, L->part.substr(at, end + 1 - at));
             at = end + 1;
         }
         L->part.erase(0, at);
     }
-    if (!L->part.empty()) TakeLine(L, L->part, todo, T);
+    if (!L->part.empty()) TakeLine(L, L->part);
     L->part.clear();
+}
+
+// Reads the mark pipe of worker k to its end: the mark the worker sent, or 0
+// when it sent none whole (it ended before, or while it sent one).
+char MarkOf(int fd, size_t k) {
+    std::string got;
+    char buf[64];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (got.size() < 64) got.append(buf, (size_t)n);
+    }
+    for (MarkKind what : {MARK_DONE, MARK_UNREAD})
+        if (got == MarkText(what, k)) return what;
+    return 0;
 }
 
 std::string HowItEnded(int st) {
@@ -701,18 +727,26 @@ std::string HowItEnded(int st) {
 // Extracts every image of todo on nLev levels, one worker after the other.
 void ExtractInWorkers(std::vector<Image>* todo, int nLev, const RunFiles& R, Tally* T) {
     for (size_t k = 0; k < todo->size(); k++) {
-        int fds[2];
-        pid_t pid = ForkPiped("extraction", fds);
-        if (pid == 0) Worker(&(*todo)[k], k, nLev, R.dscDir, fds[1]);
+        int fds[2], marks[2];
+        pid_t pid = ForkPiped("extraction", fds, marks);
+        if (pid == 0) Worker(&(*todo)[k], k, nLev, R.dscDir, fds[1], marks[1]);
         WorkerLog L;
-        FollowWorker(fds[0], &L, *todo, T);
+        FollowWorker(fds[0], &L);
         close(fds[0]);
+        const char mark = MarkOf(marks[0], k);
+        close(marks[0]);
         const int st = WaitChild(pid);
         if (gEndSig) {
             RemoveLeftTmps(R);
             EndBySignal();
         }
-        if (L.bSettled) {  // whatever ended the worker after that costs nothing
+        if (mark) {  // whatever ended the worker after that costs nothing
+            if (mark == MARK_DONE) {
+                T->written[(size_t)(*todo)[k].place] = true;
+                T->nWritten++;
+            } else {
+                T->nSkip++;
+            }
             Relay(&L);
             continue;
         }

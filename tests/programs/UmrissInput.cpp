@@ -6,7 +6,8 @@
 // refused before any image is decoded, and what is passed over named; a run
 // ended by a signal takes its child process along, an image replaced during
 // a run is checked again, a worker killed after writing its file costs no
-// file, and temporary files left by killed writers are removed.
+// file, temporary files left by killed writers are removed, and no image name
+// passes for a worker's report.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -554,4 +555,33 @@ TEST(UmrissInput, LeftTemporaryFilesRemoved) {
         for (const std::string& t : c.kept) EXPECT_TRUE(Exists(d + "/Desc/" + t)) << t;
         EXPECT_TRUE(Exists(d + "/Desc/DSC_i0.dsc"));
     }
+}
+
+// An image name may hold any byte, the worker's mark byte (0x1e) and line
+// ends too: printed, such a name is text like any other and never counts as a
+// file written. a's place holds a folder, so a is skipped and that folder is
+// named as an older file; b and c are written, their lines printed whole.
+TEST(UmrissInput, MarkByteInAnImageName) {
+    std::string d = UmrissScratch("umriss_in_markbyte");
+    ASSERT_EQ(mkdir((d + "/Desc/DSC_i0.dsc").c_str(), 0700), 0);
+    const std::string b = "b\x1e" "D0.png", c = "c\n\x1e" "D0\n\x1e" "U2\n.png";
+    WritePng(d + "/img/a.png", 40, 48, 1);
+    WritePng(d + "/img/" + b, 48, 40, 2);
+    WritePng(d + "/img/" + c, 48, 48, 3);
+    ProgRun r = RunProg(d, "umriss", "img Desc", 300);
+    EXPECT_EQ(r.code, 1) << r.out;
+    const std::string want =
+        "umriss: every image on 2 levels (the most that every image allows)\n"
+        "umriss: img/a.png: [si_Desc] could not replace Desc/DSC_i0.dsc: Is a directory. (exit "
+        "status 1); skipped\n"
+        "img/" + b + " [48 x 40, 2 levels] -> Desc/DSC_i1.dsc\n"
+        "img/" + c + " [48 x 48, 2 levels] -> Desc/DSC_i2.dsc\n"
+        "umriss: Desc/DSC_i0.dsc is not from this run (an older file)\n"
+        "2 descriptor files written to Desc/; 1 of 3 images skipped; 1 older descriptor files in "
+        "the folder\n";
+    EXPECT_EQ(After(r.out, "umriss: every image"), want) << r.out;
+    std::vector<std::string> files = {"DSC_i0.dsc", "DSC_i1.dsc", "DSC_i2.dsc"};
+    EXPECT_EQ(Listing(d + "/Desc"), files);
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i1.dsc"), 2);
+    EXPECT_EQ(LevelsOf(d + "/Desc/DSC_i2.dsc"), 2);
 }
