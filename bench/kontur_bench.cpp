@@ -8,11 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,11 +78,42 @@ void Quiet() {
     bDISPload = 0;
 }
 
+long MinorFaults() {
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_minflt;
+}
+
+// The first extractions in a process make thousands of page faults each and
+// cost many times a later one, which makes almost none; how many runs that
+// takes varies (about 5 at 512 x 512, 7 at 2048 x 2048). So the first call
+// for a size extracts unmeasured until a run makes at most a hundredth of the
+// page faults of the first (at most kMaxWarmRuns runs): the figures reported
+// are of warm runs, whatever the minimum time. The counter `faults` gives the
+// page faults of a measured run.
+const int kMaxWarmRuns = 40;
+
+void WarmUp(std::vector<uint8_t>& img, int side) {
+    static std::vector<int> warmSides;
+    if (std::find(warmSides.begin(), warmSides.end(), side) != warmSides.end()) return;
+    warmSides.push_back(side);
+    long first = -1;
+    for (int i = 0; i < kMaxWarmRuns; i++) {
+        long f0 = MinorFaults();
+        { Extraction X(img, side); }
+        long f = MinorFaults() - f0;
+        if (first < 0) first = f;
+        else if (100 * f <= first) return;
+    }
+}
+
 // Extracts a generated side x side image of `shapes` figures once per run.
 void ExtractScene(benchmark::State& state, int side, int shapes) {
     Quiet();
     std::vector<uint8_t> img = kt_scene::Scene(side, side, 1, shapes);
+    WarmUp(img, side);
     int nDsc = 0;
+    long f0 = MinorFaults();
     for (auto _ : state) {
         Extraction X(img, side);
         const spcDESCAbs& S = X.G->ABS;
@@ -89,6 +122,8 @@ void ExtractScene(benchmark::State& state, int side, int shapes) {
         benchmark::DoNotOptimize(nDsc);
     }
     state.counters["descriptors"] = nDsc;
+    state.counters["faults"] =
+        benchmark::Counter((double)(MinorFaults() - f0), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Extract512(benchmark::State& state) { ExtractScene(state, kSide, 24); }
