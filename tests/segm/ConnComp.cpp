@@ -270,7 +270,7 @@ TEST(LabellingDeath, PairRoomCheckedBeforeEveryAppend) {
         f_BWcocoPass1(m.data(), lab.data(), &W, prmCoCo());
     };
     EXPECT_STOP(pass1(),
-        1, "^f_BWcoco: #pairs 3 > #all 2\\.$");
+        1, "^f_BWcoco: #pairs 3 > #all 2\\.\n$");
 }
 
 TEST(LabellingDeath, PassesCountingDifferentPixelsStop) {

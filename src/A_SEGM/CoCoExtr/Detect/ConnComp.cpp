@@ -3,7 +3,6 @@
 #include "A_SEGM/CoCoExtr/Detect/ConnComp.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -76,7 +75,7 @@ void i_BWcocoOmit1pix(prmCoCo* P, int v) { P->bOmit1pix = v; }
 namespace {
 
 [[noreturn]] void StopPairs(int needed, int room) {
-    u_Stop("f_BWcoco: #pairs %d > #all %d.", needed, room);
+    u_Stop("f_BWcoco: #pairs %d > #all %d.\n", needed, room);
 }
 
 // Appends one pair; the room is checked first, so the lists are never
@@ -266,9 +265,12 @@ void Label(uint8_t* map, cocoDet* S, prmCoCo P, const char* name, int lv, int pa
     stuCoCo W;
     W.szM[0] = R;
     W.szM[1] = C;
-    const long room = lroundf(1.5f * (float)R * (float)C);
-    u_Check(room <= INT32_MAX, "%s: map [%d %d] too large for the pair lists\n", name, R, C);
-    W.nAllPrs = (int)room;
+    // A pixel adds at most four pairs: one for a new label, or two for each
+    // of the (at most two) further labels it joins. Room for four a pixel is
+    // what any map can need; the pairs are only counted here, so the room
+    // costs no memory. Past INT32_MAX pixels / 4 the count is capped, and a
+    // map that would pass it stops.
+    W.nAllPrs = (int)std::min<long long>(4LL * R * C, INT32_MAX);
     // A new label needs an ON pixel, so one slot per pixel (and slot 0) is room
     // enough. Every slot read is set when its label is made.
     int* up = u_AllocArrUninit<int>((long)R * C + 1, "f_BWcoco");
