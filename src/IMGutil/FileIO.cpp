@@ -155,13 +155,20 @@ std::string BmpKind(const bmpHead& B) {
     return buf;
 }
 
-// Where the image library's reading of a BMP head ends: the file header,
-// the info header, and the three bit masks it reads after one of 40 or 56
-// bytes.
+// Where a BMP's head ends in the file: the file header, the info header,
+// and after a 40-byte one with bit masks (16 and 32 bits a pixel) the
+// three masks, red, green, blue. Headers of 56 bytes and more hold their
+// masks (and an alpha mask) themselves.
 long long BmpHeadEnd(const bmpHead& B) {
-    bool bMasks = (B.hsz == 40 || B.hsz == 56) && B.comp == 3 && (B.bpp == 16 || B.bpp == 32);
+    bool bMasks = B.hsz == 40 && B.comp == 3 && (B.bpp == 16 || B.bpp == 32);
     return 14 + B.hsz + (bMasks ? 12 : 0);
 }
+
+// The image library reads the masks of a 56-byte header from the 12 bytes
+// after it, as for a 40-byte one; it reads them in place from a header of
+// 108 bytes, whose first 56 bytes are laid out as the 56-byte header. Such
+// a head is handed to it as one of 108 bytes (the rest zero).
+bool BmpAs108(const bmpHead& B) { return B.hsz == 56 && B.comp == 3; }
 
 // Uncompressed rows of bpp bits, each padded to 4 bytes; the last row's
 // padding may be missing. Rows are stored bottom-up, or top-down when the
@@ -182,11 +189,13 @@ std::string CheckBmp(FILE* f, long long size) {
     return Fits(B.off + stride * (rows - 1) + (B.cols * B.bpp + 7) / 8, size);
 }
 
-// A BMP of 16 to 32 bits as the image library is handed it. The library
-// reads the pixels only where its reading of the head ends (BmpHeadEnd), so
-// it is handed a view of the file: the head with its pixel offset set to
-// that end, then the file's bytes from the pixel offset on. Without a gap
-// the view is the file itself.
+// A BMP as the image library is handed it, for its header and for the
+// pixels of 16 to 32 bits. The library reads the pixels only where its
+// reading of the head ends, so it is handed a view of the file: the head
+// (BmpHeadEnd; a 56-byte header with bit masks made one of 108 bytes,
+// BmpAs108) with its pixel offset set to its end, then the file's bytes
+// from the pixel offset on. Head bytes the file lacks are zero, as the
+// library would read them from the file itself.
 struct bmpView {
     FILE* f;
     uint8_t head[14 + 124 + 12];
@@ -198,10 +207,15 @@ bool BmpViewStart(bmpView* V, FILE* f) {
     bmpHead B;
     if (!r_BmpHead(f, &B)) return false;
     V->f = f;
-    V->nHead = (int)BmpHeadEnd(B);
+    int nFile = (int)BmpHeadEnd(B);
+    V->nHead = BmpAs108(B) ? 14 + 108 : nFile;
     V->at = 0;
-    if (!ReadAt(f, 0, V->head, (size_t)V->nHead)) return false;
+    memset(V->head, 0, sizeof V->head);
+    if (fseeko(f, 0, SEEK_SET) != 0) return false;
+    if (fread(V->head, 1, (size_t)nFile, f) != (size_t)nFile && ferror(f)) return false;
     for (int k = 0; k < 4; k++) V->head[10 + k] = (uint8_t)(V->nHead >> 8 * k);
+    if (BmpAs108(B)) V->head[14] = 108;
+    clearerr(f);
     return fseeko(f, (off_t)B.off, SEEK_SET) == 0;
 }
 
@@ -573,6 +587,38 @@ std::string CheckPng(FILE* f, long long size) {
     return bad;
 }
 
+// Whether a JPEG's frame is arithmetic-coded (start-of-frame markers 0xC9
+// to 0xCB, and the hierarchical 0xCD to 0xCF). The markers before the frame
+// are walked as libjpeg walks them: bytes before a marker that belong to no
+// segment are passed over, as are fill bytes 0xFF and 0xFF 0x00; the
+// segments it reads before a frame (tables, restart interval, application
+// data, comments) are skipped by their length. Whatever else ends the walk
+// before a frame (the end of the file, a scan, another marker, a damaged
+// length) is left to the decoder, which refuses it.
+bool JpegArithmetic(FILE* f) {
+    fwdRead r;
+    if (!FwdStart(&r, f, 2)) return false;
+    for (;;) {
+        int c = FwdByte(&r);
+        for (;;) {
+            while (c >= 0 && c != 0xFF) c = FwdByte(&r);
+            while (c == 0xFF) c = FwdByte(&r);
+            if (c != 0) break;
+            c = FwdByte(&r);
+        }
+        if (c < 0) return false;
+        if (c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC)
+            return (c >= 0xC9 && c <= 0xCB) || c >= 0xCD;
+        if ((c >= 0xD0 && c <= 0xD7) || c == 0x01) continue;  // markers without a segment
+        bool bSegment = c == 0xC4 || c == 0xCC || (c >= 0xDB && c <= 0xDD) ||
+                        (c >= 0xE0 && c <= 0xEF) || c == 0xFE;
+        if (!bSegment) return false;
+        uint8_t len[2];
+        if (!FwdRead(&r, len, 2) || Be16(len) < 2 || !FwdSkip(&r, (long long)Be16(len) - 2))
+            return false;
+    }
+}
+
 std::string CheckData(FILE* f, imgFmt fmt, long long size) {
     switch (fmt) {
         case FMT_BMP: return CheckBmp(f, size);
@@ -601,12 +647,18 @@ std::string CheckPngHead(FILE* f, long long size) {
     }
 }
 
-// Sides and channels from the image library's reading of the header.
+// Sides and channels from the image library's reading of the header (of a
+// BMP, through its view, as it is decoded).
 void StbInfo(FILE* f, imgFmt fmt, imgDec* D) {
     int w = 0, h = 0, c = 0;
-    if (fseeko(f, 0, SEEK_SET) != 0 || !stbi_info_from_file(f, &w, &h, &c)) {
+    bmpView V;
+    const stbi_io_callbacks io = {BmpViewRead, BmpViewSkip, BmpViewEof};
+    bool bStart = fmt == FMT_BMP ? BmpViewStart(&V, f) : fseeko(f, 0, SEEK_SET) == 0;
+    bool bOk = bStart && (fmt == FMT_BMP ? stbi_info_from_callbacks(&io, &V, &w, &h, &c)
+                                         : stbi_info_from_file(f, &w, &h, &c));
+    if (!bOk) {
         D->res = IMGRD_UNDECODED;
-        D->why = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
+        D->why = bStart && stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
         return;
     }
     D->szI[2] = c;
@@ -642,7 +694,14 @@ void StbLoad(FILE* f, imgFmt fmt, imgDec* D) {
 void ReadHead(FILE* f, imgFmt fmt, long long size, imgDec* D) {
     D->bHead = true;
     switch (fmt) {
-        case FMT_JPEG: lt_Jpeg(f, D); break;
+        case FMT_JPEG:
+            // Refused by name before the decoder reads the frame (D->res
+            // stays IMGRD_REFUSED).
+            if (JpegArithmetic(f))
+                D->why = kJpegArithmeticWhy;
+            else
+                lt_Jpeg(f, D);
+            break;
         case FMT_PNG:
             D->why = CheckPngHead(f, size);  // D->res stays IMGRD_REFUSED
             if (D->why.empty()) lt_Png(f, D);

@@ -146,6 +146,17 @@ void JpegRun(FILE* f, imgDec* D, jpegCtx* J) {
     d->progress = &J->progress;
     jpeg_stdio_src(d, f);
     jpeg_read_header(d, TRUE);
+    // libjpeg's arithmetic decoder reads a marker met inside a scan as the
+    // end of its data and supplies zeros from there, by design, and the
+    // encoder leaves out trailing zero bytes: a cut scan cannot be told from
+    // a whole one. Such files are refused from their frame header (the
+    // loader's checks refuse them before, from their markers).
+    if (d->arith_code) {
+        jpeg_destroy_decompress(d);
+        D->res = IMGRD_REFUSED;
+        D->why = kJpegArithmeticWhy;
+        return;
+    }
     if (!v_ImgSides(D, d->image_height, d->image_width)) {
         jpeg_destroy_decompress(d);
         return;
@@ -566,7 +577,7 @@ uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 }  // namespace
 
 bool r_BmpHead(FILE* f, bmpHead* B) {
-    uint8_t h[34] = {};
+    uint8_t h[50] = {};
     if (fseeko(f, 0, SEEK_SET) != 0 || fread(h, 1, sizeof h, f) < 30) return false;
     B->off = Le32(h + 10);
     B->hsz = Le32(h + 14);
@@ -575,11 +586,13 @@ bool r_BmpHead(FILE* f, bmpHead* B) {
         B->rows = Le16(h + 20);
         B->bpp = Le16(h + 24);
         B->comp = 0;
+        B->nClr = 0;
     } else {
         B->cols = (int32_t)Le32(h + 18);
         B->rows = (int32_t)Le32(h + 22);
         B->bpp = Le16(h + 28);
         B->comp = Le32(h + 30);
+        B->nClr = Le32(h + 46);
     }
     return true;
 }
@@ -591,17 +604,21 @@ bool u_BmpPaletted(FILE* f) {
     return bHsz && B.comp == 0 && (B.bpp == 1 || B.bpp == 4 || B.bpp == 8);
 }
 
-// The palette lies between the header and the pixels, 3 bytes an entry
-// after a 12-byte header, else 4 (blue, green, red, unused); at most 256
-// entries are read. A pixel index beyond the palette refuses the file.
+// The palette follows the header, 3 bytes an entry after a 12-byte header,
+// else 4 (blue, green, red, unused). It holds the header's colour count, or
+// every index of the bit count when the count is 0 (or above it, and always
+// after a 12-byte header, which has no count), and at most the entries that
+// fit before the pixel offset: bytes after it are no colours. A pixel index
+// beyond the palette refuses the file.
 void lt_BmpPal(FILE* f, imgDec* D) {
     bmpHead B;
     if (!r_BmpHead(f, &B)) return Undecoded(D, "damaged BMP header");
     D->szI[2] = 3;
     long long rows = std::llabs(B.rows);
     if (!v_ImgSides(D, rows, B.cols)) return;
-    long long entry = B.hsz == 12 ? 3 : 4;
-    long long nPal = std::min((B.off - 14 - B.hsz) / entry, 256LL);
+    long long entry = B.hsz == 12 ? 3 : 4, nAll = 1LL << B.bpp;
+    long long nHead = B.nClr == 0 || B.nClr > nAll ? nAll : B.nClr;
+    long long nPal = std::min((B.off - 14 - B.hsz) / entry, nHead);
     if (nPal < 1) return Undecoded(D, "damaged BMP: no palette");
     uint8_t pal[256][4];
     for (long long i = 0; i < nPal; i++)

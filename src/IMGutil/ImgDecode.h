@@ -30,10 +30,16 @@ struct imgDec {
 };
 
 // The head of a BMP: pixel offset, header size, sides (a negative height
-// for rows stored top-down), bits per pixel and compression.
+// for rows stored top-down), bits per pixel, compression and the colour
+// count of the palette (0: all the bit count can index; 0 after a 12-byte
+// header, which holds none).
 struct bmpHead {
-    long long off, hsz, cols, rows, bpp, comp;
+    long long off, hsz, cols, rows, bpp, comp, nClr;
 };
+
+// The reason an arithmetic-coded JPEG is refused with.
+inline constexpr const char* kJpegArithmeticWhy =
+    "an arithmetic-coded JPEG, whose cut cannot be told from a whole file: not read";
 
 // ---- decoders ----
 void lt_Jpeg(FILE* f, imgDec* D);

@@ -199,6 +199,67 @@ Bytes BmpGap(Bytes b, int nGap) {
     return b;
 }
 
+// 16 bits a pixel (bit masks 5, 6, 5) or 32 bits (red in the low byte,
+// blue in the third, alpha in the high byte: not the default order) with
+// bit masks, rows bottom-up, after a header of hsz bytes: 40 with the
+// masks after it, 56, 108 or 124 with the masks (and an alpha mask) inside
+// it. nGap bytes lie between header and pixels; they hold other masks, the
+// default ones of the bit count.
+Bytes BmpMasks(int rows, int cols, int bpp, int hsz, int nGap) {
+    int stride = (cols * bpp / 8 + 3) / 4 * 4, nMask = hsz == 40 ? 12 : 0;
+    int off = 14 + hsz + nMask + nGap;
+    Bytes b;
+    BmpHeader(b, off, rows, cols, bpp, 3, stride * rows, 0);
+    b[14] = (uint8_t)hsz;
+    std::vector<uint32_t> m = bpp == 16 ? std::vector<uint32_t>{0xF800u, 0x07E0u, 0x001Fu, 0u}
+                                        : std::vector<uint32_t>{0xFFu, 0xFF00u, 0xFF0000u,
+                                                                0xFF000000u};
+    for (int k = 0; k < (hsz == 40 ? 3 : 4); k++) Le32(b, m[(size_t)k]);
+    b.resize(14 + hsz + nMask, 0);
+    std::vector<uint32_t> other = bpp == 16 ? std::vector<uint32_t>{0x7C00u, 0x03E0u, 0x001Fu}
+                                            : std::vector<uint32_t>{0xFF0000u, 0xFF00u, 0xFFu};
+    for (int i = 0; i < nGap; i++) b.push_back((uint8_t)(other[(size_t)i / 4 % 3] >> 8 * (i % 4)));
+    for (int r = rows - 1; r >= 0; r--) {
+        size_t at = b.size();
+        for (int c = 0; c < cols; c++) {
+            uint32_t red = Pix(r, c, 0), green = Pix(r, c, 1), blue = Pix(r, c, 2);
+            if (bpp == 32)
+                Le32(b, red | green << 8 | blue << 16 | 0xFF000000u);
+            else
+                Le16(b, (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3);
+        }
+        b.resize(at + stride, 0);
+    }
+    return b;
+}
+
+// Sample k of the 16-bit pixel of BmpMasks at (r, c): 5 or 6 bits widened
+// to 8 by repeating their high bits.
+uint8_t Pix565(int r, int c, int k) {
+    uint8_t v = Pix(r, c, k);
+    return k == 1 ? (uint8_t)((v >> 2) << 2 | v >> 6) : (uint8_t)((v >> 3) << 3 | v >> 5);
+}
+
+// The 8-bit BmpPal file with nGap bytes put in between its palette and its
+// pixels, the header's colour count kept.
+Bytes BmpPalGap(Bytes b, int nGap) {
+    uint32_t off = 0, size = 0;
+    memcpy(&off, &b[10], 4);
+    memcpy(&size, &b[2], 4);
+    b.insert(b.begin() + off, (size_t)nGap, (uint8_t)0x5A);
+    off += nGap;
+    size += nGap;
+    memcpy(&b[10], &off, 4);
+    memcpy(&b[2], &size, 4);
+    return b;
+}
+
+// A BMP whose header's colour count is n.
+Bytes BmpColours(Bytes b, uint32_t n) {
+    memcpy(&b[46], &n, 4);
+    return b;
+}
+
 // A BMP whose pixel offset is off.
 Bytes BmpOffset(Bytes b, uint32_t off) {
     memcpy(&b[10], &off, 4);
@@ -495,6 +556,15 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
          "its pixels begin at byte 50, inside its header of 54 bytes"},
         {"offset_in_masks.bmp", BmpOffset(BmpDeep(kR, kC, 16, true), 54),
          "inside its header of 66 bytes"},
+        {"offset_in_head56.bmp", BmpOffset(BmpMasks(kR, kC, 32, 56, 0), 66),
+         "its pixels begin at byte 66, inside its header of 70 bytes"},
+        // A palette of 4 colours, as the header counts them, then 8 other
+        // bytes before the pixels: indices 4 and 5 lie beyond the palette,
+        // not in those bytes. So with no count (all 256) and 4 entries.
+        {"palette_count_gap.bmp", BmpPalGap(BmpPal(kR, kC, 4, 6), 8),
+         "a pixel index beyond its palette"},
+        {"palette_count0.bmp", BmpColours(BmpPal(kR, kC, 4, 6), 0),
+         "a pixel index beyond its palette"},
         // Colour-map indices beyond the map: raw, in a repeated and in a raw
         // run-length packet, and a 16-bit index whose low byte alone would
         // lie in the map.
@@ -539,11 +609,12 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
 // Unusual but legal files, read with the pixels they hold.
 TEST(ImgDecoder, UnusualFilesReadWithTheirPixels) {
     struct Case {
-        const char* name;
+        std::string name;
         Bytes bytes;
         int chan;                                     // channels the file reports
         std::function<uint8_t(int, int, int)> pix;   // RGB sample expected
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"p5_16.pgm", Pnm16(kR, kC, 1), 1, [](int r, int c, int) { return Pix(r, c, 0); }},
         {"p6_16.ppm", Pnm16(kR, kC, 3), 3, Pix},
         // A largest value of 15: samples are scaled to the full range.
@@ -589,7 +660,28 @@ TEST(ImgDecoder, UnusualFilesReadWithTheirPixels) {
              bool bIn = r >= 2 && r < 2 + kR && c >= 1 && c < 1 + kC;
              return bIn ? Pix(r - 2, c - 1, 0) : (uint8_t)200;
          }},
+        // A palette of 6 colours as the header counts them, then other
+        // bytes before the pixels; a count above what fits before the
+        // pixels (the entries that fit are the palette).
+        {"pal_gap.bmp", BmpPalGap(BmpPal(kR, kC, 6, 6), 8), 3,
+         [](int r, int c, int k) { return (uint8_t)((r + c) % 6 * 40 + k * 7); }},
+        {"pal_count_big.bmp", BmpColours(BmpPal(kR, kC, 6, 6), 200), 3,
+         [](int r, int c, int k) { return (uint8_t)((r + c) % 6 * 40 + k * 7); }},
     };
+    // Bit masks where each header size puts them, pixels right after the
+    // header or after 12 bytes that look like masks: 16 bits 5-6-5, 32 bits
+    // in an order other than the default, with an alpha mask (4 channels)
+    // in headers of 56 bytes and more.
+    const char* kForm[] = {"h40", "h56", "h108", "h124"};
+    const int kHsz[] = {40, 56, 108, 124};
+    for (int h = 0; h < 4; h++)
+        for (int bpp : {16, 32})
+            for (int nGap : {0, 12}) {
+                std::string name = std::string("masks_") + kForm[h] + "_" + std::to_string(bpp) +
+                                   (nGap ? "_gap" : "") + ".bmp";
+                cases.push_back({name, BmpMasks(kR, kC, bpp, kHsz[h], nGap),
+                                 bpp == 32 && kHsz[h] > 40 ? 4 : 3, bpp == 16 ? Pix565 : Pix});
+            }
     for (const Case& c : cases) {
         std::string p = Put(c.name, c.bytes);
         int szH[3];
@@ -678,14 +770,15 @@ TEST(ImgDecoder, JpegWarningReadThroughPrintedOnceWithTheFile) {
         const char* name;
         Bytes bytes;
         const char* warn;
+        const Bytes& clean;  // the file it was made from
     } cases[] = {
         {"tail.jpg", BeforeMarker(j, 0xD9, extra, true),
-         "Corrupt JPEG data: 15 extraneous bytes before marker 0xd9"},
+         "Corrupt JPEG data: 15 extraneous bytes before marker 0xd9", j},
         {"between.jpg", BeforeMarker(j, 0xDB, Bytes{1, 2, 3, 4}),
-         "Corrupt JPEG data: 4 extraneous bytes before marker 0xdb"},
-        {"spectral.jpg", SpectralZero(j), "Invalid SOS parameters for sequential JPEG"},
+         "Corrupt JPEG data: 4 extraneous bytes before marker 0xdb", j},
+        {"spectral.jpg", SpectralZero(j), "Invalid SOS parameters for sequential JPEG", j},
         {"spectral3.jpg", SpectralZero(jSeq),
-         "Invalid SOS parameters for sequential JPEG (and 2 more such warnings)"},
+         "Invalid SOS parameters for sequential JPEG (and 2 more such warnings)", jSeq},
     };
     for (const Case& c : cases) {
         std::string p = Put(c.name, c.bytes), why;
@@ -696,8 +789,14 @@ TEST(ImgDecoder, JpegWarningReadThroughPrintedOnceWithTheFile) {
         EXPECT_EQ(head, "") << c.name;
         Read R;
         std::string out = kt::CaptureStdout([&] { Load(p, &R); });
-        EXPECT_NE(R.img, nullptr) << c.name << ": " << R.why;
+        ASSERT_NE(R.img, nullptr) << c.name << ": " << R.why;
         EXPECT_EQ(out, p + ": warning read through, no pixel lost: " + c.warn + "\n") << c.name;
+        // Byte for byte the pixels of the clean file.
+        Read C;
+        Load(Put(std::string("clean_") + c.name, c.clean), &C);
+        ASSERT_NE(C.img, nullptr) << c.name << ": " << C.why;
+        ASSERT_EQ(memcmp(C.sz, R.sz, sizeof R.sz), 0) << c.name;
+        EXPECT_EQ(memcmp(C.img, R.img, (size_t)R.sz[0] * R.sz[1] * 3), 0) << c.name;
     }
     // Bytes before the second scan of a progressive file cut after it.
     Bytes jp = Jpeg("ramp_64x48_prog.jpg");
@@ -733,6 +832,66 @@ TEST(ImgDecoder, WholeJpegsDecodeToTheirRamp) {
         Load(std::string(KONTUR_FIXTURES "/") + name, &G, 0);
         ASSERT_NE(G.img, nullptr);
         EXPECT_EQ(memcmp(G.img, R.img, 48 * 64 * 3), 0) << name;
+    }
+}
+
+// An arithmetic-coded JPEG is refused by name from its markers, whole or
+// cut anywhere in its scan and closed with the end marker (the decoder
+// would supply zeros for the rest), sequential or progressive, with bytes
+// in its scan, and led by other segments and stray bytes; the hierarchical
+// and lossless arithmetic frames too. The check of its header prints
+// nothing, nor does the loader.
+TEST(ImgDecoder, ArithmeticJpegRefusedByName) {
+    Bytes a = Jpeg("ramp_64x48_arith.jpg"), ap = Jpeg("ramp_64x48_arith_prog.jpg");
+    std::vector<size_t> sosA = Scans(a), sosP = Scans(ap);
+    ASSERT_EQ(sosA.size(), 1u);
+    ASSERT_GT(sosP.size(), 3u);
+    auto sof = [](Bytes j, uint8_t m) {
+        for (size_t i = 0; i + 1 < j.size(); i++)
+            if (j[i] == 0xFF && j[i + 1] == 0xC9) {
+                j[i + 1] = m;
+                break;
+            }
+        return j;
+    };
+    auto scanAt = [&](double f) { return sosA[0] + (size_t)((double)(a.size() - sosA[0]) * f); };
+    Bytes inScan = a;
+    inScan.insert(inScan.begin() + (long)scanAt(0.5), 16, (uint8_t)0x33);
+    Bytes led = WithExifOrientation(BeforeMarker(a, 0xDB, Bytes{1, 2, 0xFF, 0, 4}));
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"arith.jpg", a},
+        {"arith_prog.jpg", ap},
+        {"arith_no_data.jpg", CutAndClose(a, sosA[0] + 12)},
+        {"arith_cut50.jpg", CutAndClose(a, scanAt(0.5))},
+        {"arith_cut90.jpg", CutAndClose(a, scanAt(0.9))},
+        {"arith_cut99.jpg", CutAndClose(a, scanAt(0.99))},
+        {"arith_prog_cut.jpg", CutAndClose(ap, sosP[2])},
+        {"arith_prog_cut_scan.jpg", CutAndClose(ap, (sosP[0] + sosP[1]) / 2)},
+        {"arith_in_scan.jpg", inScan},
+        {"arith_led.jpg", led},
+        {"arith_head.jpg", Cut(a, sosA[0])},
+        {"arith_sof10.jpg", sof(a, 0xCA)},
+        {"arith_sof11.jpg", sof(a, 0xCB)},
+        {"arith_sof13.jpg", sof(a, 0xCD)},
+    };
+    const std::string why =
+        "an arithmetic-coded JPEG, whose cut cannot be told from a whole file: not read";
+    for (const Case& c : cases) {
+        std::string p = Put(c.name, c.bytes), whyH;
+        int sz[3];
+        int res = -1;
+        std::string out = kt::CaptureStdout([&] { res = v_ImgFile(p.c_str(), kImgSideMax, sz, &whyH); });
+        EXPECT_EQ(res, IMGRD_REFUSED) << c.name;
+        EXPECT_EQ(whyH, why) << c.name;
+        Read R;
+        out += kt::CaptureStdout([&] { Load(p, &R); });
+        EXPECT_EQ(R.img, nullptr) << c.name;
+        EXPECT_EQ(R.res, IMGRD_REFUSED) << c.name;
+        EXPECT_EQ(R.why, why) << c.name;
+        EXPECT_EQ(out, "") << c.name;
     }
 }
 
