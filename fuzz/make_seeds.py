@@ -2,10 +2,12 @@
 """Writes small seed images of every format the loader reads, whole, cut at
 half and header only, one folder per format family:
     fuzz/make_seeds.py OUT-DIR
-Families: jpeg, png, gif, bmp (BMP and TGA), psdpnm (PSD and PNM)."""
+Families: jpeg, png, gif, bmp (BMP and TGA), psdpnm (PSD and PNM).
+Needs python3-numpy, python3-pil and cjpeg (libjpeg-turbo-progs)."""
 import io
 import os
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -98,7 +100,15 @@ def jpeg_seeds():
         "cmyk.jpg": pil(rgb.convert("CMYK"), "JPEG", quality=80),
         "restart.jpg": restart(pil(rgb, "JPEG", quality=70)),
         "quirks.jpg": quirks(pil(rgb, "JPEG", quality=80)),
+        "arith.jpg": cjpeg(rgb, "-arithmetic"),
+        "arith_prog.jpg": cjpeg(rgb, "-arithmetic", "-progressive"),
     }
+
+
+def cjpeg(img, *opts):
+    """img through libjpeg-turbo's cjpeg (which writes arithmetic coding)."""
+    return subprocess.run(["cjpeg", *opts], input=pil(img, "PPM"), stdout=subprocess.PIPE,
+                          check=True).stdout
 
 
 def restart(jpg):
@@ -139,10 +149,13 @@ def gif_seeds():
 
 
 # ---------------------------------------------------------------- BMP, TGA
-def bmp(bpp, px, pal=None, top_down=False, comp=0, hsz=40, gap=0):
+def bmp(bpp, px, pal=None, top_down=False, comp=0, hsz=40, gap=0, nclr=None):
     """px: rows x cols of indices (bpp <= 8) or rows x cols x 3/4 RGB(A);
-    16 bits: 5-5-5, or 5-6-5 with bit masks (comp 3); gap: bytes between
-    the header (and palette) and the pixels."""
+    16 bits: 5-5-5, or 5-6-5 with bit masks (comp 3); 32 bits with bit
+    masks: red in the low byte, alpha in the high one. The masks follow a
+    40-byte header and lie inside larger ones. gap: bytes between the header
+    (and palette) and the pixels; nclr: the header's colour count (default
+    the palette's length)."""
     rows, cols = px.shape[:2]
     stride = (cols * bpp + 31) // 32 * 4
     data = b""
@@ -157,15 +170,21 @@ def bmp(bpp, px, pal=None, top_down=False, comp=0, hsz=40, gap=0):
             v = ((red >> 3) << 11 | (green >> 2) << 5 | blue >> 3) if comp == 3 else \
                 ((red >> 3) << 10 | (green >> 3) << 5 | blue >> 3)
             line = v.astype("<u2").tobytes()
+        elif bpp == 32 and comp == 3:
+            line = px[r][:, [0, 1, 2, 3]].tobytes()
         else:
             line = px[r][:, [2, 1, 0] + ([3] if bpp == 32 else [])].tobytes()
         data += line + b"\0" * (stride - len(line))
     palb = b"".join(bytes([b_, g_, r_, 0]) for r_, g_, b_ in (pal or []))
-    masks = struct.pack("<III", 0xF800, 0x07E0, 0x001F) if comp == 3 and hsz == 40 else b""
-    palb = masks + palb + bytes((i * 37 + 5) % 256 for i in range(gap))
+    masks = struct.pack("<IIII", 0xF800, 0x07E0, 0x001F, 0) if bpp == 16 else \
+        struct.pack("<IIII", 0xFF, 0xFF00, 0xFF0000, 0xFF000000)
+    after = masks[:12] if comp == 3 and hsz == 40 else b""
+    palb = after + palb + bytes((i * 37 + 5) % 256 for i in range(gap))
     off = 14 + hsz + len(palb)
     head = struct.pack("<IiiHHIIiiII", hsz, cols, -rows if top_down else rows, 1, bpp, comp,
-                       len(data), 2835, 2835, len(pal or []), 0)
+                       len(data), 2835, 2835, len(pal or []) if nclr is None else nclr, 0)
+    if comp == 3 and hsz >= 56:
+        head += masks
     head += b"\0" * (hsz - len(head))
     return b"BM" + struct.pack("<IHHI", off + len(data), 0, 0, off) + head + palb + data
 
@@ -198,6 +217,13 @@ def bmp_seeds():
          "rgb24_gap.bmp": bmp(24, pattern(3), gap=64),
          "rgb16.bmp": bmp(16, pattern(3)),
          "rgb16_masks_gap.bmp": bmp(16, pattern(3), comp=3, gap=8),
+         "rgb16_masks.bmp": bmp(16, pattern(3), comp=3),
+         "rgb16_v3.bmp": bmp(16, pattern(3), comp=3, hsz=56),
+         "rgb16_v3_gap.bmp": bmp(16, pattern(3), comp=3, hsz=56, gap=12),
+         "rgba32_v3.bmp": bmp(32, pattern(4), comp=3, hsz=56),
+         "rgba32_v4_masks.bmp": bmp(32, pattern(4), comp=3, hsz=108, gap=12),
+         "rgba32_v5_masks.bmp": bmp(32, pattern(4), comp=3, hsz=124),
+         "pal4_count_gap.bmp": bmp(4, g % 4, pal, nclr=4, gap=8),
          "rle8.bmp": bmp_rle8(g % 16, pal)}
     rgb = Image.fromarray(pattern(3))
     s["plain.tga"] = pil(rgb, "TGA")
