@@ -206,6 +206,7 @@ struct bmpView {
 bool BmpViewStart(bmpView* V, FILE* f) {
     bmpHead B;
     if (!r_BmpHead(f, &B)) return false;
+    if (BmpHeadEnd(B) > (long long)sizeof V->head) return false;  // a kind not read
     V->f = f;
     int nFile = (int)BmpHeadEnd(B);
     V->nHead = BmpAs108(B) ? 14 + 108 : nFile;
