@@ -2,7 +2,7 @@
 // 2048 x 2048 image (set-up, allocation, every extraction step, release; no
 // file written); and what matching costs on spaces of the size a photograph yields: two descriptor
 // files of a busy generated 1024 x 1024 scene (the second a moved copy, each
-// some 8,000 descriptors) matched in both directions with the default metric
+// some 7,100 descriptors) matched in both directions with the default metric
 // (no neighbour-list dumps), the pair as sembrin does it (both files loaded,
 // matched both ways) and the list matcher's cost per list entry.
 #include <benchmark/benchmark.h>
