@@ -184,7 +184,7 @@ TEST(RawIODeath, FailedSetLeavesEveryTargetAndNoTemporary) {
             std::string t;
             fopen_tmpw_msg((dir + "/none/x").c_str(), &t, "file %s not openable\n");
         },
-        1, "^file .*/none/x not openable\n$");
+        1, "^file .*/none/x not openable: No such file or directory\n$");
     // A stop between writing and renaming takes the temporary file along.
     EXPECT_STOP(
         {
@@ -538,4 +538,188 @@ TEST(RawIODeath, FailedMarkOfANewTargetNamesIt) {
         1, "\\[t\\] could not mark .*/s2 as new with .*/s2.noprev: Is a directory. Nothing of "
            "the set was replaced.\n$");
     EXPECT_EQ(kt::ReadBytes(dst[0]), (std::vector<uint8_t>{1}));
+}
+
+// A killed run's marks are settled whatever set they belonged to: a run
+// replacing {s1, s2, s3} finds those of a run killed after its first rename
+// of {q, s2, s3} and restores that set, naming what it put back and removed.
+TEST(RawIO, SettlingCoversEveryMarkInTheFolder) {
+    std::string dir = kt::TempPath("set8");
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
+    // The killed run's set was {q: 1, s2: 2, s3: none}; q was renamed (9),
+    // s2 not yet, s3 (new) marked.
+    kt::WriteBytes(dir + "/q", {9});
+    kt::WriteBytes(dir + "/q.prev", {1});
+    kt::WriteBytes(dst[1], {2});
+    ASSERT_EQ(link(dst[1].c_str(), (dst[1] + ".prev").c_str()), 0);
+    kt::WriteBytes(dst[2], {9});
+    kt::WriteBytes(dst[2] + ".noprev", {});
+    kt::WriteBytes(dir + "/q.tmpAb3xYz", {9});  // its temporary file, its writer gone
+    std::string tmp[3];
+    WriteSet(dst, tmp, 3, 5);
+    const std::string out = kt::CaptureStdout([&] { u_RenameTmpSet(3, tmp, dst, "t"); });
+    EXPECT_EQ(out, "[t] a run that was killed while replacing a set of files left it mixed: the "
+                   "earlier set is restored, " +
+                       dir + "/q, " + dir + "/s2 put back; " + dir +
+                       "/s3 removed (the earlier set had no such file).\n");
+    EXPECT_EQ(kt::ReadBytes(dir + "/q"), (std::vector<uint8_t>{1}));
+    EXPECT_EQ(SetState(dir), "s1=5 s2=5 s3=5 ");
+    EXPECT_EQ(Entries(dir, "q"), (std::vector<std::string>{"q"}));
+    // A later run finds nothing to settle and says nothing.
+    WriteSet(dst, tmp, 3, 6);
+    EXPECT_EQ(kt::CaptureStdout([&] { u_RenameTmpSet(3, tmp, dst, "t"); }), "");
+    EXPECT_EQ(SetState(dir), "s1=6 s2=6 s3=6 ");
+}
+
+// Names a set replacement keeps beside its files; anything else is free.
+TEST(RawIO, SetSideNames) {
+    struct Case {
+        const char* name;
+        const char* what;  // nullptr: free
+    } cases[] = {
+        {"Vec.txt.prev", "a mark of a set being replaced (.prev)"},
+        {"MesDtySim.txt.noprev", "a mark of a set being replaced (.noprev)"},
+        {"MesDtySim.txt.tmpAbCdEf", "a temporary file of a set being replaced (.tmpXXXXXX)"},
+        {".kontur.lock", "the lock of a folder's result sets"},
+        {"Vec.txt", nullptr},
+        {".prev", nullptr},
+        {"x.prevs", nullptr},
+        {"x.tmpAbCdE", nullptr},
+        {"x.tmpAb-dEf", nullptr},
+        {"a.kontur.lock", nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* what = "unset";
+        EXPECT_EQ(u_IsSetSideName(c.name, &what), c.what != nullptr) << c.name;
+        EXPECT_STREQ(what, c.what) << c.name;
+    }
+}
+
+// Files the run reads are out of reach of settling: a temporary name that is
+// one stays; marks whose settling would rename or remove one stop the run
+// before anything of the set is touched, early (v_SetSettlingKeepsInputs)
+// and at the renames.
+TEST(RawIODeath, SettlingTouchesNoInput) {
+    std::string dir = kt::TempPath("set9");
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string dst[2] = {dir + "/s1", dir + "/s2"};
+    const std::string input = dir + "/s2.tmpAbCdEf";
+    kt::WriteBytes(input, {4});
+    std::vector<runInput> in;
+    u_AddRunInput(&in, "the query " + input, input.c_str());
+    u_KeepRunInputs(in);
+    EXPECT_FALSE(u_RemoveDeadTmp(input.c_str()));
+    std::string tmp[2];
+    WriteSet(dst, tmp, 2, 5);
+    u_RenameTmpSet(2, tmp, dst, "t");
+    EXPECT_EQ(kt::ReadBytes(input), (std::vector<uint8_t>{4}));
+    EXPECT_EQ(kt::ReadBytes(dst[1]), (std::vector<uint8_t>{5}));
+
+    // The query is the earlier file a killed run kept of s1.
+    const std::string query = dir + "/s1.prev";
+    kt::WriteBytes(query, {3});
+    in.clear();
+    u_AddRunInput(&in, "the query " + query, query.c_str());
+    u_KeepRunInputs(in);
+    const std::string said = "^\\[t\\] a run that was killed while replacing .*/s1 left marks "
+                             "beside it, and settling them would touch .*/s1.prev, which is the "
+                             "query .*/s1.prev: refused. Nothing of the set was replaced.\n$";
+    EXPECT_STOP(v_SetSettlingKeepsInputs(2, dst, "t"), 1, said);
+    EXPECT_STOP(
+        {
+            WriteSet(dst, tmp, 2, 6);
+            u_RenameTmpSet(2, tmp, dst, "t");
+        },
+        1, said);
+    EXPECT_EQ(kt::ReadBytes(query), (std::vector<uint8_t>{3}));
+    EXPECT_EQ(SetState(dir), "s1=5 s2=5 s3= s1.prev s2.tmp ");
+}
+
+// A lock name that holds no plain file is named as what it holds; a run that
+// finds the lock held says so once, before it waits.
+TEST(RawIODeath, LockThatIsNoPlainFileAndLockHeld) {
+    struct Case {
+        const char* make;  // shell command in the folder
+        const char* kind;
+    } cases[] = {
+        {"mkfifo .kontur.lock", "a FIFO"},
+        {"ln -s elsewhere .kontur.lock", "a link"},
+        {"touch target && ln -s target .kontur.lock", "a link"},
+        {"mkdir .kontur.lock", "a folder"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        std::string dir = kt::TempPath("set10_" + std::to_string(k++));
+        ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cd '" + dir +
+                          "' && " + c.make)
+                             .c_str()),
+                  0);
+        const std::string dst[1] = {dir + "/s1"};
+        EXPECT_STOP(
+            {
+                std::string tmp[1];
+                WriteSet(dst, tmp, 1, 5);
+                u_RenameTmpSet(1, tmp, dst, "t");
+            },
+            1, "^\\[t\\] " + dir + "/.kontur.lock is " + c.kind +
+                   ", not a plain file: the folder cannot be locked. Nothing of the set was "
+                   "replaced.\n$");
+        EXPECT_EQ(SetState(dir), "s1= s2= s3= ") << c.make;
+    }
+
+    std::string dir = kt::TempPath("set11");
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string dst[1] = {dir + "/s1"}, out = dir + "/run.out";
+    int held = open((dir + "/.kontur.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    pid_t run = fork();
+    if (run == 0) {
+        close(held);  // the lock is the test's, not this run's
+        if (!freopen(out.c_str(), "w", stdout)) _exit(2);
+        std::string tmp[1];
+        WriteSet(dst, tmp, 1, 7);
+        u_RenameTmpSet(1, tmp, dst, "t");
+        _exit(0);
+    }
+    ASSERT_GT(run, 0);
+    const std::string waiting = "[t] waiting for " + dir + "/.kontur.lock, held by another run\n";
+    std::string said;
+    for (int i = 0; i < 3000 && said != waiting; ++i) {
+        usleep(10000);
+        said.clear();
+        for (uint8_t b : kt::ReadBytes(out)) said += (char)b;
+    }
+    EXPECT_EQ(said, waiting);
+    close(held);
+    int st = 0;
+    ASSERT_EQ(waitpid(run, &st, 0), run);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    EXPECT_EQ(SetState(dir), "s1=7 s2= s3= ");
+    said.clear();
+    for (uint8_t b : kt::ReadBytes(out)) said += (char)b;
+    EXPECT_EQ(said, waiting);  // said once
+}
+
+TEST(RawIODeath, FolderThatCannotTakeFiles) {
+    std::string dir = kt::TempPath("takes");
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/ok' && touch '" + dir +
+                      "/file' && mkfifo '" + dir + "/fifo'")
+                         .c_str()),
+              0);
+    v_FolderTakesFiles("dump folder", (dir + "/ok/").c_str());
+    EXPECT_EQ(Entries(dir + "/ok", ".kontur"), std::vector<std::string>{});  // probe removed
+    struct Case {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"none", ": No such file or directory\n$"},
+        {"file", " is not a folder \\(a file\\)\n$"},
+        {"fifo", " is not a folder \\(a FIFO\\)\n$"},
+        {"file/", " is not a folder \\(a file\\)\n$"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STOP(v_FolderTakesFiles("dump folder", (dir + "/" + c.name).c_str()), 1,
+                    std::string("^dump folder .*/") + c.name + c.said);
 }

@@ -364,6 +364,29 @@ void v_NotRunInput(const char* outWhat, const char* out, const std::vector<runIn
                    outWhat, out, I.what.c_str());
 }
 
+static std::vector<runInput>& KeptInputs() {
+    static std::vector<runInput>* v = new std::vector<runInput>;
+    return *v;
+}
+
+void u_KeepRunInputs(const std::vector<runInput>& in) {
+    KeptInputs().insert(KeptInputs().end(), in.begin(), in.end());
+}
+
+// The kept input that the file st is, or nullptr.
+static const runInput* KeptInput(const struct stat& st) {
+    for (const runInput& I : KeptInputs())
+        if (I.dev == st.st_dev && I.ino == st.st_ino) return &I;
+    return nullptr;
+}
+
+// The kept input that the name path leads to itself (not through a link:
+// settling renames and removes names), or nullptr.
+static const runInput* KeptInputAt(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? KeptInput(st) : nullptr;
+}
+
 // Creates the temporary file beside path (its name in tmpPath), locks it and
 // registers it for removal should the run stop; nullptr when the name does
 // not fit (*tooLong set) or the file cannot be made.
@@ -416,15 +439,35 @@ bool u_IsTmpNameOf(const char* name, const char* base) {
     return true;
 }
 
+static bool EndsWith(const std::string& s, const char* end) {
+    const size_t n = strlen(end);
+    return s.size() > n && s.compare(s.size() - n, n, end) == 0;
+}
+
+bool u_IsSetSideName(const char* name, const char** what) {
+    const std::string n(name);
+    *what = nullptr;
+    if (n == ".kontur.lock")
+        *what = "the lock of a folder's result sets";
+    else if (EndsWith(n, ".prev"))
+        *what = "a mark of a set being replaced (.prev)";
+    else if (EndsWith(n, ".noprev"))
+        *what = "a mark of a set being replaced (.noprev)";
+    else if (n.size() > 10 && u_IsTmpNameOf(name, n.substr(0, n.size() - 10).c_str()))
+        *what = "a temporary file of a set being replaced (.tmpXXXXXX)";
+    return *what != nullptr;
+}
+
 bool u_RemoveDeadTmp(const char* tmpPath) {
     int fd = open(tmpPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     // Held by nobody: its writer is gone. Under the lock no writer can take
-    // it up, and the name still leads to the file that was locked.
+    // it up, and the name still leads to the file that was locked. A file
+    // the run reads is never taken for one, whatever its name.
     bool removed = false;
     struct stat sf, sp;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &sf) == 0 && lstat(tmpPath, &sp) == 0 &&
-        SameFile(sf, sp))
+        SameFile(sf, sp) && !KeptInput(sf))
         removed = unlink(tmpPath) == 0;
     close(fd);
     return removed;
@@ -451,7 +494,15 @@ FILE* fopen_tmpw_msg(const char* path, std::string* tmpPath, const char* msg) {
     tmpPath->assign(strlen(path) + 16, '\0');
     bool tooLong;
     FILE* f = OpenTmp(path, &(*tmpPath)[0], tmpPath->size(), &tooLong);
-    if (!f) u_Stop(msg, path);
+    if (!f) {
+        const char* why = tooLong ? "path too long" : strerror(errno);
+        // The caller's message, its line end moved after the reason.
+        std::string said(strlen(msg) + strlen(path) + 1, '\0');
+        said.resize((size_t)std::max(0, snprintf(&said[0], said.size(), msg, path)));
+        while (!said.empty() && said.back() == '\n') said.pop_back();
+        printf("%s: %s\n", said.c_str(), why);
+        Stop();
+    }
     tmpPath->resize(strlen(tmpPath->c_str()));
     return f;
 }
@@ -525,69 +576,147 @@ static void DropMarks(const std::string& path) {
     unlink(NoPrevName(path).c_str());
 }
 
-// Settles what a killed run left of this set. Marks with a target still the
-// earlier file (or still missing) mean the run was killed before its last
-// rename: the earlier set is put back. Marks whose targets are all new mean
-// it was killed after its last rename: the new set is whole, the marks go.
-// Temporary files left by a killed run are removed either way.
-static void SettleKilledSet(int n, const std::string* paths, const char* src) {
-    bool marked = false, whole = true;
-    for (int i = 0; i < n; ++i) {
-        struct stat sp, st;
-        bool hasT = LstatOk(paths[i], &st);
-        if (LstatOk(PrevName(paths[i]), &sp)) {
-            marked = true;
-            if (!hasT || SameFile(sp, st)) whole = false;
-        } else if (LstatOk(NoPrevName(paths[i]), &sp)) {
-            marked = true;
-            if (!hasT) whole = false;
+// The targets whose marks a killed run left: every mark in the folder of the
+// set's lock (dir), and those of the set's own targets wherever they lie.
+// Only regular files are marks: a link made by link() or an empty file.
+static std::vector<std::string> MarkedTargets(const std::string& dir, int n,
+                                              const std::string* paths) {
+    std::vector<std::string> t;
+    auto isMark = [](const std::string& p) {
+        struct stat st;
+        return LstatOk(p, &st) && S_ISREG(st.st_mode);
+    };
+    if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
+        for (dirent* e = readdir(d); e; e = readdir(d)) {
+            const std::string name = e->d_name;
+            for (const char* end : {".prev", ".noprev"})
+                if (EndsWith(name, end) && isMark(dir + name))
+                    t.push_back(dir + name.substr(0, name.size() - strlen(end)));
         }
+        closedir(d);
     }
-    if (marked && !whole) {
-        for (int i = 0; i < n; ++i)
-            if (!PutBack(paths[i])) {
-                printf("[%s] a run killed while replacing %s left its earlier file as %s, which "
-                       "could not be put back: %s.\n",
-                       src, paths[i].c_str(), PrevName(paths[i]).c_str(), strerror(errno));
+    for (int i = 0; i < n; ++i)
+        if (isMark(PrevName(paths[i])) || isMark(NoPrevName(paths[i]))) t.push_back(paths[i]);
+    std::sort(t.begin(), t.end());
+    t.erase(std::unique(t.begin(), t.end()), t.end());
+    return t;
+}
+
+// Stops before settling would rename or remove a file the run reads.
+static void KeepInputsOutOfSettling(const std::vector<std::string>& targets, const char* src) {
+    for (const std::string& t : targets)
+        for (const std::string& p : {t, PrevName(t), NoPrevName(t)})
+            if (const runInput* I = KeptInputAt(p)) {
+                printf("[%s] a run that was killed while replacing %s left marks beside it, and "
+                       "settling them would touch %s, which is %s: refused. Nothing of the set "
+                       "was replaced.\n",
+                       src, t.c_str(), p.c_str(), I->what.c_str());
                 Stop();
             }
-        printf("[%s] a run killed while replacing %s and the files with it left the set mixed: "
-               "the earlier files are put back.\n",
-               src, paths[0].c_str());
-    } else if (marked) {
-        for (int i = 0; i < n; ++i) DropMarks(paths[i]);
+}
+
+// Joins names for a message: "a, b, c".
+static std::string NameList(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& p : v) s += (s.empty() ? "" : ", ") + p;
+    return s;
+}
+
+// Settles what a killed run left in the set's folder and of this set. Marks
+// with a target still the earlier file (or still missing) mean the run was
+// killed before its last rename: the earlier set is put back. Marks whose
+// targets are all new mean it was killed after its last rename: the new set
+// is whole, the marks go. Temporary files of the marked and of this set's
+// targets that a killed writer left are removed either way.
+static void SettleKilledSet(int n, const std::string* paths, const std::string& dir,
+                            const char* src) {
+    const std::vector<std::string> targets = MarkedTargets(dir, n, paths);
+    KeepInputsOutOfSettling(targets, src);
+    bool whole = true;
+    for (const std::string& t : targets) {
+        struct stat sp, st;
+        bool hasT = LstatOk(t, &st);
+        if (LstatOk(PrevName(t), &sp)) {
+            if (!hasT || SameFile(sp, st)) whole = false;
+        } else if (!hasT) {
+            whole = false;
+        }
+    }
+    if (!whole) {
+        std::vector<std::string> back, removed;
+        for (const std::string& t : targets) {
+            struct stat st;
+            const bool hadPrev = LstatOk(PrevName(t), &st), hasT = LstatOk(t, &st);
+            if (!PutBack(t)) {
+                printf("[%s] a run killed while replacing %s left its earlier file as %s, which "
+                       "could not be put back: %s.\n",
+                       src, t.c_str(), PrevName(t).c_str(), strerror(errno));
+                Stop();
+            }
+            if (hadPrev)
+                back.push_back(t);
+            else if (hasT)
+                removed.push_back(t);
+        }
+        printf("[%s] a run that was killed while replacing a set of files left it mixed: the "
+               "earlier set is restored",
+               src);
+        if (!back.empty()) printf(", %s put back", NameList(back).c_str());
+        if (!removed.empty())
+            printf("%s %s removed (the earlier set had no such file)", back.empty() ? "," : ";",
+                   NameList(removed).c_str());
+        printf(".\n");
+    } else {
+        for (const std::string& t : targets) DropMarks(t);
     }
     // The run's own temporary files are held by it, so they stay.
-    for (int i = 0; i < n; ++i) {
-        const std::string dir = FolderPart(paths[i]), base = paths[i].substr(dir.size());
-        u_RemoveDeadTmps(dir, [&base](const std::string& t) { return t == base; });
+    std::vector<std::string> all(targets);
+    all.insert(all.end(), paths, paths + n);
+    for (const std::string& p : all) {
+        const std::string folder = FolderPart(p), base = p.substr(folder.size());
+        u_RemoveDeadTmps(folder, [&base](const std::string& t) { return t == base; });
     }
 }
 
-// Takes the lock of the folder that holds the set's last file, waiting for a
-// run that holds it; the lock ends with the returned descriptor (or the run).
-static int LockSetFolder(const std::string& last, const char* src) {
-    const std::string lock = FolderPart(last) + ".kontur.lock";
-    int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+// Takes the lock of a set's folder, waiting for a run that holds it (and
+// saying so once); the lock ends with the returned descriptor (or the run).
+// The name is opened without following a link and without blocking on a
+// FIFO or device, and must hold a plain file.
+static int LockSetFolder(const std::string& dir, const char* src) {
+    const std::string lock = dir + ".kontur.lock";
+    int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     int err = errno;
-    if (fd >= 0) {
-        int got;
-        while ((got = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    struct stat st;
+    const char* kind = nullptr;
+    if (fd >= 0 ? fstat(fd, &st) == 0 : lstat(lock.c_str(), &st) == 0)
+        kind = S_ISLNK(st.st_mode) ? "a link" : FileKind(st.st_mode);
+    if (fd >= 0 && !kind) {
+        int got = flock(fd, LOCK_EX | LOCK_NB);
+        if (got != 0 && errno == EWOULDBLOCK) {
+            printf("[%s] waiting for %s, held by another run\n", src, lock.c_str());
+            fflush(stdout);
+            while ((got = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
         }
-        err = got != 0 ? errno : EINVAL;  // EINVAL: the name holds no plain file
-        struct stat st;
-        if (got == 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+        if (got == 0) return fd;
+        err = errno;
     }
-    printf("[%s] could not lock %s: %s. Nothing of the set was replaced.\n", src, lock.c_str(),
-           strerror(err));
+    if (kind)
+        printf("[%s] %s is %s, not a plain file: the folder cannot be locked. Nothing of the "
+               "set was replaced.\n",
+               src, lock.c_str(), kind);
+    else
+        printf("[%s] could not lock %s: %s. Nothing of the set was replaced.\n", src,
+               lock.c_str(), strerror(err));
     Stop();
 }
 
 void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
                     const char* src) {
     if (n < 1) return;
-    const int lockFd = LockSetFolder(paths[n - 1], src);
-    SettleKilledSet(n, paths, src);
+    const std::string dir = FolderPart(paths[n - 1]);
+    const int lockFd = LockSetFolder(dir, src);
+    SettleKilledSet(n, paths, dir, src);
     // A folder in a target's place would refuse the rename after others of
     // the set were replaced: every target is looked at before any rename.
     for (int i = 0; i < n; ++i) {
@@ -643,6 +772,11 @@ void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths
     close(lockFd);
 }
 
+void v_SetSettlingKeepsInputs(int n, const std::string* paths, const char* src) {
+    if (n < 1) return;
+    KeepInputsOutOfSettling(MarkedTargets(FolderPart(paths[n - 1]), n, paths), src);
+}
+
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src) {
     u_CloseTmp(f, tmpPath, path, src);
     if (rename(tmpPath, path) != 0) {
@@ -650,6 +784,23 @@ void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src
         Stop();
     }
     DropPendingTmp(tmpPath);
+}
+
+void v_FolderTakesFiles(const char* what, const char* dir) {
+    std::string d(dir);
+    while (d.size() > 1 && d.back() == '/') d.pop_back();  // "file/" is a file, not a fault
+    struct stat st;
+    if (stat(d.c_str(), &st) != 0) u_Stop("%s %s: %s\n", what, dir, strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        u_Stop("%s %s is not a folder (%s)\n", what, dir,
+               S_ISREG(st.st_mode) ? "a file" : FileKind(st.st_mode));
+    if (access(d.c_str(), W_OK | X_OK) != 0)
+        u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
+    std::string probe = d + "/.kontur.probeXXXXXX";
+    int fd = mkostemp(&probe[0], O_CLOEXEC);
+    if (fd < 0) u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
+    close(fd);
+    unlink(probe.c_str());
 }
 
 size_t u_SizeMul(size_t n, size_t size, const char* src) {

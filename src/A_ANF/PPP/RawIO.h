@@ -103,6 +103,10 @@ void u_AddRunInput(std::vector<runInput>* in, const std::string& what, const cha
 // "<outWhat> <out> is <what>: refused, the run would overwrite its own
 // input. Aborted", exit 1. A file that does not exist yet is none of them.
 void v_NotRunInput(const char* outWhat, const char* out, const std::vector<runInput>& in);
+// Keeps the files in `in` out of reach of what settles a set and removes
+// left temporary files (u_RenameTmpSet, u_RemoveDeadTmp): a temporary name
+// that is one of them stays, and settling that would touch one stops.
+void u_KeepRunInputs(const std::vector<runInput>& in);
 
 // Writing that never leaves a target half-written: the data go to a temporary
 // file in the target's folder, which u_CommitTmp renames over the target only
@@ -114,14 +118,22 @@ void v_NotRunInput(const char* outWhat, const char* out, const std::vector<runIn
 FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src);
 FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src);
 // As fopen_tmpw, but a temporary file that cannot be made stops with the
-// caller's message, a printf form taking the target's path.
+// caller's message, a printf form taking the target's path, followed by the
+// reason ("file Mes/x not openable: No such file or directory").
 FILE* fopen_tmpw_msg(const char* path, std::string* tmpPath, const char* msg);
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
 // True when name is that of a temporary file of the target named base
 // ("<base>.tmpXXXXXX"), both without a folder part.
 bool u_IsTmpNameOf(const char* name, const char* base);
+// True when a file of this name (without a folder part) would be taken for
+// one of the names a set replacement keeps beside its targets: a mark
+// ("<target>.prev", "<target>.noprev"), a temporary file
+// ("<target>.tmpXXXXXX") or the folder's lock (".kontur.lock"). *what then
+// names which ("a mark (.prev)", ...).
+bool u_IsSetSideName(const char* name, const char** what);
 // Removes the temporary file at tmpPath when its writer is gone (no process
-// holds its lock); true when it was removed.
+// holds its lock) and it is none of the run's kept inputs; true when it was
+// removed.
 bool u_RemoveDeadTmp(const char* tmpPath);
 // Removes the temporary files in folder dir ("" or ending in '/') whose
 // writer is gone and whose target, the name without ".tmpXXXXXX", isTarget
@@ -141,11 +153,26 @@ std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
 // Runs replacing sets in one folder take turns: from the settling until its
 // marks are dropped a run holds an advisory lock (flock) on the file
 // ".kontur.lock" in the folder of the set's last file (created when missing
-// and never removed), and a second run waits for it. Settling removes only
-// temporary files whose writer is gone.
+// and never removed), and a second run waits for it, saying so once
+// ("[src] waiting for <folder>.kontur.lock, held by another run"). Under the
+// lock every mark in that folder was left by a killed run, whatever set it
+// belonged to, so settling covers them all besides the marks of this set's
+// own targets. Settling removes only temporary files whose writer is gone,
+// and touches none of the run's kept inputs (u_KeepRunInputs).
 void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
 void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
                     const char* src);
+// Stops, before any work, when settling what a killed run left beside the
+// set would rename or remove one of the run's kept inputs (u_KeepRunInputs):
+// the same refusal u_RenameTmpSet would give only after the work.
+void v_SetSettlingKeepsInputs(int n, const std::string* paths, const char* src);
+
+// A folder the run is to write into is looked at before any work: it must
+// exist, be a folder and take a file (a file is made and removed there, as a
+// read-only file system refuses it whatever the permissions say). Otherwise
+// stops with "<what> <dir>: <reason>", "<what> <dir> is not a folder
+// (<kind>)" or "<what> <dir> is not writable: <reason>", exit 1.
+void v_FolderTakesFiles(const char* what, const char* dir);
 
 // Byte size of n items of `size` bytes, stopping instead of overflowing.
 size_t u_SizeMul(size_t n, size_t size, const char* src);
