@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -210,33 +209,51 @@ void v_QuallexResultFolders(const dmtcAdmin& D) {
                dir.c_str(), D.finaRes);
 }
 
-// The path a name leads to: the file's own when it exists (links followed),
-// else its resolved folder and its last part; the name as given when even
-// the folder cannot be resolved.
-std::string resolvedPath(const char* path) {
-    char buf[PATH_MAX];
-    if (realpath(path, buf)) return buf;
-    const std::string p(path), dir = FolderOf(p);
-    if (!realpath(dir.c_str(), buf)) return p;
-    return std::string(buf) + "/" + p.substr(p.rfind('/') + 1);  // npos + 1: the whole name
+// The last part of a path, the name within its folder.
+std::string LastPart(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// True when two paths name one entry of one folder: their folders are one
+// folder (by device and inode, so a bind mount, a link or ".." leads to the
+// same) and their last parts are equal. It holds whether or not the entry
+// exists yet.
+bool SameEntry(const std::string& a, const std::string& b) {
+    struct stat fa, fb;
+    return LastPart(a) == LastPart(b) && stat(FolderOf(a).c_str(), &fa) == 0 &&
+           stat(FolderOf(b).c_str(), &fb) == 0 && fa.st_dev == fb.st_dev &&
+           fa.st_ino == fb.st_ino;
 }
 
 // The overall table and the two per-type tables are one set of three files:
-// a result file that is a folder, or that leads to one of the per-type tables
-// (by its resolved path, or as the same file under another name or link),
-// is refused before anything is read or matched.
+// a result file that is a folder, or that is one of the per-type tables (the
+// same entry of the same folder, or the same file under another name or
+// link), is refused before anything is read or matched. So is a name that
+// the replacement of a set keeps beside its files (a mark, a temporary file,
+// the lock): a later run would take the result file for one of them, remove
+// it or write over it.
 void v_QuallexResultSet(const dmtcAdmin& D) {
     struct stat sr;
     const bool bRes = stat(D.finaRes, &sr) == 0;
     if (bRes && S_ISDIR(sr.st_mode))
         u_Stop("result file %s is a folder: refused, the overall results need a file. Aborted\n",
                D.finaRes);
-    const std::string res = resolvedPath(D.finaRes);
+    const char* side = nullptr;
+    struct stat sl;
+    const std::string lock = FolderOf(kResSim) + ".kontur.lock";
+    if (!u_IsSetSideName(LastPart(D.finaRes).c_str(), &side) && bRes &&
+        stat(lock.c_str(), &sl) == 0 && sr.st_dev == sl.st_dev && sr.st_ino == sl.st_ino)
+        u_IsSetSideName(".kontur.lock", &side);  // the lock under another name or link
+    if (side)
+        u_Stop("result file %s is named as %s: refused, a later run would take it for one. "
+               "Aborted\n",
+               D.finaRes, side);
     for (const char* tab : {kResDis, kResSim}) {
         struct stat st;
-        const bool same = res == resolvedPath(tab) || (bRes && stat(tab, &st) == 0 &&
-                                                        st.st_dev == sr.st_dev &&
-                                                        st.st_ino == sr.st_ino);
+        const bool same = SameEntry(D.finaRes, tab) || (bRes && stat(tab, &st) == 0 &&
+                                                         st.st_dev == sr.st_dev &&
+                                                         st.st_ino == sr.st_ino);
         if (same)
             u_Stop("result file %s is the per-type table %s: refused, the overall results need "
                    "a file of their own. Aborted\n",
@@ -256,6 +273,9 @@ void v_ResultsNotInputs(const dmtcAdmin& D, int n) {
                       AFILENAMES[i].c_str());
     for (const char* r : {(const char*)D.finaRes, kResDis, kResSim})
         v_NotRunInput("result file", r, in);
+    u_KeepRunInputs(in);
+    const std::string dst[3] = {D.finaRes, kResDis, kResSim};
+    v_SetSettlingKeepsInputs(3, dst, "quallex");
 }
 
 // Names every list entry by its line, so that a stop while reading one says

@@ -3,9 +3,9 @@
 // per-level results of each direction, the descriptor counts, the per-type
 // results of the pair and the overall dissimilarity and similarity (those of
 // the contours). The neighbour lists of the first direction are dumped to
-// "Mes/NNspc*12"; the folder is not created here, a missing one stops the run
-// at the first dump. A dump that is one of the input files is refused before
-// anything is loaded.
+// "Mes/NNspc*12"; the folder is not created here: one that is missing, is no
+// folder or cannot take a file stops the run before anything is loaded, as
+// does a dump that is one of the input files.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,16 +73,20 @@ void u_ArgReconnSembrin(int argc, char** argv, sembrinAdmin* S) {
 }
 
 // The dumps the matchers of the first direction write (MIVGspc), one per
-// type label, so that none replaces an input under any name or link.
+// type label, so that none replaces an input under any name or link, and
+// settling what a killed run left beside them touches no input either.
 void v_DumpsNotInputs(const sembrinAdmin& S) {
     std::vector<runInput> in;
     u_AddRunInput(&in, std::string("the first file ") + S.fina1, S.fina1);
     u_AddRunInput(&in, std::string("the second file ") + S.fina2, S.fina2);
     if (S.bPrm) u_AddRunInput(&in, std::string("the parameter file ") + S.finaPrm, S.finaPrm);
+    std::vector<std::string> dumps;
     for (const char* typ : {"Cnt", "Rsg", "ArcGst", "StrGst", "Shp", "Ttrg", "Bndg"}) {
-        const std::string dump = std::string("Mes/NNspc") + typ + "12";
-        v_NotRunInput("dump", dump.c_str(), in);
+        dumps.push_back(std::string("Mes/NNspc") + typ + "12");
+        v_NotRunInput("dump", dumps.back().c_str(), in);
     }
+    u_KeepRunInputs(in);
+    v_SetSettlingKeepsInputs((int)dumps.size(), dumps.data(), "sembrin");
 }
 
 void DispSembrinAdmin(const sembrinAdmin& S) {
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
     flgDmtc flg;
     bDISPmem = 0;
     u_ArgReconnSembrin(argc, argv, &adm);
+    v_FolderTakesFiles("sembrin: dump folder", "Mes");
     v_DumpsNotInputs(adm);
 
     dmtcVecFrmt F;

@@ -599,7 +599,7 @@ std::set<std::string> Names(const std::string& dir) {
 TEST(Quallex, ResultFileThatIsATableOrAFolderRefused) {
     std::string d = Folder("qx_resname");
     ASSERT_EQ(system(("mkdir -p '" + d + "/Mes/dir' '" + d + "/Mesures' && ln -s dir '" + d +
-                      "/Mes/dir.lnk'")
+                      "/Mes/dir.lnk' && ln -s Mes '" + d + "/Mes2'")
                          .c_str()),
               0);
     const std::string kTable = ": refused, the overall results need a file of their own. Aborted\n";
@@ -617,6 +617,10 @@ TEST(Quallex, ResultFileThatIsATableOrAFolderRefused) {
                                        "table Mes/MesDtySim.txt" + kTable, false},
         {"Mes/dir/../MesDtyDis.txt", "result file Mes/dir/../MesDtyDis.txt is the per-type "
                                      "table Mes/MesDtyDis.txt" + kTable, false},
+        // The folder of the tables under a second name: one folder by device
+        // and inode, whether or not the table exists yet.
+        {"Mes2/MesDtySim.txt", "result file Mes2/MesDtySim.txt is the per-type table "
+                               "Mes/MesDtySim.txt" + kTable, false},
         {"Mes/sim.lnk", "result file Mes/sim.lnk is the per-type table Mes/MesDtySim.txt" + kTable,
          true},
         {"Mes/dis.hard",
@@ -650,6 +654,86 @@ TEST(Quallex, ResultFileThatIsATableOrAFolderRefused) {
             for (const auto& b : bytes) EXPECT_EQ(Slurp(d + "/Mes/" + b.first), b.second) << c.res;
         }
     }
+}
+
+// Names that a set replacement keeps beside its files (marks, temporary
+// files, the folder's lock, under its name or a link) are refused as result
+// files before the list is read: a later run would take the file for one of
+// them and remove it, or no longer exclude a run waiting at the lock.
+TEST(Quallex, ResultFileNamedLikeASetsOwnNameRefused) {
+    std::string d = Folder("qx_sidename");
+    ProgRun first = RunProg(d, "quallex", "a.dsc img.txt");
+    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_EQ(system(("cd '" + d + "/Mes' && ln -s .kontur.lock lock.lnk").c_str()), 0);
+    const std::string kLater = ": refused, a later run would take it for one. Aborted\n";
+    struct Case {
+        const char* res;
+        const char* as;
+    } cases[] = {
+        {"Mes/MesDtyDis.txt.prev", "a mark of a set being replaced (.prev)"},
+        {"Mes/MesDtySim.txt.noprev", "a mark of a set being replaced (.noprev)"},
+        {"Mes/Vec.txt.prev", "a mark of a set being replaced (.prev)"},
+        {"Mes/MesDtySim.txt.tmpAbCdEf", "a temporary file of a set being replaced (.tmpXXXXXX)"},
+        {"Mes/.kontur.lock", "the lock of a folder's result sets"},
+        {"Mes/lock.lnk", "the lock of a folder's result sets"},
+    };
+    const std::set<std::string> before = Names(d + "/Mes");
+    std::map<std::string, std::string> bytes;
+    for (const std::string& f : before) bytes[f] = Slurp(d + "/Mes/" + f);
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, "quallex", std::string("a.dsc img.txt ") + c.res);
+        EXPECT_EQ(r.code, 1) << c.res << "\n" << r.out;
+        EXPECT_EQ(r.out, std::string("result file ") + c.res + " is named as " + c.as + kLater);
+        EXPECT_EQ(Names(d + "/Mes"), before) << c.res;
+        for (const auto& b : bytes) EXPECT_EQ(Slurp(d + "/Mes/" + b.first), b.second) << c.res;
+    }
+}
+
+// A run killed among its renames of the default set is settled by the next
+// run whatever its result file: the earlier tables come back and are named,
+// and no mark stays to drop them later. A query whose name is such a mark is
+// refused before matching, untouched.
+TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
+    std::string d = Folder("qx_settleother");
+    ProgRun first = RunProg(d, "quallex", "a.dsc img.txt");
+    ASSERT_EQ(first.code, 0) << first.out;
+    const char* const tables[3] = {"Vec.txt", "MesDtyDis.txt", "MesDtySim.txt"};
+    std::vector<std::string> earlier;
+    for (const char* t : tables) earlier.push_back(Slurp(d + "/Mes/" + t));
+    // Killed after its first rename: Vec.txt is new, its earlier file kept as
+    // Vec.txt.prev; the two others still the earlier files, linked.
+    ASSERT_EQ(system(("cd '" + d + "/Mes' && mv Vec.txt Vec.txt.prev && echo killed > Vec.txt && "
+                      "ln MesDtyDis.txt MesDtyDis.txt.prev && ln MesDtySim.txt MesDtySim.txt.prev")
+                         .c_str()),
+              0);
+    WriteText(d + "/two.txt", "a.dsc\nb.dsc\n");
+    ProgRun r = RunProg(d, "quallex", "c.dsc two.txt Mes/other.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("[quallex] a run that was killed while replacing a set of files left it "
+                         "mixed: the earlier set is restored, Mes/MesDtyDis.txt, "
+                         "Mes/MesDtySim.txt, Mes/Vec.txt put back.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Slurp(d + "/Mes/Vec.txt"), earlier[0]);
+    EXPECT_EQ(Names(d + "/Mes"), (std::set<std::string>{".kontur.lock", "MesDtyDis.txt",
+                                                         "MesDtySim.txt", "Vec.txt",
+                                                         "other.txt"}));
+    // The next default run finds nothing to settle.
+    r = RunProg(d, "quallex", "a.dsc img.txt");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("killed"), std::string::npos) << r.out;
+
+    // The query is named as the mark a killed run kept of Vec.txt: settling
+    // would put it back over Vec.txt.
+    ASSERT_EQ(system(("cp '" + d + "/a.dsc' '" + d + "/Mes/Vec.txt.prev'").c_str()), 0);
+    const std::string vec = Slurp(d + "/Mes/Vec.txt");
+    r = RunProg(d, "quallex", "Mes/Vec.txt.prev img.txt");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_EQ(r.out, "[quallex] a run that was killed while replacing Mes/Vec.txt left marks "
+                     "beside it, and settling them would touch Mes/Vec.txt.prev, which is the "
+                     "query Mes/Vec.txt.prev: refused. Nothing of the set was replaced.\n");
+    EXPECT_EQ(Slurp(d + "/Mes/Vec.txt.prev"), Slurp(d + "/a.dsc"));
+    EXPECT_EQ(Slurp(d + "/Mes/Vec.txt"), vec);
 }
 
 // Starts quallex in dir without waiting for it; standard output and error go
@@ -729,6 +813,9 @@ TEST(Quallex, TwoRunsAtOnceLeaveOneWholeSet) {
         const std::string err = Slurp(d + "/.err." + std::to_string(k));
         EXPECT_EQ(ExitCode(st[k]), 0) << args[k] << "\n" << out;
         EXPECT_EQ(out.find("killed"), std::string::npos) << args[k] << "\n" << out;
+        EXPECT_NE(out.find("[quallex] waiting for Mes/.kontur.lock, held by another run\n"),
+                  std::string::npos)
+            << args[k] << "\n" << out;
         EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
         EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
     }

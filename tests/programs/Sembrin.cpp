@@ -86,13 +86,26 @@ TEST(Sembrin, MixedKindsStopBeforeLoading) {
     EXPECT_FALSE(Exists(d + "/Mes/NNspcCnt12"));
 }
 
-TEST(Sembrin, StopsAtTheFirstDumpWithoutMes) {
-    std::string d = Folder("sem_nomes", false);
-    ProgRun r = RunProg(d, "sembrin", "a.dsc b.dsc");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("file Mes/NNspcCnt12 not openable\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("MatchResults"), std::string::npos);
-    EXPECT_FALSE(Exists(d + "/Mes"));
+// The dump folder is looked at before anything is loaded or matched.
+TEST(Sembrin, StopsBeforeLoadingWithoutAFolderForTheDumps) {
+    struct Case {
+        const char* make;  // what stands at Mes
+        const char* said;
+    } cases[] = {
+        {"", "sembrin: dump folder Mes: No such file or directory\n"},
+        {"echo x > Mes", "sembrin: dump folder Mes is not a folder (a file)\n"},
+        {"mkfifo Mes", "sembrin: dump folder Mes is not a folder (a FIFO)\n"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        std::string d = Folder("sem_nomes" + std::to_string(k++), false);
+        if (*c.make) {
+            ASSERT_EQ(system(("cd '" + d + "' && " + c.make).c_str()), 0);
+        }
+        ProgRun r = RunProg(d, "sembrin", "a.dsc b.dsc");
+        EXPECT_EQ(r.code, 1) << c.make;
+        EXPECT_EQ(r.out, c.said) << c.make;
+    }
 }
 
 TEST(Sembrin, SelfMatchOfAnImage) {
