@@ -819,35 +819,6 @@ int RunFolder(const std::string& imgDir, const std::string& dscDir, int nLevAske
     return T.nSkip > 0 || !older.empty() ? 1 : 0;
 }
 
-const char* KindOf(mode_t m) {
-    if (S_ISREG(m)) return "a file";
-    if (S_ISFIFO(m)) return "a FIFO";
-    if (S_ISCHR(m) || S_ISBLK(m)) return "a device";
-    if (S_ISSOCK(m)) return "a socket";
-    return "no folder";
-}
-
-// The descriptor folder is looked at before any image is decoded, so that a
-// run that could write nothing stops at once. Beyond its permissions, a file
-// is made and removed there: a read-only file system or a folder such as
-// /proc refuses it even where the permissions (or root) would allow it.
-void CheckDescFolder(const char* dir) {
-    std::string d(dir);
-    while (d.size() > 1 && d.back() == '/') d.pop_back();  // "file/" is a file, not a fault
-    struct stat st;
-    if (stat(d.c_str(), &st) != 0)
-        u_Stop("umriss: descriptor folder %s: %s\n", dir, strerror(errno));
-    if (!S_ISDIR(st.st_mode))
-        u_Stop("umriss: descriptor folder %s is not a folder (%s)\n", dir, KindOf(st.st_mode));
-    if (access(d.c_str(), W_OK | X_OK) != 0)
-        u_Stop("umriss: descriptor folder %s is not writable: %s\n", dir, strerror(errno));
-    std::string probe = d + "/.umriss.probeXXXXXX";
-    int fd = mkstemp(&probe[0]);
-    if (fd < 0) u_Stop("umriss: descriptor folder %s is not writable: %s\n", dir, strerror(errno));
-    close(fd);
-    unlink(probe.c_str());
-}
-
 // A link that leads round in a circle is named as such, not as a missing
 // file, before the argument check looks for the file.
 void RefuseLinkLoop(const char* path) {
@@ -873,13 +844,13 @@ int main(int argc, char** argv) {
     if (argc < 3) Usage();
     if (argc >= 2 && IsDir(argv[1])) {
         u_ArgImgPathDescXtr(argc, argv);
-        CheckDescFolder(argv[2]);
+        v_FolderTakesFiles("umriss: descriptor folder", argv[2]);
         SayIgnored(argc, argv, place);
         return RunFolder(WithSlash(argv[1]), WithSlash(argv[2]), nLev);
     }
     if (argc >= 3) RefuseLinkLoop(argv[1]);
     u_ArgImgNameDescXtr(argc, argv);
-    CheckDescFolder(argv[2]);
+    v_FolderTakesFiles("umriss: descriptor folder", argv[2]);
     SayIgnored(argc, argv, place);
     return RunOne(argv[1], WithSlash(argv[2]), nLev);
 }
