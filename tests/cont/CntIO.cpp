@@ -368,7 +368,7 @@ TEST(ContourFileDeath, MessagesAreExact) {
             Fill(&A, 0, 2);
             r_CntAtt(OpenBytes(RecBytes(3, 3, 1111), "cap.bin"), &A, "skl|gew");
         },
-        1, "r_CntAtt: nDsc>alloc 3>2, skl\\|gew$");
+        1, "^.*cap\\.bin: r_CntAtt: nDsc>alloc 3>2, skl\\|gew\n$");
     EXPECT_STOP(li_CntSpc(nullptr, 1, kt::TempPath("none.cnt").c_str()), 1, "^file not openable$");
     spcRRE R;
     Stack(&R.Rdg, {1});

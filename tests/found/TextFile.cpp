@@ -87,7 +87,8 @@ TEST(TextPage, RefusesOverflow) {
         ReadPage(p, &P);
     };
     EXPECT_STOP(readSized(), 1,
-                "^l_CharPage: .*prm3.txt: read lines \\(2\\) reached allocation \\(2\\)\\.\n$");
+                "^.*prm3\\.txt: l_CharPage: .*prm3.txt: read lines \\(2\\) reached allocation "
+                "\\(2\\)\\.\n$");
     auto tooMany = [] {
         charPage P;
         m_CharPage(&P, 256);
@@ -397,7 +398,8 @@ TEST_F(ListFile, CheckFlagRequiresEveryFile) {
     // The message counts the lines of the file, blank ones included.
     std::string gone = WriteText("list4.txt", f1 + "\n\n" + f2 + "x\n");
     EXPECT_STOP(l_ListFinasToGLB(gone.c_str(), 1), 1,
-                "^file " + f2 + "x does not exist - quitting \\(line 3 of .*list4.txt\\)\n$");
+                "^.*list4\\.txt: file " + f2 +
+                    "x does not exist - quitting \\(line 3 of .*list4.txt\\)\n$");
     EXPECT_STOP(l_ListFinasToGLB("/nonexistent/l", 0), 1,
                 "^l_ListFinasToGLB: could not open file /nonexistent/l\n$");
     std::string fold = kt::TempPath("listfold");

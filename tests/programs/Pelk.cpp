@@ -223,7 +223,8 @@ TEST_F(PelkTest, FocusFileAsInputIsRefused) {
     ASSERT_EQ(Pelk(d, "img.dsc").code, 0);
     Outcome r = Pelk(d, "Focus_lev2.dsf");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "li_Desc: Focus_lev2.dsf is not an image descriptor file (typ=11)\n");
+    EXPECT_EQ(r.out,
+              "Focus_lev2.dsf: li_Desc: Focus_lev2.dsf is not an image descriptor file (typ=11)\n");
 }
 
 // The kind of a file is read from its head, so an image descriptor file may

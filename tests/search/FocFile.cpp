@@ -185,7 +185,8 @@ TEST(FocFile, FocusHeadAlone) {
     kt::WriteBytes(p, b);
     f = fopen_chk(p.c_str(), "rb", "test");
     EXPECT_STOP(r_FocHead(f, &R), 1,
-                "^r_FocHead: file idf is 10, should be 11. Old file version\\?\\[nLev 2, h=40 w=100\\]\n$");
+                "^.*head\\.bin: r_FocHead: file idf is 10, should be 11. Old file version\\?\\[nLev 2, h=40 "
+                "w=100\\]\n$");
     fclose(f);
 }
 
@@ -202,9 +203,11 @@ TEST(FocFile, Refusals) {
         kt::SetI32At(b, b.size() - 4, 99998);
     });
     EXPECT_STOP(load(bad), 1,
-                "^li_FocDescToAbs: idf total incorrect. Not matching with si_FocDesc\\?$");
+                "^.*trailer\\.dsf: li_FocDescToAbs: idf total incorrect. Not matching with "
+                "si_FocDesc\\?\n$");
     bad = Patched(p, "spc.dsf", [](std::vector<uint8_t>& b) { kt::SetI32At(b, b.size() - 8, 6666); });
-    EXPECT_STOP(load(bad), 1, "^l_FocVecToAbs: spaces not read. idf=6666. should be 66666$");
+    EXPECT_STOP(load(bad), 1,
+                "^.*spc\\.dsf: l_FocVecToAbs: spaces not read. idf=6666. should be 66666\n$");
     bad = Patched(p, "short.dsf", [](std::vector<uint8_t>& b) { b.resize(b.size() - 2); });
     EXPECT_STOP(load(bad), 1, "l_FocVecToAbs");
     // The focus head must carry the head's level count, and so must every section.
@@ -243,14 +246,16 @@ TEST(FocFile, ImageDescriptorFilesAreRefused) {
     dimArchit A;
     focLoc L;
     EXPECT_STOP(l_FocVecToAbs(&A, &L, &sp.S, dsc.c_str()), 1,
-                "^l_FocVecToAbs: .*img.dsc is not a focus descriptor file \\(typ=10\\)\n$");
+                "^.*img\\.dsc: l_FocVecToAbs: .*img.dsc is not a focus descriptor file "
+                "\\(typ=10\\)\n$");
     fhedDesc H;
     EXPECT_STOP(l_FocHead(&H, &L, dsc.c_str()), 1, "r_FocHead: file idf is 1");
     b[38] = 11;
     std::string forged = kt::TempPath("forged.dsc");
     kt::WriteBytes(forged, b);
     EXPECT_STOP(l_FocVecToAbs(&A, &L, &sp.S, forged.c_str()), 1,
-                "^l_FocVecToAbs: .*forged.dsc is not a focus descriptor file \\(typ=10\\)\n$");
+                "^.*forged\\.dsc: l_FocVecToAbs: .*forged.dsc is not a focus descriptor file "
+                "\\(typ=10\\)\n$");
     EXPECT_STOP(l_FocHead(&H, &L, forged.c_str()), 1, "Not a focus \\(.dsf\\) file: type is 10");
 }
 

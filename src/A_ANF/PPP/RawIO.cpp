@@ -120,15 +120,17 @@ const char* u_InputName(const char* path) {
 }
 
 // Begins a stop's message with the name of the file f reads ("<name>: ");
-// with no f, with that of the input opened last and still open.
-static void SayInput(FILE* f) {
+// with no f, with that of the input opened last and still open. False when
+// there is none.
+static bool SayInput(FILE* f) {
     const std::vector<openInput>& v = OpenInputs();
     const int fd = f ? fileno(f) : -1;
     for (auto o = v.rbegin(); o != v.rend(); ++o)
         if ((!f || o->fd == fd) && StillOpen(*o)) {
             printf("%s: ", o->name.c_str());
-            return;
+            return true;
         }
+    return false;
 }
 
 [[noreturn]] static void Stop() {
@@ -136,21 +138,43 @@ static void SayInput(FILE* f) {
     exit(1);
 }
 
+// The stops of u_Stop, u_Check and u_StopCode. A stop while a file is being
+// read names it as the checked reader does: an input is being read from its
+// opening for reading (fopen_regular, fopen_in, fopen_chk) until it is closed
+// (see StillOpen), and every reader keeps its file open until its checks are
+// done. The whole message follows the name once, and ends with a line end.
+// Other stops print their message as it is (some end without a line end).
+[[noreturn]] static void StopWith(int code, const char* fmt, va_list ap) {
+    va_list again;
+    va_copy(again, ap);
+    const int len = vsnprintf(nullptr, 0, fmt, ap);
+    std::string msg(len > 0 ? (size_t)len : 0, '\0');
+    if (len > 0) vsnprintf(&msg[0], msg.size() + 1, fmt, again);
+    va_end(again);
+    const bool named = SayInput(nullptr);
+    fputs(msg.c_str(), stdout);
+    if (named && (msg.empty() || msg.back() != '\n')) putchar('\n');
+    fflush(stdout);
+    exit(code);
+}
+
 void u_Stop(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
-    Stop();
+    StopWith(1, fmt, ap);
+}
+
+void u_StopCode(int code, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    StopWith(code, fmt, ap);
 }
 
 void u_Check(bool ok, const char* fmt, ...) {
     if (ok) return;
     va_list ap;
     va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
-    Stop();
+    StopWith(1, fmt, ap);
 }
 
 void u_Assert(bool ok, const char* text) {

@@ -16,8 +16,14 @@
 
 // ---- stops ----
 // Prints a printf-style message on standard output and stops the run, exit 1.
+// While an input is being read (from its opening for reading through
+// fopen_regular, fopen_in or fopen_chk until it is closed) the message begins
+// with the input's name as the readers below give it ("<name>: ") and ends
+// with a line end (added when missing); other messages are printed as given.
 [[noreturn]] void u_Stop(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// Stops with the message unless ok: checks that stay on in every build.
+// As u_Stop, with exit status code (255 where callers tell such stops apart).
+[[noreturn]] void u_StopCode(int code, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Stops with the message unless ok, as u_Stop: checks that stay on in every build.
 void u_Check(bool ok, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // An assertion that stays on in every build: unless ok, prints
@@ -84,7 +90,9 @@ void fclose_chk(FILE* f, const char* src);
 // Every stop of the readers above names the file it was reading: the path it
 // was opened under, or the label given here ("e1.dsc (line 4 of list.txt)")
 // for every later opening of that path for reading. A stop that has no
-// stream at hand (u_CheckCount) names the input opened last and still open.
+// stream at hand (u_CheckCount, u_Stop, u_Check, u_StopCode) names the input
+// opened last and still open, so a reader closes its file only after its
+// own checks, and no input stays open once it is read.
 void u_LabelInput(const char* path, const std::string& label);
 // The name a reader's own messages give the input at path: its label, or path.
 const char* u_InputName(const char* path);

@@ -236,9 +236,14 @@ int w_DescLevOneTyp(FILE* f, spcDESCAbs S, dimArchit A, int dty) {
 
 // ---------------------------------------------------------------- printers
 
-void DispFileHeadDesc(fhedDesc H) {
-    printf("nLev %d  szV %4d szH %4d  depth %u", H.nLev, H.szV, H.szH, (unsigned)H.depth);
+std::string u_FileHeadDescText(fhedDesc H) {
+    char buf[80];
+    snprintf(buf, sizeof buf, "nLev %d  szV %4d szH %4d  depth %u", H.nLev, H.szV, H.szH,
+             (unsigned)H.depth);
+    return buf;
 }
+
+void DispFileHeadDesc(fhedDesc H) { fputs(u_FileHeadDescText(H).c_str(), stdout); }
 
 void DispDescHistHead(fhedHist H, const char* label) {
     printf("HistFileHead %s: ", label);

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "A_ANF/Archit/ArchitAnf.h"
 
@@ -90,5 +91,7 @@ int wt_DescVectOneTyp(FILE* f, spcDESCAbs S, dimArchit A, int dty);
 int w_DescLevOneTyp(FILE* f, spcDESCAbs S, dimArchit A, int dty);
 
 // ---- printers ----
+// "nLev 3  szV   96 szH  128  depth 3", without a line end.
+std::string u_FileHeadDescText(fhedDesc H);
 void DispFileHeadDesc(fhedDesc H);
 void DispDescHistHead(fhedHist H, const char* label);

@@ -71,22 +71,20 @@ int checkSpace(dimArchit A, const spcDESCAbs& S) {
 // ---- reading ----
 
 // The checks a head of an image or focus descriptor file must pass; `who`
-// names the reader in the messages.
+// names the reader in the messages. A stop gives the reason, then the head.
 void checkHeadUsual(const fhedDesc& H, const char* who) {
-    bool bad = true;
+    char why[96];
     if (H.nLev < 1 || H.nLev > NLEVS)
-        printf("%s:  nLev unusual: %d", who, H.nLev);
+        snprintf(why, sizeof why, "%s:  nLev unusual: %d", who, H.nLev);
     else if (H.szV < 1 || H.szH < 1 || H.szV > DESCHEAD_SZMAX || H.szH > DESCHEAD_SZMAX)
-        printf("%s:  image size unusual:\n", who);
+        snprintf(why, sizeof why, "%s:  image size unusual:\n", who);
     else if (H.depth < 1 || H.depth > 5)
-        printf("%s:  depth unusual: %d", who, H.depth);
+        snprintf(why, sizeof why, "%s:  depth unusual: %d", who, H.depth);
     else if (H.spcTyp < 1 || H.spcTyp > 2)
-        printf("%s:  space type unusual: %d", who, H.spcTyp);
+        snprintf(why, sizeof why, "%s:  space type unusual: %d", who, H.spcTyp);
     else
-        bad = false;
-    if (!bad) return;
-    DispFileHeadDesc(H);
-    u_Stop("\n");
+        return;
+    u_Stop("%s%s\n", why, u_FileHeadDescText(H).c_str());
 }
 
 struct loadTexts {
@@ -204,15 +202,11 @@ void loadDesc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, bool bAl
     if (!f) u_Stop("file not openable: '%s'\n", path);
     fhedDesc H;
     r_DescFileHead(f, &H, path);
-    if (H.typ != FTYP_DESCIMG) {
-        fclose(f);
+    if (H.typ != FTYP_DESCIMG)
         u_Stop("%s: %s is not an image descriptor file (typ=%d)\n", T.who, path, H.typ);
-    }
     checkHeadUsual(H, T.who);
-    if (!bAlloc && H.nLev > S->nLev) {
-        fclose(f);
+    if (!bAlloc && H.nLev > S->nLev)
         u_Stop("%s: file holds %d levels, the space was allocated for %d\n", T.who, H.nLev, S->nLev);
-    }
     i_DescFileHeadToArh(H, A);
     if (bDISPload > 1) printf("[nLev %d, %d %d]\n", A->nLev, A->szI[0], A->szI[1]);
     const int nLev = A->nLev;
@@ -239,14 +233,15 @@ void loadDesc(dimArchit* A, spcDESCAbs* S, imgZug* Z, const char* path, bool bAl
     r_AttLab(f, lab, nLabSfine);
     r_DescIOidf(f, DESCIOIDFtot, T.idfTot);
     r_ImgZug(f, Z);
-    fclose(f);
     if (bDISPload > 0) printf("\n");
 
+    // The file stays open until its counts are checked: a stop names it.
     u_Check(u_CntKtLev(S->SKL.ACnt, nLev, S->SKL.Ncnt) == S->SKL.ntCnt, "%s\n", T.cnt[0]);
     u_Check(u_RsgKtLev(S->RSG.ARsg, nLev, S->RSG.Nrsg) == S->RSG.ntRsg, "%s\n", T.cnt[1]);
     u_Check(u_ArcKtLev(S->GST.AArc, nLev, S->GST.nArc) == S->GST.ntArc, "%s\n", T.cnt[2]);
     u_Check(u_StrKtLev(S->GST.AStr, nLev, S->GST.nStr) == S->GST.ntStr, "%s\n", T.cnt[3]);
     u_Check(u_ShpKtLev(S->SHP.AShp, nLev, S->SHP.Nshp) == S->SHP.ntShp, "%s\n", T.cnt[4]);
+    fclose(f);
     if (bAlloc) {
         // The allocating section readers leave the allocated level counts
         // alone; record them so that d_DESCabs frees what was allocated.
@@ -325,15 +320,17 @@ void li_DescHead(fhedDesc* H, const char* path) {
     FILE* f = fopen_in(path, "rb");
     if (!f) u_Stop("file not openable: %s\n", path);
     r_DescFileHead(f, H, path);
-    fclose(f);
+    // The head is checked with the file still open: a stop names it.
     if (H->typ == FTYP_DESCIMG || H->typ == FTYP_DESCFOC) {
         checkHeadUsual(*H, "li_DescHead");
+        fclose(f);
         return;
     }
-    printf("does not appear to be a desc-file: typ=%d [nLev %d, szV %d, szH %d]\n", H->typ, H->nLev,
-           H->szV, H->szH);
-    if (H->typ == FTYP_BINIMG) printf("appears to be a bin file (typ=%d)\n", FTYP_BINIMG);
-    u_Stop("%s", "");
+    const std::string bin = H->typ == FTYP_BINIMG ? "appears to be a bin file (typ=" +
+                                                        std::to_string(FTYP_BINIMG) + ")\n"
+                                                  : "";
+    u_Stop("does not appear to be a desc-file: typ=%d [nLev %d, szV %d, szH %d]\n%s", H->typ,
+           H->nLev, H->szV, H->szH, bin.c_str());
 }
 
 void u_DescFileHeadMax(int n, fhedDesc* H) {

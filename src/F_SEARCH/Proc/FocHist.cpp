@@ -217,11 +217,10 @@ void l_FocHist(bnumDESC* N, hfltDESC* H, focLoc* L, const char* path) {
     if (bDISPload > 0) printf("l_FocHist %s [nLev %d, %d %d]", path, L->nLevFoc, L->h, L->w);
     r_DescHflt(f, H, &N->Dtyp);
     const int t = r_I32(f, src);
+    if (t != FOCIOIDFhst)
+        u_Stop("l_FocHist %s\n\t trailer idf is %d, should be %d\n\t Header is [nLev %d, %d %d]\n",
+               path, t, FOCIOIDFhst, L->nLevFoc, L->h, L->w);
     fclose(f);
-    if (t != FOCIOIDFhst) {
-        printf("l_FocHist %s\n\t trailer idf is %d, should be %d\n", path, t, FOCIOIDFhst);
-        u_Stop("\t Header is [nLev %d, %d %d]\n", L->nLevFoc, L->h, L->w);
-    }
     if (bDISPload > 0) printf("\n");
 }
 

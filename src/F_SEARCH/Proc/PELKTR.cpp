@@ -79,10 +79,9 @@ void r_FocHead(FILE* f, focLoc* L) {
     L->h = r_I32(f, src);
     L->w = r_I32(f, src);
     uint8_t typ = r_U8(f, src);
-    if (typ != FTYP_DESCFOC) {
-        printf("r_FocHead: file idf is %d, should be %d. Old file version?", typ, FTYP_DESCFOC);
-        u_Stop("[nLev %d, h=%d w=%d]\n", L->nLevFoc, L->h, L->w);
-    }
+    if (typ != FTYP_DESCFOC)
+        u_Stop("r_FocHead: file idf is %d, should be %d. Old file version?[nLev %d, h=%d w=%d]\n",
+               typ, FTYP_DESCFOC, L->nLevFoc, L->h, L->w);
     L->hRel = r_F32(f, src);
     L->wRel = r_F32(f, src);
     L->cenV = r_F32(f, src);
@@ -233,8 +232,8 @@ void l_FocHead(fhedDesc* H, focLoc* L, const char* path) {
     if (!f) u_Stop("file not openable: %s\n", path);
     r_DescFileHead(f, H, path);
     r_FocHead(f, L);
+    if (H->typ != FTYP_DESCFOC) u_FocFileAbort(*H);  // the file still open: the stop names it
     fclose(f);
-    if (H->typ != FTYP_DESCFOC) u_FocFileAbort(*H);
     if (bDISPload > 2) printf("\n");
 }
 

@@ -63,10 +63,7 @@ void w_RccBbox(FILE* f, rccBbox B) {
 void r_RccBbox(FILE* f, rccBbox* B) {
     const char* src = "r_RccBbox";
     const int n = r_I32(f, src);
-    if (n > B->nAll) {
-        printf("r_RccBbox: alloc %d>%d", n, B->nAll);
-        exit(255);
-    }
+    if (n > B->nAll) u_StopCode(255, "r_RccBbox: alloc %d>%d", n, B->nAll);
     u_Check(n >= 0, "r_RccBbox: negative box count %d\n", n);
     const size_t m = (size_t)n;
     r_Raw(f, src, B->Top, sizeof(int), m);

@@ -12,10 +12,7 @@ namespace {
 // readers always have; a negative count is refused like any damaged count.
 int ReadBinCount(FILE* f, const char* src, int nAll) {
     const int n = r_I32(f, src);
-    if (n > nAll) {
-        printf("alloc %d>%d, %s", n, nAll, src);
-        exit(1);
-    }
+    if (n > nAll) u_Stop("alloc %d>%d, %s", n, nAll, src);
     if (n < 0) u_Stop("%s: negative count %d.\n", src, n);
     return n;
 }

@@ -66,7 +66,7 @@ void r_CvpRecTail(FILE* f, posArr* P, descOrgn* O, descPtsS* Pts, int n, bool bO
     size_t k = (size_t)n;
     int nPos = r_I32(f, src);
     if (nPos != n) {
-        if (bShowPos) printf("nPos %3d   nDsc %3d  ", nPos, n);
+        if (bShowPos) u_Stop("nPos %3d   nDsc %3d  S->Pos.nPos==nDsc\n", nPos, n);
         u_Stop("S->Pos.nPos==nDsc\n");
     }
     r_Raw(f, src, P->V, sizeof(float), k);

@@ -15,10 +15,7 @@ constexpr int MXLEVBIN = 9;
 // readers always have; a negative count is refused like any damaged count.
 int ReadCount(FILE* f, const char* src, int nAll) {
     const int n = r_I32(f, src);
-    if (n > nAll) {
-        printf("%s nRsg %d > nAlloc %d", src, n, nAll);
-        exit(-1);
-    }
+    if (n > nAll) u_StopCode(255, "%s nRsg %d > nAlloc %d", src, n, nAll);
     if (n < 0) u_Stop("%s: negative count %d.\n", src, n);
     return n;
 }
