@@ -174,3 +174,26 @@ TEST(ReadStopsDeath, LoadersLeaveNoInputOpen) {
             << c.what;
     }
 }
+
+// A head check names the reader with the file's path (l_FocVecToAbs): a long
+// path is given whole, once after the prefix and once in the reason.
+TEST(ReadStopsDeath, HeadStopGivesALongPathWhole) {
+    std::string d = Scratch("rs_long");
+    const std::string dir = d + "/" + std::string(120, 'x');
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    const std::string f = dir + "/" + std::string(100, 'y') + ".dsf";
+    ASSERT_EQ(WriteFocus(f, 0, 96, 0, 128), 3);
+    std::vector<uint8_t> b = kt::ReadBytes(f);
+    b[17] = 0;  // depth
+    kt::WriteBytes(f, b);
+    EXPECT_STOP(
+        {
+            Quiet q;
+            dimArchit A = Arch(96, 128, 3);
+            spcDESCAbs S;
+            m_DESCabs(&S, A.Spc, 3);
+            focLoc L;
+            l_FocVecToAbs(&A, &L, &S, f.c_str());
+        },
+        1, "^" + f + ": l_FocVecToAbs " + f + ":  depth unusual: 0nLev 3  szV   96 szH  128  depth 0\n$");
+}
