@@ -172,7 +172,7 @@ TEST(MatchMeasures, ListResultFileText) {
     bDISPsave = 0;
     EXPECT_EQ(out, path + "done");
     EXPECT_STOP(s_MesMtchLst(L, 1, "/nonexistent-dir/Vec.txt"), 1,
-                "^file not openable: /nonexistent-dir/Vec.txt\n$");
+                "^file not openable: /nonexistent-dir/Vec.txt: No such file or directory\n$");
     EXPECT_STOP(s_MesMtchLst(L, 4, path.c_str()), 1, "s_MesMtchLst: n 4 outside 0..3");
     d_MesMtchLst(L);
 

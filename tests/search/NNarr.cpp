@@ -518,7 +518,8 @@ TEST(NNDump, DamagedDumpsAreRefused) {
 TEST(NNDump, WriterRefusals) {
     quiet q;
     spcDescNN S = makeSpc({2});
-    EXPECT_STOP(s_DescNNsSpc("/nonexistent-dir/x.dmp", S), 1, "^file /nonexistent-dir/x.dmp not openable\n$");
+    EXPECT_STOP(s_DescNNsSpc("/nonexistent-dir/x.dmp", S), 1,
+                "^file /nonexistent-dir/x.dmp not openable: No such file or directory\n$");
     EXPECT_STOP(s_DescNNsSpcApnd(S, "/nonexistent-dir/x.dmp"), 1, "not openable");
     spcDescNN E;
     EXPECT_ABORT(s_DescNNsSpc(kt::TempPath("e.dmp").c_str(), E), "Assertion `w_DescNNsSpc: nLev unreasonable' failed");
