@@ -226,39 +226,37 @@ bool SameEntry(const std::string& a, const std::string& b) {
            fa.st_ino == fb.st_ino;
 }
 
+// True when both paths lead to one existing file, links followed.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat fa, fb;
+    return stat(a.c_str(), &fa) == 0 && stat(b.c_str(), &fb) == 0 && fa.st_dev == fb.st_dev &&
+           fa.st_ino == fb.st_ino;
+}
+
 // The overall table and the two per-type tables are one set of three files:
 // a result file that is a folder, or that is one of the per-type tables (the
 // same entry of the same folder, or the same file under another name or
 // link), is refused before anything is read or matched. So is a name that
 // the replacement of a set keeps beside its files (a mark, a temporary file,
-// the lock): a later run would take the result file for one of them, remove
-// it or write over it.
+// the lock, also under another name or link): a later run would take the
+// result file for one of them, remove it or write over it.
 void v_QuallexResultSet(const dmtcAdmin& D) {
     struct stat sr;
-    const bool bRes = stat(D.finaRes, &sr) == 0;
-    if (bRes && S_ISDIR(sr.st_mode))
+    if (stat(D.finaRes, &sr) == 0 && S_ISDIR(sr.st_mode))
         u_Stop("result file %s is a folder: refused, the overall results need a file. Aborted\n",
                D.finaRes);
+    const std::string lock = u_SetLockPath(kResSim);
+    const std::string name = SameFile(D.finaRes, lock) ? LastPart(lock) : LastPart(D.finaRes);
     const char* side = nullptr;
-    struct stat sl;
-    const std::string lock = FolderOf(kResSim) + ".kontur.lock";
-    if (!u_IsSetSideName(LastPart(D.finaRes).c_str(), &side) && bRes &&
-        stat(lock.c_str(), &sl) == 0 && sr.st_dev == sl.st_dev && sr.st_ino == sl.st_ino)
-        u_IsSetSideName(".kontur.lock", &side);  // the lock under another name or link
-    if (side)
+    if (u_IsSetSideName(name.c_str(), &side))
         u_Stop("result file %s is named as %s: refused, a later run would take it for one. "
                "Aborted\n",
                D.finaRes, side);
-    for (const char* tab : {kResDis, kResSim}) {
-        struct stat st;
-        const bool same = SameEntry(D.finaRes, tab) || (bRes && stat(tab, &st) == 0 &&
-                                                         st.st_dev == sr.st_dev &&
-                                                         st.st_ino == sr.st_ino);
-        if (same)
+    for (const char* tab : {kResDis, kResSim})
+        if (SameEntry(D.finaRes, tab) || SameFile(D.finaRes, tab))
             u_Stop("result file %s is the per-type table %s: refused, the overall results need "
                    "a file of their own. Aborted\n",
                    D.finaRes, tab);
-    }
 }
 
 // A result file must be none of the run's inputs, under whatever name or

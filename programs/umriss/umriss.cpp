@@ -279,13 +279,14 @@ struct RunFiles {
 };
 
 // The run's files; its images are taken as they are before the run removes
-// or writes anything.
+// or writes anything, and kept out of reach of the removal of left files.
 RunFiles RegisterImages(const std::string& dscDir, const std::vector<std::string>& images,
                         size_t nPlaces) {
     RunFiles R;
     R.dscDir = dscDir;
     R.nPlaces = nPlaces;
     for (const std::string& p : images) u_AddRunInput(&R.images, "the image " + p, p.c_str());
+    u_KeepRunInputs(R.images);
     return R;
 }
 
@@ -299,19 +300,7 @@ bool IsRunFile(const std::string& name, size_t nPlaces) {
 // Names of the temporary files of the run's descriptor files in its folder
 // ("DSC_i<n>.dsc.tmpXXXXXX"), sorted: those a writer left that was killed.
 std::vector<std::string> TmpsOfRunFiles(const RunFiles& R) {
-    std::vector<std::string> tmps;
-    DIR* d = opendir(R.dscDir.c_str());
-    if (!d) return tmps;
-    while (const dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name.size() <= 10) continue;
-        const std::string target = name.substr(0, name.size() - 10);
-        if (u_IsTmpNameOf(name.c_str(), target.c_str()) && IsRunFile(target, R.nPlaces))
-            tmps.push_back(name);
-    }
-    closedir(d);
-    std::sort(tmps.begin(), tmps.end());
-    return tmps;
+    return u_TmpNames(R.dscDir, [&R](const std::string& t) { return IsRunFile(t, R.nPlaces); });
 }
 
 // The image that the temporary file at path is, or nullptr. A link under
@@ -356,12 +345,12 @@ void RefuseOwnInput(const RunFiles& R) {
 // so the file of a writer still at work (a second run writing into the same
 // folder at this moment) is kept; so is one of a file this run does not
 // write, and one that is an image of the run (refused before any work, but
-// the folder may have changed since).
+// the folder may have changed since; see RegisterImages).
 void RemoveLeftTmps(const RunFiles& R) {
     for (const std::string& t : TmpsOfRunFiles(R))
-        if (!ImageAt(R, R.dscDir + t) && u_RemoveDeadTmp((R.dscDir + t).c_str()))
-            printf("umriss: %s%s removed: left by a writer that was killed\n", R.dscDir.c_str(),
-                   t.c_str());
+        if (u_RemoveDeadTmp((R.dscDir + t).c_str()))
+            printf("umriss: %s%s removed: left by a writer that was killed\n",
+                   R.dscDir.c_str(), t.c_str());
 }
 
 // A single image: a refusal stops with status 1, an image the reader does

@@ -379,13 +379,19 @@ void u_AddRunInput(std::vector<runInput>* in, const std::string& what, const cha
     if (stat(path, &st) == 0) in->push_back({what, st.st_dev, st.st_ino});
 }
 
+// The input of in that the file st is, or nullptr.
+static const runInput* InputOf(const std::vector<runInput>& in, const struct stat& st) {
+    for (const runInput& I : in)
+        if (I.dev == st.st_dev && I.ino == st.st_ino) return &I;
+    return nullptr;
+}
+
 void v_NotRunInput(const char* outWhat, const char* out, const std::vector<runInput>& in) {
     struct stat so;
     if (stat(out, &so) != 0) return;
-    for (const runInput& I : in)
-        if (I.dev == so.st_dev && I.ino == so.st_ino)
-            u_Stop("%s %s is %s: refused, the run would overwrite its own input. Aborted\n",
-                   outWhat, out, I.what.c_str());
+    if (const runInput* I = InputOf(in, so))
+        u_Stop("%s %s is %s: refused, the run would overwrite its own input. Aborted\n", outWhat,
+               out, I->what.c_str());
 }
 
 static std::vector<runInput>& KeptInputs() {
@@ -397,12 +403,7 @@ void u_KeepRunInputs(const std::vector<runInput>& in) {
     KeptInputs().insert(KeptInputs().end(), in.begin(), in.end());
 }
 
-// The kept input that the file st is, or nullptr.
-static const runInput* KeptInput(const struct stat& st) {
-    for (const runInput& I : KeptInputs())
-        if (I.dev == st.st_dev && I.ino == st.st_ino) return &I;
-    return nullptr;
-}
+static const runInput* KeptInput(const struct stat& st) { return InputOf(KeptInputs(), st); }
 
 // The kept input that the name path leads to itself (not through a link:
 // settling renames and removes names), or nullptr.
@@ -454,6 +455,13 @@ static FILE* OpenTmp(const char* path, char* tmpPath, size_t pathCap, bool* tooL
     return f;
 }
 
+// The target whose temporary file the name is ("" when it is none).
+static std::string TmpTargetOf(const std::string& name) {
+    if (name.size() <= 10) return std::string();
+    std::string target = name.substr(0, name.size() - 10);
+    return u_IsTmpNameOf(name.c_str(), target.c_str()) ? target : std::string();
+}
+
 bool u_IsTmpNameOf(const char* name, const char* base) {
     const size_t nb = strlen(base);
     if (strlen(name) != nb + 10 || strncmp(name, base, nb) != 0 || strncmp(name + nb, ".tmp", 4))
@@ -463,6 +471,9 @@ bool u_IsTmpNameOf(const char* name, const char* base) {
     return true;
 }
 
+// The name of the lock file in a set's folder.
+static const char* const kLockName = ".kontur.lock";
+
 static bool EndsWith(const std::string& s, const char* end) {
     const size_t n = strlen(end);
     return s.size() > n && s.compare(s.size() - n, n, end) == 0;
@@ -471,13 +482,13 @@ static bool EndsWith(const std::string& s, const char* end) {
 bool u_IsSetSideName(const char* name, const char** what) {
     const std::string n(name);
     *what = nullptr;
-    if (n == ".kontur.lock")
+    if (n == kLockName)
         *what = "the lock of a folder's result sets";
     else if (EndsWith(n, ".prev"))
         *what = "a mark of a set being replaced (.prev)";
     else if (EndsWith(n, ".noprev"))
         *what = "a mark of a set being replaced (.noprev)";
-    else if (n.size() > 10 && u_IsTmpNameOf(name, n.substr(0, n.size() - 10).c_str()))
+    else if (!TmpTargetOf(n).empty())
         *what = "a temporary file of a set being replaced (.tmpXXXXXX)";
     return *what != nullptr;
 }
@@ -553,20 +564,24 @@ static std::string NoPrevName(const std::string& p) { return p + ".noprev"; }
 
 static bool LstatOk(const std::string& p, struct stat* st) { return lstat(p.c_str(), st) == 0; }
 
-std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
-                                          const std::function<bool(const std::string&)>& isTarget) {
-    std::vector<std::string> left, removed;
+std::vector<std::string> u_TmpNames(const std::string& dir,
+                                    const std::function<bool(const std::string&)>& isTarget) {
+    std::vector<std::string> names;
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return removed;
+    if (!d) return names;
     for (dirent* e = readdir(d); e; e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name.size() <= 10) continue;
-        const std::string target = name.substr(0, name.size() - 10);
-        if (u_IsTmpNameOf(name.c_str(), target.c_str()) && isTarget(target)) left.push_back(name);
+        const std::string target = TmpTargetOf(e->d_name);
+        if (!target.empty() && isTarget(target)) names.push_back(e->d_name);
     }
     closedir(d);
-    std::sort(left.begin(), left.end());
-    for (const std::string& t : left)
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
+                                          const std::function<bool(const std::string&)>& isTarget) {
+    std::vector<std::string> removed;
+    for (const std::string& t : u_TmpNames(dir, isTarget))
         if (u_RemoveDeadTmp((dir + t).c_str())) removed.push_back(t);
     return removed;
 }
@@ -702,12 +717,13 @@ static void SettleKilledSet(int n, const std::string* paths, const std::string& 
     }
 }
 
+std::string u_SetLockPath(const std::string& last) { return FolderPart(last) + kLockName; }
+
 // Takes the lock of a set's folder, waiting for a run that holds it (and
 // saying so once); the lock ends with the returned descriptor (or the run).
 // The name is opened without following a link and without blocking on a
 // FIFO or device, and must hold a plain file.
-static int LockSetFolder(const std::string& dir, const char* src) {
-    const std::string lock = dir + ".kontur.lock";
+static int LockSetFolder(const std::string& lock, const char* src) {
     int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     int err = errno;
     struct stat st;
@@ -739,7 +755,7 @@ void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths
                     const char* src) {
     if (n < 1) return;
     const std::string dir = FolderPart(paths[n - 1]);
-    const int lockFd = LockSetFolder(dir, src);
+    const int lockFd = LockSetFolder(u_SetLockPath(paths[n - 1]), src);
     SettleKilledSet(n, paths, dir, src);
     // A folder in a target's place would refuse the rename after others of
     // the set were replaced: every target is looked at before any rename.

@@ -143,9 +143,12 @@ bool u_IsSetSideName(const char* name, const char** what);
 // holds its lock) and it is none of the run's kept inputs; true when it was
 // removed.
 bool u_RemoveDeadTmp(const char* tmpPath);
-// Removes the temporary files in folder dir ("" or ending in '/') whose
-// writer is gone and whose target, the name without ".tmpXXXXXX", isTarget
-// accepts; returns the names removed, sorted.
+// The names of the temporary files in folder dir ("" or ending in '/') whose
+// target, the name without ".tmpXXXXXX", isTarget accepts, sorted.
+std::vector<std::string> u_TmpNames(const std::string& dir,
+                                    const std::function<bool(const std::string&)>& isTarget);
+// Removes those of them whose writer is gone (u_RemoveDeadTmp); returns the
+// names removed, sorted.
 std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
                                           const std::function<bool(const std::string&)>& isTarget);
 
@@ -170,6 +173,8 @@ std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
 void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
 void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
                     const char* src);
+// The lock a set whose last file is at path `last` takes ("<folder>.kontur.lock").
+std::string u_SetLockPath(const std::string& last);
 // Stops, before any work, when settling what a killed run left beside the
 // set would rename or remove one of the run's kept inputs (u_KeepRunInputs):
 // the same refusal u_RenameTmpSet would give only after the work.
