@@ -542,7 +542,8 @@ TEST(RawIODeath, FailedMarkOfANewTargetNamesIt) {
 
 // A killed run's marks are settled whatever set they belonged to: a run
 // replacing {s1, s2, s3} finds those of a run killed after its first rename
-// of {q, s2, s3} and restores that set, naming what it put back and removed.
+// of {q, s2, s3} and restores that set, naming what it put back and removed;
+// the temporary files killed writers left there go, whatever their target.
 TEST(RawIO, SettlingCoversEveryMarkInTheFolder) {
     std::string dir = kt::TempPath("set8");
     ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
@@ -556,6 +557,7 @@ TEST(RawIO, SettlingCoversEveryMarkInTheFolder) {
     kt::WriteBytes(dst[2], {9});
     kt::WriteBytes(dst[2] + ".noprev", {});
     kt::WriteBytes(dir + "/q.tmpAb3xYz", {9});  // its temporary file, its writer gone
+    kt::WriteBytes(dir + "/r.tmpAb3xYz", {9});  // one of a run killed before its marks
     std::string tmp[3];
     WriteSet(dst, tmp, 3, 5);
     const std::string out = kt::CaptureStdout([&] { u_RenameTmpSet(3, tmp, dst, "t"); });
@@ -566,6 +568,7 @@ TEST(RawIO, SettlingCoversEveryMarkInTheFolder) {
     EXPECT_EQ(kt::ReadBytes(dir + "/q"), (std::vector<uint8_t>{1}));
     EXPECT_EQ(SetState(dir), "s1=5 s2=5 s3=5 ");
     EXPECT_EQ(Entries(dir, "q"), (std::vector<std::string>{"q"}));
+    EXPECT_EQ(Entries(dir, "r"), std::vector<std::string>{});
     // A later run finds nothing to settle and says nothing.
     WriteSet(dst, tmp, 3, 6);
     EXPECT_EQ(kt::CaptureStdout([&] { u_RenameTmpSet(3, tmp, dst, "t"); }), "");

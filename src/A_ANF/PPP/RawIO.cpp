@@ -665,8 +665,8 @@ static std::string NameList(const std::vector<std::string>& v) {
 // with a target still the earlier file (or still missing) mean the run was
 // killed before its last rename: the earlier set is put back. Marks whose
 // targets are all new mean it was killed after its last rename: the new set
-// is whole, the marks go. Temporary files of the marked and of this set's
-// targets that a killed writer left are removed either way.
+// is whole, the marks go. Temporary files that a killed writer left in the
+// folder, and of this set's targets, are removed either way.
 static void SettleKilledSet(int n, const std::string* paths, const std::string& dir,
                             const char* src) {
     const std::vector<std::string> targets = MarkedTargets(dir, n, paths);
@@ -708,12 +708,14 @@ static void SettleKilledSet(int n, const std::string* paths, const std::string& 
     } else {
         for (const std::string& t : targets) DropMarks(t);
     }
-    // The run's own temporary files are held by it, so they stay.
-    std::vector<std::string> all(targets);
-    all.insert(all.end(), paths, paths + n);
-    for (const std::string& p : all) {
-        const std::string folder = FolderPart(p), base = p.substr(folder.size());
-        u_RemoveDeadTmps(folder, [&base](const std::string& t) { return t == base; });
+    // Every temporary file in the lock's folder that no writer holds was
+    // left by a killed run, and so was one of this set's own targets
+    // elsewhere; the run's own temporary files are held by it, so they stay.
+    u_RemoveDeadTmps(dir, [](const std::string&) { return true; });
+    for (int i = 0; i < n; ++i) {
+        const std::string folder = FolderPart(paths[i]), base = paths[i].substr(folder.size());
+        if (folder != dir)
+            u_RemoveDeadTmps(folder, [&base](const std::string& t) { return t == base; });
     }
 }
 

@@ -168,8 +168,9 @@ std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
 // ("[src] waiting for <folder>.kontur.lock, held by another run"). Under the
 // lock every mark in that folder was left by a killed run, whatever set it
 // belonged to, so settling covers them all besides the marks of this set's
-// own targets. Settling removes only temporary files whose writer is gone,
-// and touches none of the run's kept inputs (u_KeepRunInputs).
+// own targets; so do the temporary files there. Settling removes only
+// temporary files whose writer is gone, and touches none of the run's kept
+// inputs (u_KeepRunInputs).
 void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
 void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
                     const char* src);
