@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -240,6 +244,73 @@ TEST(DispNotices, StartValues) {
     EXPECT_EQ(bDISPload, 0);
     EXPECT_STREQ(VERS_PROG, "1.20");
     EXPECT_EQ(kt::CaptureStdout([] { DispVersProg(); }), "Version 1.20\n");
+}
+
+TEST(DispLines, BeginLineEndsAnOpenLineOnly) {
+    const std::vector<PrintCase> cases = {
+        {"AfterTextWithoutLineEnd", [] { printf("a..."); u_BeginLine(); puts("stop"); },
+         "a...\nstop\n"},
+        {"AfterTextWithLineEnd", [] { printf("a\n"); u_BeginLine(); puts("stop"); },
+         "a\nstop\n"},
+        {"TwiceAddsOneLineEnd", [] { putchar('.'); u_BeginLine(); u_BeginLine(); puts("s"); },
+         ".\ns\n"},
+        {"AfterWholeLinesOfOneWrite", [] { fputs("x\ny", stdout); u_BeginLine(); puts("s"); },
+         "x\ny\ns\n"},
+        {"AfterBufferedAndFlushedText",
+         [] {
+             printf("a");
+             fflush(stdout);
+             printf("b\n");
+             u_BeginLine();
+             puts("s");
+         },
+         "ab\ns\n"},
+    };
+    for (const PrintCase& c : cases) {
+        u_BeginLine();  // whatever the test runner printed last
+        EXPECT_EQ(kt::CaptureStdout(c.fn), c.want) << c.name;
+    }
+}
+
+// Runs fn in a child whose standard output is a pipe, and returns what the
+// pipe carried once the child ended by returning from fn through exit().
+std::string ChildOutput(const std::function<void()>& fn) {
+    fflush(stdout);
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[1]);
+        fn();
+        exit(0);
+    }
+    close(fds[1]);
+    std::string got;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) got.append(buf, (size_t)n);
+    close(fds[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return got;
+}
+
+TEST(DispLines, StandardOutputBuffersAsStdioAndExitFlushes) {
+    // On a pipe lines are buffered in full: the direct write overtakes them.
+    EXPECT_EQ(ChildOutput([] {
+                  printf("line\n");
+                  ssize_t w = write(STDOUT_FILENO, "W", 1);
+                  (void)w;
+              }),
+              "Wline\n");
+    EXPECT_EQ(ChildOutput([] {
+                  printf("part");
+                  u_BeginLine();
+                  printf("stop");
+              }),
+              "part\nstop");
 }
 
 TEST(DispNotices, ImgLimCutsEachSide) {

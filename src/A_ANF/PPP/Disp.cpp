@@ -1,7 +1,9 @@
 #include "A_ANF/PPP/Disp.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 #include "A_ANF/PPP/RawIO.h"
 
@@ -28,6 +30,52 @@ void putRun(unsigned char c, int n) {
 int headCount(int n, int k) { return k > n ? n : k; }
 
 }  // namespace
+
+// ---------------------------------------------------------------- lines
+
+namespace {
+
+// Standard output as this layer writes it: every byte goes to descriptor 1
+// (not to a file opened once), so a descriptor replaced under the stream with
+// dup2 (umriss's workers, the tests' captures) takes what follows, as it does
+// with stdio's own stream. The last byte written tells whether a line is open.
+FILE* gOut = nullptr;
+bool gAtLineStart = true;
+
+ssize_t WriteOut(void*, const char* buf, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = write(STDOUT_FILENO, buf + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += (size_t)w;
+    }
+    if (done > 0) gAtLineStart = buf[done - 1] == '\n';
+    return (ssize_t)done;  // fewer than n: the stream's error flag is set
+}
+
+// Installed before main, ahead of any output of the run. The buffering is
+// the one stdio would choose: by lines on a terminal, in full otherwise.
+__attribute__((constructor)) void InstallOut() {
+    cookie_io_functions_t io = {nullptr, WriteOut, nullptr, nullptr};
+    FILE* f = fopencookie(nullptr, "w", io);
+    if (!f) return;
+    fflush(stdout);
+    setvbuf(f, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
+    stdout = f;
+    gOut = f;
+}
+
+}  // namespace
+
+void u_BeginLine() {
+    const int err = errno;  // kept for the message that follows
+    fflush(stdout);
+    // A stream of this layer has no descriptor of its own; once reopened onto
+    // a file (freopen) it has, and its bytes are no longer seen here.
+    if (stdout == gOut && fileno(stdout) < 0 && !gAtLineStart) putchar('\n');
+    errno = err;
+}
 
 // ---------------------------------------------------------------- fatal printers
 

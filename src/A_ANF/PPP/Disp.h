@@ -19,6 +19,15 @@ extern const char* const VERS_PROG;    // "1.20"
 extern const char* const LinDashed;    // 75 '-'
 extern const char* const aCrom[3];     // "red", "green", "blue"
 
+// ---- lines ----
+// Makes the next byte written to standard output begin a line: writes a line
+// end unless the last byte written ended one (or nothing was written yet).
+// Standard output is, from start-up, a stream of this layer that passes every
+// write on to descriptor 1 and keeps its last byte; the buffering is stdio's
+// (by lines on a terminal, else in full; exit flushes it). A stream reopened
+// by freopen is no longer followed and is taken as at a line's start.
+void u_BeginLine();
+
 // ---- fatal printers: print, then exit status 1; none returns ----
 [[noreturn]] void DispRevise(const char* txt);
 [[noreturn]] void DispDeprecated(const char* txt);
