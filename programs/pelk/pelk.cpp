@@ -15,6 +15,7 @@
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/Desc/DescType.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/FileSet.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/TextFile.h"
 #include "ArgPelk.h"
@@ -60,9 +61,8 @@ int main(int argc, char** argv) {
     snprintf(lev, sizeof lev, "_lev%d", L.nLevFoc);
     const std::string base = std::string(F.finaOut) + lev;
     const std::string out = u_sfpn(base.c_str(), FileExtnGLB.dsf);
-    std::vector<runInput> in;
-    u_AddRunInput(&in, std::string("the input file ") + F.finaDsc, F.finaDsc);
-    v_NotRunInput("focus file", out.c_str(), in);
+    u_AddRunInput(std::string("the input file ") + F.finaDsc, F.finaDsc);
+    v_NotRunInput("focus file", out.c_str());
 
     bDISP = 0;
     FOCVEC1abs(L, S, &X, &D);

@@ -17,6 +17,7 @@
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/FileSet.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/TextFile.h"
 #include "E_DESC/Anf/DescSpc.h"
@@ -260,20 +261,19 @@ void v_QuallexResultSet(const dmtcAdmin& D) {
 }
 
 // A result file must be none of the run's inputs, under whatever name or
-// link (see v_NotRunInput). A result file that does not exist yet is none.
+// link (see v_NotRunInput); a result file that does not exist yet is none.
+// Every name the replacement of the result set makes or renames over is
+// looked at before anything is matched (see v_SetCanBeReplaced).
 void v_ResultsNotInputs(const dmtcAdmin& D, int n) {
-    std::vector<runInput> in;
-    u_AddRunInput(&in, std::string("the query ") + D.finaQuery, D.finaQuery);
-    u_AddRunInput(&in, std::string("the list file ") + D.finaList, D.finaList);
-    if (D.bPrm) u_AddRunInput(&in, std::string("the parameter file ") + D.finaPrm, D.finaPrm);
+    u_AddRunInput(std::string("the query ") + D.finaQuery, D.finaQuery);
+    u_AddRunInput(std::string("the list file ") + D.finaList, D.finaList);
+    if (D.bPrm) u_AddRunInput(std::string("the parameter file ") + D.finaPrm, D.finaPrm);
     for (int i = 0; i < n; ++i)
-        u_AddRunInput(&in, "list entry " + std::to_string(i + 1) + " (" + AFILENAMES[i] + ")",
+        u_AddRunInput("list entry " + std::to_string(i + 1) + " (" + AFILENAMES[i] + ")",
                       AFILENAMES[i].c_str());
-    for (const char* r : {(const char*)D.finaRes, kResDis, kResSim})
-        v_NotRunInput("result file", r, in);
-    u_KeepRunInputs(in);
+    for (const char* r : {(const char*)D.finaRes, kResDis, kResSim}) v_NotRunInput("result file", r);
     const std::string dst[3] = {D.finaRes, kResDis, kResSim};
-    v_SetSettlingKeepsInputs(3, dst, "quallex");
+    v_SetCanBeReplaced(3, dst, "quallex");
 }
 
 // Names every list entry by its line, so that a stop while reading one says
@@ -305,7 +305,7 @@ void s_QuallexResults(const dmtcAdmin& A, const mesMtchLst& L, const gncDtyLst& 
         wt_DmtcItgLst(f, k == 1 ? D.dis : D.sim, n, nDty);
         u_CloseTmp(f, tmp[k].c_str(), dst[k].c_str(), "s_DmtcItgLst");
     }
-    u_RenameTmpSet(3, tmp, dst, "quallex");
+    u_ReplaceSet(3, tmp, dst, "quallex");
 }
 
 // An image file into a space of m_DESCabsFit grown to what the file holds.

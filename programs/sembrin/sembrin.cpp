@@ -14,6 +14,7 @@
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/FileSet.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/TextFile.h"
 #include "E_DESC/Anf/DescSpc.h"
@@ -73,20 +74,19 @@ void u_ArgReconnSembrin(int argc, char** argv, sembrinAdmin* S) {
 }
 
 // The dumps the matchers of the first direction write (MIVGspc), one per
-// type label, so that none replaces an input under any name or link, and
-// settling what a killed run left beside them touches no input either.
+// type label, are looked at before anything is loaded: none may replace an
+// input under any name or link, and every name their replacement makes or
+// renames over must be free (see v_SetCanBeReplaced).
 void v_DumpsNotInputs(const sembrinAdmin& S) {
-    std::vector<runInput> in;
-    u_AddRunInput(&in, std::string("the first file ") + S.fina1, S.fina1);
-    u_AddRunInput(&in, std::string("the second file ") + S.fina2, S.fina2);
-    if (S.bPrm) u_AddRunInput(&in, std::string("the parameter file ") + S.finaPrm, S.finaPrm);
+    u_AddRunInput(std::string("the first file ") + S.fina1, S.fina1);
+    u_AddRunInput(std::string("the second file ") + S.fina2, S.fina2);
+    if (S.bPrm) u_AddRunInput(std::string("the parameter file ") + S.finaPrm, S.finaPrm);
     std::vector<std::string> dumps;
     for (const char* typ : {"Cnt", "Rsg", "ArcGst", "StrGst", "Shp", "Ttrg", "Bndg"}) {
         dumps.push_back(std::string("Mes/NNspc") + typ + "12");
-        v_NotRunInput("dump", dumps.back().c_str(), in);
+        v_NotRunInput("dump", dumps.back().c_str());
     }
-    u_KeepRunInputs(in);
-    v_SetSettlingKeepsInputs((int)dumps.size(), dumps.data(), "sembrin");
+    v_SetCanBeReplaced((int)dumps.size(), dumps.data(), "sembrin");
 }
 
 void DispSembrinAdmin(const sembrinAdmin& S) {

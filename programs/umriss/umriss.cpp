@@ -37,6 +37,7 @@
 #include "A_ANF/Desc/DescType.h"
 #include "A_ANF/Params/ArgParse.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/FileSet.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/TextFile.h"
 #include "E_DESC/Anf/DescSpc.h"
@@ -271,22 +272,21 @@ uint8_t* DecodeForLevels(Image* I, int nLev, std::string* why) {
 // The canonical name of place n's descriptor file, without the folder.
 std::string DscName(size_t n) { return u_dfpDsc("", (int)n); }
 
-// What a run writes into its descriptor folder, and the images it reads.
+// What a run writes into its descriptor folder.
 struct RunFiles {
-    std::string dscDir;            // ending in '/'
-    size_t nPlaces = 0;            // it writes DSC_i<n>.dsc for n < nPlaces
-    std::vector<runInput> images;  // by device and inode, under any name
+    std::string dscDir;  // ending in '/'
+    size_t nPlaces = 0;  // it writes DSC_i<n>.dsc for n < nPlaces
 };
 
-// The run's files; its images are taken as they are before the run removes
-// or writes anything, and kept out of reach of the removal of left files.
+// The run's files; its images become the run's inputs as they are before the
+// run removes or writes anything, which keeps them out of reach of the
+// removal of left files.
 RunFiles RegisterImages(const std::string& dscDir, const std::vector<std::string>& images,
                         size_t nPlaces) {
     RunFiles R;
     R.dscDir = dscDir;
     R.nPlaces = nPlaces;
-    for (const std::string& p : images) u_AddRunInput(&R.images, "the image " + p, p.c_str());
-    u_KeepRunInputs(R.images);
+    for (const std::string& p : images) u_AddRunInput("the image " + p, p.c_str());
     return R;
 }
 
@@ -298,49 +298,30 @@ bool IsRunFile(const std::string& name, size_t nPlaces) {
 }
 
 // Names of the temporary files of the run's descriptor files in its folder
-// ("DSC_i<n>.dsc.tmpXXXXXX"), sorted: those a writer left that was killed.
+// (".kontur-DSC_i<n>.dsc.tmpXXXXXX"), sorted: those a writer left that was
+// killed.
 std::vector<std::string> TmpsOfRunFiles(const RunFiles& R) {
     return u_TmpNames(R.dscDir, [&R](const std::string& t) { return IsRunFile(t, R.nPlaces); });
-}
-
-// The image that the temporary file at path is, or nullptr. A link under
-// that name is never removed (only the file itself would be): no image.
-const runInput* ImageAt(const RunFiles& R, const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return nullptr;
-    for (const runInput& I : R.images)
-        if (I.dev == st.st_dev && I.ino == st.st_ino) return &I;
-    return nullptr;
 }
 
 // Stops before any work when a descriptor file the run would replace, or a
 // temporary file of one that it would remove, is one of its images, under any
 // name, path or link: "umriss: descriptor file Desc/DSC_i0.dsc is the image
 // ...: refused, the run would overwrite its own input. Aborted", and
-// "umriss: temporary file Desc/DSC_i0.dsc.tmpAbCdEf is the image ...:
+// "umriss: temporary file Desc/.kontur-DSC_i0.dsc.tmpAbCdEf is the image ...:
 // refused, the run would remove its own input. Aborted", status 1.
 void RefuseOwnInput(const RunFiles& R) {
-    // Most targets do not exist yet or are no image: a sorted look-up finds
-    // the few that need the check, without comparing every pair.
-    std::vector<std::pair<dev_t, ino_t>> ids;
-    for (const runInput& I : R.images) ids.push_back({I.dev, I.ino});
-    std::sort(ids.begin(), ids.end());
-    for (size_t n = 0; n < R.nPlaces; n++) {
-        const std::string out = R.dscDir + DscName(n);
-        struct stat st;
-        if (stat(out.c_str(), &st) == 0 &&
-            std::binary_search(ids.begin(), ids.end(), std::make_pair(st.st_dev, st.st_ino)))
-            v_NotRunInput("umriss: descriptor file", out.c_str(), R.images);
-    }
+    for (size_t n = 0; n < R.nPlaces; n++)
+        v_NotRunInput("umriss: descriptor file", (R.dscDir + DscName(n)).c_str());
     for (const std::string& t : TmpsOfRunFiles(R))
-        if (const runInput* I = ImageAt(R, R.dscDir + t))
+        if (const runInput* I = u_RunInputAt((R.dscDir + t).c_str()))
             u_Stop("umriss: temporary file %s%s is %s: refused, the run would remove its own "
                    "input. Aborted\n",
                    R.dscDir.c_str(), t.c_str(), I->what.c_str());
 }
 
 // Removes what writers that were killed left of the run's files: temporary
-// files "DSC_i<n>.dsc.tmpXXXXXX" (n < nPlaces) that no process holds, and
+// files ".kontur-DSC_i<n>.dsc.tmpXXXXXX" (n < nPlaces) that no process holds, and
 // names each. A writer holds its temporary file locked until it renames it,
 // so the file of a writer still at work (a second run writing into the same
 // folder at this moment) is kept; so is one of a file this run does not

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -432,7 +433,7 @@ TEST(Quallex, RefusalsWriteNoResult) {
         {"empty list", "a.dsc empty.txt", "list file empty.txt names no file. Aborted\n"},
         {"mixed kinds", "a.dsc foc.txt",
          "v_DmtcVecFormat: combination vec/vef not implemented:\n"
-         "\t use either two image files (vec) or two focus files (veF)"},
+         "\t use either two image files (vec) or two focus files (veF)\n"},
         // The pairing compares the query with the last list file only; an
         // entry of the other kind is refused by its reader.
         {"focus entry in an image list", "a.dsc imgfoc.txt",
@@ -443,7 +444,7 @@ TEST(Quallex, RefusalsWriteNoResult) {
         {"focus entry last in an image list", "a.dsc imgfoclast.txt",
          "quallex: list entry 2 (fa.dsf) is a focus descriptor file, the query a.dsc is an "
          "image descriptor file:\nv_DmtcVecFormat: combination vec/vef not implemented:\n"
-         "\t use either two image files (vec) or two focus files (veF)"},
+         "\t use either two image files (vec) or two focus files (veF)\n"},
         {"result over a parameter file", "a.dsc img.txt x Mes/PrmMtch2.txt",
          "result file Mes/PrmMtch2.txt holds \"PrmMtch\" in its name: refused, it would "
          "overwrite a parameter file\n"},
@@ -656,10 +657,10 @@ TEST(Quallex, ResultFileThatIsATableOrAFolderRefused) {
     }
 }
 
-// Names that a set replacement keeps beside its files (marks, temporary
-// files, the folder's lock, under its name or a link) are refused as result
-// files before the list is read: a later run would take the file for one of
-// them and remove it, or no longer exclude a run waiting at the lock.
+// Names that a set replacement makes or keeps beside its files (kept
+// earlier files, temporary files, the folder's lock and journal, under their
+// name or a link) are refused as result files before the list is read: a
+// later run would take the file for one of them.
 TEST(Quallex, ResultFileNamedLikeASetsOwnNameRefused) {
     std::string d = Folder("qx_sidename");
     ProgRun first = RunProg(d, "quallex", "a.dsc img.txt");
@@ -670,11 +671,11 @@ TEST(Quallex, ResultFileNamedLikeASetsOwnNameRefused) {
         const char* res;
         const char* as;
     } cases[] = {
-        {"Mes/MesDtyDis.txt.prev", "a mark of a set being replaced (.prev)"},
-        {"Mes/MesDtySim.txt.noprev", "a mark of a set being replaced (.noprev)"},
-        {"Mes/Vec.txt.prev", "a mark of a set being replaced (.prev)"},
-        {"Mes/MesDtySim.txt.tmpAbCdEf", "a temporary file of a set being replaced (.tmpXXXXXX)"},
+        {"Mes/MesDtyDis.txt.prev", "the earlier file of a set being replaced (.prev)"},
+        {"Mes/Vec.txt.prev", "the earlier file of a set being replaced (.prev)"},
+        {"Mes/.kontur-MesDtySim.txt.tmpAbCdEf", "a temporary file"},
         {"Mes/.kontur.lock", "the lock of a folder's result sets"},
+        {"Mes/.kontur.journal", "the journal of a folder's result sets"},
         {"Mes/lock.lnk", "the lock of a folder's result sets"},
     };
     const std::set<std::string> before = Names(d + "/Mes");
@@ -689,51 +690,150 @@ TEST(Quallex, ResultFileNamedLikeASetsOwnNameRefused) {
     }
 }
 
-// A run killed among its renames of the default set is settled by the next
-// run whatever its result file: the earlier tables come back and are named,
-// and no mark stays to drop them later. A query whose name is such a mark is
-// refused before matching, untouched.
+// The full path of a folder of the test.
+std::string Full(const std::string& dir) {
+    char buf[PATH_MAX];
+    return realpath(dir.c_str(), buf) ? buf : dir;
+}
+
+// A run killed after the first rename of its set, whose result file lies
+// outside Mes/, is settled by the next run whatever its result file: the
+// earlier tables come back, named, and nothing stays beside them. A query
+// named as the earlier file a run keeps of a table is refused before
+// matching, untouched; so is a journal that cannot be read whole.
 TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
     std::string d = Folder("qx_settleother");
-    ProgRun first = RunProg(d, "quallex", "a.dsc img.txt");
+    ASSERT_EQ(mkdir((d + "/Out").c_str(), 0700), 0);
+    ProgRun first = RunProg(d, "quallex", "a.dsc img.txt Out/Mes_r1.txt");
     ASSERT_EQ(first.code, 0) << first.out;
-    const char* const tables[3] = {"Vec.txt", "MesDtyDis.txt", "MesDtySim.txt"};
-    std::vector<std::string> earlier;
-    for (const char* t : tables) earlier.push_back(Slurp(d + "/Mes/" + t));
-    // Killed after its first rename: Vec.txt is new, its earlier file kept as
-    // Vec.txt.prev; the two others still the earlier files, linked.
-    ASSERT_EQ(system(("cd '" + d + "/Mes' && mv Vec.txt Vec.txt.prev && echo killed > Vec.txt && "
-                      "ln MesDtyDis.txt MesDtyDis.txt.prev && ln MesDtySim.txt MesDtySim.txt.prev")
-                         .c_str()),
-              0);
+    const std::string mes = Full(d + "/Mes"), out = Full(d + "/Out");
+    const std::string earlier = Slurp(out + "/Mes_r1.txt");
+    // The killed run: Out/Mes_r1.txt renamed (its earlier file kept), the
+    // per-type tables not yet (kept as second names, temporary files left).
+    const std::vector<kt::setTarget> killed = {
+        {out + "/Mes_r1.txt", out + "/.kontur-Mes_r1.txt.tmpAb12Cd", out + "/Mes_r1.txt.prev",
+         "Out/Mes_r1.txt"},
+        {mes + "/MesDtyDis.txt", mes + "/.kontur-MesDtyDis.txt.tmpAb12Cd",
+         mes + "/MesDtyDis.txt.prev", "Mes/MesDtyDis.txt"},
+        {mes + "/MesDtySim.txt", mes + "/.kontur-MesDtySim.txt.tmpAb12Cd",
+         mes + "/MesDtySim.txt.prev", "Mes/MesDtySim.txt"},
+    };
+    kt::WriteBytes(mes + "/.kontur.journal", kt::SetJournal(killed));
+    for (const kt::setTarget& t : killed) {
+        ASSERT_EQ(link(t.path.c_str(), t.kept.c_str()), 0);
+        WriteText(t.tmp, "killed\n");
+    }
+    ASSERT_EQ(rename(killed[0].tmp.c_str(), killed[0].path.c_str()), 0);
     WriteText(d + "/two.txt", "a.dsc\nb.dsc\n");
     ProgRun r = RunProg(d, "quallex", "c.dsc two.txt Mes/other.txt");
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("[quallex] a run that was killed while replacing a set of files left it "
-                         "mixed: the earlier set is restored, Mes/MesDtyDis.txt, "
-                         "Mes/MesDtySim.txt, Mes/Vec.txt put back.\n"),
-              std::string::npos)
+    EXPECT_EQ(r.out.find("[quallex] a run that was killed while replacing a set of files left "
+                         "it mixed: the earlier set is restored, Out/Mes_r1.txt put back.\n"),
+              0u)
         << r.out;
-    EXPECT_EQ(Slurp(d + "/Mes/Vec.txt"), earlier[0]);
-    EXPECT_EQ(Names(d + "/Mes"), (std::set<std::string>{".kontur.lock", "MesDtyDis.txt",
-                                                         "MesDtySim.txt", "Vec.txt",
-                                                         "other.txt"}));
-    // The next default run finds nothing to settle.
+    EXPECT_EQ(Slurp(out + "/Mes_r1.txt"), earlier);
+    EXPECT_EQ(Names(out), std::set<std::string>{"Mes_r1.txt"});
+    EXPECT_EQ(Names(mes), (std::set<std::string>{".kontur.lock", "MesDtyDis.txt",
+                                                   "MesDtySim.txt", "other.txt"}));
+    // The next run finds nothing to settle.
     r = RunProg(d, "quallex", "a.dsc img.txt");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("killed"), std::string::npos) << r.out;
 
-    // The query is named as the mark a killed run kept of Vec.txt: settling
-    // would put it back over Vec.txt.
-    ASSERT_EQ(system(("cp '" + d + "/a.dsc' '" + d + "/Mes/Vec.txt.prev'").c_str()), 0);
-    const std::string vec = Slurp(d + "/Mes/Vec.txt");
+    // The query is named as the earlier file a run keeps of Vec.txt.
+    ASSERT_EQ(symlink("../a.dsc", (mes + "/Vec.txt.prev").c_str()), 0);
+    const std::set<std::string> names = Names(mes);
+    const std::string vec = Slurp(mes + "/Vec.txt");
     r = RunProg(d, "quallex", "Mes/Vec.txt.prev img.txt");
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_EQ(r.out, "[quallex] a run that was killed while replacing Mes/Vec.txt left marks "
-                     "beside it, and settling them would touch Mes/Vec.txt.prev, which is the "
+    EXPECT_EQ(r.out, "[quallex] replacing the set would touch Mes/Vec.txt.prev, which is the "
                      "query Mes/Vec.txt.prev: refused. Nothing of the set was replaced.\n");
-    EXPECT_EQ(Slurp(d + "/Mes/Vec.txt.prev"), Slurp(d + "/a.dsc"));
-    EXPECT_EQ(Slurp(d + "/Mes/Vec.txt"), vec);
+    EXPECT_EQ(Names(mes), names);
+    EXPECT_EQ(Slurp(mes + "/Vec.txt"), vec);
+    ASSERT_EQ(unlink((mes + "/Vec.txt.prev").c_str()), 0);
+
+    // A journal cut short: named and refused, nothing touched.
+    std::vector<uint8_t> cut = kt::SetJournal(killed);
+    cut.resize(cut.size() - 4);
+    kt::WriteBytes(mes + "/.kontur.journal", cut);
+    ASSERT_EQ(link((mes + "/MesDtyDis.txt").c_str(), killed[1].kept.c_str()), 0);
+    r = RunProg(d, "quallex", "a.dsc img.txt");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_EQ(r.out, "[quallex] the journal Mes/.kontur.journal of a run replacing a set of files "
+                     "cannot be read whole (it is not whole): refused, nothing touched. Check the "
+                     "files it would name and move it away.\n");
+    EXPECT_EQ(Slurp(mes + "/MesDtyDis.txt.prev"), Slurp(mes + "/MesDtyDis.txt"));
+    EXPECT_EQ(Names(mes), (std::set<std::string>{".kontur.journal", ".kontur.lock",
+                                                   "MesDtyDis.txt", "MesDtyDis.txt.prev",
+                                                   "MesDtySim.txt", "Vec.txt", "other.txt"}));
+}
+
+// Files a user keeps beside the results, named like the names the system
+// keeps there or once kept, and a list entry reached through a link with
+// such names beside it, survive quallex and sembrin byte for byte; a FIFO or
+// a user's file at a name the run would make is refused at once, before
+// anything is matched, and nothing is touched.
+TEST(Quallex, UsersFilesBesideTheResultsSurvive) {
+    std::string d = Folder("qx_userfiles");
+    ASSERT_EQ(mkdir((d + "/Mes").c_str(), 0700), 0);
+    const std::vector<std::string> user = {
+        "notes.txt", "notes.txt.prev", "report.tmp2024ab", "a", "a.noprev", "b.prev",
+        "x.prev", "q.dsc.noprev", "q.dsc.prev", "Vec.txt.noprev", "NNspcCnt12.noprev",
+        "MesDtySim.txt.tmpAbCdEf", "kontur.journal"};
+    for (const std::string& u : user) WriteText(d + "/Mes/" + u, "mine: " + u + "\n");
+    ASSERT_EQ(symlink("../b.dsc", (d + "/Mes/q.dsc").c_str()), 0);
+    WriteText(d + "/linked.txt", "a.dsc\nMes/q.dsc\n");
+    struct Case {
+        const char* prog;
+        const char* args;
+    } cases[] = {
+        {"quallex", "a.dsc img.txt"},
+        {"quallex", "a.dsc linked.txt Mes/r2.txt"},
+        {"quallex", "Mes/q.dsc img.txt"},
+        {"sembrin", "a.dsc b.dsc"},
+        {"sembrin", "a.dsc Mes/q.dsc"},
+    };
+    for (const Case& c : cases) {
+        ProgRun r = RunProg(d, c.prog, c.args);
+        EXPECT_EQ(r.code, 0) << c.prog << " " << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("killed"), std::string::npos) << r.out;
+        for (const std::string& u : user)
+            EXPECT_EQ(Slurp(d + "/Mes/" + u), "mine: " + u + "\n") << c.prog << " " << c.args;
+        EXPECT_EQ(Slurp(d + "/Mes/q.dsc"), Slurp(d + "/b.dsc"));
+    }
+
+    struct InWay {
+        const char* make;  // in Mes/
+        const char* prog;
+        const char* args;
+        const char* said;
+    } inWay[] = {
+        {"mkfifo Vec.txt.prev", "quallex", "a.dsc img.txt",
+         "[quallex] Mes/Vec.txt.prev is in the way of the set's replacement and was not left by "
+         "this system: move it away. Nothing of the set was replaced.\n"},
+        {"echo mine > MesDtySim.txt.prev", "quallex", "a.dsc img.txt",
+         "[quallex] Mes/MesDtySim.txt.prev is in the way of the set's replacement and was not "
+         "left by this system: move it away. Nothing of the set was replaced.\n"},
+        {"mkfifo .kontur.journal", "quallex", "a.dsc img.txt",
+         "[quallex] the journal Mes/.kontur.journal of a run replacing a set of files cannot be "
+         "read whole (it is a FIFO): refused, nothing touched. Check the files it would name and "
+         "move it away.\n"},
+        {"mkfifo NNspcCnt12.prev", "sembrin", "a.dsc b.dsc",
+         "[sembrin] Mes/NNspcCnt12.prev is in the way of the set's replacement and was not left "
+         "by this system: move it away. Nothing of the set was replaced.\n"},
+    };
+    for (const InWay& c : inWay) {
+        ASSERT_EQ(system(("cd '" + d + "/Mes' && " + c.make).c_str()), 0) << c.make;
+        const std::set<std::string> before = Names(d + "/Mes");
+        const auto t0 = std::chrono::steady_clock::now();
+        ProgRun r = RunProg(d, c.prog, c.args, 20);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << c.make;
+        EXPECT_EQ(r.code, 1) << c.make << "\n" << r.out;
+        EXPECT_EQ(r.out, c.said) << c.make;
+        EXPECT_EQ(Names(d + "/Mes"), before) << c.make;
+        const std::string made = std::string(c.make).substr(std::string(c.make).rfind(' ') + 1);
+        ASSERT_EQ(unlink((d + "/Mes/" + made).c_str()), 0) << made;
+    }
 }
 
 // Starts quallex in dir without waiting for it; standard output and error go
@@ -753,9 +853,9 @@ int ExitCode(int st) { return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(s
 
 // Two runs writing the set of one folder at once (two queries against two
 // lists) take turns at the folder's lock: the test holds Mes/.kontur.lock
-// until both have written their temporary files, so both reach the renames
-// together. Both end with exit 0, and the folder holds one run's whole set
-// and nothing else: no second names, no temporary files.
+// until both wait for it, each saying so on a line of its own, so both go
+// on together. Both end with exit 0, and the folder holds one run's whole
+// set and nothing else: no kept files, no journal, no temporary files.
 TEST(Quallex, TwoRunsAtOnceLeaveOneWholeSet) {
     std::string d = Folder("qx_twoatonce");
     WriteText(d + "/two.txt", "a.dsc\nb.dsc\n");
@@ -781,20 +881,21 @@ TEST(Quallex, TwoRunsAtOnceLeaveOneWholeSet) {
     int st[2] = {-1, -1};
     bool ended[2] = {pid[0] <= 0, pid[1] <= 0};
     EXPECT_FALSE(ended[0] || ended[1]) << "could not start the runs";
-    auto countTmps = [&] {
-        int n = 0;
-        for (const std::string& e : Names(d + "/Mes")) n += e.find(".tmp") != std::string::npos;
-        return n;
+    const std::string waiting = "[quallex] waiting for Mes/.kontur.lock, held by another run\n";
+    auto bothWait = [&] {
+        for (int k = 0; k < 2; ++k)
+            if (Slurp(d + "/.out." + std::to_string(k)).find(waiting) == std::string::npos)
+                return false;
+        return true;
     };
-    // Three temporary files of each run; a run that ends before is a failure
-    // (it did not wait for the lock, or it stopped).
+    // A run that ends before is a failure (it did not wait for the lock, or
+    // it stopped).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (countTmps() < 6 && !ended[0] && !ended[1] &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!bothWait() && !ended[0] && !ended[1] && std::chrono::steady_clock::now() < deadline) {
         for (int k = 0; k < 2; ++k) ended[k] = waitpid(pid[k], &st[k], WNOHANG) == pid[k];
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(countTmps(), 6) << "both runs should wait at the lock with their tables written";
+    EXPECT_TRUE(bothWait()) << "both runs should wait at the lock";
     // Held a moment longer: a run that does not wait would rename now.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (int k = 0; k < 2; ++k)
@@ -813,9 +914,7 @@ TEST(Quallex, TwoRunsAtOnceLeaveOneWholeSet) {
         const std::string err = Slurp(d + "/.err." + std::to_string(k));
         EXPECT_EQ(ExitCode(st[k]), 0) << args[k] << "\n" << out;
         EXPECT_EQ(out.find("killed"), std::string::npos) << args[k] << "\n" << out;
-        EXPECT_NE(out.find("[quallex] waiting for Mes/.kontur.lock, held by another run\n"),
-                  std::string::npos)
-            << args[k] << "\n" << out;
+        EXPECT_EQ(out.find(waiting), 0u) << args[k] << "\n" << out;
         EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
         EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
     }

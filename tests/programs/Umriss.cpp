@@ -154,24 +154,24 @@ TEST(Umriss, NeverReplacesItsInput) {
          "overwrite its own input. Aborted\n"},
         // Named as a temporary file that a killed writer of the run's files
         // left: the run would remove it before reading it.
-        {"named as a left temporary file", "mv scene.png Desc/DSC_i0.dsc.tmpAbCdEf",
-         "Desc/DSC_i0.dsc.tmpAbCdEf Desc/", "Desc/DSC_i0.dsc.tmpAbCdEf", "",
-         "umriss: temporary file Desc/DSC_i0.dsc.tmpAbCdEf is the image Desc/DSC_i0.dsc.tmpAbCdEf: "
+        {"named as a left temporary file", "mv scene.png Desc/.kontur-DSC_i0.dsc.tmpAbCdEf",
+         "Desc/.kontur-DSC_i0.dsc.tmpAbCdEf Desc/", "Desc/.kontur-DSC_i0.dsc.tmpAbCdEf", "",
+         "umriss: temporary file Desc/.kontur-DSC_i0.dsc.tmpAbCdEf is the image Desc/.kontur-DSC_i0.dsc.tmpAbCdEf: "
          "refused, the run would remove its own input. Aborted\n"},
         {"link to a left temporary file",
-         "mv scene.png Desc/DSC_i0.dsc.tmpAbCdEf && ln -s Desc/DSC_i0.dsc.tmpAbCdEf b.png",
-         "b.png Desc", "Desc/DSC_i0.dsc.tmpAbCdEf", "",
-         "umriss: temporary file Desc/DSC_i0.dsc.tmpAbCdEf is the image b.png: refused, the run "
+         "mv scene.png Desc/.kontur-DSC_i0.dsc.tmpAbCdEf && ln -s Desc/.kontur-DSC_i0.dsc.tmpAbCdEf b.png",
+         "b.png Desc", "Desc/.kontur-DSC_i0.dsc.tmpAbCdEf", "",
+         "umriss: temporary file Desc/.kontur-DSC_i0.dsc.tmpAbCdEf is the image b.png: refused, the run "
          "would remove its own input. Aborted\n"},
         {"folder: descriptor folder, image linked to a left temporary file",
-         "cp img/a.png Desc/a.png && mv scene.png Desc/DSC_i1.dsc.tmpAbCdEf && "
-         "ln -s DSC_i1.dsc.tmpAbCdEf Desc/b.png",
-         "Desc Desc", "Desc/DSC_i1.dsc.tmpAbCdEf", "",
-         "umriss: temporary file Desc/DSC_i1.dsc.tmpAbCdEf is the image Desc/b.png: refused, the "
+         "cp img/a.png Desc/a.png && mv scene.png Desc/.kontur-DSC_i1.dsc.tmpAbCdEf && "
+         "ln -s .kontur-DSC_i1.dsc.tmpAbCdEf Desc/b.png",
+         "Desc Desc", "Desc/.kontur-DSC_i1.dsc.tmpAbCdEf", "",
+         "umriss: temporary file Desc/.kontur-DSC_i1.dsc.tmpAbCdEf is the image Desc/b.png: refused, the "
          "run would remove its own input. Aborted\n"},
-        {"folder: same file as a left temporary file", "ln img/c.png Desc/DSC_i0.dsc.tmpAbCdEf",
-         "--levels 2 img/ Desc/", "Desc/DSC_i0.dsc.tmpAbCdEf", "",
-         "umriss: temporary file Desc/DSC_i0.dsc.tmpAbCdEf is the image img/c.png: refused, the "
+        {"folder: same file as a left temporary file", "ln img/c.png Desc/.kontur-DSC_i0.dsc.tmpAbCdEf",
+         "--levels 2 img/ Desc/", "Desc/.kontur-DSC_i0.dsc.tmpAbCdEf", "",
+         "umriss: temporary file Desc/.kontur-DSC_i0.dsc.tmpAbCdEf is the image img/c.png: refused, the "
          "run would remove its own input. Aborted\n"},
     };
     for (const Case& c : cases) {

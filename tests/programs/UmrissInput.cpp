@@ -511,7 +511,7 @@ TEST(UmrissInput, WorkerKilledAfterItsFileIsInPlace) {
 // Temporary files of a run's descriptor files that a killed writer left are
 // removed and named before the run writes; one a live writer holds (locked,
 // as a second run writing the same folder holds its own) is kept, and so are
-// those of files the run does not write and names of another form.
+// those of files the run does not write and names without the system's mark.
 TEST(UmrissInput, LeftTemporaryFilesRemoved) {
     struct Case {
         const char* name;
@@ -519,12 +519,14 @@ TEST(UmrissInput, LeftTemporaryFilesRemoved) {
         std::vector<std::string> removed, kept;
     } cases[] = {
         {"folder", "img Desc",
-         {"DSC_i0.dsc.tmpAb12Cd", "DSC_i1.dsc.tmpZZZZZZ"},
-         {"DSC_i0.dsc.tmp", "DSC_i01.dsc.tmpAb12Cd", "DSC_i2.dsc.tmpLive00", "DSC_i7.dsc.tmpAb12Cd",
-          "DSC_i1.dsc.tmpAb12Cd.x"}},
+         {".kontur-DSC_i0.dsc.tmpAb12Cd", ".kontur-DSC_i1.dsc.tmpZZZZZZ"},
+         {".kontur-DSC_i0.dsc.tmp", ".kontur-DSC_i01.dsc.tmpAb12Cd",
+          ".kontur-DSC_i2.dsc.tmpLive00", ".kontur-DSC_i7.dsc.tmpAb12Cd",
+          ".kontur-DSC_i1.dsc.tmpAb12Cd.x", "DSC_i0.dsc.tmpAb12Cd", "kontur-DSC_i1.dsc.tmpAb12Cd"}},
         {"one image", "img/a.png Desc",
-         {"DSC_i0.dsc.tmpAb12Cd"},
-         {"DSC_i0.dsc.tmpLive00", "DSC_i1.dsc.tmpZZZZZZ", "DSC_i2.dsc.tmpAb12Cd"}},
+         {".kontur-DSC_i0.dsc.tmpAb12Cd"},
+         {".kontur-DSC_i0.dsc.tmpLive00", ".kontur-DSC_i1.dsc.tmpZZZZZZ",
+          ".kontur-DSC_i2.dsc.tmpAb12Cd", "DSC_i0.dsc.tmpAb12Cd"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

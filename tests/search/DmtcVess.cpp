@@ -179,7 +179,7 @@ TEST(DmtcVess, DumpsInOrder) {
         std::string block = std::string("Mes/") + kDumps[k];
         mkdir(block.c_str(), 0700);
         EXPECT_STOP(MIVGspc(X.A, X.B, X.rng, X.M, &X.NN, &G), 1,
-                    "\\[MIVGspc\\] could not replace " + block + ": it is a folder");
+                    "\\[sembrin\\] could not replace " + block + ": it is a folder");
         for (int t = 0; t < 5; t++) {
             if (t == k) continue;
             EXPECT_EQ(kt::ReadBytes(std::string("Mes/") + kDumps[t]), old[t]) << kDumps[t];

@@ -99,4 +99,11 @@ void SetI32At(std::vector<uint8_t>& b, size_t at, int32_t v) {
     std::memcpy(b.data() + at, &v, 4);
 }
 
+std::vector<uint8_t> SetJournal(const std::vector<setTarget>& T) {
+    std::string s = std::string("kontur set journal 1") + '\0' + std::to_string(T.size()) + '\0';
+    for (const setTarget& t : T) s += t.path + '\0' + t.tmp + '\0' + t.kept + '\0' + t.shown + '\0';
+    s += std::string("end") + '\0';
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
 }  // namespace kt

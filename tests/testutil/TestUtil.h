@@ -35,6 +35,17 @@ int32_t I32At(const std::vector<uint8_t>& b, size_t at);
 float F32At(const std::vector<uint8_t>& b, size_t at);
 void SetI32At(std::vector<uint8_t>& b, size_t at, int32_t v);
 
+// One target of a set as the journal of its replacement names it: by full
+// path the target, its temporary file and the name its earlier file is kept
+// under ("" when it had none), and the target as messages show it.
+struct setTarget {
+    std::string path, tmp, kept, shown;
+};
+// The bytes of the journal a replacement of these targets writes: fields
+// that each end with a zero byte, the head "kontur set journal 1", the number
+// of targets, four fields per target, then "end".
+std::vector<uint8_t> SetJournal(const std::vector<setTarget>& T);
+
 }  // namespace kt
 
 // Expects `statement` to stop the process with exit status `code` and a

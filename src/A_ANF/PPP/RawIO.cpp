@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +14,8 @@
 #include <algorithm>
 #include <map>
 #include <vector>
+
+#include "A_ANF/PPP/Disp.h"
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "files store IEEE float32/float64");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "files are little-endian dumps");
@@ -60,7 +61,7 @@ static void AddPendingTmp(const char* tmpPath, int lockFd) {
     PendingTmps().push_back({tmpPath, lockFd});
 }
 
-static void DropPendingTmp(const char* tmpPath) {
+void u_DropPendingTmp(const char* tmpPath) {
     std::vector<pendingTmp>& v = PendingTmps();
     for (size_t i = 0; i < v.size(); ++i)
         if (v[i].path == tmpPath) {
@@ -68,10 +69,6 @@ static void DropPendingTmp(const char* tmpPath) {
             v.erase(v.begin() + (long)i);
             return;
         }
-}
-
-static bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Inputs opened for reading, by descriptor, with the name a stop gives them.
@@ -119,10 +116,11 @@ const char* u_InputName(const char* path) {
     return label != InputLabels().end() ? label->second.c_str() : path;
 }
 
-// Begins a stop's message with the name of the file f reads ("<name>: ");
-// with no f, with that of the input opened last and still open. False when
-// there is none.
+// Begins a stop's message on a line of its own, with the name of the file f
+// reads ("<name>: "); with no f, with that of the input opened last and still
+// open. False when there is none.
 static bool SayInput(FILE* f) {
+    u_BeginLine();
     const std::vector<openInput>& v = OpenInputs();
     const int fd = f ? fileno(f) : -1;
     for (auto o = v.rbegin(); o != v.rend(); ++o)
@@ -142,8 +140,8 @@ static bool SayInput(FILE* f) {
 // read names it as the checked reader does: an input is being read from its
 // opening for reading (fopen_regular, fopen_in, fopen_chk) until it is closed
 // (see StillOpen), and every reader keeps its file open until its checks are
-// done. The whole message follows the name once, and ends with a line end.
-// Other stops print their message as it is (some end without a line end).
+// done. The whole message follows the name once. Every stop begins a line of
+// its own, whatever was printed before it, and ends with a line end.
 [[noreturn]] static void StopWith(int code, const char* fmt, va_list ap) {
     va_list again;
     va_copy(again, ap);
@@ -151,9 +149,9 @@ static bool SayInput(FILE* f) {
     std::string msg(len > 0 ? (size_t)len : 0, '\0');
     if (len > 0) vsnprintf(&msg[0], msg.size() + 1, fmt, again);
     va_end(again);
-    const bool named = SayInput(nullptr);
+    SayInput(nullptr);
     fputs(msg.c_str(), stdout);
-    if (named && (msg.empty() || msg.back() != '\n')) putchar('\n');
+    if (msg.empty() || msg.back() != '\n') putchar('\n');
     fflush(stdout);
     exit(code);
 }
@@ -179,6 +177,7 @@ void u_Check(bool ok, const char* fmt, ...) {
 
 void u_Assert(bool ok, const char* text) {
     if (ok) return;
+    u_BeginLine();
     printf("Assertion `%s' failed.\n", text);
     fflush(stdout);
     abort();
@@ -246,6 +245,13 @@ int r_LevCount(FILE* f, const char* src, int cap) {
     return n;
 }
 
+int r_BinCount(FILE* f, const char* src, int nAll) {
+    const int n = r_I32(f, src);
+    if (n > nAll) u_StopCode(255, "alloc %d>%d, %s\n", n, nAll, src);
+    if (n < 0) u_Stop("%s: negative count %d.\n", src, n);
+    return n;
+}
+
 long u_RestBytes(FILE* f) {
     long at = ftell(f);
     if (at < 0 || fseek(f, 0, SEEK_END) != 0) return -1;
@@ -291,6 +297,7 @@ void r_Idf16(FILE* f, const char* src, int16_t idf) {
 void w_Raw(FILE* f, const char* src, const void* p, size_t size, size_t n) {
     if (size == 0 || n == 0) return;
     if (fwrite(p, size, n, f) != n) {
+        u_BeginLine();
         printf("[%s] write failed at byte %ld: %s.\n", src, Offset(f), strerror(errno));
         Stop();
     }
@@ -305,7 +312,7 @@ void w_I64(FILE* f, const char* src, int64_t v) { w_Raw(f, src, &v, sizeof v, 1)
 void w_F32(FILE* f, const char* src, float v) { w_Raw(f, src, &v, sizeof v, 1); }
 void w_F64(FILE* f, const char* src, double v) { w_Raw(f, src, &v, sizeof v, 1); }
 
-static const char* FileKind(mode_t m) {
+const char* u_FileKind(mode_t m) {
     if (S_ISREG(m)) return nullptr;
     if (S_ISFIFO(m)) return "a FIFO";
     if (S_ISCHR(m) || S_ISBLK(m)) return "a device";
@@ -330,7 +337,7 @@ FILE* fopen_regular(const char* path, const char* mode, const char** kind) {
         errno = err;
         return nullptr;
     }
-    *kind = FileKind(st.st_mode);
+    *kind = u_FileKind(st.st_mode);
     if (*kind || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         errno = *kind ? EINVAL : errno;
@@ -351,7 +358,8 @@ FILE* fopen_in(const char* path, const char* mode) {
     const char* kind = nullptr;
     FILE* f = fopen_regular(path, mode, &kind);
     if (kind) {
-        printf("%s is not a regular file (%s); refused.\n", path, kind);
+        u_BeginLine();
+        printf("%s is not a regular file (%s); refused.\n", u_InputName(path), kind);
         Stop();
     }
     return f;
@@ -360,6 +368,7 @@ FILE* fopen_in(const char* path, const char* mode) {
 FILE* fopen_chk(const char* path, const char* mode, const char* src) {
     FILE* f = fopen_in(path, mode);
     if (!f) {
+        u_BeginLine();
         printf("[%s] could not open %s.\n", src, path);
         Stop();
     }
@@ -369,59 +378,22 @@ FILE* fopen_chk(const char* path, const char* mode, const char* src) {
 void fclose_chk(FILE* f, const char* src) {
     int bad = ferror(f);
     if (fclose(f) != 0 || bad) {
+        u_BeginLine();
         printf("[%s] could not complete the file: %s.\n", src, strerror(errno));
         Stop();
     }
-}
-
-void u_AddRunInput(std::vector<runInput>* in, const std::string& what, const char* path) {
-    struct stat st;
-    if (stat(path, &st) == 0) in->push_back({what, st.st_dev, st.st_ino});
-}
-
-// The input of in that the file st is, or nullptr.
-static const runInput* InputOf(const std::vector<runInput>& in, const struct stat& st) {
-    for (const runInput& I : in)
-        if (I.dev == st.st_dev && I.ino == st.st_ino) return &I;
-    return nullptr;
-}
-
-void v_NotRunInput(const char* outWhat, const char* out, const std::vector<runInput>& in) {
-    struct stat so;
-    if (stat(out, &so) != 0) return;
-    if (const runInput* I = InputOf(in, so))
-        u_Stop("%s %s is %s: refused, the run would overwrite its own input. Aborted\n", outWhat,
-               out, I->what.c_str());
-}
-
-static std::vector<runInput>& KeptInputs() {
-    static std::vector<runInput>* v = new std::vector<runInput>;
-    return *v;
-}
-
-void u_KeepRunInputs(const std::vector<runInput>& in) {
-    KeptInputs().insert(KeptInputs().end(), in.begin(), in.end());
-}
-
-static const runInput* KeptInput(const struct stat& st) { return InputOf(KeptInputs(), st); }
-
-// The kept input that the name path leads to itself (not through a link:
-// settling renames and removes names), or nullptr.
-static const runInput* KeptInputAt(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 ? KeptInput(st) : nullptr;
 }
 
 // Creates the temporary file beside path (its name in tmpPath), locks it and
 // registers it for removal should the run stop; nullptr when the name does
 // not fit (*tooLong set) or the file cannot be made.
 static FILE* OpenTmp(const char* path, char* tmpPath, size_t pathCap, bool* tooLong) {
-    int len = snprintf(tmpPath, pathCap, "%s.tmpXXXXXX", path);
-    *tooLong = len < 0 || (size_t)len >= pathCap;
+    const std::string pattern = u_TmpTemplate(path);
+    *tooLong = pattern.size() >= pathCap;
     if (*tooLong) return nullptr;
     int fd = -1;
     for (int tries = 0; fd < 0; ++tries) {
-        snprintf(tmpPath, pathCap, "%s.tmpXXXXXX", path);
+        memcpy(tmpPath, pattern.c_str(), pattern.size() + 1);
         fd = mkostemp(tmpPath, O_CLOEXEC);
         if (fd < 0) return nullptr;
         // A run settling the folder may have taken the new file for one left
@@ -455,57 +427,29 @@ static FILE* OpenTmp(const char* path, char* tmpPath, size_t pathCap, bool* tooL
     return f;
 }
 
-// The target whose temporary file the name is ("" when it is none).
-static std::string TmpTargetOf(const std::string& name) {
-    if (name.size() <= 10) return std::string();
-    std::string target = name.substr(0, name.size() - 10);
-    return u_IsTmpNameOf(name.c_str(), target.c_str()) ? target : std::string();
+// Temporary files carry the system's own mark in front, which no file a user
+// names is expected to: ".kontur-<name>.tmpXXXXXX" (six letters or digits).
+static const char kTmpMark[] = ".kontur-";
+static const size_t kTmpMarkLen = sizeof kTmpMark - 1, kTmpTailLen = 10;  // ".tmpXXXXXX"
+
+std::string u_TmpTemplate(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t at = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, at) + kTmpMark + path.substr(at) + ".tmpXXXXXX";
+}
+
+std::string u_TmpTargetOf(const std::string& name) {
+    if (name.size() <= kTmpMarkLen + kTmpTailLen || name.compare(0, kTmpMarkLen, kTmpMark) != 0 ||
+        name.compare(name.size() - kTmpTailLen, 4, ".tmp") != 0)
+        return std::string();
+    for (size_t i = name.size() - 6; i < name.size(); ++i)
+        if (!isalnum((unsigned char)name[i])) return std::string();
+    return name.substr(kTmpMarkLen, name.size() - kTmpMarkLen - kTmpTailLen);
 }
 
 bool u_IsTmpNameOf(const char* name, const char* base) {
-    const size_t nb = strlen(base);
-    if (strlen(name) != nb + 10 || strncmp(name, base, nb) != 0 || strncmp(name + nb, ".tmp", 4))
-        return false;
-    for (const char* c = name + nb + 4; *c; ++c)
-        if (!isalnum((unsigned char)*c)) return false;
-    return true;
-}
-
-// The name of the lock file in a set's folder.
-static const char* const kLockName = ".kontur.lock";
-
-static bool EndsWith(const std::string& s, const char* end) {
-    const size_t n = strlen(end);
-    return s.size() > n && s.compare(s.size() - n, n, end) == 0;
-}
-
-bool u_IsSetSideName(const char* name, const char** what) {
-    const std::string n(name);
-    *what = nullptr;
-    if (n == kLockName)
-        *what = "the lock of a folder's result sets";
-    else if (EndsWith(n, ".prev"))
-        *what = "a mark of a set being replaced (.prev)";
-    else if (EndsWith(n, ".noprev"))
-        *what = "a mark of a set being replaced (.noprev)";
-    else if (!TmpTargetOf(n).empty())
-        *what = "a temporary file of a set being replaced (.tmpXXXXXX)";
-    return *what != nullptr;
-}
-
-bool u_RemoveDeadTmp(const char* tmpPath) {
-    int fd = open(tmpPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    // Held by nobody: its writer is gone. Under the lock no writer can take
-    // it up, and the name still leads to the file that was locked. A file
-    // the run reads is never taken for one, whatever its name.
-    bool removed = false;
-    struct stat sf, sp;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &sf) == 0 && lstat(tmpPath, &sp) == 0 &&
-        SameFile(sf, sp) && !KeptInput(sf))
-        removed = unlink(tmpPath) == 0;
-    close(fd);
-    return removed;
+    const std::string target = u_TmpTargetOf(name);
+    return !target.empty() && target == base;
 }
 
 FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src) {
@@ -519,14 +463,14 @@ FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* sr
 }
 
 FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src) {
-    tmpPath->assign(strlen(path) + 16, '\0');
+    tmpPath->assign(strlen(path) + kTmpMarkLen + kTmpTailLen + 1, '\0');
     FILE* f = fopen_tmpw(path, &(*tmpPath)[0], tmpPath->size(), src);
     tmpPath->resize(strlen(tmpPath->c_str()));
     return f;
 }
 
 FILE* fopen_tmpw_msg(const char* path, std::string* tmpPath, const char* msg) {
-    tmpPath->assign(strlen(path) + 16, '\0');
+    tmpPath->assign(strlen(path) + kTmpMarkLen + kTmpTailLen + 1, '\0');
     bool tooLong;
     FILE* f = OpenTmp(path, &(*tmpPath)[0], tmpPath->size(), &tooLong);
     if (!f) {
@@ -551,281 +495,13 @@ void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src)
     }
 }
 
-// ---- sets of files replaced together ----
-// While a set is renamed, the earlier file of each target is kept under a
-// second name, "<target>.prev" (a hard link, so the target never goes
-// missing), and a target that had no earlier file is marked by an empty
-// "<target>.noprev". A failed rename puts every earlier file back. These names
-// outlive the renames only when the run is killed among them; the next run
-// that replaces the same set finds them and settles the set first.
-
-static std::string PrevName(const std::string& p) { return p + ".prev"; }
-static std::string NoPrevName(const std::string& p) { return p + ".noprev"; }
-
-static bool LstatOk(const std::string& p, struct stat* st) { return lstat(p.c_str(), st) == 0; }
-
-std::vector<std::string> u_TmpNames(const std::string& dir,
-                                    const std::function<bool(const std::string&)>& isTarget) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return names;
-    for (dirent* e = readdir(d); e; e = readdir(d)) {
-        const std::string target = TmpTargetOf(e->d_name);
-        if (!target.empty() && isTarget(target)) names.push_back(e->d_name);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
-                                          const std::function<bool(const std::string&)>& isTarget) {
-    std::vector<std::string> removed;
-    for (const std::string& t : u_TmpNames(dir, isTarget))
-        if (u_RemoveDeadTmp((dir + t).c_str())) removed.push_back(t);
-    return removed;
-}
-
-// The folder part of a path, with its '/' ("" for a bare name).
-static std::string FolderPart(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Puts the earlier file of target i back (or removes a target that had none)
-// and drops its marks; false when the earlier file could not be put back
-// (errno set), which then stays under its second name.
-static bool PutBack(const std::string& path) {
-    const std::string prev = PrevName(path), none = NoPrevName(path);
-    struct stat sp, st;
-    if (LstatOk(prev, &sp)) {
-        // rename between two links of one file would do nothing: drop the second.
-        if (LstatOk(path, &st) && SameFile(sp, st)) return unlink(prev.c_str()) == 0;
-        return rename(prev.c_str(), path.c_str()) == 0;
-    }
-    if (LstatOk(none, &sp)) {
-        unlink(path.c_str());
-        unlink(none.c_str());
-    }
-    return true;
-}
-
-static void DropMarks(const std::string& path) {
-    unlink(PrevName(path).c_str());
-    unlink(NoPrevName(path).c_str());
-}
-
-// The targets whose marks a killed run left: every mark in the folder of the
-// set's lock (dir), and those of the set's own targets wherever they lie.
-// Only regular files are marks: a link made by link() or an empty file.
-static std::vector<std::string> MarkedTargets(const std::string& dir, int n,
-                                              const std::string* paths) {
-    std::vector<std::string> t;
-    auto isMark = [](const std::string& p) {
-        struct stat st;
-        return LstatOk(p, &st) && S_ISREG(st.st_mode);
-    };
-    if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
-        for (dirent* e = readdir(d); e; e = readdir(d)) {
-            const std::string name = e->d_name;
-            for (const char* end : {".prev", ".noprev"})
-                if (EndsWith(name, end) && isMark(dir + name))
-                    t.push_back(dir + name.substr(0, name.size() - strlen(end)));
-        }
-        closedir(d);
-    }
-    for (int i = 0; i < n; ++i)
-        if (isMark(PrevName(paths[i])) || isMark(NoPrevName(paths[i]))) t.push_back(paths[i]);
-    std::sort(t.begin(), t.end());
-    t.erase(std::unique(t.begin(), t.end()), t.end());
-    return t;
-}
-
-// Stops before settling would rename or remove a file the run reads.
-static void KeepInputsOutOfSettling(const std::vector<std::string>& targets, const char* src) {
-    for (const std::string& t : targets)
-        for (const std::string& p : {t, PrevName(t), NoPrevName(t)})
-            if (const runInput* I = KeptInputAt(p)) {
-                printf("[%s] a run that was killed while replacing %s left marks beside it, and "
-                       "settling them would touch %s, which is %s: refused. Nothing of the set "
-                       "was replaced.\n",
-                       src, t.c_str(), p.c_str(), I->what.c_str());
-                Stop();
-            }
-}
-
-// Joins names for a message: "a, b, c".
-static std::string NameList(const std::vector<std::string>& v) {
-    std::string s;
-    for (const std::string& p : v) s += (s.empty() ? "" : ", ") + p;
-    return s;
-}
-
-// Settles what a killed run left in the set's folder and of this set. Marks
-// with a target still the earlier file (or still missing) mean the run was
-// killed before its last rename: the earlier set is put back. Marks whose
-// targets are all new mean it was killed after its last rename: the new set
-// is whole, the marks go. Temporary files that a killed writer left in the
-// folder, and of this set's targets, are removed either way.
-static void SettleKilledSet(int n, const std::string* paths, const std::string& dir,
-                            const char* src) {
-    const std::vector<std::string> targets = MarkedTargets(dir, n, paths);
-    KeepInputsOutOfSettling(targets, src);
-    bool whole = true;
-    for (const std::string& t : targets) {
-        struct stat sp, st;
-        bool hasT = LstatOk(t, &st);
-        if (LstatOk(PrevName(t), &sp)) {
-            if (!hasT || SameFile(sp, st)) whole = false;
-        } else if (!hasT) {
-            whole = false;
-        }
-    }
-    if (!whole) {
-        std::vector<std::string> back, removed;
-        for (const std::string& t : targets) {
-            struct stat st;
-            const bool hadPrev = LstatOk(PrevName(t), &st), hasT = LstatOk(t, &st);
-            if (!PutBack(t)) {
-                printf("[%s] a run killed while replacing %s left its earlier file as %s, which "
-                       "could not be put back: %s.\n",
-                       src, t.c_str(), PrevName(t).c_str(), strerror(errno));
-                Stop();
-            }
-            if (hadPrev)
-                back.push_back(t);
-            else if (hasT)
-                removed.push_back(t);
-        }
-        printf("[%s] a run that was killed while replacing a set of files left it mixed: the "
-               "earlier set is restored",
-               src);
-        if (!back.empty()) printf(", %s put back", NameList(back).c_str());
-        if (!removed.empty())
-            printf("%s %s removed (the earlier set had no such file)", back.empty() ? "," : ";",
-                   NameList(removed).c_str());
-        printf(".\n");
-    } else {
-        for (const std::string& t : targets) DropMarks(t);
-    }
-    // Every temporary file in the lock's folder that no writer holds was
-    // left by a killed run, and so was one of this set's own targets
-    // elsewhere; the run's own temporary files are held by it, so they stay.
-    u_RemoveDeadTmps(dir, [](const std::string&) { return true; });
-    for (int i = 0; i < n; ++i) {
-        const std::string folder = FolderPart(paths[i]), base = paths[i].substr(folder.size());
-        if (folder != dir)
-            u_RemoveDeadTmps(folder, [&base](const std::string& t) { return t == base; });
-    }
-}
-
-std::string u_SetLockPath(const std::string& last) { return FolderPart(last) + kLockName; }
-
-// Takes the lock of a set's folder, waiting for a run that holds it (and
-// saying so once); the lock ends with the returned descriptor (or the run).
-// The name is opened without following a link and without blocking on a
-// FIFO or device, and must hold a plain file.
-static int LockSetFolder(const std::string& lock, const char* src) {
-    int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    int err = errno;
-    struct stat st;
-    const char* kind = nullptr;
-    if (fd >= 0 ? fstat(fd, &st) == 0 : lstat(lock.c_str(), &st) == 0)
-        kind = S_ISLNK(st.st_mode) ? "a link" : FileKind(st.st_mode);
-    if (fd >= 0 && !kind) {
-        int got = flock(fd, LOCK_EX | LOCK_NB);
-        if (got != 0 && errno == EWOULDBLOCK) {
-            printf("[%s] waiting for %s, held by another run\n", src, lock.c_str());
-            fflush(stdout);
-            while ((got = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-        }
-        if (got == 0) return fd;
-        err = errno;
-    }
-    if (kind)
-        printf("[%s] %s is %s, not a plain file: the folder cannot be locked. Nothing of the "
-               "set was replaced.\n",
-               src, lock.c_str(), kind);
-    else
-        printf("[%s] could not lock %s: %s. Nothing of the set was replaced.\n", src,
-               lock.c_str(), strerror(err));
-    Stop();
-}
-
-void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
-                    const char* src) {
-    if (n < 1) return;
-    const std::string dir = FolderPart(paths[n - 1]);
-    const int lockFd = LockSetFolder(u_SetLockPath(paths[n - 1]), src);
-    SettleKilledSet(n, paths, dir, src);
-    // A folder in a target's place would refuse the rename after others of
-    // the set were replaced: every target is looked at before any rename.
-    for (int i = 0; i < n; ++i) {
-        struct stat st;
-        if (lstat(paths[i].c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            printf("[%s] could not replace %s: it is a folder. Nothing of the set was "
-                   "replaced.\n",
-                   src, paths[i].c_str());
-            Stop();
-        }
-    }
-    // The earlier files are kept until the whole set is in place.
-    for (int i = 0; i < n; ++i) {
-        const std::string prev = PrevName(paths[i]), none = NoPrevName(paths[i]);
-        bool kept = link(paths[i].c_str(), prev.c_str()) == 0;
-        const bool bNone = !kept && errno == ENOENT;
-        if (bNone) {
-            int fd = open(none.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-            kept = fd >= 0 && close(fd) == 0;
-        }
-        if (!kept) {
-            int err = errno;
-            for (int j = 0; j <= i; ++j) DropMarks(paths[j]);
-            if (bNone)
-                printf("[%s] could not mark %s as new with %s: %s. Nothing of the set was "
-                       "replaced.\n",
-                       src, paths[i].c_str(), none.c_str(), strerror(err));
-            else
-                printf("[%s] could not keep the earlier %s as %s: %s. Nothing of the set was "
-                       "replaced.\n",
-                       src, paths[i].c_str(), prev.c_str(), strerror(err));
-            Stop();
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        if (rename(tmpPaths[i].c_str(), paths[i].c_str()) == 0) {
-            DropPendingTmp(tmpPaths[i].c_str());
-            continue;
-        }
-        int err = errno;
-        printf("[%s] could not replace %s: %s.", src, paths[i].c_str(), strerror(err));
-        bool back = true;
-        for (int j = 0; j < n; ++j) {
-            if (PutBack(paths[j])) continue;
-            printf(" The earlier %s could not be put back (%s); it is kept as %s.",
-                   paths[j].c_str(), strerror(errno), PrevName(paths[j]).c_str());
-            back = false;
-        }
-        printf(back ? " Nothing of the set was replaced: the earlier files are back.\n" : "\n");
-        Stop();
-    }
-    for (int i = 0; i < n; ++i) DropMarks(paths[i]);
-    close(lockFd);
-}
-
-void v_SetSettlingKeepsInputs(int n, const std::string* paths, const char* src) {
-    if (n < 1) return;
-    KeepInputsOutOfSettling(MarkedTargets(FolderPart(paths[n - 1]), n, paths), src);
-}
-
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src) {
     u_CloseTmp(f, tmpPath, path, src);
     if (rename(tmpPath, path) != 0) {
         printf("[%s] could not replace %s: %s.\n", src, path, strerror(errno));
         Stop();
     }
-    DropPendingTmp(tmpPath);
+    u_DropPendingTmp(tmpPath);
 }
 
 void v_FolderTakesFiles(const char* what, const char* dir) {
@@ -835,7 +511,7 @@ void v_FolderTakesFiles(const char* what, const char* dir) {
     if (stat(d.c_str(), &st) != 0) u_Stop("%s %s: %s\n", what, dir, strerror(errno));
     if (!S_ISDIR(st.st_mode))
         u_Stop("%s %s is not a folder (%s)\n", what, dir,
-               S_ISREG(st.st_mode) ? "a file" : FileKind(st.st_mode));
+               S_ISREG(st.st_mode) ? "a file" : u_FileKind(st.st_mode));
     if (access(d.c_str(), W_OK | X_OK) != 0)
         u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
     std::string probe = d + "/.kontur.probeXXXXXX";

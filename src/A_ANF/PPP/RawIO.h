@@ -9,17 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 // ---- stops ----
 // Prints a printf-style message on standard output and stops the run, exit 1.
-// While an input is being read (from its opening for reading through
-// fopen_regular, fopen_in or fopen_chk until it is closed) the message begins
-// with the input's name as the readers below give it ("<name>: ") and ends
-// with a line end (added when missing); other messages are printed as given.
+// The message begins a line of its own (u_BeginLine) and ends with a line end
+// (added when missing). While an input is being read (from its opening for
+// reading through fopen_regular, fopen_in or fopen_chk until it is closed) it
+// begins with the input's name as the readers below give it ("<name>: ").
 [[noreturn]] void u_Stop(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // As u_Stop, with exit status code (255 where callers tell such stops apart).
 [[noreturn]] void u_StopCode(int code, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -47,6 +46,12 @@ int r_Count(FILE* f, const char* src, int cap);
 void u_CheckCount(const char* src, long n, long cap);
 // Reads an int32 level count and stops unless 1 <= nLev <= cap (cap at most 10).
 int r_LevCount(FILE* f, const char* src, int cap);
+// Reads the int32 row count of a bin index record (contour, arc, straight and
+// radial-signature bin files) with room for nAll rows. A count above nAll
+// stops with "alloc <n>><nAll>, <src>", exit status 255 (the status the index
+// readers have always given it); a negative one with "<src>: negative count
+// <n>.", exit 1.
+int r_BinCount(FILE* f, const char* src, int nAll);
 // Bytes between the read position and the end of the file; -1 when the
 // stream cannot seek.
 long u_RestBytes(FILE* f);
@@ -77,8 +82,12 @@ void w_F64(FILE* f, const char* src, double v);
 // fopen sets it) or is no regular file; then *kind names what it is
 // ("a FIFO", "a device", "a socket", "a folder"), else *kind is nullptr.
 FILE* fopen_regular(const char* path, const char* mode, const char** kind);
+// What a file of mode m is when it is no regular file ("a FIFO", "a device",
+// "a socket", "a folder", "no plain file"); nullptr for a regular file.
+const char* u_FileKind(mode_t m);
 // As fopen, except that for a read-only mode a path naming anything but a
-// regular file stops: "<path> is not a regular file (<kind>); refused." exit 1.
+// regular file stops: "<name> is not a regular file (<kind>); refused." exit 1,
+// the path named as u_InputName gives it (a list entry with its line).
 FILE* fopen_in(const char* path, const char* mode);
 // Opens a file or stops with "[src] could not open <path>." and exit 1;
 // read-only modes go through fopen_in.
@@ -97,25 +106,6 @@ void u_LabelInput(const char* path, const std::string& label);
 // The name a reader's own messages give the input at path: its label, or path.
 const char* u_InputName(const char* path);
 
-// ---- a run's own inputs ----
-// The files a run reads, compared by device and inode, so that no file it
-// writes replaces one of them under any name, path or link.
-struct runInput {
-    std::string what;  // as messages name it: "the query a.dsc"
-    dev_t dev;
-    ino_t ino;
-};
-// Adds the file at path (followed through links); a missing one is no input.
-void u_AddRunInput(std::vector<runInput>* in, const std::string& what, const char* path);
-// Stops, before any work, when the file at out is one of the inputs:
-// "<outWhat> <out> is <what>: refused, the run would overwrite its own
-// input. Aborted", exit 1. A file that does not exist yet is none of them.
-void v_NotRunInput(const char* outWhat, const char* out, const std::vector<runInput>& in);
-// Keeps the files in `in` out of reach of what settles a set and removes
-// left temporary files (u_RenameTmpSet, u_RemoveDeadTmp): a temporary name
-// that is one of them stays, and settling that would touch one stops.
-void u_KeepRunInputs(const std::vector<runInput>& in);
-
 // Writing that never leaves a target half-written: the data go to a temporary
 // file in the target's folder, which u_CommitTmp renames over the target only
 // once every write and the close succeeded. tmpPath must hold pathCap bytes.
@@ -130,56 +120,23 @@ FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src);
 // reason ("file Mes/x not openable: No such file or directory").
 FILE* fopen_tmpw_msg(const char* path, std::string* tmpPath, const char* msg);
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
-// True when name is that of a temporary file of the target named base
-// ("<base>.tmpXXXXXX"), both without a folder part.
-bool u_IsTmpNameOf(const char* name, const char* base);
-// True when a file of this name (without a folder part) would be taken for
-// one of the names a set replacement keeps beside its targets: a mark
-// ("<target>.prev", "<target>.noprev"), a temporary file
-// ("<target>.tmpXXXXXX") or the folder's lock (".kontur.lock"). *what then
-// names which ("a mark (.prev)", ...).
-bool u_IsSetSideName(const char* name, const char** what);
-// Removes the temporary file at tmpPath when its writer is gone (no process
-// holds its lock) and it is none of the run's kept inputs; true when it was
-// removed.
-bool u_RemoveDeadTmp(const char* tmpPath);
-// The names of the temporary files in folder dir ("" or ending in '/') whose
-// target, the name without ".tmpXXXXXX", isTarget accepts, sorted.
-std::vector<std::string> u_TmpNames(const std::string& dir,
-                                    const std::function<bool(const std::string&)>& isTarget);
-// Removes those of them whose writer is gone (u_RemoveDeadTmp); returns the
-// names removed, sorted.
-std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
-                                          const std::function<bool(const std::string&)>& isTarget);
-
-// A set of files replaced together (the result tables of one run): each is
-// written to its temporary file and closed with u_CloseTmp; u_RenameTmpSet
-// then checks that every target can be replaced and renames them all. The
-// earlier files are kept as "<target>.prev" (a target without one is marked
-// by "<target>.noprev") until the whole set is in place; a rename that fails
-// puts them all back, so any stop leaves the earlier set whole. What a run
-// killed among the renames left (marks, temporary files) is settled by the
-// next u_RenameTmpSet of the same set before it renames anything: a mixed set
-// gets its earlier files back, a set already whole keeps its new files.
-// Runs replacing sets in one folder take turns: from the settling until its
-// marks are dropped a run holds an advisory lock (flock) on the file
-// ".kontur.lock" in the folder of the set's last file (created when missing
-// and never removed), and a second run waits for it, saying so once
-// ("[src] waiting for <folder>.kontur.lock, held by another run"). Under the
-// lock every mark in that folder was left by a killed run, whatever set it
-// belonged to, so settling covers them all besides the marks of this set's
-// own targets; so do the temporary files there. Settling removes only
-// temporary files whose writer is gone, and touches none of the run's kept
-// inputs (u_KeepRunInputs).
+// Closes a temporary file without renaming it, stopping when its data could
+// not be written; a set of them is renamed together by u_ReplaceSet
+// (FileSet.h).
 void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src);
-void u_RenameTmpSet(int n, const std::string* tmpPaths, const std::string* paths,
-                    const char* src);
-// The lock a set whose last file is at path `last` takes ("<folder>.kontur.lock").
-std::string u_SetLockPath(const std::string& last);
-// Stops, before any work, when settling what a killed run left beside the
-// set would rename or remove one of the run's kept inputs (u_KeepRunInputs):
-// the same refusal u_RenameTmpSet would give only after the work.
-void v_SetSettlingKeepsInputs(int n, const std::string* paths, const char* src);
+
+// Temporary files are named ".kontur-<name>.tmpXXXXXX" in their target's
+// folder: the mark in front is the system's own, so that no file a user keeps
+// is taken for one. u_TmpTemplate gives the name with its six X for path;
+// u_TmpTargetOf the target's name (without a folder part) of a temporary
+// file's name, "" when the name is that of none; u_IsTmpNameOf whether name
+// is that of a temporary file of the target named base.
+std::string u_TmpTemplate(const std::string& path);
+std::string u_TmpTargetOf(const std::string& name);
+bool u_IsTmpNameOf(const char* name, const char* base);
+// The temporary file at tmpPath was renamed over its target: it is no longer
+// removed when the run stops, and its writer's lock is released.
+void u_DropPendingTmp(const char* tmpPath);
 
 // A folder the run is to write into is looked at before any work: it must
 // exist, be a folder and take a file (a file is made and removed there, as a

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "A_ANF/PPP/FileSet.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_CONT/Mtch/CntMtc.h"
 #include "B_CURVE/Arc/Mtch/ArcMtch.h"
@@ -108,5 +109,6 @@ void MIVGspc(const spcDESCAbs& A, const spcDESCAbs& B, rngImgSpc rngLev, const m
         Finish(NN, rngLev, S.Bndg, P.Bndg.disMax, "Bndg", kDumpBeforeStats, &descTypSpcF::Bndg,
                G, &D);
     }
-    if (!D.tmp.empty()) u_RenameTmpSet((int)D.tmp.size(), D.tmp.data(), D.path.data(), "MIVGspc");
+    // Only sembrin dumps: its messages about the set name it.
+    if (!D.tmp.empty()) u_ReplaceSet((int)D.tmp.size(), D.tmp.data(), D.path.data(), "sembrin");
 }

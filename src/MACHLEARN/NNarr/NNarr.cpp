@@ -9,6 +9,7 @@
 
 #include "A_ANF/Array/ArrayAnf.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/FileSet.h"
 #include "A_ANF/PPP/RawIO.h"
 
 namespace {
@@ -602,7 +603,7 @@ void s_DescNNsSpc(const char* path, spcDescNN S) {
     std::string tmp;
     s_DescNNsSpcTmp(path, S, &tmp);
     const std::string dst(path);
-    u_RenameTmpSet(1, &tmp, &dst, "s_DescNNsSpc");
+    u_ReplaceSet(1, &tmp, &dst, "s_DescNNsSpc");
 }
 
 void s_DescNNsSpcInit(const char* path) {

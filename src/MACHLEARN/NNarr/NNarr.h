@@ -194,7 +194,7 @@ void r_DescNNsSpc(FILE* f, spcDescNN* S); // 1..10 levels, no more than allocate
 // Written whole: a temporary file renamed over the target.
 void s_DescNNsSpc(const char* path, spcDescNN S);
 // The same dump into a temporary file beside path (its name in *tmp), closed;
-// the caller renames it, with others of a set, by u_RenameTmpSet.
+// the caller renames it, with others of a set, by u_ReplaceSet.
 void s_DescNNsSpcTmp(const char* path, spcDescNN S, std::string* tmp);
 void s_DescNNsSpcInit(const char* path);
 void s_DescNNsSpcApnd(spcDescNN S, const char* path);
