@@ -369,14 +369,14 @@ TEST(ContourFileDeath, MessagesAreExact) {
             r_CntAtt(OpenBytes(RecBytes(3, 3, 1111), "cap.bin"), &A, "skl|gew");
         },
         1, "^.*cap\\.bin: r_CntAtt: nDsc>alloc 3>2, skl\\|gew\n$");
-    EXPECT_STOP(li_CntSpc(nullptr, 1, kt::TempPath("none.cnt").c_str()), 1, "^file not openable$");
+    EXPECT_STOP(li_CntSpc(nullptr, 1, kt::TempPath("none.cnt").c_str()), 1, "^file not openable\n$");
     spcRRE R;
     Stack(&R.Rdg, {1});
     Stack(&R.Riv, {0});
     Stack(&R.Edg, {2});
     R.nLev = 1;
-    EXPECT_STOP(si_RREspc(R, "/nonexistent-dir/x.rre"), 1, "\\.\\.\\.\nfile not openable$");
-    EXPECT_STOP(si_RREEpt(R, "/nonexistent-dir/x"), 1, "\\.\\.\\.\nfile not openable$");
+    EXPECT_STOP(si_RREspc(R, "/nonexistent-dir/x.rre"), 1, "\\.\\.\\.\nfile not openable\n$");
+    EXPECT_STOP(si_RREEpt(R, "/nonexistent-dir/x"), 1, "\\.\\.\\.\nfile not openable\n$");
     R.nLev = 11;
     EXPECT_STOP(si_RREspc(R, kt::TempPath("x.rre").c_str()), 1, "si_RREspc: nLev 11 outside 1..10");
     for (spcCNT* S : {&R.Rdg, &R.Riv, &R.Edg}) d_CNTspc(*S);

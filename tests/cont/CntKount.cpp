@@ -97,7 +97,7 @@ TEST(ContourAppendDeath, OverflowAndUnsetCountsStop) {
             Fill(&D, 3, 5, 0);
             u_CntApnd(S, &D, "Rdg");
         },
-        1, "\\[Rdg\\] u_CntApnd: not enough alloc$");
+        1, "\\[Rdg\\] u_CntApnd: not enough alloc\n$");
     EXPECT_STOP(
         {
             attCnt S;
@@ -197,7 +197,7 @@ TEST(ContourAppendDeath, SingleRowRefusals) {
         std::vector<int> ix = {0, 1, 2};
         u_CntAttSel(S, List(ix), &D);
     };
-    EXPECT_STOP(overflow(), 1, "^u_CntApnd1: exceeding allocation$");
+    EXPECT_STOP(overflow(), 1, "^u_CntApnd1: exceeding allocation\n$");
 }
 
 TEST(ContourCollect, LevelsAndTypesAreAppendedInOrder) {
@@ -270,7 +270,7 @@ TEST(ContourCollectDeath, UnknownTypeStops) {
             attCnt D;
             u_CNTapndSpcFi(L, 4, 1, 0, 0, &D);
         },
-        1, "\\[u_CNTapndSpcFi\\] typ must be E \\[1..3 \\(rdg,riv,edg\\)\\]. is 4\\.$");
+        1, "\\[u_CNTapndSpcFi\\] typ must be E \\[1..3 \\(rdg,riv,edg\\)\\]. is 4\\.\n$");
 }
 
 TEST(ContourCount, LevelCountsFromRecordsAndSpaces) {
@@ -405,7 +405,7 @@ TEST(ContourCountDeath, UnspecifiedCodeAndNoImagesStop) {
             stcCntCountTot T;
             u_CntCountEstm(&T, 15);
         },
-        1, "^not specified$");
+        1, "^not specified\n$");
     EXPECT_STOP(
         {
             stcCntCountLev K;

@@ -378,7 +378,7 @@ TEST(DescFileDeath, WriteRefusalsLeaveTheTargetUntouched) {
     DIR* d = opendir(dir.c_str());
     ASSERT_NE(d, nullptr);
     for (dirent* e = readdir(d); e; e = readdir(d))
-        EXPECT_NE(std::string(e->d_name).rfind("keep.dsc.tmp", 0), 0u) << e->d_name;
+        EXPECT_NE(std::string(e->d_name).rfind(".kontur-keep.dsc.tmp", 0), 0u) << e->d_name;
     closedir(d);
 }
 
@@ -491,10 +491,14 @@ TEST(DescHeadDeath, Refusals) {
         {"rows 5001", 3, 5001, 400, 10, 3, 1, "li_DescHead:  image size unusual:\nnLev 3  szV 5001"},
         {"cols 5001", 3, 400, 5001, 11, 3, 1, "li_DescHead:  image size unusual:"},
         {"rows 0", 3, 0, 400, 10, 3, 1, "li_DescHead:  image size unusual:"},
-        {"levels 11", 11, 400, 400, 10, 3, 1, "li_DescHead:  nLev unusual: 11nLev 11"},
-        {"levels 0", 0, 400, 400, 10, 3, 1, "li_DescHead:  nLev unusual: 0"},
-        {"depth 6", 3, 400, 400, 10, 6, 1, "li_DescHead:  depth unusual: 6"},
-        {"space 3", 3, 400, 400, 10, 3, 3, "li_DescHead:  space type unusual: 3"},
+        {"levels 11", 11, 400, 400, 10, 3, 1,
+         "li_DescHead:  nLev unusual: 11\\. Head: nLev 11  szV  400 szH  400  depth 3\n$"},
+        {"levels 0", 0, 400, 400, 10, 3, 1,
+         "li_DescHead:  nLev unusual: 0\\. Head: nLev 0  szV  400 szH  400  depth 3\n$"},
+        {"depth 6", 3, 400, 400, 10, 6, 1,
+         "li_DescHead:  depth unusual: 6\\. Head: nLev 3  szV  400 szH  400  depth 6\n$"},
+        {"space 3", 3, 400, 400, 10, 3, 3,
+         "li_DescHead:  space type unusual: 3\\. Head: nLev 3  szV  400 szH  400  depth 3\n$"},
         {"bin file", 3, 400, 400, 55, 3, 1,
          "does not appear to be a desc-file: typ=55 \\[nLev 3, szV 400, szH 400\\]\n"
          "appears to be a bin file \\(typ=55\\)"},

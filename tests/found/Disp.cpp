@@ -94,7 +94,10 @@ TEST(DispPrinters, ExactText) {
         {"LevRite", [] { DispLevRite(3); }, std::string(55, ' ') + "---------- lev 3\n"},
         {"FileNumbIx", [] { DispFileNumbIx(5, 12); },
          "  5/  12  " + std::string(63, 'V') + "    5/  12\n"},
-        {"WarnNoNewline", [] { DispWarn("x"); }, "WWWWWWWWWWWWWWarning: x"},
+        {"WarnNoNewline", [] { DispWarn("x"); }, "WWWWWWWWWWWWWWarning: x\n"},
+        {"WarnWithNewline", [] { DispWarn("x\n"); }, "WWWWWWWWWWWWWWarning: x\n"},
+        {"WarnAfterProgressText", [] { printf("lev 2..."); DispWarn("x\n"); },
+         "lev 2...\nWWWWWWWWWWWWWWarning: x\n"},
         {"SaveWasOff", [] { DispSaveWas(0); }, "   *******  Saving per image was off   *******\n"},
         {"ProgEveryStep", [] { for (int i = 0; i < 7; ++i) DispProg(i, 3); }, "..."},
         {"ProgZeroStep", [] { DispProg(0, 0); }, ""},
@@ -368,7 +371,7 @@ TEST(DispFatal, EveryPrinterStopsWithItsMessage) {
     EXPECT_STOP(DispNotImpYet("f_X", "case 3"), 1, "^\\[f_X\\] case 3 not implemented yet\\.\n$");
     EXPECT_STOP(DispNotSpec("f_X"), 1, "^\\[f_X\\] not specified\\.\n$");
     EXPECT_STOP(DispAllocEx("f_X", 12, 10), 1, "^\\[f_X\\] exceeds alloc 12 > 10\\.\n$");
-    EXPECT_STOP(ErrExcAlloc(3, 4, "f_X"), 1, "^Exceeding allocation, 3<4 in f_X$");
+    EXPECT_STOP(ErrExcAlloc(3, 4, "f_X"), 1, "^Exceeding allocation, 3<4 in f_X\n$");
     EXPECT_STOP(DispStop(), 1, "^stopped\\.\n$");
 }
 

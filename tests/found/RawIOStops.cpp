@@ -1,11 +1,12 @@
 // The stops of u_Stop, u_Check and u_StopCode while a file is being read and
 // outside such a read: the input's name (or its label) begins the message,
-// once, and a line end closes it; once the input is closed, or when the file
-// was opened for writing, the message is printed as given.
+// once; once the input is closed, or when the file was opened for writing, no
+// name. Every stop begins a line of its own and ends with a line end.
 #include "A_ANF/PPP/RawIO.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -104,7 +105,7 @@ TEST(RawIOStopsDeath, InnerInputIsNamedUntilItIsClosed) {
         1, Exactly(outer + ": stop\n"));
 }
 
-TEST(RawIOStopsDeath, StopOutsideAReadIsPrintedAsGiven) {
+TEST(RawIOStopsDeath, StopOutsideAReadIsNotNamed) {
     const std::string p = Input("stops-c.bin");
     struct Case {
         const char* what;
@@ -139,7 +140,62 @@ TEST(RawIOStopsDeath, StopOutsideAReadIsPrintedAsGiven) {
                 c.open(p);
                 u_Stop("plain stop, no line end");
             },
-            1, "^plain stop, no line end$")
+            1, "^plain stop, no line end\n$")
             << c.what;
     }
+}
+
+// Progress text without a line end before a stop: the stop begins the next
+// line, and the text printed before it stays whole on its own.
+TEST(RawIOStopsDeath, StopAfterProgressTextBeginsALine) {
+    const std::string p = Input("stops-d.bin");
+    const std::string fifo = kt::TempPath("stops-d.fifo");
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        void (*stop)(const std::string& p, const std::string& fifo);
+        std::string second;  // the stop's line
+    } cases[] = {
+        {"u_Stop while reading",
+         [](const std::string& p, const std::string&) {
+             FILE* f = fopen_in(p.c_str(), "rb");
+             (void)f;
+             u_Stop("r_CntSpc: contour count not matching.");
+         },
+         p + ": r_CntSpc: contour count not matching.\n"},
+        {"a short read",
+         [](const std::string& p, const std::string&) {
+             FILE* f = fopen_in(p.c_str(), "rb");
+             r_I64(f, "sec");
+             r_I32(f, "sec");
+         },
+         p + ": [sec] short read at byte 8: 0 of 1 items of 4 bytes (the file ends there).\n"},
+        {"a count outside its range",
+         [](const std::string& p, const std::string&) {
+             FILE* f = fopen_in(p.c_str(), "rb");
+             r_Count(f, "sec", 3);
+         },
+         p + ": [sec] count 67305985 outside 0..3 at byte 0.\n"},
+        {"a stop of no input", [](const std::string&, const std::string&) { u_Check(false, "x"); },
+         "x\n"},
+        {"an input of the wrong kind",
+         [](const std::string&, const std::string& fifo) { fopen_in(fifo.c_str(), "rb"); },
+         fifo + " is not a regular file (a FIFO); refused.\n"},
+        {"an input that cannot be opened",
+         [](const std::string& p, const std::string&) {
+             fopen_chk((p + ".none").c_str(), "rb", "sec");
+         },
+         "[sec] could not open " + p + ".none.\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STOP(
+            {
+                printf("d_DescNNspc...");
+                c.stop(p, fifo);
+            },
+            1, Exactly("d_DescNNspc...\n" + c.second))
+            << c.what;
+    }
+    unlink(fifo.c_str());
 }

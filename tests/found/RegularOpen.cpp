@@ -79,3 +79,21 @@ TEST(RegularOpen, ReadersStop) {
     EXPECT_STOP(l_ListFinasToGLB(p.fifo.c_str(), 0), 1, "in.fifo is not a regular file \\(a FIFO\\)");
     EXPECT_STOP(l_ListFinasToGLB(p.dir.c_str(), 0), 1, "in.dir is not a regular file \\(a folder\\)");
 }
+
+// A list entry refused for its kind is named as every other stop while it is
+// read names it: with its line.
+TEST(RegularOpen, LabelledEntryIsNamedWithItsLine) {
+    const Paths& p = Make();
+    struct Case {
+        std::string path;
+        const char* want;
+    } cases[] = {
+        {p.fifo, "^ff\\.dsc \\(line 3 of list\\.txt\\) is not a regular file \\(a FIFO\\); refused\\.\n$"},
+        {p.dir, "^ff\\.dsc \\(line 3 of list\\.txt\\) is not a regular file \\(a folder\\); refused\\.\n$"},
+    };
+    for (const Case& c : cases) {
+        u_LabelInput(c.path.c_str(), "ff.dsc (line 3 of list.txt)");
+        EXPECT_STOP(fopen_chk(c.path.c_str(), "rb", "src"), 1, c.want) << c.path;
+        u_LabelInput(c.path.c_str(), "");
+    }
+}

@@ -337,7 +337,7 @@ TEST(FileNames, Parts) {
 TEST(Folders, ExistenceAndCreation) {
     std::string d = kt::TempPath("fold");
     EXPECT_EQ(v_DirExists(d.c_str(), 0), 0);
-    EXPECT_STOP(u_CheckExistDir(d.c_str()), 1, "^dir .*fold does not exist - aborting$");
+    EXPECT_STOP(u_CheckExistDir(d.c_str()), 1, "^dir .*fold does not exist - aborting\n$");
     EXPECT_EQ(kt::CaptureStdout([&] { EXPECT_EQ(mkdiri(d.c_str()), 0); }),
               "Directory " + d + " created.\n");
     EXPECT_EQ(kt::CaptureStdout([&] { EXPECT_EQ(mkdiri(d.c_str()), 0); }),
@@ -351,8 +351,8 @@ TEST(Folders, ExistenceAndCreation) {
 
     EXPECT_EQ(v_FileExists(d.c_str()), 1);
     EXPECT_EQ(v_FileExists((d + "/f").c_str()), 0);
-    EXPECT_STOP(u_CheckExistFile("/nonexistent/f"), 1, "^file /nonexistent/f does not exist - quitting$");
-    EXPECT_STOP(u_DirFileCount(d.c_str()), 1, "^u_DirFileCount: not updated\\. exitted$");
+    EXPECT_STOP(u_CheckExistFile("/nonexistent/f"), 1, "^file /nonexistent/f does not exist - quitting\n$");
+    EXPECT_STOP(u_DirFileCount(d.c_str()), 1, "^u_DirFileCount: not updated\\. exitted\n$");
 
     std::string base = kt::TempPath("fold/");
     WriteText("fold/img_0", "");

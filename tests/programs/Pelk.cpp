@@ -215,7 +215,7 @@ TEST_F(PelkTest, BoundsOfTheImage) {
               "is not within image bounds [      96      128]\n");
     r = Pelk(d, "img.dsc 40 40 0 128");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "Focus too small [40 40 0 128] -> hgt/wth [0 128]   (top/bot/lef/rit)");
+    EXPECT_EQ(r.out, "Focus too small [40 40 0 128] -> hgt/wth [0 128]   (top/bot/lef/rit)\n");
 }
 
 TEST_F(PelkTest, FocusFileAsInputIsRefused) {

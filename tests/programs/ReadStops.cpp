@@ -5,6 +5,8 @@
 // name and ends with a line end. Stops after the files are read (a refused
 // output, no entry matched) name none, and no loader leaves its file open.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -51,12 +53,15 @@ TEST(ReadStops, DamagedFieldsAndCountsNameTheFile) {
     } cases[] = {
         // The head: level count, image size (the head on a line of its
         // own), file type, depth and space type bytes.
-        {0, "li_DescHead:  nLev unusual: 2147483647nLev 2147483647  szV   96 szH  128  depth 3\n",
+        {0,
+         "li_DescHead:  nLev unusual: 2147483647. Head: nLev 2147483647  szV   96 szH  128  "
+         "depth 3\n",
          nullptr},
         {4, "li_DescHead:  image size unusual:\nnLev 3  szV 2147483647 szH  128  depth 3\n",
          nullptr},
         {16, "does not appear to be a desc-file: typ=255 [nLev 3, szV 96, szH 128]\n", nullptr},
-        {18, "li_DescHead:  space type unusual: 255nLev 3  szV   96 szH  128  depth 3\n", nullptr},
+        {18, "li_DescHead:  space type unusual: 255. Head: nLev 3  szV   96 szH  128  depth 3\n",
+         nullptr},
         // The count checks of the section readers.
         {30, "r_CntSpc: contour count not matching.\n", nullptr},
         {42, "r_CntAtt: nDsc>alloc 2147483647>3, cnt\n",
@@ -89,6 +94,31 @@ TEST(ReadStops, DamagedFieldsAndCountsNameTheFile) {
         }
     }
     EXPECT_FALSE(Exists(d + "/Mes/Vec.txt"));
+}
+
+// A list entry that is no regular file is refused by name with its line, as
+// every other stop while an entry is read names it.
+TEST(ReadStops, EntryOfTheWrongKindNamesItsLine) {
+    std::string d = Folder("rs_kind");
+    struct Case {
+        const char* kind;
+        int (*make)(const char* path);
+    } cases[] = {
+        {"a FIFO", [](const char* p) { return mkfifo(p, 0600); }},
+        {"a folder", [](const char* p) { return mkdir(p, 0700); }},
+    };
+    for (const Case& c : cases) {
+        const std::string e = d + "/c.dsc";
+        rmdir(e.c_str());
+        unlink(e.c_str());
+        ASSERT_EQ(c.make(e.c_str()), 0) << c.kind;
+        ProgRun p = RunProg(d, "quallex", "a.dsc list.txt");
+        EXPECT_EQ(p.code, 1) << c.kind << "\n" << p.out;
+        EXPECT_EQ(StopFrom(p.out, "c.dsc"),
+                  std::string("c.dsc (line 3 of list.txt) is not a regular file (") + c.kind +
+                      "); refused.\n")
+            << c.kind;
+    }
 }
 
 // Stops after every input is read and closed name no file: pelk's output
@@ -170,7 +200,7 @@ TEST(ReadStopsDeath, LoadersLeaveNoInputOpen) {
                 c.load(a, f);
                 u_Stop("after the load");
             },
-            1, "^after the load$")
+            1, "^after the load\n$")
             << c.what;
     }
 }
@@ -195,5 +225,7 @@ TEST(ReadStopsDeath, HeadStopGivesALongPathWhole) {
             focLoc L;
             l_FocVecToAbs(&A, &L, &S, f.c_str());
         },
-        1, "^" + f + ": l_FocVecToAbs " + f + ":  depth unusual: 0nLev 3  szV   96 szH  128  depth 0\n$");
+        1,
+        "^" + f + ": l_FocVecToAbs " + f +
+            ":  depth unusual: 0\\. Head: nLev 3  szV   96 szH  128  depth 0\n$");
 }

@@ -80,7 +80,7 @@ TEST(Sembrin, MixedKindsStopBeforeLoading) {
         EXPECT_EQ(r.code, 1) << args;
         EXPECT_EQ(r.out,
                   "v_DmtcVecFormat: combination vec/vef not implemented:\n"
-                  "\t use either two image files (vec) or two focus files (veF)")
+                  "\t use either two image files (vec) or two focus files (veF)\n")
             << args;
     }
     EXPECT_FALSE(Exists(d + "/Mes/NNspcCnt12"));
@@ -309,6 +309,22 @@ TEST(Sembrin, WrongFilesNamed) {
         EXPECT_EQ(r.code, 1) << c.args;
         EXPECT_EQ(Last(r.out, strlen(c.out)), c.out) << c.args << ": " << r.out;
     }
+}
+
+// A stop while a file is loaded follows the loading notice, which ends
+// without a line end: it begins the next line, whole.
+TEST(Sembrin, ReadStopBeginsALineAfterTheLoadingNotice) {
+    std::string d = Folder("sem_readstop");
+    std::vector<uint8_t> b = kt::ReadBytes(d + "/a.dsc");
+    kt::SetI32At(b, 30, 0x7fffffff);  // the contour count of level 0
+    kt::WriteBytes(d + "/bad.dsc", b);
+    ProgRun r = RunProg(d, "sembrin", "a.dsc bad.dsc");
+    EXPECT_EQ(r.code, 1) << r.out;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[lines.size() - 2], "li_Desc bad.dsc ") << r.out;
+    EXPECT_EQ(lines.back(), "bad.dsc: r_CntSpc: contour count not matching.") << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
 }
 
 // A dump that is one of the run's inputs (a file to match or the parameter

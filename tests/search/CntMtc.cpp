@@ -368,7 +368,7 @@ TEST(ContourParams, RawFileReadAndRefused) {
     b.resize(10);
     kt::WriteBytes(dir + "PrmTskIdfZ", b);
     EXPECT_STOP(r_PrmCntMtc(&P, dir.c_str(), "Z"), 1, "short read");
-    EXPECT_STOP(r_PrmCntMtc(&P, dir.c_str(), "none"), 1, "file not openable$");
+    EXPECT_STOP(r_PrmCntMtc(&P, dir.c_str(), "none"), 1, "file not openable\n$");
     std::string longDir(300, 'd');
     EXPECT_STOP(r_PrmCntMtc(&P, longDir.c_str(), "X"), 1, "longer than 255");
 }

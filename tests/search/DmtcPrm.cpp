@@ -234,7 +234,7 @@ TEST(HistMetric, StartsZeroAndTakesDistanceKindOneOrTwo) {
     i_MtrDHSTtypDist(&M, 1);
     EXPECT_EQ(M.typDist, 1);
     EXPECT_STOP(i_MtrDHSTtypDist(&M, 3), 1,
-                "^distance typ = 3 not defined\\. Use 1 \\(Manhattan\\) or 2 \\(Euclidean\\)$");
+                "^distance typ = 3 not defined\\. Use 1 \\(Manhattan\\) or 2 \\(Euclidean\\)\n$");
     EXPECT_STOP(i_MtrDHSTtypDist(&M, 0), 1, "distance typ = 0 not defined");
 }
 

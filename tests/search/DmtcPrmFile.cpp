@@ -444,7 +444,7 @@ TEST(DmtcPrmFileDeath, MetricOfNeitherMeasure) {
     mtrDVEC M;
     M.bDis = false;
     EXPECT_STOP(DispDmtrEns(M, 0, "", 0), 1,
-                "Metric type was \\[Not Imp\\? \\[DispDmtrEns\\]\\] not implemented.\n");
+                "Metric type was \n\\[Not Imp\\? \\[DispDmtrEns\\]\\] not implemented.\n");
 }
 
 TEST(DmtcPrmFile, HistogramWeightsAndLevelSetters) {

@@ -58,7 +58,7 @@ TEST(DmtcVecFrmt, SameKindsPair) {
 TEST(DmtcVecFrmtDeath, MixedKindsStopEitherWay) {
     const char* msg =
         "v_DmtcVecFormat: combination vec/vef not implemented:\n"
-        "\t use either two image files \\(vec\\) or two focus files \\(veF\\)$";
+        "\t use either two image files \\(vec\\) or two focus files \\(veF\\)\n$";
     dmtcVecFrmt IF = Pair(Head(FTYP_DESCIMG, 3, 96, 128), Head(FTYP_DESCFOC, 3, 48, 64));
     dmtcVecFrmt FI = Pair(Head(FTYP_DESCFOC, 3, 48, 64), Head(FTYP_DESCIMG, 3, 96, 128));
     EXPECT_STOP(v_DmtcVecFormat(&IF), 1, msg);

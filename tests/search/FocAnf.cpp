@@ -144,7 +144,7 @@ TEST(FocBounds, Messages) {
          "is not within image bounds \\[     480      640\\]\n"},
         {0, 480, 0, 641, "is not within image bounds"},
         {0, 480, -3, 640, "is not within image bounds"},
-        {10, 10, 0, 10, "Focus too small \\[10 10 0 10\\] -> hgt/wth \\[0 10\\]   \\(top/bot/lef/rit\\)$"},
+        {10, 10, 0, 10, "Focus too small \\[10 10 0 10\\] -> hgt/wth \\[0 10\\]   \\(top/bot/lef/rit\\)\n$"},
         {10, 20, 30, 29, "Focus too small \\[10 20 30 29\\] -> hgt/wth \\[10 -1\\]"},
     };
     for (const Case& c : cases) {
@@ -276,7 +276,7 @@ TEST(FocStat, OnlyAnEmptyListPasses) {
     EXPECT_STOP(u_FocStatObj(&T, 2), 1, "^u_FocHeadColl: new path needed\n$");
     Quiet q;
     bDISP = 1;
-    EXPECT_STOP(u_FocHeadColl(3, T.code, 1), 1, "^u_FocHeadColl...u_FocHeadColl: new path needed");
+    EXPECT_STOP(u_FocHeadColl(3, T.code, 1), 1, "^u_FocHeadColl...\nu_FocHeadColl: new path needed");
     EXPECT_EQ(kt::CaptureStdout([&] { u_FocHeadColl(0, T.code, 1); }), "u_FocHeadColl...\n");
     d_FocStat(T);
 }

@@ -288,7 +288,7 @@ TEST(NNAlloc, InitialisersAndTheirBounds) {
     const int cap[2] = {4, 4};
     m_DsnnSpcL(&L, cap, 2, 0);
     const int bad[2] = {2, -1};
-    EXPECT_STOP(i_DsnnSpc(&L, bad, 2), 1, "^\\[i_DsnnSpc\\] NdscLev not set\\.$");
+    EXPECT_STOP(i_DsnnSpc(&L, bad, 2), 1, "^\\[i_DsnnSpc\\] NdscLev not set\\.\n$");
     const int ok[2] = {2, 3};
     i_DsnnSpc(&L, ok, 2);
     EXPECT_EQ(L.NN[1].nDsc, 3);
@@ -363,7 +363,7 @@ TEST(NNUtil, SortThresholdAndPairs) {
     const int ord[4] = {1, 3, 2, 0};
     for (int k = 0; k < 4; k++) EXPECT_EQ(items[k].ix, ord[k]);
     free(items);
-    EXPECT_STOP(d_DsnnSort(nullptr), 1, "^d_DsnnSort: ERROR use free\\(S\\);$");
+    EXPECT_STOP(d_DsnnSort(nullptr), 1, "^d_DsnnSort: ERROR use free\\(S\\);\n$");
     descNN E;
     EXPECT_ABORT(m_DsnnSort(E, &items), "descNN not allocated\\?");
 
@@ -481,8 +481,8 @@ TEST(NNDump, DamagedDumpsAreRefused) {
         int32_t v;   // as level byte (at 0) or count
         const char* msg;
     } cases[] = {
-        {"level byte 0", 0, 0, "^r_DescNNsSpc: nLev 0 unreasonable$"},
-        {"level byte 11", 0, 11, "^r_DescNNsSpc: nLev 11 unreasonable$"},
+        {"level byte 0", 0, 0, "^r_DescNNsSpc: nLev 0 unreasonable\n$"},
+        {"level byte 11", 0, 11, "^r_DescNNsSpc: nLev 11 unreasonable\n$"},
         {"more levels than allocated", 0, 3, "r_DescNNsSpc: nLev 3 above the 2 levels allocated"},
         {"count above capacity", 1, 4, "r_DescNNs\\] count 4 outside 0\\.\\.3"},
         {"negative count", 1, -1, "r_DescNNs\\] count -1 outside 0\\.\\.3"},

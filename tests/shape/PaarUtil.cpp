@@ -266,7 +266,7 @@ TEST(TtrgSpcCat, CountMismatchStopsBeforeWriting) {
     T.S.ntTtg = 6;
     ttrgCAT C;  // no columns: a write would crash instead of stopping
     EXPECT_STOP(u_TtrgSpcCat(T.S, &C), 1,
-                "nLev 2  u_TtrgSpcCat: count \\(5\\) and number of ttgs \\(6\\) not matching");
+                "nLev 2  \nu_TtrgSpcCat: count \\(5\\) and number of ttgs \\(6\\) not matching\n");
 }
 
 TEST(TtrgBboxNrmToPos, BoundaryBoxesOverLevelSize) {

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <unistd.h>
 
+// The console layer's line start, where the test links it.
+void u_BeginLine() __attribute__((weak));
+
 namespace kt {
 
 namespace {
@@ -57,6 +60,10 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 void StdoutToStderr() {
+    // A line left open on the old destination (a capture's text without a
+    // line end) is ended there, so a stop printed after the switch begins
+    // standard error's text.
+    if (::u_BeginLine) ::u_BeginLine();
     std::fflush(stdout);
     dup2(2, 1);
 }

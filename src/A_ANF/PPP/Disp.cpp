@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "A_ANF/PPP/RawIO.h"
@@ -60,6 +61,13 @@ __attribute__((constructor)) void InstallOut() {
     cookie_io_functions_t io = {nullptr, WriteOut, nullptr, nullptr};
     FILE* f = fopencookie(nullptr, "w", io);
     if (!f) return;
+    // freopen (umriss's decoding child, the tests' children) makes the stream
+    // a file's. It takes the C library's marks of a cookie stream for a
+    // descriptor (-2) to put the file on, and for wide-character data (the
+    // address -1) to set up: both are marked as absent instead, as freopen
+    // checks them. The reopened stream then writes to a descriptor of its own.
+    f->_fileno = -1;
+    f->_wide_data = nullptr;
     fflush(stdout);
     setvbuf(f, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
     stdout = f;
@@ -102,7 +110,11 @@ void DispStop() { u_Stop("stopped.\n"); }
 
 // ---------------------------------------------------------------- warnings
 
-void DispWarn(const char* txt) { printf("WWWWWWWWWWWWWWarning: %s", txt); }
+void DispWarn(const char* txt) {
+    u_BeginLine();
+    printf("WWWWWWWWWWWWWWarning: %s", txt);
+    if (!*txt || txt[strlen(txt) - 1] != '\n') putchar('\n');
+}
 void DispNotSaved() { puts("sssssssss NOT SAVED sssssssssss"); }
 void DispSaveNot() { DispNotSaved(); }
 

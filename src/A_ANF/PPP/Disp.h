@@ -29,6 +29,7 @@ extern const char* const aCrom[3];     // "red", "green", "blue"
 void u_BeginLine();
 
 // ---- fatal printers: print, then exit status 1; none returns ----
+// Each begins a line of its own and ends with a line end (u_Stop).
 [[noreturn]] void DispRevise(const char* txt);
 [[noreturn]] void DispDeprecated(const char* txt);
 [[noreturn]] void DispNotUpdated(const char* txt);
@@ -40,6 +41,8 @@ void u_BeginLine();
 [[noreturn]] void DispStop();
 
 // ---- warnings and notices ----
+// "WWWWWWWWWWWWWWarning: <txt>" on a line of its own, ended by a line end
+// (added when txt lacks one).
 void DispWarn(const char* txt);
 void DispNotSaved();
 void DispSaveNot();

@@ -71,15 +71,18 @@ int checkSpace(dimArchit A, const spcDESCAbs& S) {
 // ---- reading ----
 
 // The checks a head of an image or focus descriptor file must pass; `who`
-// names the reader in the messages. A stop gives the reason, then the head.
+// names the reader in the messages. A stop gives the reason, then the head
+// (after ". Head: ", or on a line of its own where the reason has no value).
 void checkHeadUsual(const fhedDesc& H, const char* who) {
     const std::string head = u_FileHeadDescText(H);
-    if (H.nLev < 1 || H.nLev > NLEVS) u_Stop("%s:  nLev unusual: %d%s\n", who, H.nLev, head.c_str());
+    if (H.nLev < 1 || H.nLev > NLEVS)
+        u_Stop("%s:  nLev unusual: %d. Head: %s\n", who, H.nLev, head.c_str());
     if (H.szV < 1 || H.szH < 1 || H.szV > DESCHEAD_SZMAX || H.szH > DESCHEAD_SZMAX)
         u_Stop("%s:  image size unusual:\n%s\n", who, head.c_str());
-    if (H.depth < 1 || H.depth > 5) u_Stop("%s:  depth unusual: %d%s\n", who, H.depth, head.c_str());
+    if (H.depth < 1 || H.depth > 5)
+        u_Stop("%s:  depth unusual: %d. Head: %s\n", who, H.depth, head.c_str());
     if (H.spcTyp < 1 || H.spcTyp > 2)
-        u_Stop("%s:  space type unusual: %d%s\n", who, H.spcTyp, head.c_str());
+        u_Stop("%s:  space type unusual: %d. Head: %s\n", who, H.spcTyp, head.c_str());
 }
 
 struct loadTexts {
