@@ -398,9 +398,9 @@ TEST_F(ArcBin, ReadersRefuseDamagedRecords) {
     TwoLevels(&S);
     const std::vector<uint8_t> b1 = kt::ReadBytes(WriteWith("d1", [&](FILE* f) { w_ArcBin1D(f, S.U[0]); }));
     const std::vector<uint8_t> b2 = kt::ReadBytes(WriteWith("d2", [&](FILE* f) { w_ArcBin2D(f, S.B[0]); }));
-    // A count above the capacity: status 1 for arcs.
-    EXPECT_STOP(Read1(b1, 2), 1, "alloc 3>2, r_ArcBin1D");
-    EXPECT_STOP(Read2(b2, 2), 1, "alloc 3>2, r_ArcBin2D");
+    // A count above the capacity: status 255, as for every bin index record.
+    EXPECT_STOP(Read1(b1, 2), 255, "alloc 3>2, r_ArcBin1D\n$");
+    EXPECT_STOP(Read2(b2, 2), 255, "alloc 3>2, r_ArcBin2D\n$");
     std::vector<uint8_t> b = b1;
     kt::SetI32At(b, 0, -1);
     EXPECT_STOP(Read1(b, 3), 1, "r_ArcBin1D: negative count -1");

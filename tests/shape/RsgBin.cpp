@@ -333,8 +333,8 @@ TEST_F(RsgBin, ReaderRefusals) {
         const char* msg;
     };
     const Case cases[] = {
-        {"univariate count above nAll", 4, 601, false, 255, "r_RsgBin1D nRsg 601 > nAlloc 600"},
-        {"bivariate count above nAll", b2, 601, false, 255, "r_RsgBin2D nRsg 601 > nAlloc 600"},
+        {"univariate count above nAll", 4, 601, false, 255, "alloc 601>600, r_RsgBin1D\n$"},
+        {"bivariate count above nAll", b2, 601, false, 255, "alloc 601>600, r_RsgBin2D\n$"},
         {"negative count", 4, -1, false, 1, "negative count -1"},
         {"level count 0", 0, 0, false, 1, "r_RDGbinSpc: nLevels not correct"},
         {"level count 10", 0, 10, false, 1, "r_RDGbinSpc: nLevels not correct"},

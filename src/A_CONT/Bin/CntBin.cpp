@@ -36,15 +36,6 @@ void CheckIndices(const char* src, const char* what, const int* bix, int n, int 
             u_Stop("%s: %s index %d of row %d not in %d..%d.\n", src, what, bix[i], i, lo, hi);
 }
 
-// A stored count above the capacity ends with status 255, as the index
-// readers always have; a negative count is refused like any damaged count.
-int ReadBinCount(FILE* f, const char* src, int nAll) {
-    int n = r_I32(f, src);
-    if (n > nAll) u_StopCode(255, "alloc %d>%d, %s", n, nAll, src);
-    if (n < 0) u_Stop("%s: negative count %d.\n", src, n);
-    return n;
-}
-
 // Levels whose both index records are allocated, counted from level 0.
 int AllocatedLevels(const abnCNTSpc& S) {
     int l = 0;
@@ -133,7 +124,7 @@ void w_CntBin1D(FILE* f, abnCntUni A) {
 
 void r_CntBin1D(FILE* f, abnCntUni* A) {
     const char* src = "r_CntBin1D";
-    const int n = ReadBinCount(f, src, A->nAll);
+    const int n = r_BinCount(f, src, A->nAll);
     const size_t k = (size_t)n;
     r_Raw(f, src, A->Len, sizeof(int32_t), k);
     r_Raw(f, src, A->Str, sizeof(int32_t), k);
@@ -162,7 +153,7 @@ void w_CntBin2D(FILE* f, abnCntBiv A) {
 
 void r_CntBin2D(FILE* f, abnCntBiv* A) {
     const char* src = "r_CntBin2D";
-    const int n = ReadBinCount(f, src, A->nAll);
+    const int n = r_BinCount(f, src, A->nAll);
     r_Raw(f, src, A->LS, sizeof(int32_t), (size_t)n);
     r_Raw(f, src, A->LO, sizeof(int32_t), (size_t)n);
     CheckIndices(src, "LS", A->LS, n, 0, mxnqCntLS - 1);

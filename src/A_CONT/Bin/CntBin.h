@@ -21,7 +21,8 @@ void CNTBINidf(attCnt* levels, dimImgSpc D, bnumCntUni NU, bnumCntBiv NB, abnCNT
 
 // ---- file sections ----
 void w_CntBin1D(FILE* f, abnCntUni A);
-// A stored count above the capacity stops with exit status 255.
+// The readers' row counts as r_BinCount reads them: one above the capacity
+// stops with "alloc <n>><nAll>, r_CntBin1D" (or r_CntBin2D), exit status 255.
 void r_CntBin1D(FILE* f, abnCntUni* A);
 void w_CntBin2D(FILE* f, abnCntBiv A);
 void r_CntBin2D(FILE* f, abnCntBiv* A);

@@ -8,15 +8,6 @@
 
 namespace {
 
-// A stored count above the capacity ends with status 1, as the arc index
-// readers always have; a negative count is refused like any damaged count.
-int ReadBinCount(FILE* f, const char* src, int nAll) {
-    const int n = r_I32(f, src);
-    if (n > nAll) u_Stop("alloc %d>%d, %s", n, nAll, src);
-    if (n < 0) u_Stop("%s: negative count %d.\n", src, n);
-    return n;
-}
-
 // Levels whose both index records are allocated, counted from level 0.
 int AllocatedLevels(const abnARCSpc& S) {
     int l = 0;
@@ -73,7 +64,7 @@ void w_ARCbinSpc(FILE* f, abnARCSpc S) {
 
 void r_ArcBin1D(FILE* f, abnArcUni* A) {
     const char* src = "r_ArcBin1D";
-    const int n = ReadBinCount(f, src, A->nAll);
+    const int n = r_BinCount(f, src, A->nAll);
     // The rack's own array and row counts must agree with the record before
     // any array is read.
     const int nFldL = r_U8(f, src);
@@ -87,7 +78,7 @@ void r_ArcBin1D(FILE* f, abnArcUni* A) {
 
 void r_ArcBin2D(FILE* f, abnArcBiv* A) {
     const char* src = "r_ArcBin2D";
-    const int n = ReadBinCount(f, src, A->nAll);
+    const int n = r_BinCount(f, src, A->nAll);
     r_Raw(f, src, A->LK, sizeof(int32_t), (size_t)n);
     r_Raw(f, src, A->LD, sizeof(int32_t), (size_t)n);
     r_Raw(f, src, A->LKD, sizeof(int32_t), (size_t)n);

@@ -24,7 +24,8 @@ void w_ArcBin1D(FILE* f, abnArcUni A);
 void w_ArcBin2D(FILE* f, abnArcBiv A);
 // Writes nothing unless every level's counts are set and in capacity.
 void w_ARCbinSpc(FILE* f, abnARCSpc S);
-// A stored count above the capacity prints "alloc %d>%d, r_ArcBin1D" and stops.
+// The readers' row counts as r_BinCount reads them: one above the capacity
+// stops with "alloc <n>><nAll>, r_ArcBin1D" (or r_ArcBin2D), exit status 255.
 void r_ArcBin1D(FILE* f, abnArcUni* A);
 void r_ArcBin2D(FILE* f, abnArcBiv* A);
 // Level count 1 .. the levels allocated; sets nLev to it.

@@ -18,15 +18,6 @@ void CheckCapacity(const char* src, int n, int nAll) {
     if (n > nAll) DispAllocEx(src, n, nAll);
 }
 
-// A stored count above the capacity ends with status 255, as the straight
-// index readers always have; a negative count is refused like any damaged count.
-int ReadBinCount(FILE* f, const char* src, int nAll) {
-    const int n = r_I32(f, src);
-    if (n > nAll) u_StopCode(255, "alloc %d>%d, %s", n, nAll, src);
-    if (n < 0) u_Stop("%s: negative count %d.\n", src, n);
-    return n;
-}
-
 // The bivariate counts take indices up to 200 and the histograms hold 120
 // and 144 counts: a stored index past them is refused at the read.
 void CheckIndices(const char* src, const char* what, const int* bix, int n, int lo, int hi) {
@@ -158,7 +149,7 @@ void w_STRbinSpc(FILE* f, abnSTRSpc S) {
 
 void r_StrBin1D(FILE* f, abnStrUni* A) {
     const char* src = "r_StrBin1D";
-    const int n = ReadBinCount(f, src, A->nAll);
+    const int n = r_BinCount(f, src, A->nAll);
     for (int k = 0; k < NATTSTR; ++k) r_Raw(f, src, *A->L[k], sizeof(int32_t), (size_t)n);
     A->n = n;
     if (bDISP > 5) printf("read %4d\n", n);
@@ -166,7 +157,7 @@ void r_StrBin1D(FILE* f, abnStrUni* A) {
 
 void r_StrBin2D(FILE* f, abnStrBiv* A) {
     const char* src = "r_StrBin2D";
-    const int n = ReadBinCount(f, src, A->nAll);
+    const int n = r_BinCount(f, src, A->nAll);
     r_Raw(f, src, A->LS, sizeof(int32_t), (size_t)n);
     r_Raw(f, src, A->LO, sizeof(int32_t), (size_t)n);
     CheckIndices(src, "LS", A->LS, n, 0, mxnqStrLS - 1);

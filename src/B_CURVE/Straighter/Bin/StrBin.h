@@ -27,8 +27,8 @@ void w_StrBin1D(FILE* f, abnStrUni A);
 void w_StrBin2D(FILE* f, abnStrBiv A);
 // Writes nothing unless every level's counts are set and in capacity.
 void w_STRbinSpc(FILE* f, abnSTRSpc S);
-// A stored count above the capacity prints "alloc %d>%d, r_StrBin1D" and
-// stops with status 255.
+// The readers' row counts as r_BinCount reads them: one above the capacity
+// stops with "alloc <n>><nAll>, r_StrBin1D" (or r_StrBin2D), exit status 255.
 void r_StrBin1D(FILE* f, abnStrUni* A);
 // Also refuses LS and LO indices the bivariate histograms do not hold.
 void r_StrBin2D(FILE* f, abnStrBiv* A);

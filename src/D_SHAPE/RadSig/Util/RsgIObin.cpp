@@ -11,15 +11,6 @@ namespace {
 // Largest level count of a bin section: one below the level slots.
 constexpr int MXLEVBIN = 9;
 
-// A stored count above the capacity ends with status 255, as the index
-// readers always have; a negative count is refused like any damaged count.
-int ReadCount(FILE* f, const char* src, int nAll) {
-    const int n = r_I32(f, src);
-    if (n > nAll) u_StopCode(255, "%s nRsg %d > nAlloc %d", src, n, nAll);
-    if (n < 0) u_Stop("%s: negative count %d.\n", src, n);
-    return n;
-}
-
 void WriteCols(FILE* f, const char* src, int* const* cols, int k, int n, int nAll) {
     u_CheckCount(src, n, nAll);
     w_I32(f, src, n);
@@ -50,7 +41,7 @@ void w_RsgBin1D(FILE* f, abnRsgUni A) {
 }
 
 void r_RsgBin1D(FILE* f, abnRsgUni* A) {
-    const int n = ReadCount(f, "r_RsgBin1D", A->nAll);
+    const int n = r_BinCount(f, "r_RsgBin1D", A->nAll);
     int* const cols[8] = {A->rds, A->elo, A->cir, A->ori, A->aRad, A->R, A->G, A->B};
     ReadCols(f, "r_RsgBin1D", cols, 8, n);
     A->n = n;
@@ -63,7 +54,7 @@ void w_RsgBin2D(FILE* f, abnRsgBiv A) {
 }
 
 void r_RsgBin2D(FILE* f, abnRsgBiv* A) {
-    const int n = ReadCount(f, "r_RsgBin2D", A->nAll);
+    const int n = r_BinCount(f, "r_RsgBin2D", A->nAll);
     int* const cols[4] = {A->RO, A->RE, A->RC, A->REO};
     ReadCols(f, "r_RsgBin2D", cols, 4, n);
     A->n = n;

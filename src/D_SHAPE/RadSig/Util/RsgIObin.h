@@ -10,7 +10,9 @@
 #include "D_SHAPE/RadSig/Bin/RsgBinAnf.h"
 
 void w_RsgBin1D(FILE* f, abnRsgUni A);
-// A stored count above nAll stops with exit status 255, a negative one with 1.
+// The readers' row counts as r_BinCount reads them: one above nAll stops with
+// "alloc <n>><nAll>, r_RsgBin1D" (or r_RsgBin2D), exit status 255; a negative
+// one with exit status 1.
 void r_RsgBin1D(FILE* f, abnRsgUni* A);
 void w_RsgBin2D(FILE* f, abnRsgBiv A);
 void r_RsgBin2D(FILE* f, abnRsgBiv* A);
