@@ -436,21 +436,43 @@ TEST(ContourTracing, SinglePixelsOnlyWhenAsked) {
 }
 
 TEST(ContourTracing, NeverWritesPastTheCapacity) {
-    // The row of five needs five entries: with four it is dropped, not cut.
+    // The row of five needs five entries: with four it is dropped, not cut,
+    // and one warning line says so, whatever was printed before it.
     {
         TypeBench T({".......", ".#####.", "......."});
-        std::string out = kt::CaptureStdout([&] { EXPECT_TRUE(Trace(T, 4).curves.empty()); });
-        EXPECT_NE(out.find("Alloc branch 5>4"), std::string::npos) << out;
+        std::string out = kt::CaptureStdout([&] {
+            printf("CONT1trc...");
+            EXPECT_TRUE(Trace(T, 4).curves.empty());
+        });
+        EXPECT_EQ(out,
+                  "CONT1trc...\nWWWWWWWWWWWWWWarning: f_CntTrcGw2: curve store of the level full "
+                  "while tracing branches (5 pixels wanted, room for 4): the contours go on with "
+                  "what fits.\n");
     }
     {
         TypeBench T({".......", ".#####.", "......."});
         EXPECT_EQ(Trace(T, 5).curves.size(), 1u);
     }
+    // A row of twenty fits a capacity of twenty but passes its budget of 19
+    // (95 %): the curve is kept, and the warning says so once.
+    {
+        const std::string blank(22, '.'), row = "." + std::string(20, '#') + ".";
+        TypeBench T({blank, row, blank});
+        std::string out = kt::CaptureStdout([&] { EXPECT_EQ(Trace(T, 20).curves.size(), 1u); });
+        EXPECT_EQ(out,
+                  "WWWWWWWWWWWWWWarning: f_CntTrcGw2: curve store of the level full while tracing "
+                  "branches (20 pixels wanted, room for 19): the contours go on with what fits.\n");
+    }
     // Single pixels: the curve count stays below the capacity, so the start
-    // list (one entry more than curves) fits.
+    // list (one entry more than curves) fits; the warning counts curves.
     {
         TypeBench T({".......", ".4.4.4.", "......."});
-        EXPECT_EQ(Trace(T, 3, 1).curves.size(), 2u);
+        std::string out =
+            kt::CaptureStdout([&] { EXPECT_EQ(Trace(T, 3, 1).curves.size(), 2u); });
+        EXPECT_EQ(out,
+                  "WWWWWWWWWWWWWWarning: f_CntTrcGw2: curve store of the level full while tracing "
+                  "left-over pixels (3 curves wanted, room for 2): the contours go on with what "
+                  "fits.\n");
     }
 }
 

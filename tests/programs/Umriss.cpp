@@ -222,6 +222,38 @@ TEST(Umriss, NarrowAndTinyImages) {
 
 }  // namespace
 
+// A curve store that fills up on a level (a 2000 x 2000 comb: every second
+// column on, one row in 64) keeps the curves it holds and the run goes on:
+// one warning line for each store, of its own, and the image's result line
+// whole after them.
+TEST(Umriss, FullCurveStoreWarnsOnLinesOfTheirOwn) {
+    std::string d = UmrissScratch("umriss_comb");
+    const int n = 2000;
+    std::string pgm = "P5\n2000 2000\n255\n";
+    for (int r = 0; r < n; r++)
+        for (int c = 0; c < n; c++) pgm += (char)(r % 64 == 0 || c % 2 == 0 ? 255 : 0);
+    kt::WriteBytes(d + "/img/comb.pgm", std::vector<uint8_t>(pgm.begin(), pgm.end()));
+    ProgRun r = RunProg(d, "umriss", "img/ Desc/");
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::string head = "WWWWWWWWWWWWWWarning: f_CntTrcGw2: curve store of the level full "
+                             "while tracing branches (";
+    const std::string tail = " pixels wanted, room for 1531828): the contours go on with what fits.";
+    std::vector<std::string> warned;
+    bool result = false;
+    for (const std::string& line : Lines(r.out)) {
+        if (line.find("arning") != std::string::npos) warned.push_back(line);
+        result = result || line == "img/comb.pgm [2000 x 2000, 5 levels] -> Desc/DSC_i0.dsc";
+    }
+    EXPECT_TRUE(result) << r.out;
+    ASSERT_EQ(warned.size(), 2u) << r.out;
+    for (const std::string& w : warned) {
+        EXPECT_EQ(w.substr(0, head.size()), head) << w;
+        ASSERT_GT(w.size(), head.size() + tail.size()) << w;
+        EXPECT_EQ(w.substr(w.size() - tail.size()), tail) << w;
+    }
+    EXPECT_TRUE(Exists(d + "/Desc/DSC_i0.dsc"));
+}
+
 // A JPEG warning read through is printed once in a folder run: by the
 // extraction of the image, not again by the decoding that finds the run's
 // level count.

@@ -363,11 +363,14 @@ struct curveWriter {
     int nc = 0;      // curves written
     int cur = 0;     // pixels of the curve in progress
     bool full = false;
+    bool curvesFull = false;  // the curve count ran out, not the pixels
+    int refused = 0;          // the pixel a full store did not take
 
     void begin() { cur = 0; }
     bool push(int ix) {
         if (np + cur >= C->nAll) {
             full = true;
+            refused = 1;
             return false;
         }
         C->Ix[np + cur++] = ix;
@@ -375,6 +378,7 @@ struct curveWriter {
     }
     bool commit() {
         if (full || nc + 1 > C->nAll - 1) {
+            curvesFull = !full;
             full = true;
             return false;
         }
@@ -382,7 +386,9 @@ struct curveWriter {
         np += cur;
         return true;
     }
-    int attempted() const { return np + cur + (full ? 1 : 0); }
+    // Pixels the curves traced so far wanted: those written, and once the
+    // store is full those of the curve it dropped.
+    int wanted() const { return full ? np + cur + refused : np; }
 };
 
 struct ringView {
@@ -417,6 +423,18 @@ bool f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]) {
     curveWriter out{C};
     int nb[8];
     uint8_t nv[8];
+    // The first overrun of the budget outside the stems, warned of once at the
+    // end: the phase it ended, and what the curves wanted against the room.
+    const char* overrun = nullptr;
+    char need[80] = "";
+    auto noteOverrun = [&](const char* phase) {
+        overrun = phase;
+        if (out.curvesFull)
+            snprintf(need, sizeof need, "%d curves wanted, room for %d", out.nc + 1,
+                     C->nAll - 1);
+        else
+            snprintf(need, sizeof need, "%d pixels wanted, room for %d", out.wanted(), budget);
+    };
 
     // 1. Branches from end points; a fork reached stays for further branches.
     int nBrn = 0, nIso = 0;
@@ -444,7 +462,7 @@ bool f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]) {
         }
         if (ok && out.commit()) nBrn++;
         if (out.full || out.np > budget) {
-            printf("Alloc branch %d>%d", out.attempted(), budget);
+            noteOverrun("branches");
             break;
         }
     }
@@ -517,10 +535,18 @@ bool f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]) {
             continue;
         }
         if (out.full || out.np > budget) {
-            // After a stem overrun the caller's warning covers the level.
-            if (!stemFull) printf("WWWWWWWWWWWARNING Exeeded nPixMax in LeftOvers - stopping");
+            if (!overrun) noteOverrun("left-over pixels");
             break;
         }
+    }
+    // After a stem overrun the caller's warning covers the level.
+    if (overrun && !stemFull) {
+        char msg[240];
+        snprintf(msg, sizeof msg,
+                 "f_CntTrcGw2: curve store of the level full while tracing %s (%s): the contours "
+                 "go on with what fits.\n",
+                 overrun, need);
+        DispWarn(msg);
     }
 
     C->nCrv = out.nc;

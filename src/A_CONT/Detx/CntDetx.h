@@ -116,7 +116,9 @@ void f_CntMapMrk(wkbCntDtx* W, cntMrkIx* M, int cols);
 // Traces the marked map into C (pixels, pixels per curve, curve count, map
 // size; not the start offsets). Never writes past C's capacity. Returns true
 // when the stems from forks passed the pixel budget: C keeps the curves it
-// holds, the remaining forks are skipped and the caller warns.
+// holds, the remaining forks are skipped and the caller warns. A budget
+// passed while tracing branches or left-over pixels (and no stem passed it)
+// is warned of here, on one line, once.
 bool f_CntTrcGw2(wkbCntDtx* W, cntMrkIx M, crvPix* C, const int szLev[2]);
 
 // ---- one level ----
