@@ -100,6 +100,7 @@ def jpeg_seeds():
         "cmyk.jpg": pil(rgb.convert("CMYK"), "JPEG", quality=80),
         "restart.jpg": restart(pil(rgb, "JPEG", quality=70)),
         "quirks.jpg": quirks(pil(rgb, "JPEG", quality=80)),
+        "left.jpg": left(pil(rgb, "JPEG", quality=80)),
         "arith.jpg": cjpeg(rgb, "-arithmetic"),
         "arith_prog.jpg": cjpeg(rgb, "-arithmetic", "-progressive"),
     }
@@ -118,16 +119,22 @@ def restart(jpg):
 
 
 def quirks(jpg):
-    """Legal quirks read through: bytes between two header segments and
-    after the scan, the scan's spectral selection left at 0 to 0."""
+    """Legal quirks read through: bytes between two header segments, the
+    scan's spectral selection left at 0 to 0."""
     b = bytearray(jpg)
     sos = b.index(b"\xff\xda")
     b[sos + 2 + (b[sos + 2] << 8 | b[sos + 3]) - 2] = 0
-    eoi = b.rindex(b"\xff\xd9")
-    b[eoi:eoi] = b"\x01\x02\x03"
     dqt = b.index(b"\xff\xdb")
     b[dqt:dqt] = b"\x07\x07"
     return bytes(b)
+
+
+def left(jpg):
+    """Bytes left after the scan's data, before the end marker, as a decoder
+    that lost its place in damaged data leaves them: refused (more than the
+    few bytes the decoder reads ahead, which it does not report)."""
+    eoi = jpg.rindex(b"\xff\xd9")
+    return jpg[:eoi] + bytes(range(1, 17)) + jpg[eoi:]
 
 
 # ---------------------------------------------------------------- GIF
@@ -203,6 +210,14 @@ def bmp_rle8(idx, pal):
     return bytes(b)
 
 
+def masks10(b):
+    """The masks of a 124-byte header made 2-10-10-10 (10 bits a channel):
+    refused by name."""
+    b = bytearray(b)
+    struct.pack_into("<IIII", b, 54, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000)
+    return bytes(b)
+
+
 def bmp_seeds():
     g = pattern(1)[:, :, 0]
     pal = [(i * 16, 255 - i * 16, i * 3) for i in range(16)]
@@ -224,7 +239,8 @@ def bmp_seeds():
          "rgba32_v4_masks.bmp": bmp(32, pattern(4), comp=3, hsz=108, gap=12),
          "rgba32_v5_masks.bmp": bmp(32, pattern(4), comp=3, hsz=124),
          "pal4_count_gap.bmp": bmp(4, g % 4, pal, nclr=4, gap=8),
-         "rle8.bmp": bmp_rle8(g % 16, pal)}
+         "rle8.bmp": bmp_rle8(g % 16, pal),
+         "rgb32_10bit.bmp": masks10(bmp(32, pattern(4), comp=3, hsz=124))}
     rgb = Image.fromarray(pattern(3))
     s["plain.tga"] = pil(rgb, "TGA")
     s["rle.tga"] = pil(rgb, "TGA", compression="tga_rle")

@@ -81,17 +81,33 @@ void JpegNoteScan(jpegCtx* J) {
 // would go on and fill what is missing. Traces (level >= 0) are dropped, and
 // so are the warnings that say nothing about the pixels. Two warnings are
 // read through and kept for the loader to print, as no pixel depends on what
-// they report: bytes before a marker that belong to no segment (left after a
-// scan's last block, or between two header segments; the decoder passes
-// over them), and spectral fields of a sequential scan other than 0 to 63
-// (often left at 0; the sequential decoder reads every coefficient of a
-// block whatever they say). Whether every scan arrived is checked apart.
+// they report: bytes before a marker that belong to no segment while the
+// header is read, before the first scan's header (between two header
+// segments; the decoder passes over them), and spectral fields of a
+// sequential scan other than 0 to 63 (often left at 0; the sequential
+// decoder reads every coefficient of a block whatever they say). Bytes left
+// once a scan has begun (after a scan's entropy-coded data, before the next
+// scan, a restart marker or the end marker) refuse the file: a decoder that
+// lost its place in damaged data finishes the blocks early and leaves them.
+// (libjpeg counts only the bytes beyond the few it has read ahead of the
+// blocks it decoded: a decoder that lost its place within those goes
+// unseen.) Whether every scan arrived is checked apart.
 void JpegMessage(j_common_ptr c, int level) {
     if (level >= 0) return;
+    auto* J = (jpegCtx*)c->client_data;
     int code = c->err->msg_code;
     if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC) return;
+    bool bScanBegun = J->cinfo.input_scan_number > 0;  // the first scan's header was read
+    if (code == JWRN_EXTRANEOUS_DATA && bScanBegun) {
+        int n = c->err->msg_parm.i[0];
+        char msg[JMSG_LENGTH_MAX];
+        snprintf(msg, sizeof msg,
+                 "Corrupt JPEG data: %d byte%s after its scan data that its decoder did not use: "
+                 "damaged, not read",
+                 n, n == 1 ? "" : "s");
+        JpegRefuse(J, msg);
+    }
     if (code == JWRN_EXTRANEOUS_DATA || code == JWRN_NOT_SEQUENTIAL) {
-        auto* J = (jpegCtx*)c->client_data;
         if (J->nWarn++ == 0) (*c->err->format_message)(c, J->warn);
         return;
     }

@@ -233,6 +233,14 @@ Bytes BmpMasks(int rows, int cols, int bpp, int hsz, int nGap) {
     return b;
 }
 
+// The BMP b (of BmpMasks) with the bit masks m, red, green, blue and, in
+// headers of 56 bytes and more, alpha.
+Bytes WithMasks(Bytes b, const std::vector<uint32_t>& m) {
+    for (size_t k = 0; k < m.size(); k++)
+        for (int i = 0; i < 4; i++) b[54 + 4 * k + i] = (uint8_t)(m[k] >> 8 * i);
+    return b;
+}
+
 // Sample k of the 16-bit pixel of BmpMasks at (r, c): 5 or 6 bits widened
 // to 8 by repeating their high bits.
 uint8_t Pix565(int r, int c, int k) {
@@ -444,6 +452,17 @@ std::vector<size_t> Scans(const Bytes& j) {
     return at;
 }
 
+// The JPEG j with the bytes extra put in where the entropy-coded data of
+// its scan k end (before the marker that follows them).
+Bytes AfterScan(Bytes j, size_t k, const Bytes& extra) {
+    size_t sos = Scans(j).at(k), at = sos + 2 + ((size_t)j[sos + 2] << 8 | j[sos + 3]);
+    while (at + 1 < j.size() &&
+           !(j[at] == 0xFF && j[at + 1] != 0 && (j[at + 1] < 0xD0 || j[at + 1] > 0xD7)))
+        at++;
+    j.insert(j.begin() + (long)at, extra.begin(), extra.end());
+    return j;
+}
+
 // The first n bytes, closed with the end-of-image marker.
 Bytes CutAndClose(const Bytes& j, size_t n) {
     Bytes b = Cut(j, n);
@@ -534,6 +553,19 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"ac_missing.jpg", CutAndClose(jNonInt, sosN[3]), "scans are missing"},
         {"component_missing.jpg", CutAndClose(jSeq, sosS[1]), "scans are missing"},
         {"many_scans.jpg", Jpeg("ramp_64x48_190scans.jpg"), "more than 100 scans"},
+        // Bytes left after a scan's data: the decoder may have lost its
+        // place (one flipped bit in the first scan of the ramp with one
+        // scan per component: 2,486 of its pixels would differ, up to 87).
+        {"flipped_scan.jpg", Jpeg("ramp_64x48_seq3_flipped.jpg"),
+         "not decoded: Corrupt JPEG data: 3 bytes after its scan data that its decoder did not "
+         "use: damaged, not read"},
+        {"left_before_end.jpg", BeforeMarker(j, 0xD9, Bytes(15, 7), true),
+         "not decoded: Corrupt JPEG data: 15 bytes after its scan data that its decoder did not "
+         "use: damaged, not read"},
+        // The decoder reads a few bytes ahead of the blocks it decodes; it
+        // counts only the bytes left beyond them (here 8 of the 15).
+        {"left_before_scan.jpg", AfterScan(jp, 0, Bytes(15, 7)),
+         "bytes after its scan data that its decoder did not use: damaged, not read"},
         {"palette_index.png", Png(kR, kC, 3, PalRows(kR, kC, 6), Palette(4)), "palette index"},
         {"surplus.png", Png(8, 8, 2, bigPng), "hold more than the image"},
         // A text chunk that declares half a gigabyte in a file of about a
@@ -552,6 +584,23 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"rle4.bmp", Compressed(BmpPal(kR, kC, 6, 6), 2), "a compressed paletted BMP (run-length)"},
         {"jpeg_in.bmp", Compressed(Bmp(kR, kC), 4), "a BMP of a kind not read (compression 4)"},
         {"masks24.bmp", Compressed(Bmp(kR, kC), 3), "bit masks with 24 bits a pixel"},
+        // Bit masks the image library does not take, refused by what they
+        // are (it would call them a "Corrupt BMP"): 10 bits a channel
+        // (2-10-10-10, in a 124-byte header with its alpha mask and after a
+        // 40-byte one), 11-11-10, a colour without bits, one mask for all.
+        {"masks10.bmp", WithMasks(BmpMasks(kR, kC, 32, 124, 0),
+                                  {0x3FF00000u, 0xFFC00u, 0x3FFu, 0xC0000000u}),
+         "bit masks of 10 bits a channel: not read"},
+        {"masks10_h40.bmp", WithMasks(BmpMasks(kR, kC, 32, 40, 0), {0x3FFu, 0xFFC00u, 0x3FF00000u}),
+         "bit masks of 10 bits a channel: not read"},
+        {"masks11.bmp", WithMasks(BmpMasks(kR, kC, 32, 40, 0), {0xFFE00000u, 0x1FFC00u, 0x3FFu}),
+         "bit masks of up to 11 bits a channel: not read"},
+        {"masks_no_green.bmp", WithMasks(BmpMasks(kR, kC, 16, 108, 0), {0xF800u, 0u, 0x1Fu, 0u}),
+         "bit masks with no bits for green: not read"},
+        {"masks_none.bmp", WithMasks(BmpMasks(kR, kC, 16, 40, 0), {0u, 0u, 0u}),
+         "bit masks with no bits for red, green and blue: not read"},
+        {"masks_same.bmp", WithMasks(BmpMasks(kR, kC, 32, 40, 0), {0xFFu, 0xFFu, 0xFFu}),
+         "bit masks the same for red, green and blue: not read"},
         {"offset_in_head.bmp", BmpOffset(Bmp(kR, kC), 50),
          "its pixels begin at byte 50, inside its header of 54 bytes"},
         {"offset_in_masks.bmp", BmpOffset(BmpDeep(kR, kC, 16, true), 54),
@@ -739,12 +788,12 @@ TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
         {"m16.bmp", BmpDeep(kR, kC, 16, true), "gap_m16.bmp",
          BmpGap(BmpDeep(kR, kC, 16, true), 64)},
         {"d32.bmp", BmpDeep(kR, kC, 32), "gap32.bmp", BmpGap(BmpDeep(kR, kC, 32), 40)},
-        // JPEG quirks that change no pixel: bytes after the scan, bytes
-        // between two header segments, spectral fields of a sequential scan
-        // left at 0 (one scan, and one per component); an Exif orientation,
-        // which is not applied.
-        {"clean.jpg", jClean, "tail.jpg", BeforeMarker(jClean, 0xD9, Bytes(15, 7), true)},
+        // JPEG quirks that change no pixel: bytes between two header
+        // segments and before the first scan's header, spectral fields of a
+        // sequential scan left at 0 (one scan, and one per component); an
+        // Exif orientation, which is not applied.
         {"clean.jpg", jClean, "between.jpg", BeforeMarker(jClean, 0xDB, Bytes{1, 2, 3, 4})},
+        {"clean.jpg", jClean, "before_scan.jpg", BeforeMarker(jClean, 0xDA, Bytes{1, 2, 3, 4})},
         {"clean.jpg", jClean, "spectral.jpg", SpectralZero(jClean)},
         {"seq3.jpg", jSeq, "spectral3.jpg", SpectralZero(jSeq)},
         {"clean.jpg", jClean, "exif.jpg", WithExifOrientation(jClean)},
@@ -762,7 +811,8 @@ TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
 
 // A JPEG warning that changes no pixel is printed once, with the file's
 // name, when the file decodes in full; the header check prints nothing, and
-// a file refused for missing scans prints no warning.
+// a file refused later (missing scans, bytes left after a scan) prints no
+// warning.
 TEST(ImgDecoder, JpegWarningReadThroughPrintedOnceWithTheFile) {
     Bytes j = Jpeg("ramp_64x48.jpg"), jSeq = Jpeg("ramp_64x48_seq3.jpg");
     Bytes extra = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -772,10 +822,14 @@ TEST(ImgDecoder, JpegWarningReadThroughPrintedOnceWithTheFile) {
         const char* warn;
         const Bytes& clean;  // the file it was made from
     } cases[] = {
-        {"tail.jpg", BeforeMarker(j, 0xD9, extra, true),
-         "Corrupt JPEG data: 15 extraneous bytes before marker 0xd9", j},
         {"between.jpg", BeforeMarker(j, 0xDB, Bytes{1, 2, 3, 4}),
          "Corrupt JPEG data: 4 extraneous bytes before marker 0xdb", j},
+        // Bytes before the first scan's header: told from bytes after a
+        // scan by the decoder's state, not by the marker after them.
+        {"before_scan.jpg", BeforeMarker(j, 0xDA, extra),
+         "Corrupt JPEG data: 15 extraneous bytes before marker 0xda", j},
+        {"between_twice.jpg", BeforeMarker(BeforeMarker(j, 0xDB, Bytes{1, 2}), 0xC4, Bytes{3}),
+         "Corrupt JPEG data: 2 extraneous bytes before marker 0xdb (and 1 more such warnings)", j},
         {"spectral.jpg", SpectralZero(j), "Invalid SOS parameters for sequential JPEG", j},
         {"spectral3.jpg", SpectralZero(jSeq),
          "Invalid SOS parameters for sequential JPEG (and 2 more such warnings)", jSeq},
@@ -798,17 +852,29 @@ TEST(ImgDecoder, JpegWarningReadThroughPrintedOnceWithTheFile) {
         ASSERT_EQ(memcmp(C.sz, R.sz, sizeof R.sz), 0) << c.name;
         EXPECT_EQ(memcmp(C.img, R.img, (size_t)R.sz[0] * R.sz[1] * 3), 0) << c.name;
     }
-    // Bytes before the second scan of a progressive file cut after it.
+    // Bytes between header segments of a progressive file cut after its
+    // second scan; bytes between header segments and bytes after the scan.
     Bytes jp = Jpeg("ramp_64x48_prog.jpg");
     std::vector<size_t> sos = Scans(jp);
     ASSERT_GT(sos.size(), 3u);
-    jp.insert(jp.begin() + (long)sos[1], extra.begin(), extra.end());
-    std::string p = Put("cut_extra.jpg", CutAndClose(jp, sos[2] + extra.size()));
-    Read R;
-    std::string out = kt::CaptureStdout([&] { Load(p, &R); });
-    EXPECT_EQ(R.img, nullptr);
-    EXPECT_NE(R.why.find("scans are missing"), std::string::npos) << R.why;
-    EXPECT_EQ(out, "");
+    jp.insert(jp.begin() + 2, extra.begin(), extra.end());
+    struct Refused {
+        const char* name;
+        Bytes bytes;
+        const char* why;
+    } refused[] = {
+        {"cut_extra.jpg", CutAndClose(jp, sos[2] + extra.size()), "scans are missing"},
+        {"between_left.jpg", BeforeMarker(BeforeMarker(j, 0xDB, extra), 0xD9, extra, true),
+         "15 bytes after its scan data that its decoder did not use"},
+    };
+    for (const Refused& c : refused) {
+        std::string p = Put(c.name, c.bytes);
+        Read R;
+        std::string out = kt::CaptureStdout([&] { Load(p, &R); });
+        EXPECT_EQ(R.img, nullptr) << c.name;
+        EXPECT_NE(R.why.find(c.why), std::string::npos) << c.name << ": " << R.why;
+        EXPECT_EQ(out, "") << c.name;
+    }
 }
 
 // Whole JPEGs, baseline, progressive, with one scan per component, with

@@ -45,6 +45,20 @@ std::vector<uint8_t> Png(int rows, int cols) {
 // the sanitizer build reports).
 std::vector<uint8_t> Jpg() { return kt::ReadBytes(KONTUR_FIXTURES "/pattern_9x11.jpg"); }
 
+// The pattern as a BMP of 32 bits a pixel with bit masks of 10 bits a
+// channel (2-10-10-10: red in bits 20 to 29, green 10 to 19, blue 0 to 9),
+// after a 40-byte header.
+std::vector<uint8_t> Bmp1010(int rows, int cols) {
+    std::vector<uint8_t> b;
+    BmpHeader(b, 54 + 12, rows, cols, 32, 3, rows * cols * 4, 0);
+    for (uint32_t m : {0x3FF00000u, 0xFFC00u, 0x3FFu}) Le32(b, m);
+    for (int r = rows - 1; r >= 0; r--)
+        for (int c = 0; c < cols; c++)
+            Le32(b, (uint32_t)Pix(r, c, 0) << 22 | (uint32_t)Pix(r, c, 1) << 12 |
+                        (uint32_t)Pix(r, c, 2) << 2);
+    return b;
+}
+
 std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string p = kt::TempPath(name);
     kt::WriteBytes(p, bytes);
@@ -223,6 +237,8 @@ TEST(ImgFileCheck, FormatsNotReadAndNonImages) {
         {"x.txt", std::vector<uint8_t>{'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e', '\n'},
          "not a readable image: "},
         {"empty.png", {}, "not a readable image: "},
+        // A legal kind not read: refused by what it is, from its head.
+        {"masks10.bmp", Bmp1010(kRows, kCols), "bit masks of 10 bits a channel: not read"},
     };
     for (const Case& c : cases) {
         std::string p = Put(c.name, c.bytes);
@@ -283,4 +299,24 @@ TEST(ImgFileCheck, LoaderStopsNameTheReason) {
     EXPECT_STOP(l_Irgb(&img, sz, closed.c_str()), 255,
                 "l_Irgb: .*closed.jpg not loaded/found.\nl_Irgb: not decoded: Corrupt JPEG data: "
                 "premature end of data segment\n");
+    // One bit flipped in the scan's data: the decoder loses its place,
+    // finishes the blocks early and leaves bytes before the end marker (all
+    // 99 pixels would differ, up to 207); the same before the next scan of
+    // the ramp with one scan per component.
+    jpg = Jpg();
+    ASSERT_EQ(jpg.size(), 699u);
+    jpg[687] ^= 0x02;
+    std::string flipped = Put("flipped.jpg", jpg);
+    EXPECT_STOP(l_Irgb(&img, sz, flipped.c_str()), 255,
+                "l_Irgb: .*flipped.jpg not loaded/found.\nl_Irgb: not decoded: Corrupt JPEG data: "
+                "4 bytes after its scan data that its decoder did not use: damaged, not read\n");
+    std::string ramp = KONTUR_FIXTURES "/ramp_64x48_seq3_flipped.jpg";
+    EXPECT_STOP(l_Much(&img, sz, ramp.c_str()), 255,
+                "l_Much: .*ramp_64x48_seq3_flipped.jpg not loaded/found.\nl_Much: not decoded: "
+                "Corrupt JPEG data: 3 bytes after its scan data that its decoder did not use: "
+                "damaged, not read\n");
+    std::string masks = Put("masks10.bmp", Bmp1010(kRows, kCols));
+    EXPECT_STOP(l_Irgb(&img, sz, masks.c_str()), 255,
+                "l_Irgb: .*masks10.bmp not loaded/found.\nl_Irgb: bit masks of 10 bits a channel: "
+                "not read\n");
 }

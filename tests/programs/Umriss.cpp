@@ -260,16 +260,16 @@ TEST(Umriss, FullCurveStoreWarnsOnLinesOfTheirOwn) {
 TEST(Umriss, FolderRunPrintsAReadThroughWarningOnce) {
     std::string d = UmrissScratch("umriss_warn");
     std::vector<uint8_t> j = kt::ReadBytes(std::string(KONTUR_FIXTURES) + "/ramp_64x48.jpg");
-    ASSERT_GE(j.size(), 2u);
-    ASSERT_EQ(j[j.size() - 2], 0xFF);
-    ASSERT_EQ(j[j.size() - 1], 0xD9);
-    j.insert(j.end() - 2, 15, 7);  // bytes after the scan, before the end marker
+    ASSERT_GE(j.size(), 22u);
+    ASSERT_EQ(j[20], 0xFF);
+    ASSERT_EQ(j[21], 0xDB);
+    j.insert(j.begin() + 20, 4, 7);  // bytes between two header segments
     kt::WriteBytes(d + "/img/a.jpg", j);
     WritePng(d + "/img/b.png", 40, 48, 1);
     ProgRun r = RunProg(d, "umriss", "img/ Desc/");
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     const std::string warn = "img/a.jpg: warning read through, no pixel lost: Corrupt JPEG data: "
-                             "15 extraneous bytes before marker 0xd9\n";
+                             "4 extraneous bytes before marker 0xdb\n";
     size_t at = r.out.find(warn);
     ASSERT_NE(at, std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(warn, at + 1), std::string::npos) << r.out;
