@@ -331,8 +331,10 @@ void BM_QuallexEntry(benchmark::State& state) {
     }
     close(out);
     close(devNull);
-    state.counters["entry_ms"] = benchmark::Counter(
-        kEntries * state.iterations() / 1000.0,
+    // Seconds per entry: an inverted rate, which the reporter prints in
+    // seconds with its own prefix ("15.2ms").
+    state.counters["entry_time"] = benchmark::Counter(
+        (double)kEntries * (double)state.iterations(),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["descriptors"] = Count(Q->SA);
 }
