@@ -170,6 +170,51 @@ long long BmpHeadEnd(const bmpHead& B) {
 // a head is handed to it as one of 108 bytes (the rest zero).
 bool BmpAs108(const bmpHead& B) { return B.hsz == 56 && B.comp == 3; }
 
+// Bit masks the image library does not take, told from the head before it
+// reads them: it would refuse them as "Corrupt BMP", which calls a legal
+// file damaged. It takes masks of at most 8 bits a channel (each colour's
+// bits widened to 8), so 10-bit channels (2-10-10-10 in 32 bits) are not
+// read; nor a colour with no bits, nor (after a 40-byte header) one mask
+// for all three colours. "" for masks it takes, for a file without masks
+// (the bit count's defaults), and for one too short to hold them (the check
+// of its length names it). The masks lie after the 40 bytes every such
+// header begins with: red, green, blue, and alpha in headers of 56 bytes
+// and more.
+std::string BmpMaskKind(FILE* f, const bmpHead& B) {
+    if (B.comp != 3 || (B.bpp != 16 && B.bpp != 32)) return std::string();
+    int nMask = B.hsz == 40 ? 3 : 4;
+    uint8_t raw[16];
+    if (!ReadAt(f, 14 + 40, raw, 4 * (size_t)nMask)) return std::string();
+    uint32_t m[4] = {0, 0, 0, 0};
+    for (int k = 0; k < nMask; k++)
+        m[k] = Le16(raw + 4 * k) | Le16(raw + 4 * k + 2) << 16;
+    // Blue, green, red and alpha bytes in that order are read as they are.
+    if (B.bpp == 32 && m[0] == 0xFF0000u && m[1] == 0xFF00u && m[2] == 0xFFu &&
+        m[3] == 0xFF000000u)
+        return std::string();
+    std::vector<std::string> none;
+    for (int k = 0; k < 3; k++)
+        if (m[k] == 0) none.push_back(k == 0 ? "red" : k == 1 ? "green" : "blue");
+    if (!none.empty()) {
+        std::string why = "bit masks with no bits for " + none[0];
+        for (size_t i = 1; i < none.size(); i++)
+            why += (i + 1 < none.size() ? ", " : " and ") + none[i];
+        return why + ": not read";
+    }
+    if (B.hsz == 40 && m[0] == m[1] && m[1] == m[2])
+        return "bit masks the same for red, green and blue: not read";
+    int nMax = 0, nMin = 32;
+    for (uint32_t v : m) {
+        int n = __builtin_popcount(v);
+        if (n > 8) nMax = std::max(nMax, n), nMin = std::min(nMin, n);
+    }
+    if (nMax == 0) return std::string();
+    char buf[80];
+    snprintf(buf, sizeof buf, "bit masks of %s%d bits a channel: not read",
+             nMin < nMax ? "up to " : "", nMax);
+    return buf;
+}
+
 // Uncompressed rows of bpp bits, each padded to 4 bytes; the last row's
 // padding may be missing. Rows are stored bottom-up, or top-down when the
 // height is negative; they begin at the header's pixel offset, which may
@@ -712,7 +757,9 @@ void ReadHead(FILE* f, imgFmt fmt, long long size, imgDec* D) {
             // A kind not read is refused before the image library reads the
             // head (D->res stays IMGRD_REFUSED).
             bmpHead B;
-            D->why = r_BmpHead(f, &B) ? BmpKind(B) : std::string();
+            bool bHead = r_BmpHead(f, &B);
+            D->why = bHead ? BmpKind(B) : std::string();
+            if (bHead && D->why.empty()) D->why = BmpMaskKind(f, B);
             if (D->why.empty()) StbInfo(f, fmt, D);
             break;
         }
