@@ -6,6 +6,7 @@
 #include <string>
 
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
 #include "E_DESC/UtilIO/DescHistIO.h"
 #include "desc/DescHistFixture.h"
 
@@ -186,7 +187,8 @@ TEST(BinFile, RoundTripWithHead) {
         EXPECT_STOP(si_DescBin(b.X.A, odd, Zug(), path.c_str()), 1,
                     "w_RSGbinSpc: nLev " + std::to_string(nLev) + " not in 1\\.\\.9");
         EXPECT_EQ(kt::ReadBytes(path), f);
-        EXPECT_EQ(system(("ls '" + path + "'.tmp* 2>/dev/null | grep -q .").c_str()) == 0, false)
+        const std::string tmps = u_TmpTemplate(path).substr(0, u_TmpTemplate(path).size() - 6);
+        EXPECT_EQ(system(("ls '" + tmps + "'* 2>/dev/null | grep -q .").c_str()) == 0, false)
             << "a temporary file was left";
     }
     d_DESCbin(two);

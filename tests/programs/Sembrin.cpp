@@ -396,12 +396,13 @@ TEST(Sembrin, FailedDumpLeavesTheEarlierSet) {
     mkdir((d + "/Mes/NNspcShp12").c_str(), 0700);
     r = RunProg(d, "sembrin", "a.dsc b.dsc");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("[MIVGspc] could not replace Mes/NNspcShp12: it is a folder."),
+    EXPECT_NE(r.out.find("[sembrin] could not replace Mes/NNspcShp12: it is a folder."),
               std::string::npos)
         << r.out;
     for (size_t i = 0; i < old.size(); ++i)
         EXPECT_EQ(kt::ReadBytes(d + "/Mes/" + names[i]), old[i]) << names[i];
-    EXPECT_EQ(system(("ls '" + d + "/Mes' | grep -q tmp").c_str()) == 0, false);
+    EXPECT_EQ(system(("ls -A '" + d + "/Mes' | grep -q -e kontur- -e '\\.prev'").c_str()) == 0,
+              false);
     // With the folder gone the moved pair replaces all five.
     ASSERT_EQ(rmdir((d + "/Mes/NNspcShp12").c_str()), 0);
     r = RunProg(d, "sembrin", "a.dsc b.dsc");

@@ -371,7 +371,10 @@ void SettleJournal(const std::string& journal, const std::vector<setTarget>& T, 
     KeepInputsOut(ListedNames(T), "settling what a run killed while replacing a set left", src);
     std::vector<bool> renamed(T.size());
     size_t nRenamed = 0;
-    for (size_t i = 0; i < T.size(); ++i) nRenamed += renamed[i] = !Exists(T[i].tmp);
+    for (size_t i = 0; i < T.size(); ++i) {
+        renamed[i] = !Exists(T[i].tmp);
+        nRenamed += renamed[i];
+    }
     if (nRenamed == T.size()) {
         DropKept(T);
     } else {
