@@ -331,8 +331,8 @@ void BM_QuallexEntry(benchmark::State& state) {
     }
     close(out);
     close(devNull);
-    // Seconds per entry: an inverted rate, which the reporter prints in
-    // seconds with its own prefix ("15.2ms").
+    // Seconds per entry: an inverted rate, which the reporter prints with
+    // its unit ("0.0152s").
     state.counters["entry_time"] = benchmark::Counter(
         (double)kEntries * (double)state.iterations(),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
