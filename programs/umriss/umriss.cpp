@@ -529,7 +529,9 @@ int LevelsReadInFull(std::vector<Image>* admitted, size_t* nSkip) {
     if (pid == 0) {
         // What the loader prints of an image (a warning read through) is
         // printed by the worker that extracts it, once.
-        if (!freopen("/dev/null", "w", stdout)) _exit(1);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(1);
+        close(null);
         FILE* f = fdopen(fds[1], "w");
         if (!f) _exit(1);
         for (size_t k : order) {

@@ -4,6 +4,7 @@
 // signal (a failed assertion, a sanitizer report or a crash).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -62,7 +63,8 @@ int ReadInChild(const std::string& path, spcDESCAbs* S) {
     fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout)) _exit(4);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(4);
         dimArchit A;
         focLoc L;
         l_FocVecToAbs(&A, &L, S, path.c_str());

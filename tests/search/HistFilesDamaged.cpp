@@ -6,6 +6,7 @@
 // status or sanitizer report fails and names the damage and the reader.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -26,7 +27,8 @@ int RunChild(const std::function<void()>& fn) {
     fflush(stdout);
     pid_t p = fork();
     if (p == 0) {
-        freopen("/dev/null", "w", stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(5);
         fn();
         _exit(0);
     }

@@ -61,13 +61,6 @@ __attribute__((constructor)) void InstallOut() {
     cookie_io_functions_t io = {nullptr, WriteOut, nullptr, nullptr};
     FILE* f = fopencookie(nullptr, "w", io);
     if (!f) return;
-    // freopen (umriss's decoding child, the tests' children) makes the stream
-    // a file's. It takes the C library's marks of a cookie stream for a
-    // descriptor (-2) to put the file on, and for wide-character data (the
-    // address -1) to set up: both are marked as absent instead, as freopen
-    // checks them. The reopened stream then writes to a descriptor of its own.
-    f->_fileno = -1;
-    f->_wide_data = nullptr;
     fflush(stdout);
     setvbuf(f, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
     stdout = f;
@@ -79,9 +72,7 @@ __attribute__((constructor)) void InstallOut() {
 void u_BeginLine() {
     const int err = errno;  // kept for the message that follows
     fflush(stdout);
-    // A stream of this layer has no descriptor of its own; once reopened onto
-    // a file (freopen) it has, and its bytes are no longer seen here.
-    if (stdout == gOut && fileno(stdout) < 0 && !gAtLineStart) putchar('\n');
+    if (stdout == gOut && !gAtLineStart) putchar('\n');
     errno = err;
 }
 

@@ -24,8 +24,9 @@ extern const char* const aCrom[3];     // "red", "green", "blue"
 // end unless the last byte written ended one (or nothing was written yet).
 // Standard output is, from start-up, a stream of this layer that passes every
 // write on to descriptor 1 and keeps its last byte; the buffering is stdio's
-// (by lines on a terminal, else in full; exit flushes it). A stream reopened
-// by freopen is no longer followed and is taken as at a line's start.
+// (by lines on a terminal, else in full; exit flushes it). Output is sent
+// elsewhere by putting another file on descriptor 1 (dup2), never by
+// reopening the stream (freopen), which such a stream does not take.
 void u_BeginLine();
 
 // ---- fatal printers: print, then exit status 1; none returns ----

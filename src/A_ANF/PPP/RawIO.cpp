@@ -456,6 +456,7 @@ FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* sr
     bool tooLong;
     FILE* f = OpenTmp(path, tmpPath, pathCap, &tooLong);
     if (!f) {
+        u_BeginLine();
         printf(tooLong ? "[%s] path too long: %s.\n" : "[%s] could not open %s.\n", src, path);
         Stop();
     }
@@ -479,6 +480,7 @@ FILE* fopen_tmpw_msg(const char* path, std::string* tmpPath, const char* msg) {
         std::string said(strlen(msg) + strlen(path) + 1, '\0');
         said.resize((size_t)std::max(0, snprintf(&said[0], said.size(), msg, path)));
         while (!said.empty() && said.back() == '\n') said.pop_back();
+        u_BeginLine();
         printf("%s: %s\n", said.c_str(), why);
         Stop();
     }
@@ -490,6 +492,7 @@ void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src)
     (void)tmpPath;  // removed with the other pending files when the run stops here
     int bad = ferror(f);
     if (fclose(f) != 0 || bad) {
+        u_BeginLine();
         printf("[%s] could not complete %s: %s.\n", src, path, strerror(errno));
         Stop();
     }
@@ -498,6 +501,7 @@ void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src)
 void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src) {
     u_CloseTmp(f, tmpPath, path, src);
     if (rename(tmpPath, path) != 0) {
+        u_BeginLine();
         printf("[%s] could not replace %s: %s.\n", src, path, strerror(errno));
         Stop();
     }
@@ -523,6 +527,7 @@ void v_FolderTakesFiles(const char* what, const char* dir) {
 
 size_t u_SizeMul(size_t n, size_t size, const char* src) {
     if (size != 0 && n > SIZE_MAX / size) {
+        u_BeginLine();
         printf("[%s] size overflow: %zu x %zu bytes.\n", src, n, size);
         Stop();
     }
