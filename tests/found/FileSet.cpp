@@ -229,7 +229,13 @@ TEST(FileSet, KilledReplacementIsSettledByTheNextRunOfAnotherSet) {
         const std::string next[2] = {"Mes/s2", "Mes/s3"};
         std::string tmp[2];
         WriteSet(next, tmp, 2, 5);
-        EXPECT_EQ(kt::CaptureStdout([&] { u_ReplaceSet(2, tmp, next, "t"); }), c.said);
+        // The settling line begins a line of its own after progress text.
+        const std::string progress = "matching...done.";
+        EXPECT_EQ(kt::CaptureStdout([&] {
+                      printf("%s", progress.c_str());
+                      u_ReplaceSet(2, tmp, next, "t");
+                  }),
+                  progress + (*c.said ? "\n" : "") + c.said);
         EXPECT_EQ(Text(out + "/o"), std::string(1, (char)(c.o[0] - '0')));
         EXPECT_EQ(SetState(mes), c.dir);
         EXPECT_EQ(Beside(out), std::vector<std::string>{"o"});
