@@ -281,8 +281,7 @@ TEST(FileSet, OnlyTemporaryFilesOfAWriterGoneAreRemoved) {
     ASSERT_GT(writer, 0);
     std::vector<std::string> live = u_TmpNames(dir + "/", [](const std::string&) { return true; });
     ASSERT_EQ(live.size(), 1u);
-    EXPECT_TRUE(u_IsTmpNameOf(live[0].c_str(), "other"));
-    EXPECT_FALSE(u_IsTmpNameOf(live[0].c_str(), "othe"));
+    EXPECT_EQ(u_TmpTargetOf(live[0]), "other");
     for (const char* name : {"other.tmpAbCdEf", ".kontur-other.tmpAbCdE", ".kontur-other.tmpAb-dEf",
                              ".kontur-.tmpAbCdEf", "kontur-other.tmpAbCdEf"})
         EXPECT_EQ(u_TmpTargetOf(name), "") << name;

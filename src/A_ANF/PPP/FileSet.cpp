@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/RawIO.h"
@@ -123,14 +122,6 @@ bool u_RemoveDeadTmp(const char* tmpPath) {
         lstat(tmpPath, &sp) == 0 && SameFile(sf, sp) && !InputOf(sf))
         removed = unlink(tmpPath) == 0;
     close(fd);
-    return removed;
-}
-
-std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
-                                          const std::function<bool(const std::string&)>& isTarget) {
-    std::vector<std::string> removed;
-    for (const std::string& t : u_TmpNames(dir, isTarget))
-        if (u_RemoveDeadTmp((dir + t).c_str())) removed.push_back(t);
     return removed;
 }
 
@@ -427,7 +418,8 @@ void PrepareSet(int n, const std::string* paths, const std::string& journal, con
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     for (const std::string& dir : folders)
-        u_RemoveDeadTmps(dir, [](const std::string&) { return true; });
+        for (const std::string& t : u_TmpNames(dir, [](const std::string&) { return true; }))
+            u_RemoveDeadTmp((dir + t).c_str());
 
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) names.insert(names.end(), {paths[i], KeptName(paths[i])});

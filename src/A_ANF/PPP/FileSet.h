@@ -43,9 +43,6 @@ std::vector<std::string> u_TmpNames(const std::string& dir,
 // holds its lock) and it is none of the run's inputs; true when it was
 // removed. A link or anything but a plain file is never removed.
 bool u_RemoveDeadTmp(const char* tmpPath);
-// Removes those of u_TmpNames whose writer is gone; returns their names.
-std::vector<std::string> u_RemoveDeadTmps(const std::string& dir,
-                                          const std::function<bool(const std::string&)>& isTarget);
 
 // ---- sets replaced together ----
 // True when a file of this name (without a folder part) is one the

@@ -447,11 +447,6 @@ std::string u_TmpTargetOf(const std::string& name) {
     return name.substr(kTmpMarkLen, name.size() - kTmpMarkLen - kTmpTailLen);
 }
 
-bool u_IsTmpNameOf(const char* name, const char* base) {
-    const std::string target = u_TmpTargetOf(name);
-    return !target.empty() && target == base;
-}
-
 FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src) {
     bool tooLong;
     FILE* f = OpenTmp(path, tmpPath, pathCap, &tooLong);

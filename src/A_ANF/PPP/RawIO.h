@@ -129,11 +129,9 @@ void u_CloseTmp(FILE* f, const char* tmpPath, const char* path, const char* src)
 // folder: the mark in front is the system's own, so that no file a user keeps
 // is taken for one. u_TmpTemplate gives the name with its six X for path;
 // u_TmpTargetOf the target's name (without a folder part) of a temporary
-// file's name, "" when the name is that of none; u_IsTmpNameOf whether name
-// is that of a temporary file of the target named base.
+// file's name, "" when the name is that of none.
 std::string u_TmpTemplate(const std::string& path);
 std::string u_TmpTargetOf(const std::string& name);
-bool u_IsTmpNameOf(const char* name, const char* base);
 // The temporary file at tmpPath was renamed over its target: it is no longer
 // removed when the run stops, and its writer's lock is released.
 void u_DropPendingTmp(const char* tmpPath);

@@ -364,13 +364,11 @@ struct curveWriter {
     int cur = 0;     // pixels of the curve in progress
     bool full = false;
     bool curvesFull = false;  // the curve count ran out, not the pixels
-    int refused = 0;          // the pixel a full store did not take
 
     void begin() { cur = 0; }
     bool push(int ix) {
         if (np + cur >= C->nAll) {
             full = true;
-            refused = 1;
             return false;
         }
         C->Ix[np + cur++] = ix;
@@ -387,8 +385,9 @@ struct curveWriter {
         return true;
     }
     // Pixels the curves traced so far wanted: those written, and once the
-    // store is full those of the curve it dropped.
-    int wanted() const { return full ? np + cur + refused : np; }
+    // store is full those of the curve it dropped (with the pixel it did not
+    // take, when the pixels ran out).
+    int wanted() const { return full ? np + cur + (curvesFull ? 0 : 1) : np; }
 };
 
 struct ringView {
