@@ -194,26 +194,15 @@ bool writableDir(const char* path) {
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && access(path, W_OK | X_OK) == 0;
 }
 
-// The folder of a path: its folder part with the '/', or "." for a bare name.
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
 // Every result file must be writable before the list is matched, so that a
 // run never ends with some of its result files written and others not.
 void v_QuallexResultFolders(const dmtcAdmin& D) {
     if (!writableDir(kFoldMes)) u_Stop("folder %s is not a writable folder. Aborted\n", kFoldMes);
-    const std::string dir = FolderOf(D.finaRes);
+    std::string dir = u_FolderPart(D.finaRes);
+    if (dir.empty()) dir = ".";
     if (!writableDir(dir.c_str()))
         u_Stop("folder %s of the result file %s does not exist or is not writable. Aborted\n",
                dir.c_str(), D.finaRes);
-}
-
-// The last part of a path, the name within its folder.
-std::string LastPart(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // True when two paths name one entry of one folder: their folders are one
@@ -222,16 +211,14 @@ std::string LastPart(const std::string& path) {
 // exists yet.
 bool SameEntry(const std::string& a, const std::string& b) {
     struct stat fa, fb;
-    return LastPart(a) == LastPart(b) && stat(FolderOf(a).c_str(), &fa) == 0 &&
-           stat(FolderOf(b).c_str(), &fb) == 0 && fa.st_dev == fb.st_dev &&
-           fa.st_ino == fb.st_ino;
+    return u_LastPart(a) == u_LastPart(b) && stat((u_FolderPart(a) + ".").c_str(), &fa) == 0 &&
+           stat((u_FolderPart(b) + ".").c_str(), &fb) == 0 && u_SameFile(fa, fb);
 }
 
 // True when both paths lead to one existing file, links followed.
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat fa, fb;
-    return stat(a.c_str(), &fa) == 0 && stat(b.c_str(), &fb) == 0 && fa.st_dev == fb.st_dev &&
-           fa.st_ino == fb.st_ino;
+    return stat(a.c_str(), &fa) == 0 && stat(b.c_str(), &fb) == 0 && u_SameFile(fa, fb);
 }
 
 // The overall table and the two per-type tables are one set of three files:
@@ -247,7 +234,7 @@ void v_QuallexResultSet(const dmtcAdmin& D) {
         u_Stop("result file %s is a folder: refused, the overall results need a file. Aborted\n",
                D.finaRes);
     const std::string lock = u_SetLockPath(kResSim);
-    const std::string name = SameFile(D.finaRes, lock) ? LastPart(lock) : LastPart(D.finaRes);
+    const std::string name = SameFile(D.finaRes, lock) ? u_LastPart(lock) : u_LastPart(D.finaRes);
     const char* side = nullptr;
     if (u_IsSetSideName(name.c_str(), &side))
         u_Stop("result file %s is named as %s: refused, a later run would take it for one. "
@@ -263,7 +250,7 @@ void v_QuallexResultSet(const dmtcAdmin& D) {
 // A result file must be none of the run's inputs, under whatever name or
 // link (see v_NotRunInput); a result file that does not exist yet is none.
 // Every name the replacement of the result set makes or renames over is
-// looked at before anything is matched (see v_SetCanBeReplaced).
+// looked at before anything is matched (see v_SettleAndLookAtSet).
 void v_ResultsNotInputs(const dmtcAdmin& D, int n) {
     u_AddRunInput(std::string("the query ") + D.finaQuery, D.finaQuery);
     u_AddRunInput(std::string("the list file ") + D.finaList, D.finaList);
@@ -271,9 +258,10 @@ void v_ResultsNotInputs(const dmtcAdmin& D, int n) {
     for (int i = 0; i < n; ++i)
         u_AddRunInput("list entry " + std::to_string(i + 1) + " (" + AFILENAMES[i] + ")",
                       AFILENAMES[i].c_str());
-    for (const char* r : {(const char*)D.finaRes, kResDis, kResSim}) v_NotRunInput("result file", r);
+    for (const char* r : {(const char*)D.finaRes, kResDis, kResSim})
+        v_NotRunInput("result file", r);
     const std::string dst[3] = {D.finaRes, kResDis, kResSim};
-    v_SetCanBeReplaced(3, dst, "quallex");
+    v_SettleAndLookAtSet(3, dst, "quallex");
 }
 
 // Names every list entry by its line, so that a stop while reading one says

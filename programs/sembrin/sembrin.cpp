@@ -76,7 +76,7 @@ void u_ArgReconnSembrin(int argc, char** argv, sembrinAdmin* S) {
 // The dumps the matchers of the first direction write (MIVGspc), one per
 // type label, are looked at before anything is loaded: none may replace an
 // input under any name or link, and every name their replacement makes or
-// renames over must be free (see v_SetCanBeReplaced).
+// renames over must be free (see v_SettleAndLookAtSet).
 void v_DumpsNotInputs(const sembrinAdmin& S) {
     u_AddRunInput(std::string("the first file ") + S.fina1, S.fina1);
     u_AddRunInput(std::string("the second file ") + S.fina2, S.fina2);
@@ -86,7 +86,7 @@ void v_DumpsNotInputs(const sembrinAdmin& S) {
         dumps.push_back(std::string("Mes/NNspc") + typ + "12");
         v_NotRunInput("dump", dumps.back().c_str());
     }
-    v_SetCanBeReplaced((int)dumps.size(), dumps.data(), "sembrin");
+    v_SettleAndLookAtSet((int)dumps.size(), dumps.data(), "sembrin");
 }
 
 void DispSembrinAdmin(const sembrinAdmin& S) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,6 +123,99 @@ std::string TmpOf(const std::string& dir, const std::string& base) {
     return dir + "/.kontur-" + base + ".tmpAb3xYz";
 }
 
+std::string TmpName(const std::string& base) { return ".kontur-" + base + ".tmpAb3xYz"; }
+
+// The set of a run killed while replacing it, made in folder top: Out/o
+// (earlier 1, or none when !outsideEarlier), Mes/s1 (earlier 2), Mes/s3
+// (none), their new contents 9; the journal in Mes/ names them from there.
+// The run was killed once it had renamed `renamed` targets in that order (-1:
+// before it kept the earlier files), or once it had dropped the kept files.
+void MakeKilledSet(const std::string& top, int renamed, bool keptDropped,
+                   bool outsideEarlier = true) {
+    Shell(top, "mkdir -p Mes Out");
+    const std::string mes = top + "/Mes/";
+    if (outsideEarlier) kt::WriteBytes(top + "/Out/o", {1});
+    kt::WriteBytes(mes + "s1", {2});
+    const std::vector<entry> killed = {
+        {"../Out/o", TmpName("o"), "Out/o"}, {"s1", TmpName("s1"), "Mes/s1"},
+        {"s3", TmpName("s3"), "Mes/s3"}};
+    const std::string at[3] = {top + "/Out/o", mes + "s1", mes + "s3"};
+    const std::string tmp[3] = {TmpOf(top + "/Out", "o"), TmpOf(mes, "s1"), TmpOf(mes, "s3")};
+    for (const std::string& t : tmp) kt::WriteBytes(t, {9});
+    kt::WriteJournal(mes + ".kontur.journal", kt::SetJournal(mes, killed));
+    for (int i = 0; i < 3 && renamed >= 0; ++i) {
+        struct stat st;
+        const bool earlier = lstat(at[i].c_str(), &st) == 0;
+        if (earlier) {
+            ASSERT_EQ(link(at[i].c_str(), (at[i] + ".prev").c_str()), 0);
+        }
+        if (i < renamed) {
+            ASSERT_EQ(rename(tmp[i].c_str(), at[i].c_str()), 0);
+        }
+        if (earlier && keptDropped) {
+            ASSERT_EQ(unlink((at[i] + ".prev").c_str()), 0);
+        }
+    }
+}
+
+// The line settling gives each temporary file of the killed set it removes,
+// from the one of target `from` on.
+std::string TmpsRemoved(int from) {
+    const char* shown[3] = {"Out/.kontur-o", "Mes/.kontur-s1", "Mes/.kontur-s3"};
+    std::string s;
+    for (int i = std::max(from, 0); i < 3; ++i)
+        s += std::string("[t] ") + shown[i] + ".tmpAb3xYz removed: left by a writer that was "
+             "killed\n";
+    return s;
+}
+
+const char kMixed[] =
+    "[t] a run that was killed while replacing a set of files left it mixed: the earlier set is "
+    "restored, ";
+
+// The next run, in folder top: it replaces {Mes/s2, Mes/s3} with 5.
+void ReplaceNext(const std::string& top) {
+    ASSERT_EQ(chdir(top.c_str()), 0) << top;
+    const std::string next[2] = {"Mes/s2", "Mes/s3"};
+    std::string tmp[2];
+    WriteSet(next, tmp, 2, 5);
+    u_ReplaceSet(2, tmp, next, "t");
+}
+
+// What the next run in folder top prints after progress text; its lines
+// begin a line of their own.
+std::string NextRun(const std::string& top) {
+    const std::string progress = "matching...done.";
+    const std::string out = kt::CaptureStdout([&] {
+        printf("%s", progress.c_str());
+        ReplaceNext(top);
+    });
+    if (out.compare(0, progress.size(), progress) != 0) return "no progress text: " + out;
+    const std::string said = out.substr(progress.size());
+    if (said.empty()) return said;
+    return said[0] == '\n' ? said.substr(1) : "not on a line of its own: " + said;
+}
+
+// From here on every removal of a name by this process fails with EIO, as
+// on a failing disk; false when the system does not let the process filter
+// its calls.
+bool RemovalsFail() {
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlinkat, 2, 0),
+#ifdef __NR_unlink
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlink, 1, 0),
+#else
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlinkat, 1, 0),
+#endif
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+    };
+    sock_fprog prog = {(unsigned short)(sizeof code / sizeof code[0]), code};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+}
+
 }  // namespace
 
 TEST(FileSet, SetIsReplacedTogetherAndLeavesNothingBeside) {
@@ -172,74 +269,166 @@ TEST(FileSetDeath, RenameFailingAfterTheFirstPutsTheEarlierSetBack) {
 // What a run killed at each step of its replacement leaves, with one target
 // outside the lock's folder, settled by the next replacement in the folder,
 // of another set: the killed set whole (earlier or new), nothing beside it,
-// and "mixed" said only when a target had been renamed.
-TEST(FileSet, KilledReplacementIsSettledByTheNextRunOfAnotherSet) {
-    struct Case {
-        const char* step;
-        int renamed;       // targets renamed before the kill (o, then s1, then s3)
-        bool keptDropped;  // the kept files were dropped already
-        const char* said;  // settling's line, "" for none
-        const char* o;     // the outside target as settled
-        const char* dir;   // the lock's folder as settled
-    } cases[] = {
-        {"journal written, nothing kept yet", -1, false, "", "1", "s1=2 s2=5 s3=5 "},
-        {"earlier files kept", 0, false, "", "1", "s1=2 s2=5 s3=5 "},
-        {"first rename", 1, false,
-         "[t] a run that was killed while replacing a set of files left it mixed: the earlier "
-         "set is restored, Out/o put back.\n",
-         "1", "s1=2 s2=5 s3=5 "},
+// "mixed" said only when a target had been renamed, each temporary file
+// removed named. The journal names the files from its own folder, so the
+// same holds when the working folder was moved after the kill.
+struct killedCase {
+    const char* step;
+    int renamed;       // targets renamed before the kill (o, then s1, then s3)
+    bool keptDropped;  // the kept files were dropped already
+    std::string said;  // settling's lines
+    const char* o;     // the outside target as settled
+    const char* dir;   // the lock's folder as settled
+};
+
+const std::vector<killedCase>& KilledCases() {
+    static const std::vector<killedCase> cases = {
+        {"journal written, nothing kept yet", -1, false, TmpsRemoved(0), "1", "s1=2 s2=5 s3=5 "},
+        {"earlier files kept", 0, false, TmpsRemoved(0), "1", "s1=2 s2=5 s3=5 "},
+        {"first rename", 1, false, kMixed + std::string("Out/o put back.\n") + TmpsRemoved(1), "1",
+         "s1=2 s2=5 s3=5 "},
         {"second rename", 2, false,
-         "[t] a run that was killed while replacing a set of files left it mixed: the earlier "
-         "set is restored, Out/o, Mes/s1 put back.\n",
-         "1", "s1=2 s2=5 s3=5 "},
+         kMixed + std::string("Out/o, Mes/s1 put back.\n") + TmpsRemoved(2), "1",
+         "s1=2 s2=5 s3=5 "},
         {"last rename", 3, false, "", "9", "s1=9 s2=5 s3=5 "},
         {"kept files dropped", 3, true, "", "9", "s1=9 s2=5 s3=5 "},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST(FileSet, KilledReplacementIsSettledByTheNextRunOfAnotherSet) {
+    for (const killedCase& c : KilledCases())
+        for (const bool moved : {false, true}) {
+            SCOPED_TRACE(std::string(c.step) + (moved ? ", folder moved" : ""));
+            std::string top = Fresh("fs_killed");
+            MakeKilledSet(top, c.renamed, c.keptDropped);
+            if (moved) {
+                Shell(top, "rm -rf ../fs_killed_moved && mv ../fs_killed ../fs_killed_moved");
+                top += "_moved";
+            }
+            EXPECT_EQ(NextRun(top), c.said);
+            EXPECT_EQ(Text(top + "/Out/o"), std::string(1, (char)(c.o[0] - '0')));
+            EXPECT_EQ(SetState(top + "/Mes"), c.dir);
+            EXPECT_EQ(Beside(top + "/Out"), std::vector<std::string>{"o"});
+        }
+}
+
+// A working folder copied after the kill: its journal names the copy's own
+// files, none of which the killed run made, so a run in the copy refuses it
+// and touches nothing, in the copy or the original; the original is then
+// settled by a run there.
+TEST(FileSetDeath, FolderCopiedAfterTheKillIsRefusedAndTheOriginalUntouched) {
+    for (const killedCase& c : KilledCases()) {
         SCOPED_TRACE(c.step);
-        const std::string top = Fresh("fs_killed");
-        const std::string mes = top + "/Mes", out = top + "/Out";
-        Shell(top, "mkdir Mes Out");
-        // The killed run's set: Out/o (earlier 1), Mes/s1 (earlier 2), Mes/s3 (none); its
-        // new contents 9.
-        const std::vector<entry> killed = {
-            {out + "/o", TmpOf(out, "o"), out + "/o.prev", "Out/o"},
-            {mes + "/s1", TmpOf(mes, "s1"), mes + "/s1.prev", "Mes/s1"},
-            {mes + "/s3", TmpOf(mes, "s3"), "", "Mes/s3"},
-        };
-        kt::WriteBytes(out + "/o", {1});
-        kt::WriteBytes(mes + "/s1", {2});
-        for (const entry& e : killed) kt::WriteBytes(e.tmp, {9});
-        kt::WriteBytes(mes + "/.kontur.journal", kt::SetJournal(killed));
-        for (int i = 0; c.renamed >= 0 && i < 3; ++i) {
-            const entry& e = killed[(size_t)i];
-            if (!e.kept.empty()) {
-                ASSERT_EQ(link(e.path.c_str(), e.kept.c_str()), 0);
-            }
-            if (i < c.renamed) {
-                ASSERT_EQ(rename(e.tmp.c_str(), e.path.c_str()), 0);
-            }
-        }
-        if (c.keptDropped) {
-            unlink(killed[0].kept.c_str());
-            unlink(killed[1].kept.c_str());
-        }
-        // The next run replaces {Mes/s2, Mes/s3} from the folder above.
-        ASSERT_EQ(chdir(top.c_str()), 0);
-        const std::string next[2] = {"Mes/s2", "Mes/s3"};
-        std::string tmp[2];
-        WriteSet(next, tmp, 2, 5);
-        // The settling line begins a line of its own after progress text.
-        const std::string progress = "matching...done.";
-        EXPECT_EQ(kt::CaptureStdout([&] {
-                      printf("%s", progress.c_str());
-                      u_ReplaceSet(2, tmp, next, "t");
-                  }),
-                  progress + (*c.said ? "\n" : "") + c.said);
-        EXPECT_EQ(Text(out + "/o"), std::string(1, (char)(c.o[0] - '0')));
-        EXPECT_EQ(SetState(mes), c.dir);
-        EXPECT_EQ(Beside(out), std::vector<std::string>{"o"});
+        const std::string top = Fresh("fs_killed"), copy = top + "_copy";
+        MakeKilledSet(top, c.renamed, c.keptDropped);
+        Shell(top, "rm -rf ../fs_killed_copy && cp -a . ../fs_killed_copy");
+        const std::string before = SetState(top + "/Mes") + SetState(top + "/Out") + "|" +
+                                   SetState(copy + "/Mes") + SetState(copy + "/Out");
+        EXPECT_STOP(ReplaceNext(copy), 1,
+                    "^\\[t\\] the journal Mes/.kontur.journal of a run killed "
+                    "while replacing a set of files names no file that run made or kept: the "
+                    "folder was copied after the kill \\(or its files replaced since\\). Refused, "
+                    "nothing touched: run again in the folder it was copied from and copy that, "
+                    "or check the files it names and move it away.\n$");
+        EXPECT_EQ(SetState(top + "/Mes") + SetState(top + "/Out") + "|" + SetState(copy + "/Mes") +
+                      SetState(copy + "/Out"),
+                  before);
+        EXPECT_EQ(NextRun(top), c.said);
+        EXPECT_EQ(SetState(top + "/Mes"), c.dir);
     }
+}
+
+// A target outside the lock's folder that no earlier file held, written
+// whole after the kill (by another run's rename, or by hand in place), holds
+// a file the killed run did not make: it is left as it is and named, and the
+// rest of the set is settled.
+TEST(FileSet, OutsideResultWrittenAfterTheKillIsKept) {
+    struct Case {
+        const char* how;
+        int renamed;
+        const char* write;  // in Out/
+        std::string said;
+    } cases[] = {
+        {"by rename, after the first rename", 1,
+         "printf theirs > x && mv x o", TmpsRemoved(1)},
+        {"in place, after the second rename", 2, "echo notes > o",
+         kMixed + std::string("Mes/s1 put back.\n") + TmpsRemoved(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string top = Fresh("fs_outside");
+        MakeKilledSet(top, c.renamed, false, false);
+        const std::string written = (Shell(top + "/Out", c.write), Text(top + "/Out/o"));
+        EXPECT_EQ(NextRun(top), c.said +
+                                    "[t] Out/o holds a file that a run killed while replacing its "
+                                    "set did not make (written since by another run or by hand): "
+                                    "left as it is.\n");
+        EXPECT_EQ(Text(top + "/Out/o"), written);
+        EXPECT_EQ(Beside(top + "/Out"), std::vector<std::string>{"o"});
+        EXPECT_EQ(SetState(top + "/Mes"), "s1=2 s2=5 s3=5 ");
+    }
+}
+
+// A run of another working folder whose set has a file in the killed run's
+// Mes/ removes the killed run's temporary files there (their writer is
+// gone), naming them; the killed run's set is still settled whole, as the
+// names of its targets decide, not its temporary files.
+TEST(FileSet, TmpFilesSweptByAnotherFoldersRunChangeNoDecision) {
+    const std::string top = Fresh("fs_swept"), other = Fresh("fs_swept_other");
+    MakeKilledSet(top, 1, false);
+    Shell(other, "mkdir Mes");
+    const std::string theirs[2] = {top + "/Mes/theirs", other + "/Mes/r"};
+    std::string tmp[2];
+    WriteSet(theirs, tmp, 2, 7);
+    EXPECT_EQ(kt::CaptureStdout([&] { u_ReplaceSet(2, tmp, theirs, "t"); }),
+              "[t] " + top +
+                  "/Mes/.kontur-s1.tmpAb3xYz removed: left by a writer that was killed\n[t] " +
+                  top + "/Mes/.kontur-s3.tmpAb3xYz removed: left by a writer that was killed\n");
+    EXPECT_EQ(NextRun(top), kMixed + std::string("Out/o put back.\n"));
+    EXPECT_EQ(Text(top + "/Out/o"), std::string(1, '\1'));
+    EXPECT_EQ(SetState(top + "/Mes"), "s1=2 s2=5 s3=5 theirs ");
+    EXPECT_EQ(Beside(top + "/Out"), std::vector<std::string>{"o"});
+}
+
+// A user's copy saved at a kept name after a run was killed before it kept
+// its earlier files is another file than the one the journal records there:
+// settling leaves it, and it goes on holding the user's bytes.
+TEST(FileSet, UsersCopyAtAKeptNameAfterTheKillIsKept) {
+    const std::string top = Fresh("fs_usercopy");
+    MakeKilledSet(top, -1, false);
+    Shell(top + "/Mes", "cp s1 s1.prev");
+    EXPECT_EQ(NextRun(top), TmpsRemoved(0));
+    EXPECT_EQ(SetState(top + "/Mes"), "s1=2 s2=5 s3=5 s1.prev ");
+    EXPECT_EQ(kt::ReadBytes(top + "/Mes/s1.prev"), std::vector<uint8_t>{2});
+}
+
+// A kept file whose removal fails once the set is renamed: the run says
+// which and ends with status 1, and the journal stays, so the next run in
+// the folder finishes the work and the set is whole, nothing beside it.
+TEST(FileSetDeath, FailedRemovalKeepsTheJournal) {
+    pid_t probe = fork();
+    if (probe == 0) _exit(RemovalsFail() && unlink("/nonexistent") != 0 && errno == EIO ? 0 : 1);
+    int st = 0;
+    ASSERT_EQ(waitpid(probe, &st, 0), probe);
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) GTEST_SKIP() << "calls cannot be filtered here";
+
+    const std::string dir = Fresh("fs_removalfails");
+    const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
+    Replace(dst, 3, 1);
+    std::string tmp[3];
+    WriteSet(dst, tmp, 3, 2);
+    EXPECT_STOP(
+        {
+            RemovalsFail();
+            u_ReplaceSet(3, tmp, dst, "t");
+        },
+        1,
+        "^\\[t\\] the set is replaced, but could not remove .*/s1.prev: Input/output error. The "
+        "journal .*/.kontur.journal stays, and the next run in the folder goes on from there.\n$");
+    EXPECT_EQ(SetState(dir), "s1=2 s2=2 s3=2 .kontur.journal s1.prev s2.prev s3.prev ");
+    EXPECT_EQ(kt::CaptureStdout([&] { Replace(dst, 1, 3); }), "");
+    EXPECT_EQ(SetState(dir), "s1=3 s2=2 s3=2 ");
 }
 
 // Runs killed at random moments of their replacement: whatever moment, the
@@ -355,7 +544,7 @@ TEST(FileSetDeath, NamesInTheWayAreRefusedAndNothingIsTouched) {
         EXPECT_STOP(
             {
                 alarm(5);
-                v_SetCanBeReplaced(2, dst, "t");
+                v_SettleAndLookAtSet(2, dst, "t");
             },
             1, c.said);
         EXPECT_STOP(
@@ -369,41 +558,69 @@ TEST(FileSetDeath, NamesInTheWayAreRefusedAndNothingIsTouched) {
     }
 }
 
-// A journal that cannot be read whole is named and refused; nothing it
-// names is touched.
+// A journal that cannot be read whole, or that another user owns or others
+// may write, is named and refused; nothing it names is touched.
 TEST(FileSetDeath, DamagedJournalIsRefused) {
     const std::string dir = Fresh("fs_badjournal");
     const std::string dst[2] = {dir + "/s1", dir + "/s2"};
-    const std::vector<entry> one = {{dir + "/s1", TmpOf(dir, "s1"), dir + "/s1.prev", "s1"}};
-    const std::vector<uint8_t> whole = kt::SetJournal(one);
-        struct Case {
+    kt::WriteBytes(dir + "/s1", {1});
+    kt::WriteBytes(TmpOf(dir, "s1"), {9});
+    Shell(dir, "mkdir Mes");
+    kt::WriteBytes(TmpOf(dir + "/Mes", ".."), {9});  // so that only the name ".." is wrong
+    const std::vector<uint8_t> whole = kt::SetJournal(dir + "/", {{"s1", TmpName("s1"), "s1"}});
+    auto fields = [](const std::vector<std::string>& f) {
+        std::vector<uint8_t> b;
+        for (const std::string& s : f) b.insert(b.end(), s.c_str(), s.c_str() + s.size() + 1);
+        return b;
+    };
+    const std::string tmp = TmpName("s1");
+    const char* const kNotMade = "it names a file it would not have made";
+    struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        const char* why;
+        std::string why;
+        mode_t mode;
+        uid_t owner;  // 0: the test's own
     } cases[] = {
-        {"cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 4), "it is not whole"},
+        {"cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 4), "it is not whole",
+         0600, 0},
         {"cut inside a name", std::vector<uint8_t>(whole.begin(), whole.end() - 1),
-         "it ends inside a name"},
-        {"empty", {}, "it is not whole"},
-        {"another head", std::vector<uint8_t>{'x', 0, '1', 0, 'e', 'n', 'd', 0}, "it is not whole"},
+         "it ends inside a name", 0600, 0},
+        {"empty", {}, "it is not whole", 0600, 0},
+        {"another head", fields({"x", "1", "end"}), "it is not whole", 0600, 0},
+        {"an earlier version",
+         fields({"kontur set journal 1", "1", dir + "/s1", dir + "/" + tmp, "", "s1", "end"}),
+         "it is of another version of the system", 0600, 0},
         {"a temporary file without the mark",
-         kt::SetJournal({{dir + "/s1", dir + "/s1.tmpAb3xYz", "", "s1"}}),
-         "it names a file it would not have made"},
-        {"a kept name of another file", kt::SetJournal({{dir + "/s1", TmpOf(dir, "s1"), dir + "/s2", "s1"}}),
-         "it names a file it would not have made"},
-        {"a relative path", kt::SetJournal({{"s1", ".kontur-s1.tmpAb3xYz", "", "s1"}}),
-         "it names a file it would not have made"},
+         kt::SetJournal(dir + "/", {{"s1", "s1.tmpAb3xYz", "s1"}}), kNotMade, 0600, 0},
+        {"a temporary file of another target",
+         kt::SetJournal(dir + "/", {{"s1", TmpName("s2"), "s1"}}), kNotMade, 0600, 0},
+        {"a target named ..", kt::SetJournal(dir + "/", {{"Mes/..", TmpName(".."), "s1"}}),
+         kNotMade, 0600, 0},
+        {"no new file", kt::SetJournal(dir + "/", {{"s9", TmpName("s9"), "s9"}}), kNotMade, 0600,
+         0},
+        {"a file that is no number", fields({"kontur set journal 2", "1", "s1", tmp, "s1", "none",
+                                             "1 2 3 4 x", "end"}),
+         kNotMade, 0600, 0},
+        {"others may write it", whole, "others may write it", 0620, 0},
+        {"another user's", whole, "it belongs to another user \\(1234\\)", 0600, 1234},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        kt::WriteBytes(dir + "/s1", {1});
+        if (c.owner != 0 && geteuid() != 0) continue;  // only root gives a file away
         kt::WriteBytes(dir + "/s1.prev", {7});
-        kt::WriteBytes(dir + "/.kontur.journal", c.bytes);
+        kt::WriteJournal(dir + "/.kontur.journal", c.bytes);
+        ASSERT_EQ(chmod((dir + "/.kontur.journal").c_str(), c.mode), 0);
+        if (c.owner != 0) {
+            ASSERT_EQ(chown((dir + "/.kontur.journal").c_str(), c.owner, (gid_t)-1), 0);
+        }
         const std::string before = SetState(dir);
         EXPECT_STOP(Replace(dst, 2, 9), 1,
-                    std::string("^\\[t\\] the journal .*/.kontur.journal of a run replacing a set "
-                                "of files cannot be read whole \\(") +
-                        c.why + "\\): refused, nothing touched");
+                    "^\\[t\\] the journal .*/.kontur.journal of a run replacing a set of files "
+                    "cannot be read whole \\(" +
+                        c.why +
+                        "\\): refused, nothing touched. Check the files it would name and move it "
+                        "away.\n$");
         EXPECT_EQ(SetState(dir), before);
     }
 }
@@ -447,6 +664,33 @@ TEST(FileSet, SetRunsInOneFolderTakeTurns) {
     EXPECT_EQ(Text(said), waiting);  // said once
     struct stat sl;
     EXPECT_EQ(lstat(lock.c_str(), &sl), 0);  // the lock file stays
+}
+
+// Users who share a folder take turns at its lock: a lock made by one user
+// is opened for reading by another (who may not write it) and locked. Runs
+// as a second user, so only where the test may become one.
+TEST(FileSet, UsersSharingAFolderTakeTurnsAtItsLock) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to run as a second user";
+    char shared[] = "/tmp/kontur_shared_XXXXXX";
+    ASSERT_NE(mkdtemp(shared), nullptr);
+    ASSERT_EQ(chmod(shared, 01777), 0);
+    const std::string dir = shared;
+    const std::string mine[2] = {dir + "/a1", dir + "/a2"}, theirs[2] = {dir + "/b1", dir + "/b2"};
+    Replace(mine, 2, 1);  // makes the lock, the test's own, 0644
+    pid_t other = fork();
+    if (other == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        Replace(theirs, 2, 2);
+        fflush(stdout);
+        _exit(0);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(other, &st, 0), other);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    Replace(mine, 2, 3);
+    EXPECT_EQ(kt::ReadBytes(theirs[1]), std::vector<uint8_t>{2});
+    EXPECT_EQ(Beside(dir), (std::vector<std::string>{"a1", "a2", "b1", "b2"}));
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 // A file written is compared with the run's inputs by the file its path
@@ -502,20 +746,20 @@ TEST(FileSetDeath, ReplacementTouchesNoInput) {
     // The query is the earlier file a killed run's journal names.
     const std::string query = dir + "/s1.prev";
     kt::WriteBytes(query, {3});
-    ASSERT_EQ(rename(dst[0].c_str(), (dir + "/.kontur-s1.tmpAb3xYz").c_str()), 0);
-    kt::WriteBytes(dir + "/.kontur.journal",
-                   kt::SetJournal({{dst[0], TmpOf(dir, "s1"), query, "s1"}}));
+    ASSERT_EQ(rename(dst[0].c_str(), TmpOf(dir, "s1").c_str()), 0);
+    kt::WriteJournal(dir + "/.kontur.journal",
+                     kt::SetJournal(dir + "/", {{"s1", TmpName("s1"), "s1"}}));
     u_AddRunInput("the query " + query, query.c_str());
     const std::string said =
         "^\\[t\\] settling what a run killed while replacing a set left would touch "
         ".*/s1.prev, which is the query .*/s1.prev: refused. Nothing of the set was replaced.\n$";
-    EXPECT_STOP(v_SetCanBeReplaced(2, dst, "t"), 1, said);
+    EXPECT_STOP(v_SettleAndLookAtSet(2, dst, "t"), 1, said);
     EXPECT_STOP(Replace(dst, 2, 6), 1, said);
     EXPECT_EQ(kt::ReadBytes(query), (std::vector<uint8_t>{3}));
 
     // Without the journal, a query at a kept name is refused as an input.
     unlink((dir + "/.kontur.journal").c_str());
-    EXPECT_STOP(v_SetCanBeReplaced(2, dst, "t"), 1,
+    EXPECT_STOP(v_SettleAndLookAtSet(2, dst, "t"), 1,
                 "^\\[t\\] replacing the set would touch .*/s1.prev, which is the query "
                 ".*/s1.prev: refused. Nothing of the set was replaced.\n$");
     EXPECT_EQ(kt::ReadBytes(query), (std::vector<uint8_t>{3}));

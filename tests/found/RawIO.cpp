@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -259,8 +260,17 @@ TEST(RawIODeath, FolderThatCannotTakeFiles) {
                       "/file' && mkfifo '" + dir + "/fifo'")
                          .c_str()),
               0);
+    // The look makes no name in the folder, not even for a moment, so a run
+    // killed during it leaves nothing behind.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (dir + "/ok").c_str(), IN_CREATE | IN_MOVED_TO), 0);
     v_FolderTakesFiles("dump folder", (dir + "/ok/").c_str());
-    EXPECT_EQ(Entries(dir + "/ok", ".kontur"), std::vector<std::string>{});  // probe removed
+    char events[4096];
+    EXPECT_EQ(read(watch, events, sizeof events), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    close(watch);
+    EXPECT_EQ(Entries(dir + "/ok", ".kontur"), std::vector<std::string>{});
     struct Case {
         const char* name;
         const char* said;

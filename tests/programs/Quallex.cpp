@@ -709,26 +709,28 @@ TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
     const std::string mes = Full(d + "/Mes"), out = Full(d + "/Out");
     const std::string earlier = Slurp(out + "/Mes_r1.txt");
     // The killed run: Out/Mes_r1.txt renamed (its earlier file kept), the
-    // per-type tables not yet (kept as second names, temporary files left).
+    // per-type tables not yet (kept as second names, temporary files left);
+    // its journal names them from Mes/.
     const std::vector<kt::setTarget> killed = {
-        {out + "/Mes_r1.txt", out + "/.kontur-Mes_r1.txt.tmpAb12Cd", out + "/Mes_r1.txt.prev",
-         "Out/Mes_r1.txt"},
-        {mes + "/MesDtyDis.txt", mes + "/.kontur-MesDtyDis.txt.tmpAb12Cd",
-         mes + "/MesDtyDis.txt.prev", "Mes/MesDtyDis.txt"},
-        {mes + "/MesDtySim.txt", mes + "/.kontur-MesDtySim.txt.tmpAb12Cd",
-         mes + "/MesDtySim.txt.prev", "Mes/MesDtySim.txt"},
+        {"../Out/Mes_r1.txt", ".kontur-Mes_r1.txt.tmpAb12Cd", "Out/Mes_r1.txt"},
+        {"MesDtyDis.txt", ".kontur-MesDtyDis.txt.tmpAb12Cd", "Mes/MesDtyDis.txt"},
+        {"MesDtySim.txt", ".kontur-MesDtySim.txt.tmpAb12Cd", "Mes/MesDtySim.txt"},
     };
-    kt::WriteBytes(mes + "/.kontur.journal", kt::SetJournal(killed));
-    for (const kt::setTarget& t : killed) {
-        ASSERT_EQ(link(t.path.c_str(), t.kept.c_str()), 0);
-        WriteText(t.tmp, "killed\n");
-    }
-    ASSERT_EQ(rename(killed[0].tmp.c_str(), killed[0].path.c_str()), 0);
+    const std::string at[3] = {out + "/Mes_r1.txt", mes + "/MesDtyDis.txt", mes + "/MesDtySim.txt"};
+    for (int i = 0; i < 3; ++i)
+        WriteText(at[i].substr(0, at[i].rfind('/') + 1) + killed[(size_t)i].tmp, "killed\n");
+    kt::WriteJournal(mes + "/.kontur.journal", kt::SetJournal(mes + "/", killed));
+    for (const std::string& t : at) ASSERT_EQ(link(t.c_str(), (t + ".prev").c_str()), 0);
+    ASSERT_EQ(rename((out + "/" + killed[0].tmp).c_str(), at[0].c_str()), 0);
     WriteText(d + "/two.txt", "a.dsc\nb.dsc\n");
     ProgRun r = RunProg(d, "quallex", "c.dsc two.txt Mes/other.txt");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("[quallex] a run that was killed while replacing a set of files left "
-                         "it mixed: the earlier set is restored, Out/Mes_r1.txt put back.\n"),
+                         "it mixed: the earlier set is restored, Out/Mes_r1.txt put back.\n"
+                         "[quallex] Mes/.kontur-MesDtyDis.txt.tmpAb12Cd removed: left by a writer "
+                         "that was killed\n"
+                         "[quallex] Mes/.kontur-MesDtySim.txt.tmpAb12Cd removed: left by a writer "
+                         "that was killed\n"),
               0u)
         << r.out;
     EXPECT_EQ(Slurp(out + "/Mes_r1.txt"), earlier);
@@ -753,10 +755,10 @@ TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
     ASSERT_EQ(unlink((mes + "/Vec.txt.prev").c_str()), 0);
 
     // A journal cut short: named and refused, nothing touched.
-    std::vector<uint8_t> cut = kt::SetJournal(killed);
+    std::vector<uint8_t> cut = kt::SetJournal(mes + "/", killed);
     cut.resize(cut.size() - 4);
-    kt::WriteBytes(mes + "/.kontur.journal", cut);
-    ASSERT_EQ(link((mes + "/MesDtyDis.txt").c_str(), killed[1].kept.c_str()), 0);
+    kt::WriteJournal(mes + "/.kontur.journal", cut);
+    ASSERT_EQ(link(at[1].c_str(), (at[1] + ".prev").c_str()), 0);
     r = RunProg(d, "quallex", "a.dsc img.txt");
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_EQ(r.out, "[quallex] the journal Mes/.kontur.journal of a run replacing a set of files "

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The console layer's line start, where the test links it.
@@ -106,11 +107,27 @@ void SetI32At(std::vector<uint8_t>& b, size_t at, int32_t v) {
     std::memcpy(b.data() + at, &v, 4);
 }
 
-std::vector<uint8_t> SetJournal(const std::vector<setTarget>& T) {
-    std::string s = std::string("kontur set journal 1") + '\0' + std::to_string(T.size()) + '\0';
-    for (const setTarget& t : T) s += t.path + '\0' + t.tmp + '\0' + t.kept + '\0' + t.shown + '\0';
+std::vector<uint8_t> SetJournal(const std::string& dir, const std::vector<setTarget>& T) {
+    auto file = [](const std::string& path) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) return std::string("none");
+        return std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' +
+               std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + ' ' +
+               std::to_string(st.st_mtim.tv_nsec);
+    };
+    std::string s = std::string("kontur set journal 2") + '\0' + std::to_string(T.size()) + '\0';
+    for (const setTarget& t : T) {
+        const std::string at = t.path[0] == '/' ? t.path : dir + t.path;
+        const std::string tmp = at.substr(0, at.rfind('/') + 1) + t.tmp;
+        s += t.path + '\0' + t.tmp + '\0' + t.shown + '\0' + file(at) + '\0' + file(tmp) + '\0';
+    }
     s += std::string("end") + '\0';
     return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+void WriteJournal(const std::string& path, const std::vector<uint8_t>& bytes) {
+    WriteBytes(path, bytes);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0) << path;
 }
 
 }  // namespace kt

@@ -35,16 +35,25 @@ int32_t I32At(const std::vector<uint8_t>& b, size_t at);
 float F32At(const std::vector<uint8_t>& b, size_t at);
 void SetI32At(std::vector<uint8_t>& b, size_t at, int32_t v);
 
-// One target of a set as the journal of its replacement names it: by full
-// path the target, its temporary file and the name its earlier file is kept
-// under ("" when it had none), and the target as messages show it.
+// One target of a set as the journal of its replacement names it: the
+// target from the journal's folder (a bare name, a relative path or a full
+// one), the name of its temporary file beside it, and the target as
+// messages show it.
 struct setTarget {
-    std::string path, tmp, kept, shown;
+    std::string path, tmp, shown;
 };
-// The bytes of the journal a replacement of these targets writes: fields
-// that each end with a zero byte, the head "kontur set journal 1", the number
-// of targets, four fields per target, then "end".
-std::vector<uint8_t> SetJournal(const std::vector<setTarget>& T);
+// The bytes of the journal in folder dir (ending in '/') that a replacement
+// of these targets writes, the files as they are now: each target's earlier
+// file at its name ("none" when there is no file), its new one at its
+// temporary file's name. Fields each end with a zero byte: the head "kontur
+// set journal 2", the number of targets, five fields per target (target,
+// temporary file, shown name, earlier file, new file; a file as "<device>
+// <inode> <size> <seconds> <nanoseconds>" of its modification time), then
+// "end".
+std::vector<uint8_t> SetJournal(const std::string& dir, const std::vector<setTarget>& T);
+// Writes a journal's bytes at path as its run does: readable and writable by
+// its owner alone.
+void WriteJournal(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace kt
 

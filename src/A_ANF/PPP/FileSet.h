@@ -3,11 +3,14 @@
 // Owns the process's record of its inputs (runInput): files it reads, which
 // nothing it writes, renames or removes may touch, under any name or link.
 // A set is replaced under the lock ".kontur.lock" of the folder of its last
-// file, through the journal ".kontur.journal" there, which names by full path
-// every file the replacement creates, renames or removes; while the set is
-// renamed the earlier file of each target is kept as "<target>.prev". Nothing
-// is taken for one of these by its name alone: only what a journal lists, and
-// temporary files that carry the system's mark and that no writer holds.
+// file, through the journal ".kontur.journal" there. The journal names every
+// target from its own folder (a bare name beside it, a relative path up and
+// down from it, or the full path the run was given) and records what each
+// file is: device, inode, size and modification time of the target's earlier
+// file and of its new one. While the set is renamed the earlier file of each
+// target is kept as "<target>.prev". Settling acts on a name only while it
+// holds the file the journal records for it; nothing is taken for a kept
+// file, a journal or a temporary file by its name alone.
 #pragma once
 #include <functional>
 #include <string>
@@ -41,7 +44,8 @@ std::vector<std::string> u_TmpNames(const std::string& dir,
                                     const std::function<bool(const std::string&)>& isTarget);
 // Removes the temporary file at tmpPath when its writer is gone (no process
 // holds its lock) and it is none of the run's inputs; true when it was
-// removed. A link or anything but a plain file is never removed.
+// removed. The name is looked at before it is opened: a link or anything but
+// a plain file is never opened nor removed.
 bool u_RemoveDeadTmp(const char* tmpPath);
 
 // ---- sets replaced together ----
@@ -52,22 +56,26 @@ bool u_RemoveDeadTmp(const char* tmpPath);
 bool u_IsSetSideName(const char* name, const char** what);
 // The lock a set whose last file is at path `last` takes ("<folder>.kontur.lock").
 std::string u_SetLockPath(const std::string& last);
-// Looks, before any work, at every name replacing the set of n targets at
-// paths will create or rename over, and settles what a run that was killed
-// while replacing a set there left (as u_ReplaceSet does first): stops,
-// exit 1 with nothing of the set replaced, when the lock is no plain file,
-// when a journal cannot be read whole, when a file the run would make or
-// replace is in the way and was not left by this system, or when one of
-// these names, or one settling touches, is one of the run's inputs.
-void v_SetCanBeReplaced(int n, const std::string* paths, const char* src);
+// Before any work: under the folder's lock, settles what a run that was
+// killed while replacing a set there left (its journal), looks at every name
+// replacing the set of n targets at paths will make or rename over, and
+// removes the temporary files killed writers left in the folders of the set
+// (naming each). Stops, exit 1 with nothing of the set replaced, when the
+// lock is no plain file, when a journal cannot be read whole or is another
+// user's, when a journal came with a copy of the folder, when settling
+// cannot finish, when a file the run would make or replace is in the way and
+// was not left by this system, or when one of these names, or one settling
+// touches, is one of the run's inputs.
+void v_SettleAndLookAtSet(int n, const std::string* paths, const char* src);
 // Replaces the set: each target's new contents are complete in its temporary
 // file (tmpPaths, closed with u_CloseTmp). Under the folder's lock (a second
 // run waits, saying so once: "[src] waiting for <lock>, held by another
-// run"), it settles a killed run's journal, looks at every name as
-// v_SetCanBeReplaced does, writes its own journal, keeps the earlier files,
-// renames every temporary file over its target, then drops the kept files and
-// last the journal. A rename that fails puts the earlier set back; a run
-// killed at any point leaves the earlier set or the new one, which the next
-// replacement in the folder restores or keeps (saying "... left it mixed:
-// the earlier set is restored, ..." only when a target had been renamed).
+// run"), it settles and looks as v_SettleAndLookAtSet does, writes its own
+// journal, keeps the earlier files, renames every temporary file over its
+// target, then drops the kept files and last the journal. A rename that fails
+// puts the earlier set back; a run killed at any point leaves the earlier set
+// or the new one, which the next replacement in the folder restores or keeps
+// (saying "... left it mixed: the earlier set is restored, ..." only when a
+// target had been renamed). A rename or removal that fails keeps the journal
+// and names the file; the next run finishes the work.
 void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, const char* src);

@@ -433,9 +433,7 @@ static const char kTmpMark[] = ".kontur-";
 static const size_t kTmpMarkLen = sizeof kTmpMark - 1, kTmpTailLen = 10;  // ".tmpXXXXXX"
 
 std::string u_TmpTemplate(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t at = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, at) + kTmpMark + path.substr(at) + ".tmpXXXXXX";
+    return u_FolderPart(path) + kTmpMark + u_LastPart(path) + ".tmpXXXXXX";
 }
 
 std::string u_TmpTargetOf(const std::string& name) {
@@ -513,11 +511,28 @@ void v_FolderTakesFiles(const char* what, const char* dir) {
                S_ISREG(st.st_mode) ? "a file" : u_FileKind(st.st_mode));
     if (access(d.c_str(), W_OK | X_OK) != 0)
         u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
-    std::string probe = d + "/.kontur.probeXXXXXX";
-    int fd = mkostemp(&probe[0], O_CLOEXEC);
+    // An unnamed file leaves nothing behind however the run ends. A file
+    // system that makes none (proc, some network and FUSE file systems) is
+    // probed with a named file removed at once.
+    int fd = open(d.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        std::string probe = d + "/.kontur.probeXXXXXX";
+        fd = mkostemp(&probe[0], O_CLOEXEC);
+        if (fd >= 0) unlink(probe.c_str());
+    }
     if (fd < 0) u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
     close(fd);
-    unlink(probe.c_str());
+}
+
+std::string u_FolderPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string u_LastPart(const std::string& path) { return path.substr(u_FolderPart(path).size()); }
+
+bool u_SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 size_t u_SizeMul(size_t n, size_t size, const char* src) {

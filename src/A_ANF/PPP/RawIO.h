@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -136,9 +137,18 @@ std::string u_TmpTargetOf(const std::string& name);
 // removed when the run stops, and its writer's lock is released.
 void u_DropPendingTmp(const char* tmpPath);
 
+// ---- paths and files ----
+// The folder part of a path with its '/' ("" for a bare name), and its last
+// part, the name within that folder.
+std::string u_FolderPart(const std::string& path);
+std::string u_LastPart(const std::string& path);
+// True when two stat records are of one file (device and inode).
+bool u_SameFile(const struct stat& a, const struct stat& b);
+
 // A folder the run is to write into is looked at before any work: it must
-// exist, be a folder and take a file (a file is made and removed there, as a
-// read-only file system refuses it whatever the permissions say). Otherwise
+// exist, be a folder and take a file (an unnamed file is made there, as a
+// read-only file system refuses it whatever the permissions say; being
+// unnamed, it leaves nothing behind however the run ends). Otherwise
 // stops with "<what> <dir>: <reason>", "<what> <dir> is not a folder
 // (<kind>)" or "<what> <dir> is not writable: <reason>", exit 1.
 void v_FolderTakesFiles(const char* what, const char* dir);
