@@ -852,7 +852,7 @@ void* LoadChecked(const char* path, int req, bool b16, int sideMax, int* szI, in
         if (D.px) memcpy(szI, D.szI, sizeof D.szI);
         if (D.px && !D.warn.empty()) {
             u_BeginLine();
-            printf("%s: warning read through, no pixel lost: %s\n", path, D.warn.c_str());
+            for (const std::string& w : D.warn) printf("%s: %s\n", path, w.c_str());
             fflush(stdout);
         }
     }

@@ -45,14 +45,21 @@ uint8_t Blinn(int x, int y) {
 
 // ---------------------------------------------------------------- JPEG
 
+// The warnings of one kind read through in a decode: the first as the
+// decoder words it, and how many there were.
+struct jpegWarn {
+    char first[JMSG_LENGTH_MAX];
+    int n;
+};
+
 struct jpegCtx {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
     jpeg_progress_mgr progress;
     jmp_buf jb;
     char msg[JMSG_LENGTH_MAX];
-    char warn[JMSG_LENGTH_MAX];  // the first warning read through
-    int nWarn;                   // warnings read through
+    jpegWarn kept;  // warnings that change no pixel
+    jpegWarn left;  // bytes left after scan data
     bool bSeen[MAX_COMPONENTS];
     uint8_t* px;
     uint8_t* row;
@@ -77,48 +84,54 @@ void JpegNoteScan(jpegCtx* J) {
         J->bSeen[d->cur_comp_info[i]->component_index] = true;
 }
 
+void JpegNote(j_common_ptr c, jpegWarn* W) {
+    if (W->n++ == 0) (*c->err->format_message)(c, W->first);
+}
+
 // Warnings (level -1) of missing or damaged data refuse the file: libjpeg
 // would go on and fill what is missing. Traces (level >= 0) are dropped, and
-// so are the warnings that say nothing about the pixels. Two warnings are
-// read through and kept for the loader to print, as no pixel depends on what
-// they report: bytes before a marker that belong to no segment while the
-// header is read, before the first scan's header (between two header
-// segments; the decoder passes over them), and spectral fields of a
-// sequential scan other than 0 to 63 (often left at 0; the sequential
-// decoder reads every coefficient of a block whatever they say). Bytes left
-// once a scan has begun (after a scan's entropy-coded data, before the next
-// scan, a restart marker or the end marker) refuse the file: a decoder that
-// lost its place in damaged data finishes the blocks early and leaves them.
-// (libjpeg counts only the bytes beyond the few it has read ahead of the
-// blocks it decoded: a decoder that lost its place within those goes
-// unseen.) Whether every scan arrived is checked apart.
+// so are the warnings that say nothing about the pixels. Three warnings are
+// read through and kept for the loader to print:
+// - bytes before a marker that belong to no segment, met while the header is
+//   read, before the first scan's header (between two header segments; the
+//   decoder passes over them), and spectral fields of a sequential scan
+//   other than 0 to 63 (often left at 0; the sequential decoder reads every
+//   coefficient of a block whatever they say): no pixel depends on them;
+// - bytes left once a scan has begun (after a scan's entropy-coded data,
+//   before a restart marker, the next scan or the end marker; bytes between
+//   the header segments of a later scan count here too, the decoder's state
+//   does not tell them apart): padding that cameras and scanners write and
+//   every decoder of the field reads past, or what a decoder that lost its
+//   place in damaged data left when it finished its blocks early. JPEG
+//   holds no checksum, so the two cannot be told apart: the pixels are
+//   those libjpeg decodes, and the warning claims no more. (libjpeg counts
+//   only the bytes beyond the few it has read ahead of the blocks it
+//   decoded, so a few bytes of padding may pass without a warning.)
+// Whether every scan arrived is checked apart.
 void JpegMessage(j_common_ptr c, int level) {
     if (level >= 0) return;
     auto* J = (jpegCtx*)c->client_data;
     int code = c->err->msg_code;
     if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC) return;
     bool bScanBegun = J->cinfo.input_scan_number > 0;  // the first scan's header was read
-    if (code == JWRN_EXTRANEOUS_DATA && bScanBegun) {
-        int n = c->err->msg_parm.i[0];
-        char msg[JMSG_LENGTH_MAX];
-        snprintf(msg, sizeof msg,
-                 "Corrupt JPEG data: %d byte%s after its scan data that its decoder did not use: "
-                 "damaged, not read",
-                 n, n == 1 ? "" : "s");
-        JpegRefuse(J, msg);
-    }
-    if (code == JWRN_EXTRANEOUS_DATA || code == JWRN_NOT_SEQUENTIAL) {
-        if (J->nWarn++ == 0) (*c->err->format_message)(c, J->warn);
-        return;
-    }
+    if (code == JWRN_EXTRANEOUS_DATA && bScanBegun) return JpegNote(c, &J->left);
+    if (code == JWRN_EXTRANEOUS_DATA || code == JWRN_NOT_SEQUENTIAL) return JpegNote(c, &J->kept);
     JpegFail(c);
 }
 
-// The warnings read through, as one line: the first, and how many followed.
-std::string JpegWarnings(const jpegCtx* J) {
-    std::string w = J->warn;
-    if (J->nWarn > 1) w += " (and " + std::to_string(J->nWarn - 1) + " more such warnings)";
-    return w;
+// The warnings read through, one line for each kind: the first, and how
+// many followed.
+void JpegWarnings(const jpegCtx* J, imgDec* D) {
+    auto more = [](const jpegWarn& W) {
+        return W.n > 1 ? " (and " + std::to_string(W.n - 1) + " more such warnings)" : std::string();
+    };
+    if (J->kept.n > 0)
+        D->warn.push_back(std::string("warning read through, no pixel lost: ") + J->kept.first +
+                          more(J->kept));
+    if (J->left.n > 0)
+        D->warn.push_back(std::string("warning read through: ") + J->left.first + more(J->left) +
+                          " (bytes after scan data the decoder did not use: padding of some "
+                          "cameras and scanners, or damage, which JPEG cannot show)");
 }
 
 // Called between steps of input: bounds the number of scans and notes which
@@ -212,7 +225,7 @@ void JpegRun(FILE* f, imgDec* D, jpegCtx* J) {
     J->row = nullptr;
     uint8_t* px = J->px;
     J->px = nullptr;
-    if (J->nWarn > 0) D->warn = JpegWarnings(J);
+    JpegWarnings(J, D);
     Deliver(D, px, nOut);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include <string>
+#include <vector>
 
 // ---- records ----
 // What a decoder was asked for and what it gives back.
@@ -25,8 +26,10 @@ struct imgDec {
     void* px = nullptr;   // the pixels (nullptr with bHead or on failure)
     int res = 0;          // IMGRD_... outcome (FileIO.h)
     std::string why;      // the reason unless IMGRD_OK
-    std::string warn;     // a warning read through in a full decode (no pixel
-                          // lost), for the loader to print with the file's name
+    // Warnings read through in a full decode, one line each, for the loader
+    // to print after the file's name: what the decoder reported and what
+    // is known of the pixels.
+    std::vector<std::string> warn;
 };
 
 // The head of a BMP: pixel offset, header size, sides (a negative height

@@ -463,6 +463,19 @@ Bytes AfterScan(Bytes j, size_t k, const Bytes& extra) {
     return j;
 }
 
+// The JPEG j with n zero bytes put in before every restart marker and
+// before the end marker, as some cameras and scanners pad their frames.
+Bytes PaddedMarkers(const Bytes& j, size_t n) {
+    Bytes b;
+    for (size_t i = 0; i < j.size(); i++) {
+        if (i + 1 < j.size() && j[i] == 0xFF && j[i + 1] >= 0xD0 && j[i + 1] <= 0xD9 &&
+            j[i + 1] != 0xD8)
+            b.insert(b.end(), n, 0);
+        b.push_back(j[i]);
+    }
+    return b;
+}
+
 // The first n bytes, closed with the end-of-image marker.
 Bytes CutAndClose(const Bytes& j, size_t n) {
     Bytes b = Cut(j, n);
@@ -553,19 +566,6 @@ TEST(ImgDecoder, DamagedFilesRefusedWithTheirReason) {
         {"ac_missing.jpg", CutAndClose(jNonInt, sosN[3]), "scans are missing"},
         {"component_missing.jpg", CutAndClose(jSeq, sosS[1]), "scans are missing"},
         {"many_scans.jpg", Jpeg("ramp_64x48_190scans.jpg"), "more than 100 scans"},
-        // Bytes left after a scan's data: the decoder may have lost its
-        // place (one flipped bit in the first scan of the ramp with one
-        // scan per component: 2,486 of its pixels would differ, up to 87).
-        {"flipped_scan.jpg", Jpeg("ramp_64x48_seq3_flipped.jpg"),
-         "not decoded: Corrupt JPEG data: 3 bytes after its scan data that its decoder did not "
-         "use: damaged, not read"},
-        {"left_before_end.jpg", BeforeMarker(j, 0xD9, Bytes(15, 7), true),
-         "not decoded: Corrupt JPEG data: 15 bytes after its scan data that its decoder did not "
-         "use: damaged, not read"},
-        // The decoder reads a few bytes ahead of the blocks it decodes; it
-        // counts only the bytes left beyond them (here 8 of the 15).
-        {"left_before_scan.jpg", AfterScan(jp, 0, Bytes(15, 7)),
-         "bytes after its scan data that its decoder did not use: damaged, not read"},
         {"palette_index.png", Png(kR, kC, 3, PalRows(kR, kC, 6), Palette(4)), "palette index"},
         {"surplus.png", Png(8, 8, 2, bigPng), "hold more than the image"},
         // A text chunk that declares half a gigabyte in a file of about a
@@ -809,72 +809,100 @@ TEST(ImgDecoder, TwinsAndRepeatedReadsGiveTheSameBytes) {
     }
 }
 
-// A JPEG warning that changes no pixel is printed once, with the file's
-// name, when the file decodes in full; the header check prints nothing, and
-// a file refused later (missing scans, bytes left after a scan) prints no
-// warning.
-TEST(ImgDecoder, JpegWarningReadThroughPrintedOnceWithTheFile) {
+// A JPEG warning read through is printed once for each kind, with the
+// file's name, when the file decodes in full; the header check prints
+// nothing, and a file refused later (missing scans) prints no warning.
+// Bytes between header segments and spectral fields of a sequential scan
+// change no pixel. Bytes left after a scan's data are read through too: the
+// padding cameras and scanners write before restart markers and the end
+// marker leaves the pixels of the file without it; one flipped bit in the
+// scan data leaves bytes too and changes pixels, which no warning can tell
+// from padding.
+TEST(ImgDecoder, JpegWarningsReadThroughPrintedOnceWithTheFile) {
     Bytes j = Jpeg("ramp_64x48.jpg"), jSeq = Jpeg("ramp_64x48_seq3.jpg");
+    Bytes jp = Jpeg("ramp_64x48_prog.jpg"), jRst = Jpeg("ramp_64x48_rst.jpg");
+    Bytes jPat = Jpeg("pattern_9x11.jpg"), jPatFlip = jPat;
+    ASSERT_EQ(jPat.size(), 699u);
+    jPatFlip[687] ^= 0x02;
     Bytes extra = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const std::string kept = "warning read through, no pixel lost: ";
+    const std::string left = "warning read through: ";
+    const std::string why =
+        " (bytes after scan data the decoder did not use: padding of some cameras and scanners, "
+        "or damage, which JPEG cannot show)";
     struct Case {
         const char* name;
         Bytes bytes;
-        const char* warn;
-        const Bytes& clean;  // the file it was made from
+        std::vector<std::string> warn;  // the lines printed, each after "<file>: "
+        const Bytes& clean;             // the file it was made from
+        bool bSame;                     // read with the pixels of the clean file
     } cases[] = {
         {"between.jpg", BeforeMarker(j, 0xDB, Bytes{1, 2, 3, 4}),
-         "Corrupt JPEG data: 4 extraneous bytes before marker 0xdb", j},
+         {kept + "Corrupt JPEG data: 4 extraneous bytes before marker 0xdb"}, j, true},
         // Bytes before the first scan's header: told from bytes after a
         // scan by the decoder's state, not by the marker after them.
         {"before_scan.jpg", BeforeMarker(j, 0xDA, extra),
-         "Corrupt JPEG data: 15 extraneous bytes before marker 0xda", j},
+         {kept + "Corrupt JPEG data: 15 extraneous bytes before marker 0xda"}, j, true},
         {"between_twice.jpg", BeforeMarker(BeforeMarker(j, 0xDB, Bytes{1, 2}), 0xC4, Bytes{3}),
-         "Corrupt JPEG data: 2 extraneous bytes before marker 0xdb (and 1 more such warnings)", j},
-        {"spectral.jpg", SpectralZero(j), "Invalid SOS parameters for sequential JPEG", j},
+         {kept + "Corrupt JPEG data: 2 extraneous bytes before marker 0xdb (and 1 more such warnings)"},
+         j, true},
+        {"spectral.jpg", SpectralZero(j), {kept + "Invalid SOS parameters for sequential JPEG"}, j,
+         true},
         {"spectral3.jpg", SpectralZero(jSeq),
-         "Invalid SOS parameters for sequential JPEG (and 2 more such warnings)", jSeq},
+         {kept + "Invalid SOS parameters for sequential JPEG (and 2 more such warnings)"}, jSeq, true},
+        // Zero bytes before both restart markers and the end marker; the
+        // decoder reads a few bytes ahead of the blocks it decodes and
+        // counts only those beyond (4 of the 8 before the end marker).
+        {"padded.jpg", PaddedMarkers(jRst, 8),
+         {left + "Corrupt JPEG data: 8 extraneous bytes before marker 0xd0 (and 2 more such "
+                "warnings)" + why},
+         jRst, true},
+        {"appended.jpg", BeforeMarker(j, 0xD9, Bytes(600, 0x55), true),
+         {left + "Corrupt JPEG data: 600 extraneous bytes before marker 0xd9" + why}, j, true},
+        {"after_first_scan.jpg", AfterScan(jp, 0, extra),
+         {left + "Corrupt JPEG data: 8 extraneous bytes before marker 0xc4" + why}, jp, true},
+        {"between_and_appended.jpg", BeforeMarker(BeforeMarker(j, 0xDB, extra), 0xD9, extra, true),
+         {kept + "Corrupt JPEG data: 15 extraneous bytes before marker 0xdb",
+          left + "Corrupt JPEG data: 15 extraneous bytes before marker 0xd9" + why},
+         j, true},
+        // One flipped bit in the first scan of the ramp with one scan per
+        // component, one in the scan of a 9 x 11 pattern: the decoder loses
+        // its place and finishes the blocks early.
+        {"flipped_ramp.jpg", Jpeg("ramp_64x48_seq3_flipped.jpg"),
+         {left + "Corrupt JPEG data: 3 extraneous bytes before marker 0xc4" + why}, jSeq, false},
+        {"flipped_pattern.jpg", jPatFlip,
+         {left + "Corrupt JPEG data: 4 extraneous bytes before marker 0xd9" + why}, jPat, false},
     };
     for (const Case& c : cases) {
-        std::string p = Put(c.name, c.bytes), why;
+        std::string p = Put(c.name, c.bytes), whyH;
         int sz[3];
         int res = -1;
-        std::string head = kt::CaptureStdout([&] { res = v_ImgFile(p.c_str(), kImgSideMax, sz, &why); });
-        EXPECT_EQ(res, IMGRD_OK) << c.name << ": " << why;
+        std::string head = kt::CaptureStdout([&] { res = v_ImgFile(p.c_str(), kImgSideMax, sz, &whyH); });
+        EXPECT_EQ(res, IMGRD_OK) << c.name << ": " << whyH;
         EXPECT_EQ(head, "") << c.name;
         Read R;
         std::string out = kt::CaptureStdout([&] { Load(p, &R); });
         ASSERT_NE(R.img, nullptr) << c.name << ": " << R.why;
-        EXPECT_EQ(out, p + ": warning read through, no pixel lost: " + c.warn + "\n") << c.name;
-        // Byte for byte the pixels of the clean file.
+        std::string said;
+        for (const std::string& w : c.warn) said += p + ": " + w + "\n";
+        EXPECT_EQ(out, said) << c.name;
         Read C;
         Load(Put(std::string("clean_") + c.name, c.clean), &C);
         ASSERT_NE(C.img, nullptr) << c.name << ": " << C.why;
         ASSERT_EQ(memcmp(C.sz, R.sz, sizeof R.sz), 0) << c.name;
-        EXPECT_EQ(memcmp(C.img, R.img, (size_t)R.sz[0] * R.sz[1] * 3), 0) << c.name;
+        EXPECT_EQ(memcmp(C.img, R.img, (size_t)R.sz[0] * R.sz[1] * 3) == 0, c.bSame) << c.name;
     }
-    // Bytes between header segments of a progressive file cut after its
-    // second scan; bytes between header segments and bytes after the scan.
-    Bytes jp = Jpeg("ramp_64x48_prog.jpg");
+    // A progressive file with bytes between header segments, cut after its
+    // second scan: refused, nothing printed.
     std::vector<size_t> sos = Scans(jp);
     ASSERT_GT(sos.size(), 3u);
     jp.insert(jp.begin() + 2, extra.begin(), extra.end());
-    struct Refused {
-        const char* name;
-        Bytes bytes;
-        const char* why;
-    } refused[] = {
-        {"cut_extra.jpg", CutAndClose(jp, sos[2] + extra.size()), "scans are missing"},
-        {"between_left.jpg", BeforeMarker(BeforeMarker(j, 0xDB, extra), 0xD9, extra, true),
-         "15 bytes after its scan data that its decoder did not use"},
-    };
-    for (const Refused& c : refused) {
-        std::string p = Put(c.name, c.bytes);
-        Read R;
-        std::string out = kt::CaptureStdout([&] { Load(p, &R); });
-        EXPECT_EQ(R.img, nullptr) << c.name;
-        EXPECT_NE(R.why.find(c.why), std::string::npos) << c.name << ": " << R.why;
-        EXPECT_EQ(out, "") << c.name;
-    }
+    std::string p = Put("cut_extra.jpg", CutAndClose(jp, sos[2] + extra.size()));
+    Read R;
+    std::string out = kt::CaptureStdout([&] { Load(p, &R); });
+    EXPECT_EQ(R.img, nullptr);
+    EXPECT_NE(R.why.find("scans are missing"), std::string::npos) << R.why;
+    EXPECT_EQ(out, "");
 }
 
 // Whole JPEGs, baseline, progressive, with one scan per component, with

@@ -299,22 +299,6 @@ TEST(ImgFileCheck, LoaderStopsNameTheReason) {
     EXPECT_STOP(l_Irgb(&img, sz, closed.c_str()), 255,
                 "l_Irgb: .*closed.jpg not loaded/found.\nl_Irgb: not decoded: Corrupt JPEG data: "
                 "premature end of data segment\n");
-    // One bit flipped in the scan's data: the decoder loses its place,
-    // finishes the blocks early and leaves bytes before the end marker (all
-    // 99 pixels would differ, up to 207); the same before the next scan of
-    // the ramp with one scan per component.
-    jpg = Jpg();
-    ASSERT_EQ(jpg.size(), 699u);
-    jpg[687] ^= 0x02;
-    std::string flipped = Put("flipped.jpg", jpg);
-    EXPECT_STOP(l_Irgb(&img, sz, flipped.c_str()), 255,
-                "l_Irgb: .*flipped.jpg not loaded/found.\nl_Irgb: not decoded: Corrupt JPEG data: "
-                "4 bytes after its scan data that its decoder did not use: damaged, not read\n");
-    std::string ramp = KONTUR_FIXTURES "/ramp_64x48_seq3_flipped.jpg";
-    EXPECT_STOP(l_Much(&img, sz, ramp.c_str()), 255,
-                "l_Much: .*ramp_64x48_seq3_flipped.jpg not loaded/found.\nl_Much: not decoded: "
-                "Corrupt JPEG data: 3 bytes after its scan data that its decoder did not use: "
-                "damaged, not read\n");
     std::string masks = Put("masks10.bmp", Bmp1010(kRows, kCols));
     EXPECT_STOP(l_Irgb(&img, sz, masks.c_str()), 255,
                 "l_Irgb: .*masks10.bmp not loaded/found.\nl_Irgb: bit masks of 10 bits a channel: "
