@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cmath>
 #include <cstdio>
@@ -314,6 +317,89 @@ TEST(DispLines, StandardOutputBuffersAsStdioAndExitFlushes) {
                   printf("stop");
               }),
               "part\nstop");
+}
+
+// What a child that ran fn with fd 1 on out showed: its exit status (128 +
+// signal when killed) and what it wrote on standard error.
+struct ChildEnd {
+    int code = -1;
+    std::string err;
+};
+
+ChildEnd RunWithOutput(int out, const std::function<void()>& fn) {
+    fflush(stdout);
+    fflush(stderr);
+    int errs[2];
+    if (pipe(errs) != 0) return ChildEnd();
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(errs[0]);
+        dup2(errs[1], STDERR_FILENO);
+        dup2(out, STDOUT_FILENO);
+        fn();
+        exit(0);
+    }
+    close(errs[1]);
+    ChildEnd e;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(errs[0], buf, sizeof buf)) > 0) e.err.append(buf, (size_t)n);
+    close(errs[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    e.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return e;
+}
+
+// Writes to standard output that fail are reported at exit on standard
+// error, and a run that would end with 0 ends with 1; a stop keeps its
+// status. A closed pipe fails a write (EPIPE), it does not kill the run. A
+// child of a process whose output failed reports only its own failures.
+TEST(DispLines, FailedStandardOutputReportedAtExit) {
+    const std::string who = std::string(program_invocation_short_name) + ": ";
+    const std::string full = who + "write error on standard output: No space left on device\n";
+    const int devFull = open("/dev/full", O_WRONLY);
+    const int devNull = open("/dev/null", O_WRONLY);
+    int gone[2];
+    ASSERT_EQ(pipe(gone), 0);
+    close(gone[0]);
+    ASSERT_GE(devFull, 0);
+    ASSERT_GE(devNull, 0);
+    auto lines = [] {
+        for (int i = 0; i < 3; i++) printf("result %d\n", i);
+    };
+    struct Case {
+        const char* name;
+        int out;
+        std::function<void()> fn;
+        int code;
+        std::string err;
+    } cases[] = {
+        {"full", devFull, lines, 1, full},
+        {"full, flushed only at exit", devFull, [] { printf("sim 1.000000"); }, 1, full},
+        {"full, a stop", devFull, [&] { lines(); exit(255); }, 255, full},
+        {"pipe without reader", gone[1], lines, 1,
+         who + "write error on standard output: Broken pipe\n"},
+        {"null", devNull, lines, 0, ""},
+        {"full, ended by _exit", devFull, [&] { lines(); fflush(stdout); _exit(0); }, 0, ""},
+        // A child whose own output works, forked after the output failed.
+        {"child of a failed run", devFull,
+         [&] {
+             lines();
+             fflush(stdout);
+             ChildEnd c = RunWithOutput(devNull, [] { puts("fine"); });
+             _exit(c.code == 0 && c.err.empty() ? 0 : 3);
+         },
+         0, ""},
+    };
+    for (const Case& c : cases) {
+        ChildEnd e = RunWithOutput(c.out, c.fn);
+        EXPECT_EQ(e.code, c.code) << c.name;
+        EXPECT_EQ(e.err, c.err) << c.name;
+    }
+    close(gone[1]);
+    close(devFull);
+    close(devNull);
 }
 
 TEST(DispNotices, ImgLimCutsEachSide) {

@@ -4,7 +4,10 @@
 // dumps of the first direction, the parameter file and the options.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -409,6 +412,70 @@ TEST(Sembrin, FailedDumpLeavesTheEarlierSet) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(kt::ReadBytes(d + "/Mes/NNspcCnt12"), old[0]);
     EXPECT_TRUE(Exists(d + "/Mes/NNspcShp12"));
+}
+
+// Runs "sembrin a.dsc b.dsc" in d with descriptor 1 on out (closed with -1)
+// and SIGPIPE at its default, as a shell starts it; standard error goes to
+// d/.stderr.
+ProgRun RunOnOutput(const std::string& d, int out) {
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        const int err = open((d + "/.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (chdir(d.c_str()) != 0 || err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(127);
+        if (out < 0)
+            close(STDOUT_FILENO);
+        else if (dup2(out, STDOUT_FILENO) < 0)
+            _exit(127);
+        execl(KONTUR_BIN "/sembrin", "sembrin", "a.dsc", "b.dsc", (char*)nullptr);
+        _exit(127);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ProgRun r;
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.err = Slurp(d + "/.stderr");
+    return r;
+}
+
+// A run whose dissimilarity and similarity cannot be written to standard
+// output (a full device, a pipe whose reader has gone, a closed descriptor)
+// is no success: it says so on standard error and ends with status 1. Its
+// dumps are written as by a run that could print.
+TEST(Sembrin, FailedStandardOutputEndsWithOne) {
+    std::string d = Folder("sem_stdout");
+    ProgRun ok = RunProg(d, "sembrin", "a.dsc b.dsc");
+    ASSERT_EQ(ok.code, 0) << ok.out;
+    const char* dumps[] = {"NNspcCnt12", "NNspcRsg12", "NNspcArcGst12", "NNspcStrGst12",
+                           "NNspcShp12"};
+    std::vector<std::vector<uint8_t>> want;
+    for (const char* n : dumps) want.push_back(kt::ReadBytes(d + "/Mes/" + n));
+    int gone[2];
+    ASSERT_EQ(pipe(gone), 0);
+    close(gone[0]);
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    struct Case {
+        const char* name;
+        int out;
+        const char* why;
+    } cases[] = {
+        {"/dev/full", full, "No space left on device"},
+        {"a pipe without reader", gone[1], "Broken pipe"},
+        {"closed", -1, "Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        for (const char* n : dumps) remove((d + "/Mes/" + n).c_str());
+        ProgRun r = RunOnOutput(d, c.out);
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.err, std::string("sembrin: write error on standard output: ") + c.why + "\n")
+            << c.name;
+        for (size_t i = 0; i < want.size(); i++)
+            EXPECT_EQ(kt::ReadBytes(d + "/Mes/" + dumps[i]), want[i]) << c.name << " " << dumps[i];
+    }
+    close(gone[1]);
+    close(full);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "A_ANF/PPP/Disp.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "A_ANF/PPP/RawIO.h"
 
@@ -43,21 +47,76 @@ namespace {
 FILE* gOut = nullptr;
 bool gAtLineStart = true;
 
+// The first failure of standard output: its errno, and the process it
+// happened in. A child (umriss's decoding child and workers) inherits the
+// record with its memory; only a failure of its own is its to report.
+int gOutErr = 0;
+pid_t gOutErrPid = 0;
+
+void NoteOutFailure(int err) {
+    if (gOutErr != 0 && gOutErrPid == getpid()) return;
+    gOutErr = err;
+    gOutErrPid = getpid();
+}
+
 ssize_t WriteOut(void*, const char* buf, size_t n) {
     size_t done = 0;
     while (done < n) {
         const ssize_t w = write(STDOUT_FILENO, buf + done, n - done);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
+        if (w <= 0) {
+            NoteOutFailure(w < 0 ? errno : EIO);
+            break;
+        }
         done += (size_t)w;
     }
     if (done > 0) gAtLineStart = buf[done - 1] == '\n';
     return (ssize_t)done;  // fewer than n: the stream's error flag is set
 }
 
+// At exit (by exit() or a return from main): what is still buffered is
+// written, and a run whose standard output failed says so on standard
+// error. Its results printed there are lost, so a run that would end with
+// status 0 ends with 1; a stop keeps its own status. Runs as the last of
+// the exit handlers (it is registered first), after every other output.
+void CheckOutAtExit(int status, void*) {
+    fflush(stdout);
+    if (gOutErr == 0 || gOutErrPid != getpid()) return;
+    fprintf(stderr, "%s: write error on standard output: %s\n", program_invocation_short_name,
+            strerror(gOutErr));
+    if (status != 0) return;
+    fflush(nullptr);
+    _exit(1);
+}
+
+// A descriptor 0, 1 or 2 closed at start would be taken by the first file
+// the run opens, and messages meant for the console would be written into
+// it. /dev/null holds the place instead; a closed standard output counts as
+// failed.
+void HoldStdDescriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+        if (fd == STDOUT_FILENO) NoteOutFailure(EBADF);
+    }
+}
+
 // Installed before main, ahead of any output of the run. The buffering is
 // the one stdio would choose: by lines on a terminal, in full otherwise.
+// A pipe whose reader has gone fails a write with EPIPE instead of ending
+// the run by SIGPIPE: the run finishes its files and reports the failure at
+// exit (a disposition the run was started with other than the default is
+// kept).
 __attribute__((constructor)) void InstallOut() {
+    HoldStdDescriptors();
+    struct sigaction was;
+    if (sigaction(SIGPIPE, nullptr, &was) == 0 && was.sa_handler == SIG_DFL)
+        signal(SIGPIPE, SIG_IGN);
+    on_exit(CheckOutAtExit, nullptr);
     cookie_io_functions_t io = {nullptr, WriteOut, nullptr, nullptr};
     FILE* f = fopencookie(nullptr, "w", io);
     if (!f) return;

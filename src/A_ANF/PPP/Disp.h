@@ -1,7 +1,8 @@
 // Console voice of the system: version line, banners, progress rows, notices,
 // printers of arrays, matrices, binary maps and colour triples, durations on the
 // processor clock, and the fatal printers that end the run (exit status 1).
-// Everything here writes to standard output; nothing writes to standard error.
+// Everything here writes to standard output; standard error carries one line
+// only: that writes to standard output failed (see u_BeginLine).
 // Matrices are row-major (row i, column j at i * cols + j); sizes are int[2],
 // rows first. Banner blocks are the raw bytes 219 and 176, printed unconverted.
 #pragma once
@@ -27,6 +28,11 @@ extern const char* const aCrom[3];     // "red", "green", "blue"
 // (by lines on a terminal, else in full; exit flushes it). Output is sent
 // elsewhere by putting another file on descriptor 1 (dup2), never by
 // reopening the stream (freopen), which such a stream does not take.
+// A run whose writes to standard output fail (a full disk, a closed pipe or
+// descriptor) goes on; at exit it prints "<program>: write error on standard
+// output: <reason>" on standard error, and ends with status 1 where it
+// would have ended with 0 (a stop keeps its status). A process that ends
+// with _exit reports nothing.
 void u_BeginLine();
 
 // ---- fatal printers: print, then exit status 1; none returns ----
