@@ -864,20 +864,13 @@ void* LoadChecked(const char* path, int req, bool b16, int sideMax, int* szI, in
 // Loader stops end with status -1 (255): kept, scripts tell them apart. A
 // path that is no regular file stops like every other reader's (status 1).
 void* LoadOrStop(const char* path, int req, bool b16, int* szI, const char* src) {
-    if (!v_FileExists(path)) {
-        printf("file %s does not exist - quitting", path);
-        fflush(stdout);
-        exit(-1);
-    }
+    if (!v_FileExists(path)) u_StopCode(255, "file %s does not exist - quitting\n", path);
     int res = IMGRD_OK;
     std::string why;
     void* img = LoadChecked(path, req, b16, kImgSideMax, szI, &res, &why);
     if (img) return img;
     if (res == IMGRD_NOTREG) u_Stop("%s is %s; refused.\n", path, why.c_str());
-    printf("%s: %s not loaded/found.\n", src, path);
-    printf("%s: %s\n", src, why.c_str());
-    fflush(stdout);
-    exit(-1);
+    u_StopCode(255, "%s: %s not loaded/found.\n%s: %s\n", src, path, src, why.c_str());
 }
 
 }  // namespace

@@ -102,10 +102,16 @@ TEST(ImgFile, LoaderStopsWithStatus255) {
     uint8_t* u = nullptr;
     uint16_t* w = nullptr;
     int szI[3];
-    EXPECT_STOP(l_Irgb(&u, szI, missing.c_str()), 255, "file .*missing.png does not exist - quitting");
+    EXPECT_STOP(l_Irgb(&u, szI, missing.c_str()), 255,
+                "^file .*missing.png does not exist - quitting\n$");
     EXPECT_STOP(l_Much(&u, szI, missing.c_str()), 255, "does not exist - quitting");
     EXPECT_STOP(l_Muso(&w, szI, missing.c_str()), 255, "does not exist - quitting");
-    EXPECT_STOP(l_Irgb(&u, szI, junk.c_str()), 255, "l_Irgb: .*junk.png not loaded/found.\n");
+    EXPECT_STOP(
+        {
+            printf("Loading...");
+            l_Irgb(&u, szI, junk.c_str());
+        },
+        255, "^Loading\\.\\.\\.\nl_Irgb: .*junk.png not loaded/found.\nl_Irgb: [^\n]+\n$");
     EXPECT_STOP(l_Much(&u, szI, junk.c_str()), 255, "l_Much: .*junk.png not loaded/found.\n");
     EXPECT_STOP(l_Muso(&w, szI, junk.c_str()), 255, "l_Muso: .*junk.png not loaded/found.\n");
 }

@@ -375,11 +375,17 @@ TEST(Maps, ClearedAndFilled) {
 TEST(MapsDeath, BadClearingSwitchStops) {
     uint8_t* p = nullptr;
     float* f = nullptr;
-    EXPECT_STOP(m_BWu(&p, 4, 2), 1, "bZero = 2 not implemented. exiting. ");
-    EXPECT_STOP(m_MapF(&f, 4, 3), 1, "bZero = 3 not implemented. exiting. ");
-    EXPECT_STOP(m_Igry(&p, 4, 2), 255, "bZero = 2 not implemented. exiting. ");
-    EXPECT_STOP(m_Irgb(&p, 4, 2), 255, "bZero = 2 not implemented. exiting. ");
-    EXPECT_STOP(m_IrgbF(&f, 4, 2), 255, "bZero = 2 not implemented. exiting. ");
+    // Each on a line of its own, ended by a line end, after progress text too.
+    EXPECT_STOP(m_BWu(&p, 4, 2), 1, "^bZero = 2 not implemented\\. exiting\\. \n$");
+    EXPECT_STOP(m_MapF(&f, 4, 3), 1, "^bZero = 3 not implemented\\. exiting\\. \n$");
+    EXPECT_STOP(m_Igry(&p, 4, 2), 255, "^bZero = 2 not implemented\\. exiting\\. \n$");
+    EXPECT_STOP(m_Irgb(&p, 4, 2), 255, "^bZero = 2 not implemented\\. exiting\\. \n$");
+    EXPECT_STOP(
+        {
+            printf("Alloc...");
+            m_IrgbF(&f, 4, 2);
+        },
+        255, "^Alloc\\.\\.\\.\nbZero = 2 not implemented\\. exiting\\. \n$");
     // A failed cleared allocation is a failure: exit 1, not 0.
     EXPECT_STOP(m_Igry(&p, -1, 1), 1, "m_Igry failed.");
     EXPECT_STOP(m_Irgb(&p, -1, 1), 1, "m_Irgb failed.");

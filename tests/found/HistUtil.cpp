@@ -134,8 +134,8 @@ TEST(BinIndicesDeath, StoppingFormsNameTheValueAndEdges) {
     int H[2] = {0, 0}, bix[2];
     strcpy(inFunc, "binCnt");
     EXPECT_STOP(f_HistBixF(v, 2, kEdg, 2, H, bix), 1,
-                "f_HistBixF \\(binCnt\\): value 1\\.000 not set: Bix\\[i\\]=-1\n"
-                "Edges: 0\\.000 0\\.500 1\\.000 \n");
+                "^Edges: 0\\.000 0\\.500 1\\.000 \n"
+                "f_HistBixF \\(binCnt\\): value 1\\.000 not set: Bix\\[i\\]=-1\n$");
     const float nanv[] = {NAN};
     EXPECT_STOP(f_HistBixF(nanv, 1, kEdg, 2, H, bix), 1, "value nan not set");
 
@@ -145,8 +145,8 @@ TEST(BinIndicesDeath, StoppingFormsNameTheValueAndEdges) {
     uint8_t o0[2], o1[2];
     uint8_t* outs[] = {o0, o1};
     EXPECT_STOP(f_HistBixFtoUL(cols, 2, 2, kEdg, 2, outs), 1,
-                "f_HistBixF \\(binCnt, Tig   \\): value -0\\.500 not set: Bix\\[1\\]=255\n"
-                "Edges: ");
+                "^Edges: 0\\.000 0\\.500 1\\.000 \n"
+                "f_HistBixF \\(binCnt, Tig   \\): value -0\\.500 not set: Bix\\[1\\]=255\n$");
     signed char bc[2];
     EXPECT_STOP(f_HistBixFtoC(c1, 2, kEdg, 2, H, bc), 1, "Bix\\[1\\]=-1\n");
 }
@@ -295,8 +295,12 @@ TEST(HistVerif, StopsAboveTenThousand) {
     const int fine[] = {10000, -50000, 3};
     EXPECT_EQ(kt::CaptureStdout([&] { u_HistVerif(fine, 3, "ok"); }), "");
     const int bad[] = {1, 10001, 20000};
-    EXPECT_STOP(u_HistVerif(bad, 3, "lab"), 1,
-                "u_HistVerif\\. bin 1 has 10001: lab\nlab    1 10001 20000 \n");
+    EXPECT_STOP(
+        {
+            printf("Verifying...");
+            u_HistVerif(bad, 3, "lab");
+        },
+        1, "^Verifying\\.\\.\\.\nlab    1 10001 20000 \nu_HistVerif\\. bin 1 has 10001: lab\n$");
 }
 
 TEST(Search, BoundariesOfSortedArrays) {

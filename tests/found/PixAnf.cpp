@@ -280,7 +280,7 @@ TEST(PixScanDeath, FloatScanStopsAtCapacity) {
             m_PixRCs(&P, 2);
             f_PixFindF(m, sz, &P);
         },
-        1, "f_PixFindF: c 2 \\(pix 2\\) > nAll 2\nM");
+        1, "^M\n.*\nf_PixFindF: c 2 \\(pix 2\\) > nAll 2\n$");
 }
 
 TEST(PixScan, ScalingAndSorting) {

@@ -276,8 +276,12 @@ TEST(MatrixSortDeath, UnknownOrientationEndsWith255) {
     const float src[1] = {1};
     float dst[1];
     int ord[1];
-    EXPECT_STOP(f_SortMxFlt(src, 1, 1, dst, ord, "diag", 12), 255,
-                "ori is diag - must be row \\| col");
+    EXPECT_STOP(
+        {
+            printf("Sorting...");
+            f_SortMxFlt(src, 1, 1, dst, ord, "diag", 12);
+        },
+        255, "^Sorting\\.\\.\\.\nori is diag - must be row \\| col\n$");
 }
 
 TEST(Distinct, UniqueValuesAndCounts) {

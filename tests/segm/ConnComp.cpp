@@ -290,7 +290,7 @@ TEST(LabellingDeath, PassesCountingDifferentPixelsStop) {
     EXPECT_EQ(f_BWcocoPass2(m.data(), fin, lab.data(), W, ix.data(), labOn.data()), 1);
     m[8] = 1;  // an ON pixel appears between the passes
     EXPECT_STOP(f_BWcocoPass2(m.data(), fin, lab.data(), W, ix.data(), labOn.data()), 255,
-                "WWWWWARNING cONs are different \\(1st/2nd pass\\): 1<>2");
+                "^WWWWWARNING cONs are different \\(1st/2nd pass\\): 1<>2\n$");
 }
 
 TEST(LabellingDeath, MapLargerThanTheRecordStops) {

@@ -135,7 +135,7 @@ TEST(ComponentListsDeath, RunCountOtherThanComponentsStops) {
     CoCoRec R(kt::ThreeBlobs());
     R.S.nCC = 4;  // one label fewer in the lists than components
     EXPECT_STOP(f_BWcocoRegIx(&R.S), 1,
-                "WWWWWWarning: # of components not same 3<>4  \n\tAnf");
+                "^\tAnf 0  .*\nWWWWWWarning: # of components not same 3<>4  \n$");
 }
 
 TEST(ComponentSizes, HistogramBinsTable) {

@@ -13,20 +13,13 @@ uint8_t bMEMRED = 1;
 
 namespace {
 
-// Stops with a status other than 1 where the callers rely on it (255).
-[[noreturn]] void stopCode(int code, const char* fmt, int v) {
-    printf(fmt, v);
-    fflush(stdout);
-    exit(code);
-}
-
 // A level count that indexes the 10 level slots.
 void checkSlots(int nLev) {
     if (nLev > NLEVS) v_LevNormal(nLev);
 }
 
 void checkZeroSwitch(uint8_t bZero, int code) {
-    if (bZero > 1) stopCode(code, "bZero = %d not implemented. exiting. ", bZero);
+    if (bZero > 1) u_StopCode(code, "bZero = %d not implemented. exiting. \n", bZero);
 }
 
 // Cleared allocation that reports its own failure (m_Igry, m_Irgb).

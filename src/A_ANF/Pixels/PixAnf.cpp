@@ -144,10 +144,9 @@ void f_PixFindF(const float* map, const int* szM, pixRCs* P) {
             c++;
         }
         if (c >= P->nAll) {  // a list takes at most nAll - 1 pixels
-            printf("f_PixFindF: c %d (pix %d) > nAll %d\n", c, i, P->nAll);
+            u_BeginLine();
             DispMxFltFll(map, szM[0], szM[1], "M");
-            fflush(stdout);
-            exit(1);
+            u_Stop("f_PixFindF: c %d (pix %d) > nAll %d\n", c, i, P->nAll);
         }
     }
     P->nPx = c;

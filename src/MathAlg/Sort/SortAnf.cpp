@@ -263,11 +263,7 @@ void f_SortMxFlt(const float* src, int nRow, int nCol, float* dst, int* ord, con
                  int code) {
     if (bDISP > 2) printf("f_SortMxFlt \t[%d %d] %s, %d", nRow, nCol, ori, code);
     bool byRow = strcmp(ori, "row") == 0;
-    if (!byRow && strcmp(ori, "col") != 0) {
-        printf("ori is %s - must be row | col", ori);
-        fflush(stdout);
-        exit(-1);
-    }
+    if (!byRow && strcmp(ori, "col") != 0) u_StopCode(255, "ori is %s - must be row | col\n", ori);
     // Rows: n values with stride 1, nLin lines with stride nCol; columns the other way.
     int n = byRow ? nCol : nRow, nLin = byRow ? nRow : nCol;
     size_t step = byRow ? 1 : (size_t)nCol, lineStep = byRow ? (size_t)nCol : 1;

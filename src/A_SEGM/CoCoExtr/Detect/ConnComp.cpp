@@ -185,11 +185,8 @@ int Pass2(uint8_t* map, const int* fin, int* MapLab, const stuCoCo& W, int* IxON
             n++;
         }
     }
-    if (n != W.nON) {
-        printf("WWWWWARNING cONs are different (1st/2nd pass): %d<>%d\n", W.nON, n);
-        fflush(stdout);
-        exit(code);
-    }
+    if (n != W.nON)
+        u_StopCode(code, "WWWWWARNING cONs are different (1st/2nd pass): %d<>%d\n", W.nON, n);
     return n;
 }
 

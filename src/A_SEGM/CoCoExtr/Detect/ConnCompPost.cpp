@@ -114,10 +114,10 @@ void f_BWcocoRegIx(cocoDet* S) {
     SortByLabel(S);
     const int nRun = f_FindEquEdg(S->LabON, n, S->Anf);
     if (nRun != S->nCC) {
-        printf("WWWWWWarning: # of components not same %d<>%d  \n", nRun, S->nCC);
+        // The start list first: the stop's message is its last line.
+        u_BeginLine();
         DispArrIntBE(S->Anf, S->nCC + 1, 5, "\tAnf");
-        fflush(stdout);
-        exit(1);
+        u_Stop("WWWWWWarning: # of components not same %d<>%d  \n", nRun, S->nCC);
     }
     for (int k = 0; k < S->nCC; ++k) S->Npix[k] = S->Anf[k + 1] - S->Anf[k];
     S->bIxXtrd = 1;

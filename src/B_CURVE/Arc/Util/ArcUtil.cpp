@@ -1,23 +1,14 @@
 #include "B_CURVE/Arc/Util/ArcUtil.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/RawIO.h"
 #include "B_CURVE/Arc/Util/CvpRecIO.h"
 #include "MathAlg/Matrix/MatrixCalc.h"
 #include "MathAlg/Sort/SortAnf.h"
-
-[[noreturn]] static void StopCode(int code, const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
-    fflush(stdout);
-    exit(code);
-}
 
 // ---- counts ----
 template <typename R>
@@ -89,13 +80,13 @@ static void CpyStrRow(const attStr& s, int i, attStr* d, int j, bool bPts) {
 
 // ---- checks of the appenders ----
 // Room for k more rows after the ct rows of a target of capacity nAll; a full
-// target stops with exit status 255 and fmt (the new count, the capacity).
-static void CheckRoom(int ct, int k, int nAll, const char* fmt) {
-    if ((long)ct + k > nAll) StopCode(255, fmt, ct + k, nAll);
+// target stops with exit status 255: "<what> alloc <new count>><capacity>".
+static void CheckRoom(int ct, int k, int nAll, const char* what) {
+    if ((long)ct + k > nAll) u_StopCode(255, "%s alloc %ld>%d\n", what, (long)ct + k, nAll);
 }
 
 static void CheckRow(int i, int n, const char* what, const char* src) {
-    if (i < 0 || i >= n) StopCode(1, "%s: row %d outside the %d source %s\n", src, i, n, what);
+    if (i < 0 || i >= n) u_Stop("%s: row %d outside the %d source %s\n", src, i, n, what);
 }
 
 // Appends the listed rows in list order; an empty list only makes the
@@ -115,9 +106,9 @@ static void AttSel(const R& src, const ixsArr& sel, R* dst, Apnd1 apnd1) {
 void u_ArcApnd1(const attArc& src, int i, attArc* dst) {
     int ct = dst->ntArc;
     if (ct < 0)
-        StopCode(1, "( (void)\"u_ArcApnd1: counter not >=0. not initialized with i_ArcZhl?\", "
+        u_Stop("( (void)\"u_ArcApnd1: counter not >=0. not initialized with i_ArcZhl?\", "
                     "ct>=0 )\n");
-    CheckRoom(ct, 1, dst->nAll, "arc alloc %d>%d");
+    CheckRoom(ct, 1, dst->nAll, "arc");
     CheckRow(i, src.ntArc, "arcs", "u_ArcApnd1");
     if (bDISP > 5) printf("u_ArcApnd1 appending   1 arc  to %6d\n", ct);
     CpyArcRow(src, i, dst, ct);
@@ -129,11 +120,11 @@ void u_ArcApnd(const attArc& src, attArc* dst) {
     int ct = dst->ntArc;
     int k = src.ntArc;
     if (ct < 0)
-        StopCode(1, "( (void)\"u_ArcApnd: counter not >=0. not initialized with i_ArcZhl?\", "
+        u_Stop("( (void)\"u_ArcApnd: counter not >=0. not initialized with i_ArcZhl?\", "
                     "ct>=0 )\n");
-    if (k < 0) StopCode(1, "u_ArcApnd: source count %d below 0\n", k);
+    if (k < 0) u_Stop("u_ArcApnd: source count %d below 0\n", k);
     if (bDISP > 5) printf("u_ArcApnd  appending %3d arcs to %6d\n", k, ct);
-    CheckRoom(ct, k, dst->nAll, "arc alloc %d>%d");
+    CheckRoom(ct, k, dst->nAll, "arc");
     for (int j = 0; j < k; j++) CpyArcRow(src, j, dst, ct + j);
     dst->ntArc = ct + k;
     dst->Pos.nPos = ct + k;
@@ -153,9 +144,9 @@ void u_ArcSubSel(const attArc& src, attArc* dst) {
 void u_StrApnd1(const attStr& src, int i, attStr* dst, unsigned char bPts) {
     int ct = dst->ntStr;
     if (ct < 0)
-        StopCode(1, "u_StrApnd1: counter not >=0. not initialized with i_StrZhl? (ntStr %d)\n",
+        u_Stop("u_StrApnd1: counter not >=0. not initialized with i_StrZhl? (ntStr %d)\n",
                  ct);
-    CheckRoom(ct, 1, dst->nAll, "str alloc %d>%d");
+    CheckRoom(ct, 1, dst->nAll, "str");
     CheckRow(i, src.ntStr, "straights", "u_StrApnd1");
     if (bDISP > 5) printf("u_StrApnd1 appending 1 shapes to %d\n", ct);
     CpyStrRow(src, i, dst, ct, bPts != 0);
@@ -167,10 +158,10 @@ void u_StrApnd(const attStr& src, attStr* dst) {
     int ct = dst->ntStr;
     int k = src.ntStr;
     if (ct < 0)
-        StopCode(1, "u_StrApnd: counter not >=0. not initialized with i_StrZhl? (ntStr %d)\n", ct);
-    if (k < 0) StopCode(1, "u_StrApnd: source count %d below 0\n", k);
+        u_Stop("u_StrApnd: counter not >=0. not initialized with i_StrZhl? (ntStr %d)\n", ct);
+    if (k < 0) u_Stop("u_StrApnd: source count %d below 0\n", k);
     if (bDISP > 5) printf("u_StrApnd appending %3d shapes to %6d\n", k, ct);
-    CheckRoom(ct, k, dst->nAll, "arc alloc %d>%d");
+    CheckRoom(ct, k, dst->nAll, "arc");
     for (int j = 0; j < k; j++) CpyStrRow(src, j, dst, ct + j, false);
     dst->ntStr = ct + k;
     dst->Pos.nPos = ct + k;

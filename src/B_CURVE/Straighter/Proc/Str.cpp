@@ -212,14 +212,14 @@ void f_StrSmo(const bonDet& B, const wlkDSC& W, attStr* S) {
         }
         if (bDISP > 6) DispArrFlt(spk, WLKNFET5, "Spk ");
         if (smo > 1.00001f || smo < 0.0f) {
-            printf("Smo[i] = %1.10f\n", smo);
+            u_BeginLine();
             if (!wrap) {
                 DispArrFlt(spk, WLKNFET5, "f_StrSmo: Spk ");
             } else {
                 DispArrFlt(spk, WLKNFET5, "f_StrSmo Spk  ");
                 DispArrFlt(spk2, WLKNFET5, "f_StrSmo Spk2 ");
             }
-            exit(1);
+            u_Stop("Smo[i] = %1.10f\n", smo);
         }
         S->Smo[i] = smo;
     }

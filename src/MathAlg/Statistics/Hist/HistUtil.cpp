@@ -115,9 +115,9 @@ void f_HistBixF(const float* V, int n, const float* Edg, int nBin, int* H, int* 
             Bix[i] = j;
         }
         if (Bix[i] < 0 || Bix[i] >= nBin) {
-            printf("f_HistBixF (%s): value %1.3f not set: Bix[i]=%d\n", inFunc, V[i], Bix[i]);
+            u_BeginLine();
             DispArrFlt(Edg, nBin + 1, "Edges: ");
-            exit(1);
+            u_Stop("f_HistBixF (%s): value %1.3f not set: Bix[i]=%d\n", inFunc, V[i], Bix[i]);
         }
     }
 }
@@ -158,10 +158,10 @@ static void u_HistBixFto(const float* V, int n, const float* Edg, int nBin, int*
             ++H[j];
             Bix[i] = (B)j;
         } else {
-            printf("f_HistBixF (%s, %s): value %1.3f not set: Bix[%d]=%d\n", inFunc, attLabelGLB,
-                   V[i], i, (int)Bix[i]);
+            u_BeginLine();
             DispArrFlt(Edg, nBin + 1, "Edges: ");
-            exit(1);
+            u_Stop("f_HistBixF (%s, %s): value %1.3f not set: Bix[%d]=%d\n", inFunc, attLabelGLB,
+                   V[i], i, (int)Bix[i]);
         }
     }
 }
@@ -383,9 +383,9 @@ void u_HistInsSpa(int* H, int off, histSpa S) { u_HistInsHist(H, off, S.Hist, S.
 void u_HistVerif(const int* H, int n, const char* label) {
     for (int i = 0; i < n; ++i) {
         if (H[i] > 10000) {
-            printf("u_HistVerif. bin %d has %d: %s\n", i, H[i], label);
+            u_BeginLine();
             DispHist(H, n, 4, label);
-            exit(1);
+            u_Stop("u_HistVerif. bin %d has %d: %s\n", i, H[i], label);
         }
     }
 }
