@@ -387,11 +387,11 @@ int main(int argc, char** argv) {
     }
 
     // A run that matched no entry at all has no result: the tables would
-    // hold nothing but -2. (The line before ends without a line end.)
+    // hold nothing but -2.
     int nMatched = 0;
     for (int i = 0; i < n; ++i) nMatched += L.dis[i] != DMTC_SKIPPED;
     if (nMatched == 0)
-        u_Stop("\nquallex: no entry of %s could be matched: none holds the query's %d levels. "
+        u_Stop("quallex: no entry of %s could be matched: none holds the query's %d levels. "
                "Nothing written. Aborted\n",
                adm.finaList, A.nLev);
 

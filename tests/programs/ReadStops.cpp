@@ -138,6 +138,7 @@ TEST(ReadStops, StopsAfterTheReadsNameNoFile) {
     EXPECT_EQ(StopFrom(p.out, "quallex: no entry"),
               "quallex: no entry of none.txt could be matched: none holds the query's 3 levels. "
               "Nothing written. Aborted\n");
+    EXPECT_EQ(p.out.find("\n\nquallex: no entry"), std::string::npos) << p.out;  // no empty line
 }
 
 // Every loader closes its file before it returns: a stop after it names no
