@@ -731,6 +731,13 @@ TEST(ImgDecoder, UnusualFilesReadWithTheirPixels) {
                 cases.push_back({name, BmpMasks(kR, kC, bpp, kHsz[h], nGap),
                                  bpp == 32 && kHsz[h] > 40 ? 4 : 3, bpp == 16 ? Pix565 : Pix});
             }
+    // One mask for all three colours inside a header (refused after a
+    // 40-byte one): every colour is the low byte, the pixels grey.
+    for (int h = 1; h < 4; h++)
+        cases.push_back({std::string("masks_same_") + kForm[h] + ".bmp",
+                         WithMasks(BmpMasks(kR, kC, 32, kHsz[h], 0),
+                                   {0xFFu, 0xFFu, 0xFFu, 0xFF000000u}),
+                         4, [](int r, int c, int) { return Pix(r, c, 0); }});
     for (const Case& c : cases) {
         std::string p = Put(c.name, c.bytes);
         int szH[3];
