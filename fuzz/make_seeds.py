@@ -130,9 +130,10 @@ def quirks(jpg):
 
 
 def left(jpg):
-    """Bytes left after the scan's data, before the end marker, as a decoder
-    that lost its place in damaged data leaves them: refused (more than the
-    few bytes the decoder reads ahead, which it does not report)."""
+    """Bytes left after the scan's data, before the end marker, as cameras
+    pad their frames or a decoder that lost its place in damaged data leaves
+    them: read through with a warning (more than the few bytes the decoder
+    reads ahead, which it does not report)."""
     eoi = jpg.rindex(b"\xff\xd9")
     return jpg[:eoi] + bytes(range(1, 17)) + jpg[eoi:]
 
