@@ -431,6 +431,27 @@ TEST(FileSetDeath, FailedRemovalKeepsTheJournal) {
     EXPECT_EQ(SetState(dir), "s1=3 s2=2 s3=2 ");
 }
 
+// A temporary file a journal lists is removed only once no writer holds
+// it: one a live writer holds (a journal naming another process's file)
+// stays while that writer lives, and goes with the next run after it ended.
+TEST(FileSet, JournalsTmpFileHeldByAWriterIsKept) {
+    const std::string dir = Fresh("fs_heldtmp");
+    kt::WriteBytes(dir + "/s1", {2});
+    const pid_t writer = LiveWriter(dir + "/s1");
+    ASSERT_GT(writer, 0);
+    const std::vector<std::string> held =
+        u_TmpNames(dir + "/", [](const std::string& t) { return t == "s1"; });
+    ASSERT_EQ(held.size(), 1u);
+    kt::WriteJournal(dir + "/.kontur.journal", kt::SetJournal(dir + "/", {{"s1", held[0], "s1"}}));
+    const std::string dst[1] = {dir + "/s2"};
+    EXPECT_EQ(kt::CaptureStdout([&] { Replace(dst, 1, 5); }), "");
+    EXPECT_EQ(SetState(dir), "s1=2 s2=5 s3= .kontur-s1.tmp ");
+    KillAndReap(writer);
+    EXPECT_EQ(kt::CaptureStdout([&] { Replace(dst, 1, 6); }),
+              "[t] " + dir + "/" + held[0] + " removed: left by a writer that was killed\n");
+    EXPECT_EQ(SetState(dir), "s1=2 s2=6 s3= ");
+}
+
 // Runs killed at random moments of their replacement: whatever moment, the
 // next replacement finds one whole set (every target earlier, or every one
 // new) and leaves nothing beside it.
