@@ -1,6 +1,7 @@
 #include "A_ANF/PPP/FileSet.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +26,34 @@ std::string NameList(const std::vector<std::string>& v) {
     return s;
 }
 
-[[noreturn]] void StopSet() {
+// Prints one line about a set, "[src] <message>", beginning a line of its
+// own; the message ends with its line end.
+void VSayLine(const char* src, const char* fmt, va_list ap) {
+    u_BeginLine();
+    printf("[%s] ", src);
+    vprintf(fmt, ap);
+}
+
+__attribute__((format(printf, 2, 3))) void SayLine(const char* src, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    VSayLine(src, fmt, ap);
+    va_end(ap);
+}
+
+// As SayLine, then the run stops, exit 1.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void StopSet(const char* src, const char* fmt,
+                                                                ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    VSayLine(src, fmt, ap);
+    va_end(ap);
     fflush(stdout);
     exit(1);
+}
+
+void SayTmpRemoved(const char* src, const std::string& tmp) {
+    SayLine(src, "%s removed: left by a writer that was killed\n", tmp.c_str());
 }
 
 // ---- the run's inputs ----
@@ -271,14 +297,11 @@ std::string JournalName(const std::string& dirFull, const std::string& path,
 // Stops unless every name at paths is none of the run's inputs.
 void KeepInputsOut(const std::vector<std::string>& names, const char* doing, const char* src) {
     for (const std::string& p : names)
-        if (const runInput* I = u_RunInputAt(p.c_str())) {
-            u_BeginLine();
-            printf(
-                "[%s] %s would touch %s, which is %s: refused. Nothing of the set was "
-                "replaced.\n",
-                src, doing, p.c_str(), I->what.c_str());
-            StopSet();
-        }
+        if (const runInput* I = u_RunInputAt(p.c_str()))
+            StopSet(src,
+                    "%s would touch %s, which is %s: refused. Nothing of the set was "
+                    "replaced.\n",
+                    doing, p.c_str(), I->what.c_str());
 }
 
 // Opens the lock at path for reading, creating it when missing; -1 with
@@ -321,8 +344,7 @@ int LockSetFolder(const std::string& lock, const char* src) {
             static bool said = false;  // a run takes the lock twice: before its work and after
             if (!said) {
                 said = true;
-                u_BeginLine();
-                printf("[%s] waiting for %s, held by another run\n", src, lock.c_str());
+                SayLine(src, "waiting for %s, held by another run\n", lock.c_str());
                 fflush(stdout);
             }
             while ((got = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
@@ -331,16 +353,13 @@ int LockSetFolder(const std::string& lock, const char* src) {
         if (got == 0) return fd;
         err = errno;
     }
-    u_BeginLine();
     if (kind)
-        printf(
-            "[%s] %s is %s, not a plain file: the folder cannot be locked. Nothing of the "
-            "set was replaced.\n",
-            src, lock.c_str(), kind);
-    else
-        printf("[%s] could not lock %s: %s. Nothing of the set was replaced.\n", src, lock.c_str(),
-               strerror(err));
-    StopSet();
+        StopSet(src,
+                "%s is %s, not a plain file: the folder cannot be locked. Nothing of the set "
+                "was replaced.\n",
+                lock.c_str(), kind);
+    StopSet(src, "could not lock %s: %s. Nothing of the set was replaced.\n", lock.c_str(),
+            strerror(err));
 }
 
 // ---- the journal ----
@@ -552,13 +571,6 @@ std::vector<std::string> ListedNames(const std::string& dir, const std::vector<s
     return v;
 }
 
-void SayTmpsRemoved(const settled& S, const char* src) {
-    for (const std::string& t : S.tmps) {
-        u_BeginLine();
-        printf("[%s] %s removed: left by a writer that was killed\n", src, t.c_str());
-    }
-}
-
 // Settles the set a killed run's journal names, saying what it did: the
 // temporary files removed, "mixed" when the earlier set was put back over a
 // target that had been renamed, and every target that holds a file the
@@ -569,58 +581,46 @@ void SettleKilledRun(const std::string& journal, const char* src) {
     std::string why;
     const int got = ReadJournal(journal, &T, &why);
     if (got == 0) return;
-    if (got < 0) {
-        u_BeginLine();
-        printf(
-            "[%s] the journal %s of a run replacing a set of files cannot be read whole (%s): "
-            "refused, nothing touched. Check the files it would name and move it away.\n",
-            src, journal.c_str(), why.c_str());
-        StopSet();
-    }
+    if (got < 0)
+        StopSet(src,
+                "the journal %s of a run replacing a set of files cannot be read whole (%s): "
+                "refused, nothing touched. Check the files it would name and move it away.\n",
+                journal.c_str(), why.c_str());
     const std::string dir = u_FolderPart(journal);
-    if (CopiedAfterTheKill(dir, T)) {
-        u_BeginLine();
-        printf(
-            "[%s] the journal %s of a run killed while replacing a set of files names no file "
-            "that run made or kept: the folder was copied after the kill (or its files "
-            "replaced since). Refused, nothing touched: run again in the folder it was copied "
-            "from and copy that, or check the files it names and move it away.\n",
-            src, journal.c_str());
-        StopSet();
-    }
+    if (CopiedAfterTheKill(dir, T))
+        StopSet(src,
+                "the journal %s of a run killed while replacing a set of files names no file "
+                "that run made or kept: the folder was copied after the kill (or its files "
+                "replaced since). Refused, nothing touched: run again in the folder it was "
+                "copied from and copy that, or check the files it names and move it away.\n",
+                journal.c_str());
     KeepInputsOut(ListedNames(dir, T), "settling what a run killed while replacing a set left",
                   src);
     settled S;
-    if (!SettleSet(journal, T, &S)) {
-        SayTmpsRemoved(S, src);
-        u_BeginLine();
-        printf(
-            "[%s] settling what a run killed while replacing a set of files left: could not "
-            "%s: %s. The journal %s stays, and a later run goes on from there. Nothing of the "
-            "set was replaced.\n",
-            src, S.failed.c_str(), S.why.c_str(), journal.c_str());
-        StopSet();
-    }
-    if (S.nNew > 0 && S.nEarlier > 0) {
-        u_BeginLine();
-        printf(
-            "[%s] a run that was killed while replacing a set of files left it mixed: the "
-            "earlier set is restored",
-            src);
-        if (!S.back.empty()) printf(", %s put back", NameList(S.back).c_str());
+    const bool done = SettleSet(journal, T, &S);
+    if (done && S.nNew > 0 && S.nEarlier > 0) {
+        std::string restored;
+        if (!S.back.empty()) restored += ", " + NameList(S.back) + " put back";
         if (!S.removed.empty())
-            printf("%s %s removed (the earlier set had no such file)", S.back.empty() ? "," : ";",
-                   NameList(S.removed).c_str());
-        printf(".\n");
+            restored += (S.back.empty() ? ", " : "; ") + NameList(S.removed) +
+                        " removed (the earlier set had no such file)";
+        SayLine(src,
+                "a run that was killed while replacing a set of files left it mixed: the "
+                "earlier set is restored%s.\n",
+                restored.c_str());
     }
-    SayTmpsRemoved(S, src);
-    for (const std::string& o : S.others) {
-        u_BeginLine();
-        printf(
-            "[%s] %s holds a file that a run killed while replacing its set did not make "
-            "(written since by another run or by hand): left as it is.\n",
-            src, o.c_str());
-    }
+    for (const std::string& t : S.tmps) SayTmpRemoved(src, t);
+    if (!done)
+        StopSet(src,
+                "settling what a run killed while replacing a set of files left: could not "
+                "%s: %s. The journal %s stays, and a later run goes on from there. Nothing of "
+                "the set was replaced.\n",
+                S.failed.c_str(), S.why.c_str(), journal.c_str());
+    for (const std::string& o : S.others)
+        SayLine(src,
+                "%s holds a file that a run killed while replacing its set did not make "
+                "(written since by another run or by hand): left as it is.\n",
+                o.c_str());
 }
 
 // Removes the temporary files that killed writers left in the folders the
@@ -632,11 +632,7 @@ void SweepDeadTmps(int n, const std::string* paths, const std::string& journal, 
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     for (const std::string& dir : folders)
         for (const std::string& t : u_TmpNames(dir, [](const std::string&) { return true; }))
-            if (u_RemoveDeadTmp((dir + t).c_str())) {
-                u_BeginLine();
-                printf("[%s] %s%s removed: left by a writer that was killed\n", src, dir.c_str(),
-                       t.c_str());
-            }
+            if (u_RemoveDeadTmp((dir + t).c_str())) SayTmpRemoved(src, dir + t);
 }
 
 // Looks at every name the replacement will make or rename over: none may be
@@ -649,22 +645,14 @@ void LookAtNames(int n, const std::string* paths, const char* src) {
         struct stat st;
         // A folder in a target's place would refuse the rename after others
         // of the set were replaced.
-        if (lstat(paths[i].c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            u_BeginLine();
-            printf(
-                "[%s] could not replace %s: it is a folder. Nothing of the set was "
-                "replaced.\n",
-                src, paths[i].c_str());
-            StopSet();
-        }
-        if (IdAt(KeptName(paths[i])).there) {
-            u_BeginLine();
-            printf(
-                "[%s] %s is in the way of the set's replacement and was not left by this "
-                "system: move it away. Nothing of the set was replaced.\n",
-                src, KeptName(paths[i]).c_str());
-            StopSet();
-        }
+        if (lstat(paths[i].c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            StopSet(src, "could not replace %s: it is a folder. Nothing of the set was replaced.\n",
+                    paths[i].c_str());
+        if (IdAt(KeptName(paths[i])).there)
+            StopSet(src,
+                    "%s is in the way of the set's replacement and was not left by this "
+                    "system: move it away. Nothing of the set was replaced.\n",
+                    KeptName(paths[i]).c_str());
     }
 }
 
@@ -690,12 +678,9 @@ std::vector<setTarget> JournalOfRun(int n, const std::string* tmpPaths, const st
     std::vector<setTarget> T;
     for (int i = 0; i < n; ++i) {
         const std::string full = FullPath(paths[i]);
-        if (dirFull.empty() || full.empty()) {
-            u_BeginLine();
-            printf("[%s] could not find the folder of %s: %s. Nothing of the set was replaced.\n",
-                   src, (dirFull.empty() ? journal : paths[i]).c_str(), strerror(errno));
-            StopSet();
-        }
+        if (dirFull.empty() || full.empty())
+            StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
+                    (dirFull.empty() ? journal : paths[i]).c_str(), strerror(errno));
         T.push_back({JournalName(dirFull, paths[i], full), u_LastPart(tmpPaths[i]), paths[i],
                      IdAt(paths[i]), IdAt(tmpPaths[i])});
     }
@@ -740,40 +725,34 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
     for (int i = 0; i < n; ++i) {
         if (!T[i].earlier.there || link(paths[i].c_str(), KeptName(paths[i]).c_str()) == 0)
             continue;
-        const int err = errno;
-        u_BeginLine();
-        printf("[%s] could not keep the earlier %s as %s: %s. Nothing of the set was replaced", src,
-               paths[i].c_str(), KeptName(paths[i]).c_str(), strerror(err));
-        if (!SettleSet(journal, T, &S))
-            printf("; could not %s: %s, the journal %s stays for the next run in the folder",
-                   S.failed.c_str(), S.why.c_str(), journal.c_str());
-        printf(".\n");
-        StopSet();
+        const std::string why = strerror(errno);
+        const std::string undone = SettleSet(journal, T, &S)
+                                       ? std::string()
+                                       : "; could not " + S.failed + ": " + S.why +
+                                             ", the journal " + journal +
+                                             " stays for the next run in the folder";
+        StopSet(src,
+                "could not keep the earlier %s as %s: %s. Nothing of the set was replaced%s.\n",
+                paths[i].c_str(), KeptName(paths[i]).c_str(), why.c_str(), undone.c_str());
     }
     for (int i = 0; i < n; ++i) {
         if (rename(tmpPaths[i].c_str(), paths[i].c_str()) == 0) {
             u_DropPendingTmp(tmpPaths[i].c_str());
             continue;
         }
-        const int err = errno;
-        u_BeginLine();
-        printf("[%s] could not replace %s: %s.", src, paths[i].c_str(), strerror(err));
-        if (SettleSet(journal, T, &S))
-            printf(" Nothing of the set was replaced: the earlier files are back.\n");
-        else
-            printf(
-                " The earlier set is not whole yet: could not %s (%s). The journal %s stays, "
-                "and the next run in the folder puts the earlier files back.\n",
+        const std::string why = strerror(errno);
+        const std::string back =
+            SettleSet(journal, T, &S)
+                ? std::string("Nothing of the set was replaced: the earlier files are back.")
+                : "The earlier set is not whole yet: could not " + S.failed + " (" + S.why +
+                      "). The journal " + journal +
+                      " stays, and the next run in the folder puts the earlier files back.";
+        StopSet(src, "could not replace %s: %s. %s\n", paths[i].c_str(), why.c_str(), back.c_str());
+    }
+    if (!SettleSet(journal, T, &S))
+        StopSet(src,
+                "the set is replaced, but could not %s: %s. The journal %s stays, and the "
+                "next run in the folder goes on from there.\n",
                 S.failed.c_str(), S.why.c_str(), journal.c_str());
-        StopSet();
-    }
-    if (!SettleSet(journal, T, &S)) {
-        u_BeginLine();
-        printf(
-            "[%s] the set is replaced, but could not %s: %s. The journal %s stays, and the "
-            "next run in the folder goes on from there.\n",
-            src, S.failed.c_str(), S.why.c_str(), journal.c_str());
-        StopSet();
-    }
     close(lockFd);
 }
