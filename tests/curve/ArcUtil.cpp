@@ -203,7 +203,7 @@ TEST_F(ArcUtil, AppendAndSelectStraights) {
     EXPECT_EQ(T.Pos.nPos, 5);
     cvpt::ExpectStrRowFiled(L[0], 1, T, 1, true, false);
     cvpt::ExpectStrRowFiled(L[1], 2, T, 4, true, false);
-    EXPECT_STOP(u_StrApnd(L[0], &T), 255, "arc alloc 7>6");
+    EXPECT_STOP(u_StrApnd(L[0], &T), 255, "str alloc 7>6");
 
     i_StrZhl(&T);
     std::vector<int> ix = {2, 0};

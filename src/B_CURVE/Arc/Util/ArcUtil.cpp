@@ -161,7 +161,7 @@ void u_StrApnd(const attStr& src, attStr* dst) {
         u_Stop("u_StrApnd: counter not >=0. not initialized with i_StrZhl? (ntStr %d)\n", ct);
     if (k < 0) u_Stop("u_StrApnd: source count %d below 0\n", k);
     if (bDISP > 5) printf("u_StrApnd appending %3d shapes to %6d\n", k, ct);
-    CheckRoom(ct, k, dst->nAll, "arc");
+    CheckRoom(ct, k, dst->nAll, "str");
     for (int j = 0; j < k; j++) CpyStrRow(src, j, dst, ct + j, false);
     dst->ntStr = ct + k;
     dst->Pos.nPos = ct + k;
