@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,9 +256,21 @@ TEST(RawIODeath, StopsCheckAndAssertion) {
         "Assertion `n>0' failed.");
 }
 
+// Takes from this process the effective capabilities by which root writes
+// and searches past permission bits, so that a folder's bits refuse it as
+// they refuse any user; a process without them is left as it is.
+static void ObeyPermissionBits() {
+    __user_cap_header_struct head = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &head, data) != 0) return;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    syscall(SYS_capset, &head, data);
+}
+
 TEST(RawIODeath, FolderThatCannotTakeFiles) {
     std::string dir = kt::TempPath("takes");
-    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/ok' && touch '" + dir +
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/ok' '" + dir +
+                      "/locked' && chmod 0500 '" + dir + "/locked' && touch '" + dir +
                       "/file' && mkfifo '" + dir + "/fifo'")
                          .c_str()),
               0);
@@ -279,8 +293,24 @@ TEST(RawIODeath, FolderThatCannotTakeFiles) {
         {"file", " is not a folder \\(a file\\)\n$"},
         {"fifo", " is not a folder \\(a FIFO\\)\n$"},
         {"file/", " is not a folder \\(a file\\)\n$"},
+        {"locked", " is not writable: Permission denied\n$"},
     };
     for (const Case& c : cases)
-        EXPECT_STOP(v_FolderTakesFiles("dump folder", (dir + "/" + c.name).c_str()), 1,
-                    std::string("^dump folder .*/") + c.name + c.said);
+        EXPECT_STOP(
+            {
+                ObeyPermissionBits();
+                v_FolderTakesFiles("dump folder", (dir + "/" + c.name).c_str());
+            },
+            1, std::string("^dump folder .*/") + c.name + c.said);
+    // The permissions asked are the effective user's, as the run makes its
+    // files as that user, not as the user who started it.
+    if (geteuid() == 0) {
+        EXPECT_EXIT(
+            {
+                if (setresuid(65534, 0, 0) != 0) _exit(2);
+                v_FolderTakesFiles("dump folder", (dir + "/ok").c_str());
+                _exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }

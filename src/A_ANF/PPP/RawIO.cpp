@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -509,19 +510,24 @@ void v_FolderTakesFiles(const char* what, const char* dir) {
     if (!S_ISDIR(st.st_mode))
         u_Stop("%s %s is not a folder (%s)\n", what, dir,
                S_ISREG(st.st_mode) ? "a file" : u_FileKind(st.st_mode));
-    if (access(d.c_str(), W_OK | X_OK) != 0)
+    // The effective user is asked, as the files the run makes are his.
+    if (faccessat(AT_FDCWD, d.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
     // An unnamed file leaves nothing behind however the run ends. A file
     // system that makes none (proc, some network and FUSE file systems) is
-    // probed with a named file removed at once.
+    // not probed with a named one, which a run killed before removing it
+    // would leave for good: a read-only mount is refused, anything else
+    // is taken on the permission check above.
     int fd = open(d.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
-        std::string probe = d + "/.kontur.probeXXXXXX";
-        fd = mkostemp(&probe[0], O_CLOEXEC);
-        if (fd >= 0) unlink(probe.c_str());
+    if (fd >= 0) {
+        close(fd);
+        return;
     }
-    if (fd < 0) u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
-    close(fd);
+    if (errno != EOPNOTSUPP && errno != EISDIR)
+        u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
+    struct statvfs fs;
+    if (statvfs(d.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
+        u_Stop("%s %s is not writable: %s\n", what, dir, strerror(EROFS));
 }
 
 std::string u_FolderPart(const std::string& path) {

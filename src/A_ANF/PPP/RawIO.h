@@ -146,11 +146,13 @@ std::string u_LastPart(const std::string& path);
 bool u_SameFile(const struct stat& a, const struct stat& b);
 
 // A folder the run is to write into is looked at before any work: it must
-// exist, be a folder and take a file (an unnamed file is made there, as a
-// read-only file system refuses it whatever the permissions say; being
-// unnamed, it leaves nothing behind however the run ends). Otherwise
-// stops with "<what> <dir>: <reason>", "<what> <dir> is not a folder
-// (<kind>)" or "<what> <dir> is not writable: <reason>", exit 1.
+// exist, be a folder, let the effective user write there and take a file (an
+// unnamed file is made there, as a read-only file system refuses it whatever
+// the permissions say; being unnamed, it leaves nothing behind however the
+// run ends). On a file system that makes no unnamed file nothing is made: a
+// read-only mount is refused, any other is taken on the permissions.
+// Otherwise stops with "<what> <dir>: <reason>", "<what> <dir> is not a
+// folder (<kind>)" or "<what> <dir> is not writable: <reason>", exit 1.
 void v_FolderTakesFiles(const char* what, const char* dir);
 
 // Byte size of n items of `size` bytes, stopping instead of overflowing.
