@@ -302,9 +302,13 @@ TEST(RawIODeath, FolderThatCannotTakeFiles) {
                 v_FolderTakesFiles("dump folder", (dir + "/" + c.name).c_str());
             },
             1, std::string("^dump folder .*/") + c.name + c.said);
-    // The permissions asked are the effective user's, as the run makes its
+    // Root passes the permission check of the kernel's own file systems,
+    // which make no unnamed file; they are refused by their kind. The
+    // permissions asked are the effective user's, as the run makes its
     // files as that user, not as the user who started it.
     if (geteuid() == 0) {
+        EXPECT_STOP(v_FolderTakesFiles("dump folder", "/proc/"), 1,
+                    "^dump folder /proc/ is not writable: a proc file system takes no files\n$");
         EXPECT_EXIT(
             {
                 if (setresuid(65534, 0, 0) != 0) _exit(2);

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -502,6 +504,20 @@ void u_CommitTmp(FILE* f, const char* tmpPath, const char* path, const char* src
     u_DropPendingTmp(tmpPath);
 }
 
+// File systems of the kernel's own, which take no file that a user writes
+// though their folders pass the permission check for root.
+struct kernelFs {
+    unsigned long magic;
+    const char* name;
+};
+static const kernelFs kKernelFs[] = {
+    {PROC_SUPER_MAGIC, "proc"},       {SYSFS_MAGIC, "sysfs"},
+    {CGROUP_SUPER_MAGIC, "cgroup"},   {CGROUP2_SUPER_MAGIC, "cgroup2"},
+    {DEVPTS_SUPER_MAGIC, "devpts"},   {DEBUGFS_MAGIC, "debugfs"},
+    {TRACEFS_MAGIC, "tracefs"},       {SECURITYFS_MAGIC, "securityfs"},
+    {BPF_FS_MAGIC, "bpf"},            {PSTOREFS_MAGIC, "pstore"},
+};
+
 void v_FolderTakesFiles(const char* what, const char* dir) {
     std::string d(dir);
     while (d.size() > 1 && d.back() == '/') d.pop_back();  // "file/" is a file, not a fault
@@ -516,8 +532,9 @@ void v_FolderTakesFiles(const char* what, const char* dir) {
     // An unnamed file leaves nothing behind however the run ends. A file
     // system that makes none (proc, some network and FUSE file systems) is
     // not probed with a named one, which a run killed before removing it
-    // would leave for good: a read-only mount is refused, anything else
-    // is taken on the permission check above.
+    // would leave for good: a read-only mount and the kernel's own file
+    // systems are refused, anything else is taken on the permission check
+    // above.
     int fd = open(d.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
         close(fd);
@@ -525,9 +542,14 @@ void v_FolderTakesFiles(const char* what, const char* dir) {
     }
     if (errno != EOPNOTSUPP && errno != EISDIR)
         u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
-    struct statvfs fs;
-    if (statvfs(d.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
+    struct statvfs vfs;
+    if (statvfs(d.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0)
         u_Stop("%s %s is not writable: %s\n", what, dir, strerror(EROFS));
+    struct statfs fs;
+    if (statfs(d.c_str(), &fs) != 0) return;
+    for (const kernelFs& k : kKernelFs)
+        if ((unsigned long)fs.f_type == k.magic)
+            u_Stop("%s %s is not writable: a %s file system takes no files\n", what, dir, k.name);
 }
 
 std::string u_FolderPart(const std::string& path) {

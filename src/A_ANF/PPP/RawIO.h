@@ -150,7 +150,8 @@ bool u_SameFile(const struct stat& a, const struct stat& b);
 // unnamed file is made there, as a read-only file system refuses it whatever
 // the permissions say; being unnamed, it leaves nothing behind however the
 // run ends). On a file system that makes no unnamed file nothing is made: a
-// read-only mount is refused, any other is taken on the permissions.
+// read-only mount and the kernel's own file systems (proc, sysfs, cgroup and
+// the like) are refused, any other is taken on the permissions.
 // Otherwise stops with "<what> <dir>: <reason>", "<what> <dir> is not a
 // folder (<kind>)" or "<what> <dir> is not writable: <reason>", exit 1.
 void v_FolderTakesFiles(const char* what, const char* dir);
