@@ -205,22 +205,6 @@ void v_QuallexResultFolders(const dmtcAdmin& D) {
                dir.c_str(), D.finaRes);
 }
 
-// True when two paths name one entry of one folder: their folders are one
-// folder (by device and inode, so a bind mount, a link or ".." leads to the
-// same) and their last parts are equal. It holds whether or not the entry
-// exists yet.
-bool SameEntry(const std::string& a, const std::string& b) {
-    struct stat fa, fb;
-    return u_LastPart(a) == u_LastPart(b) && stat((u_FolderPart(a) + ".").c_str(), &fa) == 0 &&
-           stat((u_FolderPart(b) + ".").c_str(), &fb) == 0 && u_SameFile(fa, fb);
-}
-
-// True when both paths lead to one existing file, links followed.
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat fa, fb;
-    return stat(a.c_str(), &fa) == 0 && stat(b.c_str(), &fb) == 0 && u_SameFile(fa, fb);
-}
-
 // The overall table and the two per-type tables are one set of three files:
 // a result file that is a folder, or that is one of the per-type tables (the
 // same entry of the same folder, or the same file under another name or
@@ -234,14 +218,15 @@ void v_QuallexResultSet(const dmtcAdmin& D) {
         u_Stop("result file %s is a folder: refused, the overall results need a file. Aborted\n",
                D.finaRes);
     const std::string lock = u_SetLockPath(kResSim);
-    const std::string name = SameFile(D.finaRes, lock) ? u_LastPart(lock) : u_LastPart(D.finaRes);
+    const std::string name =
+        u_SameFileAt(D.finaRes, lock) ? u_LastPart(lock) : u_LastPart(D.finaRes);
     const char* side = nullptr;
     if (u_IsSetSideName(name.c_str(), &side))
         u_Stop("result file %s is named as %s: refused, a later run would take it for one. "
                "Aborted\n",
                D.finaRes, side);
     for (const char* tab : {kResDis, kResSim})
-        if (SameEntry(D.finaRes, tab) || SameFile(D.finaRes, tab))
+        if (u_SameEntry(D.finaRes, tab) || u_SameFileAt(D.finaRes, tab))
             u_Stop("result file %s is the per-type table %s: refused, the overall results need "
                    "a file of their own. Aborted\n",
                    D.finaRes, tab);

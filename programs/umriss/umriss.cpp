@@ -78,11 +78,6 @@ std::string WithSlash(const char* dir) {
     return s;
 }
 
-std::string BaseName(const std::string& path) {
-    size_t k = path.find_last_of('/');
-    return k == std::string::npos ? path : path.substr(k + 1);
-}
-
 bool IsImageName(const std::string& name) {
     static const char* const kExt[] = {"jpg", "jpeg", "png", "bmp", "tga", "gif",
                                        "psd", "hdr", "pic", "pnm", "ppm", "pgm"};
@@ -340,7 +335,7 @@ void RemoveLeftTmps(const RunFiles& R) {
 int RunOne(const char* path, const std::string& dscDir, int nLev) {
     Image I;
     I.path = path;
-    I.name = BaseName(I.path);
+    I.name = u_LastPart(I.path);
     const RunFiles R = RegisterImages(dscDir, {I.path}, 1);
     RefuseOwnInput(R);
     RemoveLeftTmps(R);

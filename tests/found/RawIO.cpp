@@ -318,3 +318,36 @@ TEST(RawIODeath, FolderThatCannotTakeFiles) {
             testing::ExitedWithCode(0), "");
     }
 }
+
+// One entry of one folder is told by the folder's identity and the last
+// part, whether the entry exists or not; one file by the file the paths lead
+// to, under any name.
+TEST(RawIO, SameEntryAndSameFile) {
+    const std::string dir = kt::TempPath("same");
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/sub' && echo a > '" + dir +
+                      "/a' && echo a > '" + dir + "/b' && echo a > '" + dir + "/sub/a' && ln '" +
+                      dir + "/a' '" + dir + "/hard' && ln -s a '" + dir + "/soft' && ln -s . '" +
+                      dir + "/self'")
+                         .c_str()),
+              0);
+    struct Case {
+        const char* a;
+        const char* b;
+        bool entry, file;
+    } cases[] = {
+        {"a", "sub/../a", true, true},
+        {"a", "self/a", true, true},
+        {"missing", "sub/../missing", true, false},
+        {"a", "hard", false, true},
+        {"a", "soft", false, true},
+        {"a", "b", false, false},
+        {"a", "sub/a", false, false},
+        {"a", "none/a", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string a = dir + "/" + c.a, b = dir + "/" + c.b;
+        EXPECT_EQ(u_SameEntry(a, b), c.entry) << c.a << " " << c.b;
+        EXPECT_EQ(u_SameEntry(b, a), c.entry) << c.b << " " << c.a;
+        EXPECT_EQ(u_SameFileAt(a, b), c.file) << c.a << " " << c.b;
+    }
+}

@@ -563,6 +563,17 @@ bool u_SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool u_SameEntry(const std::string& a, const std::string& b) {
+    struct stat fa, fb;
+    return u_LastPart(a) == u_LastPart(b) && stat((u_FolderPart(a) + ".").c_str(), &fa) == 0 &&
+           stat((u_FolderPart(b) + ".").c_str(), &fb) == 0 && u_SameFile(fa, fb);
+}
+
+bool u_SameFileAt(const std::string& a, const std::string& b) {
+    struct stat fa, fb;
+    return stat(a.c_str(), &fa) == 0 && stat(b.c_str(), &fb) == 0 && u_SameFile(fa, fb);
+}
+
 size_t u_SizeMul(size_t n, size_t size, const char* src) {
     if (size != 0 && n > SIZE_MAX / size) {
         u_BeginLine();

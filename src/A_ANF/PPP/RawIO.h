@@ -144,6 +144,13 @@ std::string u_FolderPart(const std::string& path);
 std::string u_LastPart(const std::string& path);
 // True when two stat records are of one file (device and inode).
 bool u_SameFile(const struct stat& a, const struct stat& b);
+// True when two paths name one entry of one folder: their folders are one
+// folder (by device and inode, so a bind mount, a link or ".." leads to the
+// same) and their last parts are equal. It holds whether or not the entry
+// exists yet.
+bool u_SameEntry(const std::string& a, const std::string& b);
+// True when both paths lead to one existing file, links followed.
+bool u_SameFileAt(const std::string& a, const std::string& b);
 
 // A folder the run is to write into is looked at before any work: it must
 // exist, be a folder, let the effective user write there and take a file (an
