@@ -292,11 +292,10 @@ bool IsRunFile(const std::string& name, size_t nPlaces) {
     return n < nPlaces && name == DscName(n);
 }
 
-// Names of the temporary files of the run's descriptor files in its folder
-// (".kontur-DSC_i<n>.dsc.tmpXXXXXX"), sorted: those a writer left that was
-// killed.
-std::vector<std::string> TmpsOfRunFiles(const RunFiles& R) {
-    return u_TmpNames(R.dscDir, [&R](const std::string& t) { return IsRunFile(t, R.nPlaces); });
+// Accepts the target names of the run's descriptor files, for the walks of
+// their temporary files (".kontur-DSC_i<n>.dsc.tmpXXXXXX").
+std::function<bool(const std::string&)> RunFileTargets(const RunFiles& R) {
+    return [&R](const std::string& t) { return IsRunFile(t, R.nPlaces); };
 }
 
 // Stops before any work when a descriptor file the run would replace, or a
@@ -308,7 +307,7 @@ std::vector<std::string> TmpsOfRunFiles(const RunFiles& R) {
 void RefuseOwnInput(const RunFiles& R) {
     for (size_t n = 0; n < R.nPlaces; n++)
         v_NotRunInput("umriss: descriptor file", (R.dscDir + DscName(n)).c_str());
-    for (const std::string& t : TmpsOfRunFiles(R))
+    for (const std::string& t : u_TmpNames(R.dscDir, RunFileTargets(R)))
         if (const runInput* I = u_RunInputAt((R.dscDir + t).c_str()))
             u_Stop("umriss: temporary file %s%s is %s: refused, the run would remove its own "
                    "input. Aborted\n",
@@ -323,10 +322,7 @@ void RefuseOwnInput(const RunFiles& R) {
 // write, and one that is an image of the run (refused before any work, but
 // the folder may have changed since; see RegisterImages).
 void RemoveLeftTmps(const RunFiles& R) {
-    for (const std::string& t : TmpsOfRunFiles(R))
-        if (u_RemoveDeadTmp((R.dscDir + t).c_str()))
-            printf("umriss: %s%s removed: left by a writer that was killed\n",
-                   R.dscDir.c_str(), t.c_str());
+    u_SayTmpsRemoved("umriss: ", u_SweepDeadTmps(R.dscDir, RunFileTargets(R)));
 }
 
 // A single image: a refusal stops with status 1, an image the reader does

@@ -17,6 +17,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@ namespace {
 // A fresh empty folder of the scratch space, by full path.
 std::string Fresh(const std::string& name) {
     const std::string dir = kt::TempPath(name);
+    if (chdir(kt::TempPath("").c_str()) != 0) return "";  // the folder may be the working one
     if (system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()) != 0) return "";
     char full[PATH_MAX];
     return realpath(dir.c_str(), full) ? full : dir;
@@ -43,17 +47,29 @@ std::string Text(const std::string& path) {
     return s;
 }
 
-// Names of the entries of a folder, sorted; temporary files shortened to
-// ".kontur-<target>.tmp", the lock left out.
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// A name the system makes beside a target, shortened by its six random
+// characters: ".kontur-s1.tmp", ".kontur-s1.kept"; other names as they are.
+std::string Short(const std::string& n) {
+    const char* what = nullptr;
+    if (u_IsSetSideName(n.c_str(), &what) && n.compare(0, 8, ".kontur-") == 0 &&
+        n != ".kontur.lock" && n != ".kontur.journal")
+        return n.substr(0, n.size() - 6);
+    return n;
+}
+
+// Names of the entries of a folder, sorted, shortened; the lock left out.
 std::vector<std::string> Beside(const std::string& dir) {
     std::vector<std::string> v;
     DIR* d = opendir(dir.c_str());
     if (!d) return v;
     for (dirent* e = readdir(d); e; e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n == "." || n == ".." || n == ".kontur.lock") continue;
-        if (!u_TmpTargetOf(n).empty()) n = n.substr(0, n.size() - 6);
-        v.push_back(n);
+        const std::string n = e->d_name;
+        if (n != "." && n != ".." && n != ".kontur.lock") v.push_back(Short(n));
     }
     closedir(d);
     std::sort(v.begin(), v.end());
@@ -74,6 +90,35 @@ std::string SetState(const std::string& dir) {
     return s;
 }
 
+// Every name below folder top with its bytes: what a step must not change.
+std::string Snapshot(const std::string& top) {
+    std::string s;
+    std::vector<std::string> dirs = {top};
+    while (!dirs.empty()) {
+        const std::string d = dirs.back();
+        dirs.pop_back();
+        DIR* h = opendir(d.c_str());
+        if (!h) continue;
+        std::vector<std::string> names;
+        for (dirent* e = readdir(h); e; e = readdir(h))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(h);
+        std::sort(names.begin(), names.end());
+        for (const std::string& n : names) {
+            struct stat st;
+            if (lstat((d + "/" + n).c_str(), &st) != 0) continue;
+            s += d.substr(top.size()) + "/" + n + "=";
+            if (S_ISDIR(st.st_mode))
+                dirs.push_back(d + "/" + n);
+            else
+                s += Text(d + "/" + n);
+            s += "\n";
+        }
+    }
+    return s;
+}
+
 // Writes one byte per target of the set to its temporary file.
 void WriteSet(const std::string* dst, std::string* tmp, int n, uint8_t v) {
     for (int k = 0; k < n; ++k) {
@@ -87,6 +132,23 @@ void Replace(const std::string* dst, int n, uint8_t v) {
     std::vector<std::string> tmp((size_t)n);
     WriteSet(dst, tmp.data(), n, v);
     u_ReplaceSet(n, tmp.data(), dst, "t");
+}
+
+// Runs fn in a child with standard output on /dev/null; its exit status, or
+// 128 + the signal that ended it.
+int InChild(const std::function<void()>& fn) {
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(120);
+        fn();
+        fflush(stdout);
+        _exit(0);
+    }
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid) return -1;
+    return WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
 }
 
 // A child process that writes a temporary file for target and holds it (its
@@ -117,104 +179,50 @@ void KillAndReap(pid_t pid) {
     waitpid(pid, &st, 0);
 }
 
-using entry = kt::setTarget;
-
 std::string TmpOf(const std::string& dir, const std::string& base) {
     return dir + "/.kontur-" + base + ".tmpAb3xYz";
 }
 
 std::string TmpName(const std::string& base) { return ".kontur-" + base + ".tmpAb3xYz"; }
 
-// The set of a run killed while replacing it, made in folder top: Out/o
-// (earlier 1, or none when !outsideEarlier), Mes/s1 (earlier 2), Mes/s3
-// (none), their new contents 9; the journal in Mes/ names them from there.
-// The run was killed once it had renamed `renamed` targets in that order (-1:
-// before it kept the earlier files), or once it had dropped the kept files.
-void MakeKilledSet(const std::string& top, int renamed, bool keptDropped,
-                   bool outsideEarlier = true) {
-    Shell(top, "mkdir -p Mes Out");
-    const std::string mes = top + "/Mes/";
-    if (outsideEarlier) kt::WriteBytes(top + "/Out/o", {1});
-    kt::WriteBytes(mes + "s1", {2});
-    const std::vector<entry> killed = {
-        {"../Out/o", TmpName("o"), "Out/o"}, {"s1", TmpName("s1"), "Mes/s1"},
-        {"s3", TmpName("s3"), "Mes/s3"}};
-    const std::string at[3] = {top + "/Out/o", mes + "s1", mes + "s3"};
-    const std::string tmp[3] = {TmpOf(top + "/Out", "o"), TmpOf(mes, "s1"), TmpOf(mes, "s3")};
-    for (const std::string& t : tmp) kt::WriteBytes(t, {9});
-    kt::WriteJournal(mes + ".kontur.journal", kt::SetJournal(mes, killed));
-    for (int i = 0; i < 3 && renamed >= 0; ++i) {
-        struct stat st;
-        const bool earlier = lstat(at[i].c_str(), &st) == 0;
-        if (earlier) {
-            ASSERT_EQ(link(at[i].c_str(), (at[i] + ".prev").c_str()), 0);
-        }
-        if (i < renamed) {
-            ASSERT_EQ(rename(tmp[i].c_str(), at[i].c_str()), 0);
-        }
-        if (earlier && keptDropped) {
-            ASSERT_EQ(unlink((at[i] + ".prev").c_str()), 0);
-        }
-    }
-}
-
-// The line settling gives each temporary file of the killed set it removes,
-// from the one of target `from` on.
-std::string TmpsRemoved(int from) {
-    const char* shown[3] = {"Out/.kontur-o", "Mes/.kontur-s1", "Mes/.kontur-s3"};
-    std::string s;
-    for (int i = std::max(from, 0); i < 3; ++i)
-        s += std::string("[t] ") + shown[i] + ".tmpAb3xYz removed: left by a writer that was "
-             "killed\n";
-    return s;
-}
-
-const char kMixed[] =
-    "[t] a run that was killed while replacing a set of files left it mixed: the earlier set is "
-    "restored, ";
-
-// The next run, in folder top: it replaces {Mes/s2, Mes/s3} with 5.
-void ReplaceNext(const std::string& top) {
-    ASSERT_EQ(chdir(top.c_str()), 0) << top;
-    const std::string next[2] = {"Mes/s2", "Mes/s3"};
-    std::string tmp[2];
-    WriteSet(next, tmp, 2, 5);
-    u_ReplaceSet(2, tmp, next, "t");
-}
-
-// What the next run in folder top prints after progress text; its lines
-// begin a line of their own.
-std::string NextRun(const std::string& top) {
-    const std::string progress = "matching...done.";
-    const std::string out = kt::CaptureStdout([&] {
-        printf("%s", progress.c_str());
-        ReplaceNext(top);
-    });
-    if (out.compare(0, progress.size(), progress) != 0) return "no progress text: " + out;
-    const std::string said = out.substr(progress.size());
-    if (said.empty()) return said;
-    return said[0] == '\n' ? said.substr(1) : "not on a line of its own: " + said;
-}
-
-// From here on every removal of a name by this process fails with EIO, as
-// on a failing disk; false when the system does not let the process filter
-// its calls.
-bool RemovalsFail() {
-    sock_filter code[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlinkat, 2, 0),
-#ifdef __NR_unlink
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlink, 1, 0),
-#else
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlinkat, 1, 0),
-#endif
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
-    };
-    sock_fprog prog = {(unsigned short)(sizeof code / sizeof code[0]), code};
+// From here on every call of this process to the system calls nrs fails
+// with err; false when the system does not let the process filter its
+// calls.
+bool CallsFail(const std::vector<int>& nrs, int err) {
+    std::vector<sock_filter> code = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (size_t i = 0; i < nrs.size(); ++i)
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (unsigned)nrs[i],
+                                (unsigned char)(nrs.size() - i), 0));
+    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned)err));
+    sock_fprog prog = {(unsigned short)code.size(), code.data()};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
 }
+
+const std::vector<int> kRemovals = {
+    __NR_unlinkat,
+#ifdef __NR_unlink
+    __NR_unlink,
+#endif
+};
+const std::vector<int> kRenames = {
+    __NR_renameat2, __NR_renameat,
+#ifdef __NR_rename
+    __NR_rename,
+#endif
+};
+
+bool CanFilterCalls() {
+    return InChild([] { _exit(CallsFail(kRemovals, EIO) && unlink("/nonexistent") != 0 &&
+                                      errno == EIO
+                                  ? 0
+                                  : 1); }) == 0;
+}
+
+// The file systems that cannot exchange two names: renameat2 with flags
+// refused as unknown, plain renames still done.
+bool NoExchange() { return CallsFail({__NR_renameat2}, EINVAL); }
 
 }  // namespace
 
@@ -227,6 +235,23 @@ TEST(FileSet, SetIsReplacedTogetherAndLeavesNothingBeside) {
     EXPECT_EQ(SetState(dir), "s1=1 s2= s3= .kontur-s1.tmp .kontur-s2.tmp ");
     u_ReplaceSet(2, tmp, dst, "t");
     EXPECT_EQ(SetState(dir), "s1=7 s2=7 s3= ");
+}
+
+// Where the file system cannot exchange two names, the earlier file is
+// renamed to its kept name and the new one over the target, one after the
+// other: the same set results, nothing beside it.
+TEST(FileSet, SetIsReplacedWhereNamesCannotBeExchanged) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string dir = Fresh("fs_noexchange");
+    const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
+    kt::WriteBytes(dst[0], {1});
+    kt::WriteBytes(dst[1], {2});
+    EXPECT_EQ(InChild([&] {
+                  if (!NoExchange()) _exit(3);
+                  Replace(dst, 3, 7);
+              }),
+              0);
+    EXPECT_EQ(SetState(dir), "s1=7 s2=7 s3=7 ");
 }
 
 TEST(FileSetDeath, FolderInATargetsPlaceIsRefusedFirst) {
@@ -266,153 +291,412 @@ TEST(FileSetDeath, RenameFailingAfterTheFirstPutsTheEarlierSetBack) {
     EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
-// What a run killed at each step of its replacement leaves, with one target
-// outside the lock's folder, settled by the next replacement in the folder,
-// of another set: the killed set whole (earlier or new), nothing beside it,
-// "mixed" said only when a target had been renamed, each temporary file
-// removed named. The journal names the files from its own folder, so the
-// same holds when the working folder was moved after the kill.
-struct killedCase {
-    const char* step;
-    int renamed;       // targets renamed before the kill (o, then s1, then s3)
-    bool keptDropped;  // the kept files were dropped already
-    std::string said;  // settling's lines
-    const char* o;     // the outside target as settled
-    const char* dir;   // the lock's folder as settled
-};
+// ---- a run killed at every step of its replacement ----
+//
+// The killed run replaces, from its working folder, a result file outside
+// the lock's folder (Out/r, earlier 1) and two tables in it (Mes/s1, earlier
+// 1; Mes/s2, no earlier file) with 9; a user keeps files beside them. It is
+// killed before its n-th change to the files. Then something may happen
+// before the next run: nothing, the working folder moved or copied, one of
+// the names the run made or kept removed, edited in place or replaced, the
+// journal copied alone into another folder, or another working folder's
+// run writing the same result file. Then one settling, whose record is
+// checked against the files; then a full run (7), which must end 0 with
+// nothing left beside the set.
 
-const std::vector<killedCase>& KilledCases() {
-    static const std::vector<killedCase> cases = {
-        {"journal written, nothing kept yet", -1, false, TmpsRemoved(0), "1", "s1=2 s2=5 s3=5 "},
-        {"earlier files kept", 0, false, TmpsRemoved(0), "1", "s1=2 s2=5 s3=5 "},
-        {"first rename", 1, false, kMixed + std::string("Out/o put back.\n") + TmpsRemoved(1), "1",
-         "s1=2 s2=5 s3=5 "},
-        {"second rename", 2, false,
-         kMixed + std::string("Out/o, Mes/s1 put back.\n") + TmpsRemoved(2), "1",
-         "s1=2 s2=5 s3=5 "},
-        {"last rename", 3, false, "", "9", "s1=9 s2=5 s3=5 "},
-        {"kept files dropped", 3, true, "", "9", "s1=9 s2=5 s3=5 "},
-    };
-    return cases;
+const char* const kTargets[3] = {"Out/r", "Mes/s1", "Mes/s2"};
+const char* const kEarlier[3] = {"\1", "\1", nullptr};
+const char* const kUserFiles[4] = {"Mes/notes.txt", "Mes/s1.prev", "Out/r.prev",
+                                   "Out/.kontur-r.tmpXYZ"};
+
+int gKillAt = -1;
+void KillAtStep(int step) {
+    if (step == gKillAt) raise(SIGKILL);
 }
 
-TEST(FileSet, KilledReplacementIsSettledByTheNextRunOfAnotherSet) {
-    for (const killedCase& c : KilledCases())
-        for (const bool moved : {false, true}) {
-            SCOPED_TRACE(std::string(c.step) + (moved ? ", folder moved" : ""));
-            std::string top = Fresh("fs_killed");
-            MakeKilledSet(top, c.renamed, c.keptDropped);
-            if (moved) {
-                Shell(top, "rm -rf ../fs_killed_moved && mv ../fs_killed ../fs_killed_moved");
-                top += "_moved";
+// The set as a working folder top names it: the result file by its full
+// path or relative.
+std::vector<std::string> SetOf(const std::string& top, bool full) {
+    std::vector<std::string> v(kTargets, kTargets + 3);
+    if (full) v[0] = top + "/" + v[0];
+    return v;
+}
+
+// A full replacement of the set in folder top with byte v; its status.
+int FullRun(const std::string& top, bool full, uint8_t v) {
+    return InChild([&] {
+        if (chdir(top.c_str()) != 0) _exit(121);
+        const std::vector<std::string> dst = SetOf(top, full);
+        Replace(dst.data(), 3, v);
+    });
+}
+
+// The working folder of a killed run: the earlier set and the user's files.
+void MakeEarlier(const std::string& top) {
+    Shell(top, "mkdir -p Mes Out");
+    for (int i = 0; i < 3; ++i)
+        if (kEarlier[i]) kt::WriteBytes(top + "/" + kTargets[i], {1});
+    for (const char* u : kUserFiles) kt::WriteBytes(top + "/" + u, {'u'});
+}
+
+// Replaces the set in top, killed before its step killAt (no kill: -1);
+// true when the kill landed.
+bool RunKilledAt(const std::string& top, bool full, int killAt, bool noExchange) {
+    return InChild([&] {
+               if (chdir(top.c_str()) != 0) _exit(121);
+               if (noExchange && !NoExchange()) _exit(122);
+               const std::vector<std::string> dst = SetOf(top, full);
+               std::string tmp[3];
+               WriteSet(dst.data(), tmp, 3, 9);
+               gKillAt = killAt;
+               u_OnSetStep(KillAtStep);
+               u_ReplaceSet(3, tmp, dst.data(), "t");
+           }) == 128 + SIGKILL;
+}
+
+// The names the killed run made or kept that are there now: its targets,
+// its temporary and kept files (shortened, see Short).
+std::vector<std::string> RunNames(const std::string& top) {
+    std::vector<std::string> v;
+    for (const char* t : kTargets)
+        if (Exists(top + "/" + t)) v.push_back(t);
+    for (const char* dir : {"Mes", "Out"})
+        for (const std::string& n : Beside(top + "/" + dir))
+            if (n != Short(n)) v.push_back(std::string(dir) + "/" + n);
+    return v;
+}
+
+// The entry of folder dir that a name of RunNames stands for (random
+// characters and all), "" when there is none.
+std::string EntryOf(const std::string& dir, const std::string& shortName) {
+    DIR* d = opendir(dir.c_str());
+    std::string found;
+    for (dirent* e = d ? readdir(d) : nullptr; e; e = readdir(d))
+        if (Short(e->d_name) == shortName) found = e->d_name;
+    if (d) closedir(d);
+    return found;
+}
+
+// What one row leaves for the checks: the folder settled, the files written
+// by someone else than the killed run (their bytes), the targets that hold
+// such a file.
+struct rowState {
+    std::string top;
+    bool hadJournal = false;
+    std::map<std::string, std::string> theirs;  // path below top -> bytes
+    std::set<std::string> otherTargets;         // shown names
+    std::set<int> removedTargets;               // by their index
+};
+
+// What a target holds, in the words of the settling record.
+std::string HoldsNow(const rowState& R, int i) {
+    const std::string p = R.top + "/" + kTargets[i];
+    if (R.theirs.count(kTargets[i])) return "a file the killed run did not make";
+    if (!Exists(p)) return "no file";
+    if (Text(p) == "\x09") return "the new file";
+    if (kEarlier[i] && Text(p) == kEarlier[i]) return "the earlier file";
+    return "a file the killed run did not make";
+}
+
+// The row's checks after its settling: the record's end against the files,
+// the files of others unchanged, then a full run that ends 0 and leaves
+// nothing beside the set but the user's files.
+void CheckSettled(const rowState& R, const setSettled& S, bool full,
+                  const std::vector<std::string>& shown) {
+    ASSERT_NE(S.end, setEnd::failed) << S.failed << ": " << S.why;
+    ASSERT_NE(S.end, setEnd::refused) << S.failed << ": " << S.why;
+    EXPECT_FALSE(Exists(R.top + "/Mes/.kontur.journal"));
+    bool allEarlier = true, allNew = true;
+    for (int i = 0; i < 3; ++i) {
+        // Without a journal nothing tells a result file removed by hand.
+        if (R.theirs.count(kTargets[i]) || (!R.hadJournal && R.removedTargets.count(i))) continue;
+        const std::string h = HoldsNow(R, i);
+        allEarlier = allEarlier && (kEarlier[i] ? h == "the earlier file" : h == "no file");
+        allNew = allNew && h == "the new file";
+    }
+    if (S.end == setEnd::mixed) {
+        EXPECT_FALSE(allEarlier || allNew) << "said mixed, but whole";
+        ASSERT_EQ(S.holds.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(S.holds[(size_t)i].first, shown[(size_t)i]);
+            EXPECT_EQ(S.holds[(size_t)i].second, HoldsNow(R, i)) << kTargets[i];
+        }
+    } else {
+        EXPECT_TRUE(allEarlier || allNew) << "the set is not whole";
+    }
+    EXPECT_EQ(S.end != setEnd::none, R.hadJournal);
+    EXPECT_EQ(std::set<std::string>(S.others.begin(), S.others.end()),
+              R.hadJournal ? R.otherTargets : std::set<std::string>());
+    for (const auto& t : R.theirs) EXPECT_EQ(Text(R.top + "/" + t.first), t.second) << t.first;
+    for (const char* u : kUserFiles) EXPECT_EQ(Text(R.top + "/" + u), "u") << u;
+
+    ASSERT_EQ(FullRun(R.top, full, 7), 0);
+    std::set<std::string> left;
+    for (const char* dir : {"Mes", "Out"})
+        for (const std::string& n : Beside(R.top + "/" + dir)) left.insert(std::string(dir) + "/" + n);
+    std::set<std::string> expected(kTargets, kTargets + 3);
+    for (const char* u : kUserFiles) expected.insert(u);
+    for (const auto& t : R.theirs)  // a file at a kept name stays; one at a temporary name is swept
+        if (t.first.find(".kept") != std::string::npos)
+            expected.insert(u_FolderPart(t.first) + Short(u_LastPart(t.first)));
+    EXPECT_EQ(left, expected);
+    for (const char* t : kTargets) EXPECT_EQ(Text(R.top + "/" + t), "\x07") << t;
+}
+
+// Settles the journal of folder top as the next run there does.
+setSettled SettleIn(const std::string& top) {
+    EXPECT_EQ(chdir(top.c_str()), 0) << top;
+    return u_SettleJournal("Mes/.kontur.journal");
+}
+
+// One thing done to a name the killed run made or kept.
+struct nameChange {
+    const char* how;
+    const char* cmd;  // shell, the name as $N
+};
+const nameChange kNameChanges[] = {
+    {"removed", "rm -f \"$N\""},
+    {"edited in place", "printf note >> \"$N\""},
+    {"replaced", "printf theirs > x.swap && mv x.swap \"$N\""},
+};
+
+// Shown names of the targets, as the killed run was given them.
+std::vector<std::string> ShownOf(const std::string& top, bool full) { return SetOf(top, full); }
+
+TEST(FileSet, RunKilledAtEveryStepSettlesWholeOrSaysMixed) {
+    int rows = 0;
+    for (const bool noExchange : {false, true}) {
+        if (noExchange && !CanFilterCalls()) continue;
+        for (int k = 0;; ++k) {
+            // One kill at step k with nothing after it tells whether there is a step k.
+            const std::string probe = Fresh("fs_kill_probe");
+            MakeEarlier(probe);
+            if (!RunKilledAt(probe, false, k, noExchange)) break;
+            for (const bool full : {false, true}) {
+                std::vector<std::pair<std::string, std::function<void(rowState*)>>> changes = {
+                    {"nothing", [](rowState*) {}},
+                    {"working folder moved",
+                     [](rowState* R) {
+                         Shell(R->top, "rm -rf ../moved && mv \"$PWD\" ../moved");
+                         R->top = R->top.substr(0, R->top.rfind('/')) + "/moved";
+                     }},
+                };
+                if (!noExchange && !full) {
+                    const std::string top = Fresh("fs_kill_names");
+                    MakeEarlier(top);
+                    RunKilledAt(top, full, k, false);
+                    for (const std::string& name : RunNames(top))
+                        for (const nameChange& c : kNameChanges)
+                            changes.push_back(
+                                {name + " " + c.how, [name, c](rowState* R) {
+                                     const std::string dir = u_FolderPart(name);
+                                     const std::string base =
+                                         EntryOf(R->top + "/" + dir, u_LastPart(name));
+                                     ASSERT_FALSE(base.empty()) << name;
+                                     Shell(R->top + "/" + dir,
+                                           "N='" + base + "' && " + std::string(c.cmd));
+                                     const std::string at = dir + base;
+                                     for (int i = 0; i < 3; ++i)
+                                         if (std::string(c.how) == "removed" && at == kTargets[i])
+                                             R->removedTargets.insert(i);
+                                     if (std::string(c.how) == "removed") return;
+                                     R->theirs[at] = Text(R->top + "/" + at);
+                                     for (const char* t : kTargets)
+                                         if (at == t) R->otherTargets.insert(t);
+                                 }});
+                    changes.push_back({"another working folder's run writes the result file",
+                                       [](rowState* R) {
+                                           const std::string w2 = Fresh("fs_kill_w2");
+                                           Shell(w2, "mkdir Mes");
+                                           const std::string dst[3] = {R->top + "/Out/r",
+                                                                       "Mes/s1", "Mes/s2"};
+                                           ASSERT_EQ(InChild([&] {
+                                                         if (chdir(w2.c_str()) != 0) _exit(121);
+                                                         Replace(dst, 3, 6);
+                                                     }),
+                                                     0);
+                                           R->theirs["Out/r"] = "\x06";
+                                           R->otherTargets.insert("Out/r");
+                                       }});
+                }
+                for (const auto& change : changes) {
+                    SCOPED_TRACE("killed before step " + std::to_string(k) +
+                                 (noExchange ? " (two renames)" : "") +
+                                 (full ? ", result file by full path" : "") + ": " +
+                                 change.first);
+                    ++rows;
+                    rowState R;
+                    R.top = Fresh("fs_kill");
+                    MakeEarlier(R.top);
+                    ASSERT_TRUE(RunKilledAt(R.top, full, k, noExchange));
+                    const std::vector<std::string> shown = ShownOf(R.top, full);
+                    change.second(&R);
+                    R.hadJournal = Exists(R.top + "/Mes/.kontur.journal");
+                    std::set<std::string> otherShown;
+                    for (int i = 0; i < 3; ++i)
+                        if (R.otherTargets.count(kTargets[i])) otherShown.insert(shown[(size_t)i]);
+                    R.otherTargets = otherShown;
+                    const setSettled S = SettleIn(R.top);
+                    CheckSettled(R, S, full, shown);
+                }
             }
-            EXPECT_EQ(NextRun(top), c.said);
-            EXPECT_EQ(Text(top + "/Out/o"), std::string(1, (char)(c.o[0] - '0')));
-            EXPECT_EQ(SetState(top + "/Mes"), c.dir);
-            EXPECT_EQ(Beside(top + "/Out"), std::vector<std::string>{"o"});
+        }
+    }
+    EXPECT_GT(rows, 100);
+}
+
+// A working folder copied after a kill, or its journal copied alone into
+// another folder: the journal there was made in another folder, so settling
+// there is refused and touches nothing, there or in the original; the
+// original is then settled whole.
+TEST(FileSet, JournalInAnotherFolderIsRefusedAndNothingTouched) {
+    for (int k = 1; k < 6; ++k)
+        for (const bool alone : {false, true}) {
+            SCOPED_TRACE("killed before step " + std::to_string(k) +
+                         (alone ? ", journal copied alone" : ", folder copied"));
+            rowState R;
+            R.top = Fresh("fs_copied");
+            MakeEarlier(R.top);
+            ASSERT_TRUE(RunKilledAt(R.top, false, k, false));
+            R.hadJournal = true;
+            const std::string copy = Fresh("fs_copied_copy");
+            if (alone)
+                Shell(copy, "mkdir Mes Out && cp '" + R.top + "/Mes/.kontur.journal' Mes/");
+            else
+                Shell(R.top, "cp -a . '" + copy + "'");
+            const std::string before = Snapshot(R.top) + "|" + Snapshot(copy);
+            const setSettled C = SettleIn(copy);
+            EXPECT_EQ(C.end, setEnd::refused);
+            EXPECT_EQ(C.failed, "elsewhere");
+            EXPECT_EQ(Snapshot(R.top) + "|" + Snapshot(copy), before);
+            CheckSettled(R, SettleIn(R.top), false, ShownOf(R.top, false));
         }
 }
 
-// A working folder copied after the kill: its journal names the copy's own
-// files, none of which the killed run made, so a run in the copy refuses it
-// and touches nothing, in the copy or the original; the original is then
-// settled by a run there.
-TEST(FileSetDeath, FolderCopiedAfterTheKillIsRefusedAndTheOriginalUntouched) {
-    for (const killedCase& c : KilledCases()) {
-        SCOPED_TRACE(c.step);
-        const std::string top = Fresh("fs_killed"), copy = top + "_copy";
-        MakeKilledSet(top, c.renamed, c.keptDropped);
-        Shell(top, "rm -rf ../fs_killed_copy && cp -a . ../fs_killed_copy");
-        const std::string before = SetState(top + "/Mes") + SetState(top + "/Out") + "|" +
-                                   SetState(copy + "/Mes") + SetState(copy + "/Out");
-        EXPECT_STOP(ReplaceNext(copy), 1,
-                    "^\\[t\\] the journal Mes/.kontur.journal of a run killed "
-                    "while replacing a set of files names no file that run made or kept: the "
-                    "folder was copied after the kill \\(or its files replaced since\\). Refused, "
-                    "nothing touched: run again in the folder it was copied from and copy that, "
-                    "or check the files it names and move it away.\n$");
-        EXPECT_EQ(SetState(top + "/Mes") + SetState(top + "/Out") + "|" + SetState(copy + "/Mes") +
-                      SetState(copy + "/Out"),
-                  before);
-        EXPECT_EQ(NextRun(top), c.said);
-        EXPECT_EQ(SetState(top + "/Mes"), c.dir);
-    }
-}
-
-// A target outside the lock's folder that no earlier file held, written
-// whole after the kill (by another run's rename, or by hand in place), holds
-// a file the killed run did not make: it is left as it is and named, and the
-// rest of the set is settled.
-TEST(FileSet, OutsideResultWrittenAfterTheKillIsKept) {
+// What the next run in the folder says about a killed run's set: back,
+// forward, mixed, a target written since, each on a line of its own.
+TEST(FileSet, SettlingSaysWhatItDid) {
+    const char kHead[] = "[t] a run that was killed while replacing a set of files left it mixed";
     struct Case {
-        const char* how;
-        int renamed;
-        const char* write;  // in Out/
+        const char* what;
+        int killAt;       // step 3: Out/r renamed and its earlier file kept
+        const char* cmd;  // in the folder, after the kill
         std::string said;
     } cases[] = {
-        {"by rename, after the first rename", 1,
-         "printf theirs > x && mv x o", TmpsRemoved(1)},
-        {"in place, after the second rename", 2, "echo notes > o",
-         kMixed + std::string("Mes/s1 put back.\n") + TmpsRemoved(2)},
+        {"back", 3, "true",
+         std::string(kHead) + ": the earlier set is restored, Out/r put back.\n" +
+             "[t] Mes/.kontur-s1.tmpXXXXXX removed: left by a writer that was killed\n" +
+             "[t] Mes/.kontur-s2.tmpXXXXXX removed: left by a writer that was killed\n"},
+        {"forward", 3, "rm Out/.kontur-r.kept*",
+         std::string(kHead) + ": its new set is finished, Mes/s1, Mes/s2 put in place.\n"},
+        {"mixed", 3, "rm Out/.kontur-r.kept* Mes/.kontur-s1.tmp*",
+         std::string(kHead) +
+             ", and neither the earlier set nor the new one can be made whole (files of it were "
+             "removed or changed since): Out/r holds the new file, Mes/s1 the earlier file, "
+             "Mes/s2 no file. Left as it is.\n"
+             "[t] Mes/.kontur-s2.tmpXXXXXX removed: left by a writer that was killed\n"},
+        {"written since", 3, "printf theirs > Mes/s1",
+         std::string(kHead) + ": the earlier set is restored, Out/r put back.\n" +
+             "[t] Mes/.kontur-s1.tmpXXXXXX removed: left by a writer that was killed\n" +
+             "[t] Mes/.kontur-s2.tmpXXXXXX removed: left by a writer that was killed\n" +
+             "[t] Mes/s1 holds a file that a run killed while replacing its set did not make "
+             "(written since by another run or by hand): left as it is.\n"},
+        {"whole", 8, "true", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
-        const std::string top = Fresh("fs_outside");
-        MakeKilledSet(top, c.renamed, false, false);
-        const std::string written = (Shell(top + "/Out", c.write), Text(top + "/Out/o"));
-        EXPECT_EQ(NextRun(top), c.said +
-                                    "[t] Out/o holds a file that a run killed while replacing its "
-                                    "set did not make (written since by another run or by hand): "
-                                    "left as it is.\n");
-        EXPECT_EQ(Text(top + "/Out/o"), written);
-        EXPECT_EQ(Beside(top + "/Out"), std::vector<std::string>{"o"});
-        EXPECT_EQ(SetState(top + "/Mes"), "s1=2 s2=5 s3=5 ");
+        SCOPED_TRACE(c.what);
+        const std::string top = Fresh("fs_said");
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, c.killAt, false));
+        Shell(top, c.cmd);
+        std::string said = kt::CaptureStdout([&] {
+            printf("matching...done.");
+            u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+        });
+        for (size_t at = said.find(".tmp"); at != std::string::npos; at = said.find(".tmp", at + 1))
+            said.replace(at + 4, 6, "XXXXXX");
+        EXPECT_EQ(said, "matching...done." + std::string(c.said.empty() ? "" : "\n") + c.said);
     }
 }
 
-// A run of another working folder whose set has a file in the killed run's
-// Mes/ removes the killed run's temporary files there (their writer is
-// gone), naming them; the killed run's set is still settled whole, as the
-// names of its targets decide, not its temporary files.
-TEST(FileSet, TmpFilesSweptByAnotherFoldersRunChangeNoDecision) {
-    const std::string top = Fresh("fs_swept"), other = Fresh("fs_swept_other");
-    MakeKilledSet(top, 1, false);
-    Shell(other, "mkdir Mes");
-    const std::string theirs[2] = {top + "/Mes/theirs", other + "/Mes/r"};
-    std::string tmp[2];
-    WriteSet(theirs, tmp, 2, 7);
-    EXPECT_EQ(kt::CaptureStdout([&] { u_ReplaceSet(2, tmp, theirs, "t"); }),
-              "[t] " + top +
-                  "/Mes/.kontur-s1.tmpAb3xYz removed: left by a writer that was killed\n[t] " +
-                  top + "/Mes/.kontur-s3.tmpAb3xYz removed: left by a writer that was killed\n");
-    EXPECT_EQ(NextRun(top), kMixed + std::string("Out/o put back.\n"));
-    EXPECT_EQ(Text(top + "/Out/o"), std::string(1, '\1'));
-    EXPECT_EQ(SetState(top + "/Mes"), "s1=2 s2=5 s3=5 theirs ");
-    EXPECT_EQ(Beside(top + "/Out"), std::vector<std::string>{"o"});
+// A journal made in another folder is refused with a way out that needs
+// nothing of the folder it came from.
+TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
+    const std::string top = Fresh("fs_elsewhere");
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 2, false));
+    const std::string copy = Fresh("fs_elsewhere_copy");
+    Shell(top, "cp -a . '" + copy + "'");
+    EXPECT_STOP(u_SaySettled(SettleIn(copy), "Mes/.kontur.journal", "t"), 1,
+                "^\\[t\\] the journal Mes/.kontur.journal of a run that was killed while "
+                "replacing a set of files was made in another folder \\(copied here, alone or "
+                "with its folder, or its folder moved to another file system\\): refused, "
+                "nothing touched. Run again in the folder it was made in; where that folder is "
+                "gone, check the files it names and remove it.\n$");
 }
 
-// A user's copy saved at a kept name after a run was killed before it kept
-// its earlier files is another file than the one the journal records there:
-// settling leaves it, and it goes on holding the user's bytes.
-TEST(FileSet, UsersCopyAtAKeptNameAfterTheKillIsKept) {
-    const std::string top = Fresh("fs_usercopy");
-    MakeKilledSet(top, -1, false);
-    Shell(top + "/Mes", "cp s1 s1.prev");
-    EXPECT_EQ(NextRun(top), TmpsRemoved(0));
-    EXPECT_EQ(SetState(top + "/Mes"), "s1=2 s2=5 s3=5 s1.prev ");
-    EXPECT_EQ(kt::ReadBytes(top + "/Mes/s1.prev"), std::vector<uint8_t>{2});
+// A step of settling that fails: one a later run can get past (an I/O
+// error) keeps the journal and says a later run goes on, which it does; one
+// that comes again (a read-only file system) says what the files hold and
+// drops the journal, so the next run is not stopped by it.
+TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    struct Case {
+        int err;
+        const char* said;
+        bool journalStays;
+    } cases[] = {
+        {EIO,
+         "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
+         "could not put back Out/r from Out/.kontur-r.kept......: Input/output error. The "
+         "journal Mes/.kontur.journal stays, and a later run goes on from there. Nothing of the "
+         "set was replaced.\n$",
+         true},
+        {EROFS,
+         "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
+         "could not put back Out/r from Out/.kontur-r.kept......: Read-only file system, which "
+         "running again will not change. Left as it is: Out/r holds the new file \\(its earlier "
+         "file is kept as Out/.kontur-r.kept......\\), Mes/s1 the earlier file, Mes/s2 no file. "
+         "The journal Mes/.kontur.journal is removed; a user the folder lets do this can move "
+         "the files by hand. Nothing of the set was replaced.\n$",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const std::string top = Fresh("fs_settlefails");
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, 3, false));
+        EXPECT_STOP(
+            {
+                CallsFail(kRenames, c.err);
+                u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+            },
+            1, c.said);
+        EXPECT_EQ(Exists(top + "/Mes/.kontur.journal"), c.journalStays);
+        EXPECT_EQ(FullRun(top, false, 7), 0);
+        EXPECT_EQ(Text(top + "/Mes/s1"), "\x07");
+    }
+}
+
+// A kept name that has become a second name of the file its target holds
+// (a hard link made since) is dropped; the file stays at its target.
+TEST(FileSet, KeptNameThatIsASecondNameOfTheTargetIsDropped) {
+    const std::string top = Fresh("fs_secondname");
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // renamed, kept files not yet dropped
+    Shell(top + "/Out", "k=$(ls -a | grep kept) && rm \"$k\" && ln r \"$k\" && printf note >> r");
+    const setSettled S = SettleIn(top);
+    EXPECT_EQ(S.end, setEnd::whole);
+    EXPECT_EQ(S.others, std::vector<std::string>{"Out/r"});
+    EXPECT_EQ(Beside(top + "/Out"), (std::vector<std::string>{".kontur-r.tmpXYZ", "r", "r.prev"}));
+    EXPECT_EQ(Text(top + "/Out/r"), "\x09note");
 }
 
 // A kept file whose removal fails once the set is renamed: the run says
 // which and ends with status 1, and the journal stays, so the next run in
 // the folder finishes the work and the set is whole, nothing beside it.
 TEST(FileSetDeath, FailedRemovalKeepsTheJournal) {
-    pid_t probe = fork();
-    if (probe == 0) _exit(RemovalsFail() && unlink("/nonexistent") != 0 && errno == EIO ? 0 : 1);
-    int st = 0;
-    ASSERT_EQ(waitpid(probe, &st, 0), probe);
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) GTEST_SKIP() << "calls cannot be filtered here";
-
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
     const std::string dir = Fresh("fs_removalfails");
     const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
     Replace(dst, 3, 1);
@@ -420,13 +704,15 @@ TEST(FileSetDeath, FailedRemovalKeepsTheJournal) {
     WriteSet(dst, tmp, 3, 2);
     EXPECT_STOP(
         {
-            RemovalsFail();
+            CallsFail(kRemovals, EIO);
             u_ReplaceSet(3, tmp, dst, "t");
         },
         1,
-        "^\\[t\\] the set is replaced, but could not remove .*/s1.prev: Input/output error. The "
-        "journal .*/.kontur.journal stays, and the next run in the folder goes on from there.\n$");
-    EXPECT_EQ(SetState(dir), "s1=2 s2=2 s3=2 .kontur.journal s1.prev s2.prev s3.prev ");
+        "^\\[t\\] the set is replaced, but could not remove .*/\\.kontur-s1\\.kept......: "
+        "Input/output error. The journal .*/.kontur.journal stays, and the next run in the "
+        "folder goes on from there.\n$");
+    EXPECT_EQ(SetState(dir),
+              "s1=2 s2=2 s3=2 .kontur-s1.kept .kontur-s2.kept .kontur-s3.kept .kontur.journal ");
     EXPECT_EQ(kt::CaptureStdout([&] { Replace(dst, 1, 3); }), "");
     EXPECT_EQ(SetState(dir), "s1=3 s2=2 s3=2 ");
 }
@@ -507,19 +793,22 @@ TEST(FileSet, OnlyTemporaryFilesOfAWriterGoneAreRemoved) {
 }
 
 // Files a user keeps beside the results, named like the names the system
-// keeps or once kept there, survive a replacement byte for byte.
+// keeps or once kept there (a FIFO and a link among them), survive a
+// replacement byte for byte and are never in its way.
 TEST(FileSet, UsersFilesBesideTheResultsSurvive) {
     const std::string dir = Fresh("fs_userfiles");
-    const std::vector<std::string> user = {"notes.txt",     "notes.txt.prev", "report.tmp2024ab",
-                                           "a",             "a.noprev",       "b.prev",
-                                           "x.prev",        "s1.noprev",      "s2.tmpAbCdEf",
-                                           "kontur.journal"};
+    const std::vector<std::string> user = {"notes.txt",      "notes.txt.prev", "report.tmp2024ab",
+                                           "a",              "a.noprev",       "b.prev",
+                                           "x.prev",         "s1.noprev",      "s2.tmpAbCdEf",
+                                           "kontur.journal", "s2.prev",        "s1.kept",
+                                           ".kontur-s1.keptAbCdE"};
     for (size_t i = 0; i < user.size(); ++i) kt::WriteBytes(dir + "/" + user[i], {(uint8_t)i});
+    Shell(dir, "mkfifo s1.prev && ln -s /dev/null s3.prev");
     const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
     Replace(dst, 3, 1);
     EXPECT_EQ(kt::CaptureStdout([&] { Replace(dst, 3, 2); }), "");
     std::vector<std::string> expected = user;
-    expected.insert(expected.end(), {"s1", "s2", "s3"});
+    expected.insert(expected.end(), {"s1", "s2", "s3", "s1.prev", "s3.prev"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Beside(dir), expected);
     for (size_t i = 0; i < user.size(); ++i)
@@ -527,20 +816,13 @@ TEST(FileSet, UsersFilesBesideTheResultsSurvive) {
     EXPECT_EQ(SetState(dir).substr(0, 15), "s1=2 s2=2 s3=2 ");
 }
 
-// A name the replacement would make or rename over that holds a file no
-// journal lists stops the run before anything is replaced: a kept name taken
-// by a user's file, a FIFO or a device; a journal that is no plain file; a
-// lock that is none. A FIFO never blocks the run.
+// A journal that is no plain file, or a lock that is none, stops the run
+// before anything is replaced; a FIFO never blocks the run.
 TEST(FileSetDeath, NamesInTheWayAreRefusedAndNothingIsTouched) {
     struct Case {
         const char* make;  // shell command in the folder
         const char* said;
     } cases[] = {
-        {"echo mine > s2.prev",
-         "^\\[t\\] .*/s2.prev is in the way of the set's replacement and was not left by this "
-         "system: move it away. Nothing of the set was replaced.\n$"},
-        {"mkfifo s1.prev", "^\\[t\\] .*/s1.prev is in the way of the set's replacement"},
-        {"ln -s /dev/null s2.prev", "^\\[t\\] .*/s2.prev is in the way of the set's replacement"},
         {"mkfifo .kontur.journal",
          "^\\[t\\] the journal .*/.kontur.journal of a run replacing a set of files cannot be "
          "read whole \\(it is a FIFO\\): refused, nothing touched. Check the files it would name "
@@ -594,8 +876,13 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
         for (const std::string& s : f) b.insert(b.end(), s.c_str(), s.c_str() + s.size() + 1);
         return b;
     };
-    const std::string tmp = TmpName("s1");
+    struct stat sd;
+    ASSERT_EQ(stat(dir.c_str(), &sd), 0);
+    const std::string folder = std::to_string(sd.st_dev) + " " + std::to_string(sd.st_ino);
+    const std::string tmp = TmpName("s1"), kept = kt::KeptName(tmp);
     const char* const kNotMade = "it names a file it would not have made";
+    const char* const kAnother = "A run of its owner in this folder settles it; or its owner "
+                                 "checks the files it would name and moves it away.";
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -608,28 +895,40 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
         {"cut inside a name", std::vector<uint8_t>(whole.begin(), whole.end() - 1),
          "it ends inside a name", 0600, 0},
         {"empty", {}, "it is not whole", 0600, 0},
-        {"another head", fields({"x", "1", "end"}), "it is not whole", 0600, 0},
+        {"another head", fields({"x", folder, "1", "end"}), "it is not whole", 0600, 0},
         {"an earlier version",
-         fields({"kontur set journal 1", "1", dir + "/s1", dir + "/" + tmp, "", "s1", "end"}),
+         fields({"kontur set journal 2", "1", "s1", tmp, "s1", "none", "1 2 3 4 5", "end"}),
          "it is of another version of the system", 0600, 0},
+        {"a folder that is no number",
+         fields({"kontur set journal 3", "x 1", "1", "s1", "", tmp, kept, "s1", "none",
+                 "1 2 3 4 5", "end"}),
+         "it is not whole", 0600, 0},
         {"a temporary file without the mark",
          kt::SetJournal(dir + "/", {{"s1", "s1.tmpAb3xYz", "s1"}}), kNotMade, 0600, 0},
         {"a temporary file of another target",
          kt::SetJournal(dir + "/", {{"s1", TmpName("s2"), "s1"}}), kNotMade, 0600, 0},
+        {"a kept name of its own choice",
+         fields({"kontur set journal 3", folder, "1", "s1", "", tmp, "notes.txt", "s1", "none",
+                 "1 2 3 4 5", "end"}),
+         kNotMade, 0600, 0},
+        {"a way up and down for a relative target",
+         kt::SetJournal(dir + "/", {{"s1", TmpName("s1"), "s1", "../x/s1"}}), kNotMade, 0600, 0},
         {"a target named ..", kt::SetJournal(dir + "/", {{"Mes/..", TmpName(".."), "s1"}}),
          kNotMade, 0600, 0},
         {"no new file", kt::SetJournal(dir + "/", {{"s9", TmpName("s9"), "s9"}}), kNotMade, 0600,
          0},
-        {"a file that is no number", fields({"kontur set journal 2", "1", "s1", tmp, "s1", "none",
-                                             "1 2 3 4 x", "end"}),
+        {"a file that is no number",
+         fields({"kontur set journal 3", folder, "1", "s1", "", tmp, kept, "s1", "none",
+                 "1 2 3 4 x", "end"}),
          kNotMade, 0600, 0},
         {"others may write it", whole, "others may write it", 0620, 0},
         {"another user's", whole, "it belongs to another user \\(1234\\)", 0600, 1234},
+        {"another user's, others may write it", whole, "it belongs to another user \\(1234\\)",
+         0666, 1234},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.owner != 0 && geteuid() != 0) continue;  // only root gives a file away
-        kt::WriteBytes(dir + "/s1.prev", {7});
         kt::WriteJournal(dir + "/.kontur.journal", c.bytes);
         ASSERT_EQ(chmod((dir + "/.kontur.journal").c_str(), c.mode), 0);
         if (c.owner != 0) {
@@ -639,9 +938,10 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
         EXPECT_STOP(Replace(dst, 2, 9), 1,
                     "^\\[t\\] the journal .*/.kontur.journal of a run replacing a set of files "
                     "cannot be read whole \\(" +
-                        c.why +
-                        "\\): refused, nothing touched. Check the files it would name and move it "
-                        "away.\n$");
+                        c.why + "\\): refused, nothing touched. " +
+                        (c.owner ? kAnother
+                                 : "Check the files it would name and move it away.") +
+                        "\n$");
         EXPECT_EQ(SetState(dir), before);
     }
 }
@@ -687,31 +987,64 @@ TEST(FileSet, SetRunsInOneFolderTakeTurns) {
     EXPECT_EQ(lstat(lock.c_str(), &sl), 0);  // the lock file stays
 }
 
-// Users who share a folder take turns at its lock: a lock made by one user
-// is opened for reading by another (who may not write it) and locked. Runs
-// as a second user, so only where the test may become one.
-TEST(FileSet, UsersSharingAFolderTakeTurnsAtItsLock) {
+// ---- users sharing a folder ----
+// Runs as a second user (nobody), so only where the test may become one.
+
+// A folder every user may write, mode `mode`, under the scratch space.
+std::string SharedFolder(const std::string& name, mode_t mode) {
+    const std::string dir = Fresh(name);
+    chmod(kt::TempPath("").c_str(), 0711);  // the scratch space, passable for the second user
+    chmod(dir.c_str(), mode);
+    return dir;
+}
+
+// Runs fn as the second user; its exit status.
+int AsSecondUser(const std::function<void()>& fn) {
+    return InChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(123);
+        umask(077);
+        fn();
+    });
+}
+
+// A lock made under umask 077 is readable by every user, so users sharing a
+// plain folder take turns at it; the second user replaces the first one's
+// files as mv would, with nothing left beside them.
+TEST(FileSet, SecondUserReplacesTheFilesOfAPlainSharedFolder) {
     if (geteuid() != 0) GTEST_SKIP() << "needs to run as a second user";
-    char shared[] = "/tmp/kontur_shared_XXXXXX";
-    ASSERT_NE(mkdtemp(shared), nullptr);
-    ASSERT_EQ(chmod(shared, 01777), 0);
-    const std::string dir = shared;
-    const std::string mine[2] = {dir + "/a1", dir + "/a2"}, theirs[2] = {dir + "/b1", dir + "/b2"};
-    Replace(mine, 2, 1);  // makes the lock, the test's own, 0644
-    pid_t other = fork();
-    if (other == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-        Replace(theirs, 2, 2);
-        fflush(stdout);
-        _exit(0);
-    }
-    int st = 0;
-    ASSERT_EQ(waitpid(other, &st, 0), other);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
-    Replace(mine, 2, 3);
-    EXPECT_EQ(kt::ReadBytes(theirs[1]), std::vector<uint8_t>{2});
-    EXPECT_EQ(Beside(dir), (std::vector<std::string>{"a1", "a2", "b1", "b2"}));
-    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    const std::string dir = SharedFolder("fs_shared", 0777);
+    const std::string dst[2] = {dir + "/a1", dir + "/a2"};
+    const mode_t was = umask(077);
+    Replace(dst, 2, 1);  // makes the lock, the test's own
+    umask(was);
+    EXPECT_EQ(AsSecondUser([&] { Replace(dst, 2, 2); }), 0);
+    EXPECT_EQ(kt::ReadBytes(dst[0]), std::vector<uint8_t>{2});
+    EXPECT_EQ(Beside(dir), (std::vector<std::string>{"a1", "a2"}));
+    Replace(dst, 2, 3);
+    EXPECT_EQ(kt::ReadBytes(dst[1]), std::vector<uint8_t>{3});
+}
+
+// In a sticky folder another user's files may be replaced only by their
+// owner, the folder's owner or root: the second user's run is refused
+// before any work, naming the file and its owner, nothing changed.
+TEST(FileSet, SecondUserIsRefusedAnotherUsersFilesInAStickyFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to run as a second user";
+    const std::string dir = SharedFolder("fs_sticky", 01777);
+    const std::string dst[2] = {dir + "/a1", dir + "/a2"};
+    Replace(dst, 2, 1);
+    const std::string before = Snapshot(dir), out = kt::TempPath("fs_sticky.out");
+    EXPECT_EQ(InChild([&] {
+                  const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                  if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(124);
+                  if (setgid(65534) != 0 || setuid(65534) != 0) _exit(123);
+                  Replace(dst, 2, 2);
+              }),
+              1);
+    EXPECT_EQ(Text(out), "[t] could not replace " + dst[0] +
+                             ": it belongs to another user (0, root), and its folder " + dir +
+                             "/ is sticky: there only that user, the folder's owner or root may "
+                             "replace it. Nothing of the set was replaced.\n");
+    EXPECT_EQ(Snapshot(dir), before);
 }
 
 // A file written is compared with the run's inputs by the file its path
@@ -745,8 +1078,7 @@ TEST(FileSetDeath, OutputThatIsAnInputIsRefused) {
 
 // Nothing the run reads is renamed or removed: not a temporary file's name
 // that is an input, not a name a killed run's journal lists, not an input
-// reached through a link with stray names beside it; a kept name that is an
-// input is refused before the work.
+// reached through a link with stray names beside it.
 TEST(FileSetDeath, ReplacementTouchesNoInput) {
     const std::string dir = Fresh("fs_keepinputs");
     const std::string dst[2] = {dir + "/s1", dir + "/s2"};
@@ -764,8 +1096,8 @@ TEST(FileSetDeath, ReplacementTouchesNoInput) {
     EXPECT_EQ(SetState(dir), "s1=5 s2=5 s3= " + std::string(".kontur-s2.tmp q.dsc q.dsc.noprev "
                                                             "q.dsc.prev q.dsc.real "));
 
-    // The query is the earlier file a killed run's journal names.
-    const std::string query = dir + "/s1.prev";
+    // The query is the kept earlier file a killed run's journal names.
+    const std::string query = dir + "/" + kt::KeptName(TmpName("s1"));
     kt::WriteBytes(query, {3});
     ASSERT_EQ(rename(dst[0].c_str(), TmpOf(dir, "s1").c_str()), 0);
     kt::WriteJournal(dir + "/.kontur.journal",
@@ -773,16 +1105,10 @@ TEST(FileSetDeath, ReplacementTouchesNoInput) {
     u_AddRunInput("the query " + query, query.c_str());
     const std::string said =
         "^\\[t\\] settling what a run killed while replacing a set left would touch "
-        ".*/s1.prev, which is the query .*/s1.prev: refused. Nothing of the set was replaced.\n$";
+        ".*/\\.kontur-s1\\.keptAb3xYz, which is the query .*/\\.kontur-s1\\.keptAb3xYz: refused. "
+        "Nothing of the set was replaced.\n$";
     EXPECT_STOP(v_SettleAndLookAtSet(2, dst, "t"), 1, said);
     EXPECT_STOP(Replace(dst, 2, 6), 1, said);
-    EXPECT_EQ(kt::ReadBytes(query), (std::vector<uint8_t>{3}));
-
-    // Without the journal, a query at a kept name is refused as an input.
-    unlink((dir + "/.kontur.journal").c_str());
-    EXPECT_STOP(v_SettleAndLookAtSet(2, dst, "t"), 1,
-                "^\\[t\\] replacing the set would touch .*/s1.prev, which is the query "
-                ".*/s1.prev: refused. Nothing of the set was replaced.\n$");
     EXPECT_EQ(kt::ReadBytes(query), (std::vector<uint8_t>{3}));
 }
 
@@ -793,15 +1119,19 @@ TEST(FileSet, SetSideNames) {
         const char* name;
         const char* what;  // nullptr: free
     } cases[] = {
-        {"Vec.txt.prev", "the earlier file of a set being replaced (.prev)"},
+        {".kontur-Vec.txt.keptAbCdEf", "the earlier file of a set being replaced"},
         {".kontur-MesDtySim.txt.tmpAbCdEf", "a temporary file"},
         {".kontur.lock", "the lock of a folder's result sets"},
         {".kontur.journal", "the journal of a folder's result sets"},
+        {"Vec.txt.prev", nullptr},
+        {".kontur-Vec.txt.keptAbCdE", nullptr},
+        {".kontur-Vec.txt.keptAb-dEf", nullptr},
+        {".kontur-.keptAbCdEf", nullptr},
+        {"Vec.txt.keptAbCdEf", nullptr},
         {"MesDtySim.txt.noprev", nullptr},
         {"MesDtySim.txt.tmpAbCdEf", nullptr},
         {"Vec.txt", nullptr},
         {".prev", nullptr},
-        {"x.prevs", nullptr},
         {"a.kontur.lock", nullptr},
         {"kontur.journal", nullptr},
     };

@@ -6,6 +6,7 @@
 // two runs at once), the refusals, none of which leaves a result file, and the
 // naming of a damaged list entry by its line.
 #include <gtest/gtest.h>
+#include <grp.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -671,8 +672,8 @@ TEST(Quallex, ResultFileNamedLikeASetsOwnNameRefused) {
         const char* res;
         const char* as;
     } cases[] = {
-        {"Mes/MesDtyDis.txt.prev", "the earlier file of a set being replaced (.prev)"},
-        {"Mes/Vec.txt.prev", "the earlier file of a set being replaced (.prev)"},
+        {"Mes/.kontur-MesDtyDis.txt.keptAbCdEf", "the earlier file of a set being replaced"},
+        {"Mes/.kontur-Vec.txt.keptAb12Cd", "the earlier file of a set being replaced"},
         {"Mes/.kontur-MesDtySim.txt.tmpAbCdEf", "a temporary file"},
         {"Mes/.kontur.lock", "the lock of a folder's result sets"},
         {"Mes/.kontur.journal", "the journal of a folder's result sets"},
@@ -698,9 +699,10 @@ std::string Full(const std::string& dir) {
 
 // A run killed after the first rename of its set, whose result file lies
 // outside Mes/, is settled by the next run whatever its result file: the
-// earlier tables come back, named, and nothing stays beside them. A query
-// named as the earlier file a run keeps of a table is refused before
-// matching, untouched; so is a journal that cannot be read whole.
+// earlier tables come back, named, and nothing stays beside them. A user's
+// file named like a kept earlier file of the old kind (Vec.txt.prev) is
+// an ordinary file, even as the query. A journal that cannot be read whole
+// is refused before matching, nothing touched.
 TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
     std::string d = Folder("qx_settleother");
     ASSERT_EQ(mkdir((d + "/Out").c_str(), 0700), 0);
@@ -709,8 +711,8 @@ TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
     const std::string mes = Full(d + "/Mes"), out = Full(d + "/Out");
     const std::string earlier = Slurp(out + "/Mes_r1.txt");
     // The killed run: Out/Mes_r1.txt renamed (its earlier file kept), the
-    // per-type tables not yet (kept as second names, temporary files left);
-    // its journal names them from Mes/.
+    // per-type tables not yet (their temporary files left); its journal
+    // names them from Mes/.
     const std::vector<kt::setTarget> killed = {
         {"../Out/Mes_r1.txt", ".kontur-Mes_r1.txt.tmpAb12Cd", "Out/Mes_r1.txt"},
         {"MesDtyDis.txt", ".kontur-MesDtyDis.txt.tmpAb12Cd", "Mes/MesDtyDis.txt"},
@@ -720,7 +722,7 @@ TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
     for (int i = 0; i < 3; ++i)
         WriteText(at[i].substr(0, at[i].rfind('/') + 1) + killed[(size_t)i].tmp, "killed\n");
     kt::WriteJournal(mes + "/.kontur.journal", kt::SetJournal(mes + "/", killed));
-    for (const std::string& t : at) ASSERT_EQ(link(t.c_str(), (t + ".prev").c_str()), 0);
+    ASSERT_EQ(rename(at[0].c_str(), (out + "/" + kt::KeptName(killed[0].tmp)).c_str()), 0);
     ASSERT_EQ(rename((out + "/" + killed[0].tmp).c_str(), at[0].c_str()), 0);
     WriteText(d + "/two.txt", "a.dsc\nb.dsc\n");
     ProgRun r = RunProg(d, "quallex", "c.dsc two.txt Mes/other.txt");
@@ -742,39 +744,34 @@ TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("killed"), std::string::npos) << r.out;
 
-    // The query is named as the earlier file a run keeps of Vec.txt.
+    // A query named Mes/Vec.txt.prev is the user's file, in nobody's way.
     ASSERT_EQ(symlink("../a.dsc", (mes + "/Vec.txt.prev").c_str()), 0);
-    const std::set<std::string> names = Names(mes);
-    const std::string vec = Slurp(mes + "/Vec.txt");
     r = RunProg(d, "quallex", "Mes/Vec.txt.prev img.txt");
-    EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_EQ(r.out, "[quallex] replacing the set would touch Mes/Vec.txt.prev, which is the "
-                     "query Mes/Vec.txt.prev: refused. Nothing of the set was replaced.\n");
-    EXPECT_EQ(Names(mes), names);
-    EXPECT_EQ(Slurp(mes + "/Vec.txt"), vec);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(Slurp(mes + "/Vec.txt.prev"), Slurp(d + "/a.dsc"));
     ASSERT_EQ(unlink((mes + "/Vec.txt.prev").c_str()), 0);
 
     // A journal cut short: named and refused, nothing touched.
     std::vector<uint8_t> cut = kt::SetJournal(mes + "/", killed);
     cut.resize(cut.size() - 4);
     kt::WriteJournal(mes + "/.kontur.journal", cut);
-    ASSERT_EQ(link(at[1].c_str(), (at[1] + ".prev").c_str()), 0);
+    const std::string vec = Slurp(mes + "/Vec.txt");
     r = RunProg(d, "quallex", "a.dsc img.txt");
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_EQ(r.out, "[quallex] the journal Mes/.kontur.journal of a run replacing a set of files "
                      "cannot be read whole (it is not whole): refused, nothing touched. Check the "
                      "files it would name and move it away.\n");
-    EXPECT_EQ(Slurp(mes + "/MesDtyDis.txt.prev"), Slurp(mes + "/MesDtyDis.txt"));
+    EXPECT_EQ(Slurp(mes + "/Vec.txt"), vec);
     EXPECT_EQ(Names(mes), (std::set<std::string>{".kontur.journal", ".kontur.lock",
-                                                   "MesDtyDis.txt", "MesDtyDis.txt.prev",
-                                                   "MesDtySim.txt", "Vec.txt", "other.txt"}));
+                                                   "MesDtyDis.txt", "MesDtySim.txt", "Vec.txt",
+                                                   "other.txt"}));
 }
 
 // Files a user keeps beside the results, named like the names the system
-// keeps there or once kept, and a list entry reached through a link with
-// such names beside it, survive quallex and sembrin byte for byte; a FIFO or
-// a user's file at a name the run would make is refused at once, before
-// anything is matched, and nothing is touched.
+// keeps there or once kept (FIFOs among them), and a list entry reached
+// through a link with such names beside it, survive quallex and sembrin
+// byte for byte and are in nobody's way; a FIFO at the journal's name is
+// refused at once, before anything is matched, and nothing is touched.
 TEST(Quallex, UsersFilesBesideTheResultsSurvive) {
     std::string d = Folder("qx_userfiles");
     ASSERT_EQ(mkdir((d + "/Mes").c_str(), 0700), 0);
@@ -784,6 +781,7 @@ TEST(Quallex, UsersFilesBesideTheResultsSurvive) {
         "MesDtySim.txt.tmpAbCdEf", "kontur.journal"};
     for (const std::string& u : user) WriteText(d + "/Mes/" + u, "mine: " + u + "\n");
     ASSERT_EQ(symlink("../b.dsc", (d + "/Mes/q.dsc").c_str()), 0);
+    ASSERT_EQ(system(("cd '" + d + "/Mes' && mkfifo Vec.txt.prev NNspcCnt12.prev").c_str()), 0);
     WriteText(d + "/linked.txt", "a.dsc\nMes/q.dsc\n");
     struct Case {
         const char* prog;
@@ -796,12 +794,13 @@ TEST(Quallex, UsersFilesBesideTheResultsSurvive) {
         {"sembrin", "a.dsc Mes/q.dsc"},
     };
     for (const Case& c : cases) {
-        ProgRun r = RunProg(d, c.prog, c.args);
+        ProgRun r = RunProg(d, c.prog, c.args, 20);
         EXPECT_EQ(r.code, 0) << c.prog << " " << c.args << "\n" << r.out;
         EXPECT_EQ(r.out.find("killed"), std::string::npos) << r.out;
         for (const std::string& u : user)
             EXPECT_EQ(Slurp(d + "/Mes/" + u), "mine: " + u + "\n") << c.prog << " " << c.args;
         EXPECT_EQ(Slurp(d + "/Mes/q.dsc"), Slurp(d + "/b.dsc"));
+        EXPECT_TRUE(Exists(d + "/Mes/Vec.txt.prev") && Exists(d + "/Mes/NNspcCnt12.prev"));
     }
 
     struct InWay {
@@ -810,19 +809,13 @@ TEST(Quallex, UsersFilesBesideTheResultsSurvive) {
         const char* args;
         const char* said;
     } inWay[] = {
-        {"mkfifo Vec.txt.prev", "quallex", "a.dsc img.txt",
-         "[quallex] Mes/Vec.txt.prev is in the way of the set's replacement and was not left by "
-         "this system: move it away. Nothing of the set was replaced.\n"},
-        {"echo mine > MesDtySim.txt.prev", "quallex", "a.dsc img.txt",
-         "[quallex] Mes/MesDtySim.txt.prev is in the way of the set's replacement and was not "
-         "left by this system: move it away. Nothing of the set was replaced.\n"},
         {"mkfifo .kontur.journal", "quallex", "a.dsc img.txt",
          "[quallex] the journal Mes/.kontur.journal of a run replacing a set of files cannot be "
          "read whole (it is a FIFO): refused, nothing touched. Check the files it would name and "
          "move it away.\n"},
-        {"mkfifo NNspcCnt12.prev", "sembrin", "a.dsc b.dsc",
-         "[sembrin] Mes/NNspcCnt12.prev is in the way of the set's replacement and was not left "
-         "by this system: move it away. Nothing of the set was replaced.\n"},
+        {"rm -f .kontur.lock && mkfifo .kontur.lock", "sembrin", "a.dsc b.dsc",
+         "[sembrin] Mes/.kontur.lock is a FIFO, not a plain file: the folder cannot be locked. "
+         "Nothing of the set was replaced.\n"},
     };
     for (const InWay& c : inWay) {
         ASSERT_EQ(system(("cd '" + d + "/Mes' && " + c.make).c_str()), 0) << c.make;
@@ -926,6 +919,80 @@ TEST(Quallex, TwoRunsAtOnceLeaveOneWholeSet) {
     for (const char* t : tables) now.push_back(Slurp(d + "/Mes/" + t));
     EXPECT_TRUE(now == alone[0] || now == alone[1])
         << now[0] << "\n" << now[1] << "\n" << now[2];
+}
+
+// Runs quallex in dir as the second user (nobody) with the given argument
+// text; where the test cannot become that user, code is -1.
+ProgRun QuallexAsSecondUser(const std::string& dir, const std::string& args) {
+    ProgRun r;
+    if (geteuid() != 0) return r;
+    const std::string cmd = "cd '" + dir + "' && '" KONTUR_BIN "/quallex' " + args + " < /dev/null";
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The output files are opened before the user changes: the folder is not theirs.
+        const int o = open((dir + "/.out.second").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open((dir + "/.err.second").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(124);
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid) return r;
+    r.code = ExitCode(st);
+    r.out = Slurp(dir + "/.out.second");
+    r.err = Slurp(dir + "/.err.second");
+    return r;
+}
+
+// Two users sharing a working folder, the second one (nobody) after the
+// first (root, under umask 077): in a plain shared folder the second user's
+// run replaces the first one's tables, as mv would let it; in a sticky one
+// it is refused before any matching, naming the file and its owner, with
+// nothing changed.
+TEST(Quallex, SecondUserOfASharedFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to run as a second user";
+    chmod(kt::TempPath("").c_str(), 0711);  // the scratch space, passable for the second user
+    for (const bool sticky : {false, true}) {
+        SCOPED_TRACE(sticky ? "sticky folder" : "plain shared folder");
+        const std::string d = Folder(sticky ? "qx_sticky" : "qx_shared");
+        ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((d + "/Mes").c_str(), 0700), 0);
+        ASSERT_EQ(chmod((d + "/Mes").c_str(), sticky ? 01777 : 0777), 0);
+        ProgRun first = RunProg(d, "quallex", "a.dsc img.txt");
+        ASSERT_EQ(first.code, 0) << first.out;
+        ASSERT_EQ(system(("cd '" + d + "/Mes' && chmod 600 Vec.txt && chmod 600 .kontur.lock")
+                             .c_str()),
+                  0);  // as a run under umask 077 left them
+        ASSERT_EQ(system(("cd '" + d + "' && umask 077 && '" KONTUR_BIN
+                          "/quallex' a.dsc img.txt > /dev/null")
+                             .c_str()),
+                  0);
+        std::map<std::string, std::string> before;
+        for (const std::string& n : Names(d + "/Mes")) before[n] = Slurp(d + "/Mes/" + n);
+        const ProgRun r = QuallexAsSecondUser(d, "c.dsc img.txt");
+        if (!sticky) {
+            EXPECT_EQ(r.code, 0) << r.out << r.err;
+            EXPECT_EQ(r.out.find("[quallex]"), std::string::npos) << r.out;
+            EXPECT_EQ(Names(d + "/Mes"), (std::set<std::string>{".kontur.lock", "MesDtyDis.txt",
+                                                                 "MesDtySim.txt", "Vec.txt"}));
+            for (const char* t : {"Vec.txt", "MesDtyDis.txt", "MesDtySim.txt"}) {
+                struct stat st;  // the second user's files now
+                EXPECT_EQ(stat((d + "/Mes/" + t).c_str(), &st), 0);
+                EXPECT_EQ(st.st_uid, 65534u) << t;
+            }
+        } else {
+            EXPECT_EQ(r.code, 1) << r.out << r.err;
+            EXPECT_EQ(r.out, "[quallex] could not replace Mes/Vec.txt: it belongs to another user "
+                             "(0, root), and its folder Mes/ is sticky: there only that user, the "
+                             "folder's owner or root may replace it. Nothing of the set was "
+                             "replaced.\n");
+            std::map<std::string, std::string> after;
+            for (const std::string& n : Names(d + "/Mes")) after[n] = Slurp(d + "/Mes/" + n);
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 // A list entry whose reading stops (a file cut short) is named with its line

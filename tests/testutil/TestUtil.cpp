@@ -20,8 +20,9 @@ pid_t g_owner = 0;  // the process that made the folder; death-test children mus
 std::string& TempDir() {
     static std::string dir;
     if (dir.empty()) {
-        char tmpl[] = "/tmp/kontur_test_XXXXXX";
-        if (!mkdtemp(tmpl)) {
+        const char* base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kontur_test_XXXXXX";
+        if (!mkdtemp(&tmpl[0])) {
             perror("mkdtemp");
             std::abort();
         }
@@ -115,14 +116,22 @@ std::vector<uint8_t> SetJournal(const std::string& dir, const std::vector<setTar
                std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + ' ' +
                std::to_string(st.st_mtim.tv_nsec);
     };
-    std::string s = std::string("kontur set journal 2") + '\0' + std::to_string(T.size()) + '\0';
+    struct stat sd;
+    if (stat(dir.c_str(), &sd) != 0) sd = {};
+    std::string s = std::string("kontur set journal 3") + '\0' + std::to_string(sd.st_dev) + ' ' +
+                    std::to_string(sd.st_ino) + '\0' + std::to_string(T.size()) + '\0';
     for (const setTarget& t : T) {
         const std::string at = t.path[0] == '/' ? t.path : dir + t.path;
         const std::string tmp = at.substr(0, at.rfind('/') + 1) + t.tmp;
-        s += t.path + '\0' + t.tmp + '\0' + t.shown + '\0' + file(at) + '\0' + file(tmp) + '\0';
+        s += t.path + '\0' + t.alt + '\0' + t.tmp + '\0' + KeptName(t.tmp) + '\0' + t.shown + '\0' + file(at) +
+             '\0' + file(tmp) + '\0';
     }
     s += std::string("end") + '\0';
     return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+std::string KeptName(const std::string& tmp) {
+    return tmp.substr(0, tmp.size() - 10) + ".kept" + tmp.substr(tmp.size() - 6);
 }
 
 void WriteJournal(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -3,14 +3,16 @@
 // Owns the process's record of its inputs (runInput): files it reads, which
 // nothing it writes, renames or removes may touch, under any name or link.
 // A set is replaced under the lock ".kontur.lock" of the folder of its last
-// file, through the journal ".kontur.journal" there. The journal names every
-// target from its own folder (a bare name beside it, a relative path up and
-// down from it, or the full path the run was given) and records what each
-// file is: device, inode, size and modification time of the target's earlier
-// file and of its new one. While the set is renamed the earlier file of each
-// target is kept as "<target>.prev". Settling acts on a name only while it
-// holds the file the journal records for it; nothing is taken for a kept
-// file, a journal or a temporary file by its name alone.
+// file, through the journal ".kontur.journal" there. The journal records the
+// folder it lies in, names every target from that folder (a bare name beside
+// it, a relative path up and down from it, or the full path the run was
+// given) with its temporary file and the name its earlier file is kept under
+// while the set is renamed (".kontur-<target>.keptXXXXXX", of that run
+// alone), and records what each file is: device, inode, size and
+// modification time of the target's earlier file and of its new one.
+// Settling acts on a name only while it holds the file the journal records
+// for it; nothing is taken for a kept file, a journal or a temporary file by
+// its name alone.
 #pragma once
 #include <functional>
 #include <string>
@@ -23,6 +25,34 @@ struct runInput {
     std::string what;  // as messages name it: "the query a.dsc"
     dev_t dev;
     ino_t ino;
+};
+
+// How settling left the set of a run that was killed while replacing it.
+enum class setEnd {
+    none,     // no journal: nothing to settle
+    whole,    // no target was renamed, or every one: the set was whole
+    back,     // renamed targets got their earlier files back
+    forward,  // targets not yet renamed got their new files
+    mixed,    // neither set could be made whole: left as it is
+    failed,   // a step failed; holds says what each target holds now
+    refused,  // the journal was not read: nothing touched
+};
+
+// What settling a killed run's journal did, targets named as the run that
+// wrote the journal was given them. The program prints it (u_SaySettled).
+struct setSettled {
+    setEnd end = setEnd::none;
+    std::vector<std::string> back;     // put back from their kept earlier files
+    std::vector<std::string> unmade;   // removed: the earlier set had no such file
+    std::vector<std::string> forward;  // their new files renamed into place
+    std::vector<std::string> others;   // hold a file the killed run did not make: left
+    std::vector<std::string> tmps;     // temporary files removed (their paths)
+    // mixed or failed: every target and what it holds ("the earlier file",
+    // "the new file", "no file", "a file the killed run did not make").
+    std::vector<std::pair<std::string, std::string>> holds;
+    std::string failed;  // failed, refused: what could not be done
+    std::string why;     // why, in the system's words or strerror's
+    bool journalStays = false;  // failed: a later run can get past it and goes on
 };
 
 // ---- a run's inputs ----
@@ -47,35 +77,60 @@ std::vector<std::string> u_TmpNames(const std::string& dir,
 // removed. The name is looked at before it is opened: a link or anything but
 // a plain file is never opened nor removed.
 bool u_RemoveDeadTmp(const char* tmpPath);
+// Removes every temporary file of folder dir whose target isTarget accepts
+// and whose writer is gone (u_RemoveDeadTmp); the paths removed, sorted.
+std::vector<std::string> u_SweepDeadTmps(const std::string& dir,
+                                         const std::function<bool(const std::string&)>& isTarget);
+// Prints "<lead><path> removed: left by a writer that was killed" for each
+// path, each on a line of its own.
+void u_SayTmpsRemoved(const char* lead, const std::vector<std::string>& paths);
 
 // ---- sets replaced together ----
 // True when a file of this name (without a folder part) is one the
 // replacement of a set makes or keeps beside its targets: a kept earlier
-// file ("<target>.prev"), a temporary file, the folder's lock or journal.
-// *what then names which.
+// file, a temporary file, the folder's lock or journal. *what then names
+// which.
 bool u_IsSetSideName(const char* name, const char** what);
 // The lock a set whose last file is at path `last` takes ("<folder>.kontur.lock").
 std::string u_SetLockPath(const std::string& last);
+// Settles the set that the journal at path names, which a run killed while
+// replacing it left; the caller holds the folder's lock. By what each
+// target's name holds now: a set where some targets hold their new file and
+// others not is put back where every earlier file is still kept, else
+// finished forward where every new file still is, else left as it is and
+// said mixed; a target holding a file the killed run did not make is left
+// and named, one whose folder is gone holds nothing to settle. Then the
+// kept and temporary files the journal records go, and last the journal.
+// A journal of another user, others may write, not read whole or made in
+// another folder (copied, or its folder moved to another file system) is
+// refused with nothing touched.
+setSettled u_SettleJournal(const std::string& journal);
+// Prints what settling did, each line "[src] ..." on a line of its own;
+// stops (exit 1, nothing of the run's set replaced) when the journal was
+// refused or a step failed.
+void u_SaySettled(const setSettled& S, const std::string& journal, const char* src);
 // Before any work: under the folder's lock, settles what a run that was
 // killed while replacing a set there left (its journal), looks at every name
 // replacing the set of n targets at paths will make or rename over, and
 // removes the temporary files killed writers left in the folders of the set
 // (naming each). Stops, exit 1 with nothing of the set replaced, when the
-// lock is no plain file, when a journal cannot be read whole or is another
-// user's, when a journal came with a copy of the folder, when settling
-// cannot finish, when a file the run would make or replace is in the way and
-// was not left by this system, or when one of these names, or one settling
-// touches, is one of the run's inputs.
+// lock is no plain file, when settling refuses the journal or fails, when a
+// target is a folder, when a target is another user's file in a sticky
+// folder (which this user may not replace), or when one of these names, or
+// one settling touches, is one of the run's inputs.
 void v_SettleAndLookAtSet(int n, const std::string* paths, const char* src);
 // Replaces the set: each target's new contents are complete in its temporary
 // file (tmpPaths, closed with u_CloseTmp). Under the folder's lock (a second
 // run waits, saying so once: "[src] waiting for <lock>, held by another
 // run"), it settles and looks as v_SettleAndLookAtSet does, writes its own
-// journal, keeps the earlier files, renames every temporary file over its
-// target, then drops the kept files and last the journal. A rename that fails
-// puts the earlier set back; a run killed at any point leaves the earlier set
-// or the new one, which the next replacement in the folder restores or keeps
-// (saying "... left it mixed: the earlier set is restored, ..." only when a
-// target had been renamed). A rename or removal that fails keeps the journal
-// and names the file; the next run finishes the work.
+// journal, then puts each new file in place, keeping the earlier file under
+// the run's kept name (the two names are exchanged, so the target always
+// holds a file; where the file system cannot exchange names, renamed one
+// after the other), and finally drops the kept files and last the journal.
+// A rename that fails puts the earlier set back; a run killed at any point
+// is settled by the next replacement in the folder (u_SettleJournal).
 void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, const char* src);
+// For tests that end a run at a given point: hook is called before each
+// change that replacing or settling a set makes to the files (writing the
+// journal, each rename, each removal), with the number of changes before it.
+void u_OnSetStep(void (*hook)(int step));
