@@ -404,7 +404,7 @@ std::string HoldsNow(const rowState& R, int i) {
 void CheckSettled(const rowState& R, const setSettled& S, bool full,
                   const std::vector<std::string>& shown) {
     ASSERT_NE(S.end, setEnd::failed) << S.failed << ": " << S.why;
-    ASSERT_NE(S.end, setEnd::refused) << S.failed << ": " << S.why;
+    ASSERT_NE(S.end, setEnd::refused) << S.why;
     EXPECT_FALSE(Exists(R.top + "/Mes/.kontur.journal"));
     bool allEarlier = true, allNew = true;
     for (int i = 0; i < 3; ++i) {
@@ -567,7 +567,7 @@ TEST(FileSet, JournalInAnotherFolderIsRefusedAndNothingTouched) {
             const std::string before = Snapshot(R.top) + "|" + Snapshot(copy);
             const setSettled C = SettleIn(copy);
             EXPECT_EQ(C.end, setEnd::refused);
-            EXPECT_EQ(C.failed, "elsewhere");
+            EXPECT_EQ(C.refusal, setRefusal::elsewhere);
             EXPECT_EQ(Snapshot(R.top) + "|" + Snapshot(copy), before);
             CheckSettled(R, SettleIn(R.top), false, ShownOf(R.top, false));
         }

@@ -948,18 +948,18 @@ setSettled u_SettleJournal(const std::string& journal) {
     if (got == 0) return S;
     S.end = setEnd::refused;
     if (got < 0) {
-        S.failed = theirs ? "theirs" : "read";
+        S.refusal = theirs ? setRefusal::theirs : setRefusal::unread;
         return S;
     }
     const std::string dir = u_FolderPart(journal);
     struct stat sd;
     if (!FolderAt(dir, &sd) || FolderText(sd) != J.folder) {
-        S.failed = "elsewhere";
+        S.refusal = setRefusal::elsewhere;
         return S;
     }
     for (const std::string& p : ListedNames(dir, J.T))
         if (const runInput* I = u_RunInputAt(p.c_str())) {
-            S.failed = "input";
+            S.refusal = setRefusal::input;
             S.why = p + ", which is " + I->what;
             return S;
         }
@@ -971,12 +971,12 @@ setSettled u_SettleJournal(const std::string& journal) {
 
 void u_SaySettled(const setSettled& S, const std::string& journal, const char* src) {
     const char* j = journal.c_str();
-    if (S.end == setEnd::refused && S.failed == "input")
+    if (S.refusal == setRefusal::input)
         StopSet(src,
                 "settling what a run killed while replacing a set left would touch %s: refused. "
                 "Nothing of the set was replaced.\n",
                 S.why.c_str());
-    if (S.end == setEnd::refused && S.failed == "elsewhere")
+    if (S.refusal == setRefusal::elsewhere)
         StopSet(src,
                 "the journal %s of %s was made in another folder (copied here, alone or with "
                 "its folder, or its folder moved to another file system): refused, nothing "
@@ -988,7 +988,7 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                 "the journal %s of a run replacing a set of files cannot be read whole (%s): "
                 "refused, nothing touched. %s\n",
                 j, S.why.c_str(),
-                S.failed == "theirs"
+                S.refusal == setRefusal::theirs
                     ? "A run of its owner in this folder settles it; or its owner checks the "
                       "files it would name and moves it away."
                     : "Check the files it would name and move it away.");

@@ -35,7 +35,16 @@ enum class setEnd {
     forward,  // targets not yet renamed got their new files
     mixed,    // neither set could be made whole: left as it is
     failed,   // a step failed; holds says what each target holds now
-    refused,  // the journal was not read: nothing touched
+    refused,  // the journal was not taken: nothing touched
+};
+
+// Why a journal was not taken.
+enum class setRefusal {
+    none,
+    unread,     // it cannot be read whole (damaged, no plain file, others may write it)
+    theirs,     // it belongs to another user
+    elsewhere,  // it was made in another folder (copied, or its folder moved to another file system)
+    input,      // it names one of the run's inputs
 };
 
 // What settling a killed run's journal did, targets named as the run that
@@ -50,8 +59,9 @@ struct setSettled {
     // mixed or failed: every target and what it holds ("the earlier file",
     // "the new file", "no file", "a file the killed run did not make").
     std::vector<std::pair<std::string, std::string>> holds;
-    std::string failed;  // failed, refused: what could not be done
-    std::string why;     // why, in the system's words or strerror's
+    setRefusal refusal = setRefusal::none;
+    std::string failed;  // failed: the step that could not be done
+    std::string why;     // failed, refused: why, in the system's words or strerror's
     bool journalStays = false;  // failed: a later run can get past it and goes on
 };
 
