@@ -291,6 +291,47 @@ TEST(FileSetDeath, RenameFailingAfterTheFirstPutsTheEarlierSetBack) {
     EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
+// Files removed by someone else while the set is renamed, so that a rename
+// fails and its undoing cannot put the earlier set back: the stop says what
+// the set holds, truly.
+const char* gRemoveAtStep = nullptr;  // shell command in the working folder
+int gRemoveStep = -1;
+void RemoveAtStep(int step) {
+    if (step == gRemoveStep && system(gRemoveAtStep) != 0) _exit(126);
+}
+
+TEST(FileSetDeath, RenameFailingWhereTheEarlierSetIsGoneSaysWhatIsLeft) {
+    struct Case {
+        const char* removed;  // before the exchange of s2's names (step 3)
+        const char* said;
+    } cases[] = {
+        {"rm .kontur-s1.kept* .kontur-s2.tmp*",
+         "^\\[t\\] could not replace s2: No such file or directory. Neither the earlier set nor "
+         "the new one can be made whole \\(files of them are gone\\): s1 holds the new file, s2 "
+         "the earlier file, s3 no file. Left as it is.\n$"},
+        {"rm .kontur-s1.kept* s2",
+         "^\\[t\\] could not replace s2: No such file or directory. The earlier set cannot be put "
+         "back \\(a file of it is gone\\): the new set is finished, s2, s3 put in place.\n$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        const std::string dir = Fresh("fs_undogone");
+        kt::WriteBytes(dir + "/s1", {1});
+        kt::WriteBytes(dir + "/s2", {2});
+        auto run = [&] {
+            if (chdir(dir.c_str()) != 0) _exit(121);
+            const std::string dst[3] = {"s1", "s2", "s3"};
+            std::string tmp[3];
+            WriteSet(dst, tmp, 3, 9);
+            gRemoveAtStep = c.removed;
+            gRemoveStep = 3;
+            u_OnSetStep(RemoveAtStep);
+            u_ReplaceSet(3, tmp, dst, "t");
+        };
+        EXPECT_STOP(run(), 1, c.said);
+    }
+}
+
 // ---- a run killed at every step of its replacement ----
 //
 // The killed run replaces, from its working folder, a result file outside

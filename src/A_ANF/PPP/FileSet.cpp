@@ -749,7 +749,7 @@ void SettleSet(const std::string& journal, const std::vector<setTarget>& T, bool
     else if (canForward)
         way = kForward;
     else
-        way = nNot == 0 ? kForward : kLeave;
+        way = kLeave;
 
     for (size_t i = 0; i < T.size(); ++i) {
         const setTarget& t = T[i];
@@ -815,6 +815,25 @@ std::string HoldsList(const std::vector<std::pair<std::string, std::string>>& ho
 }
 
 const char kKilled[] = "a run that was killed while replacing a set of files";
+
+// What undoing a replacement whose rename failed left, for its stop.
+std::string UndoneText(const setSettled& S, const std::string& journal) {
+    if (S.end == setEnd::failed && S.journalStays)
+        return "The earlier set is not whole yet: could not " + S.failed + " (" + S.why +
+               "). The journal " + journal +
+               " stays, and the next run in the folder puts the earlier files back.";
+    if (S.end == setEnd::failed)
+        return "The earlier set is not whole: could not " + S.failed + " (" + S.why +
+               "), which running again will not change. Left as it is: " + HoldsList(S.holds) +
+               ".";
+    if (S.end == setEnd::forward)
+        return "The earlier set cannot be put back (a file of it is gone): the new set is "
+               "finished, " + NameList(S.forward) + " put in place.";
+    if (S.end == setEnd::mixed)
+        return "Neither the earlier set nor the new one can be made whole (files of them are "
+               "gone): " + HoldsList(S.holds) + ". Left as it is.";
+    return "Nothing of the set was replaced: the earlier files are back.";
+}
 
 // Settles what a killed run left in the journal's folder and says what it
 // did; stops when settling refused the journal or failed.
@@ -1052,18 +1071,8 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         setSettled S;
         SettleSet(journal, T, true, &S);
         DropJournalAfter(journal, &S);
-        const std::string back =
-            S.end != setEnd::failed
-                ? std::string("Nothing of the set was replaced: the earlier files are back.")
-            : S.journalStays
-                ? "The earlier set is not whole yet: could not " + S.failed + " (" + S.why +
-                      "). The journal " + journal +
-                      " stays, and the next run in the folder puts the earlier files back."
-                : "The earlier set is not whole: could not " + S.failed + " (" + S.why +
-                      "), which running again will not change. Left as it is: " +
-                      HoldsList(S.holds) + ".";
         StopSet(src, "could not replace %s: %s. %s\n", paths[i].c_str(), why.c_str(),
-                back.c_str());
+                UndoneText(S, journal).c_str());
     }
     setSettled S;
     SettleSet(journal, T, false, &S);
