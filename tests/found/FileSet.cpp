@@ -501,9 +501,6 @@ const nameChange kNameChanges[] = {
     {"replaced", "printf theirs > x.swap && mv x.swap \"$N\""},
 };
 
-// Shown names of the targets, as the killed run was given them.
-std::vector<std::string> ShownOf(const std::string& top, bool full) { return SetOf(top, full); }
-
 TEST(FileSet, RunKilledAtEveryStepSettlesWholeOrSaysMixed) {
     int rows = 0;
     for (const bool noExchange : {false, true}) {
@@ -570,7 +567,7 @@ TEST(FileSet, RunKilledAtEveryStepSettlesWholeOrSaysMixed) {
                     R.top = Fresh("fs_kill");
                     MakeEarlier(R.top);
                     ASSERT_TRUE(RunKilledAt(R.top, full, k, noExchange));
-                    const std::vector<std::string> shown = ShownOf(R.top, full);
+                    const std::vector<std::string> shown = SetOf(R.top, full);
                     change.second(&R);
                     R.hadJournal = Exists(R.top + "/Mes/.kontur.journal");
                     std::set<std::string> otherShown;
@@ -610,7 +607,7 @@ TEST(FileSet, JournalInAnotherFolderIsRefusedAndNothingTouched) {
             EXPECT_EQ(C.end, setEnd::refused);
             EXPECT_EQ(C.refusal, setRefusal::elsewhere);
             EXPECT_EQ(Snapshot(R.top) + "|" + Snapshot(copy), before);
-            CheckSettled(R, SettleIn(R.top), false, ShownOf(R.top, false));
+            CheckSettled(R, SettleIn(R.top), false, SetOf(R.top, false));
         }
 }
 

@@ -724,8 +724,8 @@ bool DropSideFiles(const targetNow& w, const setTarget& t, setSettled* S,
 // run that wrote the journal is undoing its own replacement). Then the
 // files kept and left beside each target go, and last the journal. A step
 // that fails ends the settling (S says which and why).
-void SettleSet(const std::string& journal, const std::vector<setTarget>& T, bool undo,
-               setSettled* S) {
+void SettleSteps(const std::string& journal, const std::vector<setTarget>& T, bool undo,
+                 setSettled* S) {
     const std::string dir = u_FolderPart(journal);
     std::vector<targetNow> W;
     bool canBack = true, canForward = true;
@@ -789,6 +789,16 @@ void SettleSet(const std::string& journal, const std::vector<setTarget>& T, bool
     if (unlink(journal.c_str()) != 0 && errno != ENOENT) Failed(dir, T, "remove the journal", S);
 }
 
+// Settles as SettleSteps does. A failure that stays (rights, a read-only
+// file system) ends the settling there: the journal goes, for no later run
+// could get past it.
+void SettleSet(const std::string& journal, const std::vector<setTarget>& T, bool undo,
+               setSettled* S) {
+    SettleSteps(journal, T, undo, S);
+    if (S->end != setEnd::failed || S->journalStays) return;
+    if (unlink(journal.c_str()) != 0 && errno != ENOENT) S->journalStays = true;
+}
+
 // Every name the journal lists, for the check against the run's inputs.
 std::vector<std::string> ListedNames(const std::string& dir, const std::vector<setTarget>& T) {
     std::vector<std::string> v;
@@ -799,12 +809,6 @@ std::vector<std::string> ListedNames(const std::string& dir, const std::vector<s
     return v;
 }
 
-// A failure that stays (rights, a read-only file system) ends the settling:
-// the journal goes, for no later run could get past it.
-void DropJournalAfter(const std::string& journal, setSettled* S) {
-    if (S->end != setEnd::failed || S->journalStays) return;
-    if (unlink(journal.c_str()) != 0 && errno != ENOENT) S->journalStays = true;
-}
 
 // "a holds X, b Y, c Z".
 std::string HoldsList(const std::vector<std::pair<std::string, std::string>>& holds) {
@@ -833,12 +837,6 @@ std::string UndoneText(const setSettled& S, const std::string& journal) {
         return "Neither the earlier set nor the new one can be made whole (files of them are "
                "gone): " + HoldsList(S.holds) + ". Left as it is.";
     return "Nothing of the set was replaced: the earlier files are back.";
-}
-
-// Settles what a killed run left in the journal's folder and says what it
-// did; stops when settling refused the journal or failed.
-void SettleKilledRun(const std::string& journal, const char* src) {
-    u_SaySettled(u_SettleJournal(journal), journal, src);
 }
 
 // Removes the temporary files that killed writers left in the folders the
@@ -890,7 +888,7 @@ int LockSettleAndLook(int n, const std::string* paths, std::string* journal, con
     *journal = u_FolderPart(paths[n - 1]) + kJournalName;
     KeepInputsOut({lock, *journal}, "replacing the set", src);
     const int lockFd = LockSetFolder(lock, src);
-    SettleKilledRun(*journal, src);
+    u_SaySettled(u_SettleJournal(*journal), *journal, src);
     LookAtNames(n, paths, src);
     SweepDeadTmps(n, paths, *journal, src);
     return lockFd;
@@ -984,7 +982,6 @@ setSettled u_SettleJournal(const std::string& journal) {
         }
     S = setSettled();
     SettleSet(journal, J.T, false, &S);
-    DropJournalAfter(journal, &S);
     return S;
 }
 
@@ -1070,13 +1067,11 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         const std::string why = strerror(errno);
         setSettled S;
         SettleSet(journal, T, true, &S);
-        DropJournalAfter(journal, &S);
         StopSet(src, "could not replace %s: %s. %s\n", paths[i].c_str(), why.c_str(),
                 UndoneText(S, journal).c_str());
     }
     setSettled S;
     SettleSet(journal, T, false, &S);
-    DropJournalAfter(journal, &S);
     if (S.end == setEnd::failed)
         StopSet(src, "the set is replaced, but could not %s: %s. %s\n", S.failed.c_str(),
                 S.why.c_str(),
