@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -62,16 +61,24 @@ std::string Short(const std::string& n) {
     return n;
 }
 
-// Names of the entries of a folder, sorted, shortened; the lock left out.
-std::vector<std::string> Beside(const std::string& dir) {
+// Names of the entries of a folder, sorted; the lock left out.
+std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> v;
     DIR* d = opendir(dir.c_str());
     if (!d) return v;
     for (dirent* e = readdir(d); e; e = readdir(d)) {
         const std::string n = e->d_name;
-        if (n != "." && n != ".." && n != ".kontur.lock") v.push_back(Short(n));
+        if (n != "." && n != ".." && n != ".kontur.lock") v.push_back(n);
     }
     closedir(d);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// As Entries, the names shortened.
+std::vector<std::string> Beside(const std::string& dir) {
+    std::vector<std::string> v;
+    for (const std::string& n : Entries(dir)) v.push_back(Short(n));
     std::sort(v.begin(), v.end());
     return v;
 }
@@ -302,16 +309,18 @@ void RemoveAtStep(int step) {
 
 TEST(FileSetDeath, RenameFailingWhereTheEarlierSetIsGoneSaysWhatIsLeft) {
     struct Case {
-        const char* removed;  // before the exchange of s2's names (step 3)
+        const char* removed;  // before the exchange of s2's names (step 5)
         const char* said;
     } cases[] = {
-        {"rm .kontur-s1.kept* .kontur-s2.tmp*",
+        {"rm .kontur-s1.kept* .kontur-s2.kept*",
          "^\\[t\\] could not replace s2: No such file or directory. Neither the earlier set nor "
-         "the new one can be made whole \\(files of them are gone\\): s1 holds the new file, s2 "
-         "the earlier file, s3 no file. Left as it is.\n$"},
+         "the new one can be made whole \\(files of them are gone or were changed\\): s1 holds "
+         "the new file, s2 the earlier file, s3 no file \\(its new file is kept as "
+         "\\.kontur-s3\\.kept......\\). Left as it is.\n$"},
         {"rm .kontur-s1.kept* s2",
          "^\\[t\\] could not replace s2: No such file or directory. The earlier set cannot be put "
-         "back \\(a file of it is gone\\): the new set is finished, s2, s3 put in place.\n$"},
+         "back \\(a file of it is gone or was edited\\): the new set is finished, s2, s3 put in "
+         "place.\n$"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.removed);
@@ -324,7 +333,7 @@ TEST(FileSetDeath, RenameFailingWhereTheEarlierSetIsGoneSaysWhatIsLeft) {
             std::string tmp[3];
             WriteSet(dst, tmp, 3, 9);
             gRemoveAtStep = c.removed;
-            gRemoveStep = 3;
+            gRemoveStep = 5;
             u_OnSetStep(RemoveAtStep);
             u_ReplaceSet(3, tmp, dst, "t");
         };
@@ -335,18 +344,22 @@ TEST(FileSetDeath, RenameFailingWhereTheEarlierSetIsGoneSaysWhatIsLeft) {
 // ---- a run killed at every step of its replacement ----
 //
 // The killed run replaces, from its working folder, a result file outside
-// the lock's folder (Out/r, earlier 1) and two tables in it (Mes/s1, earlier
-// 1; Mes/s2, no earlier file) with 9; a user keeps files beside them. It is
-// killed before its n-th change to the files. Then something may happen
-// before the next run: nothing, the working folder moved or copied, one of
-// the names the run made or kept removed, edited in place or replaced, the
-// journal copied alone into another folder, or another working folder's
-// run writing the same result file. Then one settling, whose record is
-// checked against the files; then a full run (7), which must end 0 with
-// nothing left beside the set.
+// the lock's folder (Out/r, earlier 1), one in a sibling folder of the
+// working folder (../<top>_side/r, earlier 1) and two tables in it (Mes/s1,
+// earlier 1; Mes/s2, no earlier file) with 9; a user keeps files beside
+// them. It is killed before its n-th change to the files. Then something
+// may happen before the next run: nothing, the working folder moved (and a
+// new one made at its old path), one of the names the run made or kept
+// removed, edited in place or replaced, or another working folder's run
+// writing the same result file. Then one settling (or one killed at each of
+// its own steps, then one whole), whose record is checked against the
+// files and against the rule's way for what the names held; then a full
+// run (7), which must end 0 with nothing left beside the set but what the
+// settling kept and named.
 
-const char* const kTargets[3] = {"Out/r", "Mes/s1", "Mes/s2"};
-const char* const kEarlier[3] = {"\1", "\1", nullptr};
+constexpr int kSet = 4;
+const char* const kTargets[kSet] = {"Out/r", "@/r", "Mes/s1", "Mes/s2"};  // @: the sibling
+const char* const kEarlier[kSet] = {"\1", "\1", "\1", nullptr};
 const char* const kUserFiles[4] = {"Mes/notes.txt", "Mes/s1.prev", "Out/r.prev",
                                    "Out/.kontur-r.tmpXYZ"};
 
@@ -355,28 +368,43 @@ void KillAtStep(int step) {
     if (step == gKillAt) raise(SIGKILL);
 }
 
+// The sibling folder of working folder top; it stays where it is when top
+// is moved beside it.
+std::string SideOf(const std::string& top) {
+    const std::string parent = top.substr(0, top.rfind('/'));
+    return parent + "/side_" + top.substr(top.rfind('/') + 1);
+}
+
+// Where target i lies, from the working folder top.
+std::string PathOf(const std::string& top, int i, const std::string& side) {
+    const std::string t = kTargets[i];
+    return t[0] == '@' ? side + t.substr(1) : top + "/" + t;
+}
+
 // The set as a working folder top names it: the result file by its full
-// path or relative.
-std::vector<std::string> SetOf(const std::string& top, bool full) {
-    std::vector<std::string> v(kTargets, kTargets + 3);
+// path or relative, the sibling's relative.
+std::vector<std::string> SetOf(const std::string& top, bool full, const std::string& side) {
+    std::vector<std::string> v;
+    for (int i = 0; i < kSet; ++i) v.push_back(kTargets[i]);
     if (full) v[0] = top + "/" + v[0];
+    v[1] = "../" + u_LastPart(side) + "/r";
     return v;
 }
 
 // A full replacement of the set in folder top with byte v; its status.
-int FullRun(const std::string& top, bool full, uint8_t v) {
+int FullRun(const std::string& top, bool full, const std::string& side, uint8_t v) {
     return InChild([&] {
         if (chdir(top.c_str()) != 0) _exit(121);
-        const std::vector<std::string> dst = SetOf(top, full);
-        Replace(dst.data(), 3, v);
+        const std::vector<std::string> dst = SetOf(top, full, side);
+        Replace(dst.data(), kSet, v);
     });
 }
 
 // The working folder of a killed run: the earlier set and the user's files.
 void MakeEarlier(const std::string& top) {
-    Shell(top, "mkdir -p Mes Out");
-    for (int i = 0; i < 3; ++i)
-        if (kEarlier[i]) kt::WriteBytes(top + "/" + kTargets[i], {1});
+    Shell(top, "rm -rf '" + SideOf(top) + "' && mkdir -p Mes Out '" + SideOf(top) + "'");
+    for (int i = 0; i < kSet; ++i)
+        if (kEarlier[i]) kt::WriteBytes(PathOf(top, i, SideOf(top)), {1});
     for (const char* u : kUserFiles) kt::WriteBytes(top + "/" + u, {'u'});
 }
 
@@ -386,102 +414,162 @@ bool RunKilledAt(const std::string& top, bool full, int killAt, bool noExchange)
     return InChild([&] {
                if (chdir(top.c_str()) != 0) _exit(121);
                if (noExchange && !NoExchange()) _exit(122);
-               const std::vector<std::string> dst = SetOf(top, full);
-               std::string tmp[3];
-               WriteSet(dst.data(), tmp, 3, 9);
+               const std::vector<std::string> dst = SetOf(top, full, SideOf(top));
+               std::string tmp[kSet];
+               WriteSet(dst.data(), tmp, kSet, 9);
                gKillAt = killAt;
                u_OnSetStep(KillAtStep);
-               u_ReplaceSet(3, tmp, dst.data(), "t");
+               u_ReplaceSet(kSet, tmp, dst.data(), "t");
            }) == 128 + SIGKILL;
 }
 
-// The names the killed run made or kept that are there now: its targets,
-// its temporary and kept files (shortened, see Short).
-std::vector<std::string> RunNames(const std::string& top) {
+// The entries of folder dir that are the temporary or kept file of target
+// base ("tmp" or "kept"), their full names.
+std::vector<std::string> SideEntries(const std::string& dir, const std::string& base,
+                                     const char* kind) {
     std::vector<std::string> v;
-    for (const char* t : kTargets)
-        if (Exists(top + "/" + t)) v.push_back(t);
-    for (const char* dir : {"Mes", "Out"})
-        for (const std::string& n : Beside(top + "/" + dir))
-            if (n != Short(n)) v.push_back(std::string(dir) + "/" + n);
+    const std::string lead = ".kontur-" + base + "." + kind;
+    DIR* d = opendir(dir.c_str());
+    for (dirent* e = d ? readdir(d) : nullptr; e; e = readdir(d))
+        if (strlen(e->d_name) == lead.size() + 6 && std::string(e->d_name).rfind(lead, 0) == 0)
+            v.push_back(e->d_name);
+    if (d) closedir(d);
+    std::sort(v.begin(), v.end());
     return v;
 }
 
-// The entry of folder dir that a name of RunNames stands for (random
-// characters and all), "" when there is none.
-std::string EntryOf(const std::string& dir, const std::string& shortName) {
-    DIR* d = opendir(dir.c_str());
-    std::string found;
-    for (dirent* e = d ? readdir(d) : nullptr; e; e = readdir(d))
-        if (Short(e->d_name) == shortName) found = e->d_name;
-    if (d) closedir(d);
-    return found;
+// What a file's bytes are, in the rule's terms: 1 the earlier file, 9 the
+// new one, either with "note" appended edited, anything else another file.
+setHeld HeldByBytes(const std::string& path, int i) {
+    if (!Exists(path)) return setHeld::nothing;
+    const std::string b = Text(path);
+    if (kEarlier[i] && b == kEarlier[i]) return setHeld::earlier;
+    if (kEarlier[i] && b == std::string(kEarlier[i]) + "note") return setHeld::earlierEdited;
+    if (b == "\x09") return setHeld::made;
+    if (b == "\x09note") return setHeld::madeEdited;
+    return setHeld::other;
+}
+
+// One target's names as the test sees them: the target and its run's side
+// entries (at most one of each kind while nothing else made one).
+struct rowTarget {
+    std::string dir, base;
+    targetHeld h;
+    std::multiset<std::string> copies;  // bytes of every copy of the run's files
+};
+
+rowTarget LookAtTarget(const std::string& top, int i, const std::string& side) {
+    rowTarget r;
+    const std::string p = PathOf(top, i, side);
+    r.dir = u_FolderPart(p);
+    r.base = u_LastPart(p);
+    r.h.hadEarlier = kEarlier[i] != nullptr;
+    r.h.target = HeldByBytes(p, i);
+    for (const char* kind : {"tmp", "kept"}) {
+        const std::vector<std::string> e = SideEntries(r.dir, r.base, kind);
+        const setHeld h = e.empty() ? setHeld::nothing : HeldByBytes(r.dir + e[0], i);
+        (std::string(kind) == "tmp" ? r.h.tmp : r.h.kept) = h;
+    }
+    for (const std::string& n : {p}) {
+        const setHeld h = HeldByBytes(n, i);
+        if (h != setHeld::nothing && h != setHeld::other) r.copies.insert(Text(n));
+    }
+    for (const char* kind : {"tmp", "kept"})
+        for (const std::string& e : SideEntries(r.dir, r.base, kind)) {
+            const setHeld h = HeldByBytes(r.dir + e, i);
+            if (h != setHeld::nothing && h != setHeld::other) r.copies.insert(Text(r.dir + e));
+        }
+    return r;
 }
 
 // What one row leaves for the checks: the folder settled, the files written
-// by someone else than the killed run (their bytes), the targets that hold
-// such a file.
+// by someone else than the killed run (their bytes), whether the journal
+// was there.
 struct rowState {
-    std::string top;
+    std::string top, side;
     bool hadJournal = false;
-    std::map<std::string, std::string> theirs;  // path below top -> bytes
-    std::set<std::string> otherTargets;         // shown names
-    std::set<int> removedTargets;               // by their index
+    std::map<std::string, std::string> theirs;  // full path -> bytes
 };
 
-// What a target holds, in the words of the settling record.
-std::string HoldsNow(const rowState& R, int i) {
-    const std::string p = R.top + "/" + kTargets[i];
-    if (R.theirs.count(kTargets[i])) return "a file the killed run did not make";
-    if (!Exists(p)) return "no file";
-    if (Text(p) == "\x09") return "the new file";
-    if (kEarlier[i] && Text(p) == kEarlier[i]) return "the earlier file";
-    return "a file the killed run did not make";
+bool EarlierSide(const targetHeld& h) {
+    return h.target == setHeld::earlier || h.target == setHeld::earlierEdited ||
+           (!h.hadEarlier && h.target == setHeld::nothing);
+}
+bool NewSide(const targetHeld& h) {
+    return h.target == setHeld::made || h.target == setHeld::madeEdited;
 }
 
-// The row's checks after its settling: the record's end against the files,
-// the files of others unchanged, then a full run that ends 0 and leaves
-// nothing beside the set but the user's files.
-void CheckSettled(const rowState& R, const setSettled& S, bool full,
-                  const std::vector<std::string>& shown) {
-    ASSERT_NE(S.end, setEnd::failed) << S.failed << ": " << S.why;
+// The row's checks after its settling: the record's end is the rule's way
+// for what the names held before, the files are as the record says, no copy
+// went while the set is not whole, the files of others are unchanged; then
+// a full run ends 0 and leaves nothing beside the set but the user's files
+// and the copies the settling named.
+// resumed: a settling was killed before S's; S is then not checked.
+void CheckSettled(const rowState& R, const std::vector<rowTarget>& before, const setSettled& S,
+                  bool full, const std::vector<std::string>& shown, bool resumed = false) {
+    ASSERT_NE(S.end, setEnd::failed) << (int)S.step << " " << S.stepName << ": " << S.why;
     ASSERT_NE(S.end, setEnd::refused) << S.why;
     EXPECT_FALSE(Exists(R.top + "/Mes/.kontur.journal"));
-    bool allEarlier = true, allNew = true;
-    for (int i = 0; i < 3; ++i) {
-        // Without a journal nothing tells a result file removed by hand.
-        if (R.theirs.count(kTargets[i]) || (!R.hadJournal && R.removedTargets.count(i))) continue;
-        const std::string h = HoldsNow(R, i);
-        allEarlier = allEarlier && (kEarlier[i] ? h == "the earlier file" : h == "no file");
-        allNew = allNew && h == "the new file";
-    }
-    if (S.end == setEnd::mixed) {
-        EXPECT_FALSE(allEarlier || allNew) << "said mixed, but whole";
-        ASSERT_EQ(S.holds.size(), 3u);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(S.holds[(size_t)i].first, shown[(size_t)i]);
-            EXPECT_EQ(S.holds[(size_t)i].second, HoldsNow(R, i)) << kTargets[i];
+    if (!resumed) { EXPECT_EQ(S.end != setEnd::none, R.hadJournal); }
+    std::vector<rowTarget> after;
+    for (int i = 0; i < kSet; ++i) after.push_back(LookAtTarget(R.top, i, R.side));
+    if (R.hadJournal) {
+        std::vector<targetHeld> H;
+        for (const rowTarget& t : before) H.push_back(t.h);
+        const setPlan P = u_DecideSet(H, false);
+        const setEnd expected = P.way == setWay::leave ? setEnd::mixed
+                                : !P.mixed            ? setEnd::whole
+                                : P.way == setWay::back ? setEnd::back
+                                                        : setEnd::forward;
+        if (!resumed) { EXPECT_EQ((int)S.end, (int)expected); }
+        if (!resumed) { ASSERT_EQ(S.T.size(), (size_t)kSet); }
+        for (int i = 0; i < kSet; ++i) {
+            SCOPED_TRACE(kTargets[i]);
+            const targetHeld& h = after[(size_t)i].h;
+            if (!resumed) {
+                EXPECT_EQ(S.T[(size_t)i].shown, shown[(size_t)i]);
+                EXPECT_EQ((int)S.T[(size_t)i].holds, (int)h.target);
+            }
+            if (P.way == setWay::back) { EXPECT_TRUE(EarlierSide(h)); }
+            if (P.way == setWay::forward) { EXPECT_TRUE(NewSide(h)); }
+            if (P.way == setWay::leave) {
+                // Nothing moved to a target, and every copy is still there.
+                EXPECT_EQ((int)h.target, (int)before[(size_t)i].h.target);
+                EXPECT_EQ(after[(size_t)i].copies, before[(size_t)i].copies);
+                if (h.kept == setHeld::nothing) {
+                    EXPECT_TRUE(h.tmp == setHeld::nothing || h.tmp == setHeld::other)
+                        << "a copy left at a temporary name, which sweeps take";
+                }
+            }
+            // The copies the record names are there and hold what it says.
+            for (const setCopy& c : resumed ? std::vector<setCopy>() : S.T[(size_t)i].copies) {
+                const std::string p = c.name[0] == '/' ? c.name : R.top + "/" + c.name;
+                EXPECT_EQ((int)HeldByBytes(p, i), (int)c.holds) << c.name;
+            }
+            // An edited copy is the user's: it stays whatever the way.
+            for (const std::string& b : before[(size_t)i].copies)
+                if (b.size() > 1) { EXPECT_EQ(after[(size_t)i].copies.count(b), 1u) << "edit lost"; }
         }
-    } else {
-        EXPECT_TRUE(allEarlier || allNew) << "the set is not whole";
     }
-    EXPECT_EQ(S.end != setEnd::none, R.hadJournal);
-    EXPECT_EQ(std::set<std::string>(S.others.begin(), S.others.end()),
-              R.hadJournal ? R.otherTargets : std::set<std::string>());
-    for (const auto& t : R.theirs) EXPECT_EQ(Text(R.top + "/" + t.first), t.second) << t.first;
+    for (const auto& t : R.theirs) EXPECT_EQ(Text(t.first), t.second) << t.first;
     for (const char* u : kUserFiles) EXPECT_EQ(Text(R.top + "/" + u), "u") << u;
 
-    ASSERT_EQ(FullRun(R.top, full, 7), 0);
+    // What stays through the next full run: the user's files and every kept
+    // name (a copy named, or another file put there); temporary names of
+    // the set's targets are swept once their writer is gone.
+    std::set<std::string> expected;
+    for (int i = 0; i < kSet; ++i) {
+        expected.insert(PathOf(R.top, i, R.side));
+        for (const std::string& e : SideEntries(after[(size_t)i].dir, after[(size_t)i].base, "kept"))
+            expected.insert(after[(size_t)i].dir + e);
+    }
+    for (const char* u : kUserFiles) expected.insert(R.top + "/" + u);
+    ASSERT_EQ(FullRun(R.top, full, R.side, 7), 0);
     std::set<std::string> left;
-    for (const char* dir : {"Mes", "Out"})
-        for (const std::string& n : Beside(R.top + "/" + dir)) left.insert(std::string(dir) + "/" + n);
-    std::set<std::string> expected(kTargets, kTargets + 3);
-    for (const char* u : kUserFiles) expected.insert(u);
-    for (const auto& t : R.theirs)  // a file at a kept name stays; one at a temporary name is swept
-        if (t.first.find(".kept") != std::string::npos)
-            expected.insert(u_FolderPart(t.first) + Short(u_LastPart(t.first)));
+    for (const std::string& dir : {R.top + "/Mes/", R.top + "/Out/", R.side + "/"})
+        for (const std::string& n : Entries(dir)) left.insert(dir + n);
     EXPECT_EQ(left, expected);
-    for (const char* t : kTargets) EXPECT_EQ(Text(R.top + "/" + t), "\x07") << t;
+    for (int i = 0; i < kSet; ++i) EXPECT_EQ(Text(PathOf(R.top, i, R.side)), "\x07") << kTargets[i];
 }
 
 // Settles the journal of folder top as the next run there does.
@@ -501,7 +589,39 @@ const nameChange kNameChanges[] = {
     {"replaced", "printf theirs > x.swap && mv x.swap \"$N\""},
 };
 
-TEST(FileSet, RunKilledAtEveryStepSettlesWholeOrSaysMixed) {
+// The names the killed run made or kept that are there now, by full path,
+// its temporary and kept files shortened (see Short): its targets and the
+// names beside them.
+std::vector<std::string> RunNames(const std::string& top, const std::string& side) {
+    std::vector<std::string> v;
+    for (int i = 0; i < kSet; ++i) {
+        const std::string p = PathOf(top, i, side);
+        if (Exists(p)) v.push_back(p);
+        for (const char* kind : {"tmp", "kept"})
+            for (const std::string& e : SideEntries(u_FolderPart(p), u_LastPart(p), kind))
+                v.push_back(u_FolderPart(p) + Short(e));
+    }
+    return v;
+}
+
+// The entry of folder dir that a name of RunNames stands for (random
+// characters and all), "" when there is none.
+std::string EntryOf(const std::string& dir, const std::string& shortName) {
+    DIR* d = opendir(dir.c_str());
+    std::string found;
+    for (dirent* e = d ? readdir(d) : nullptr; e; e = readdir(d))
+        if (Short(e->d_name) == shortName) found = e->d_name;
+    if (d) closedir(d);
+    return found;
+}
+
+// A name of RunNames as any row names it: below the working folder top,
+// or "@/" and its name in the sibling.
+std::string Relative(const std::string& top, const std::string& p) {
+    return p.rfind(top + "/", 0) == 0 ? p.substr(top.size() + 1) : "@/" + u_LastPart(p);
+}
+
+TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
     int rows = 0;
     for (const bool noExchange : {false, true}) {
         if (noExchange && !CanFilterCalls()) continue;
@@ -513,9 +633,14 @@ TEST(FileSet, RunKilledAtEveryStepSettlesWholeOrSaysMixed) {
             for (const bool full : {false, true}) {
                 std::vector<std::pair<std::string, std::function<void(rowState*)>>> changes = {
                     {"nothing", [](rowState*) {}},
-                    {"working folder moved",
-                     [](rowState* R) {
-                         Shell(R->top, "rm -rf ../moved && mv \"$PWD\" ../moved");
+                    {full ? "working folder moved, a new one made at its path"
+                          : "working folder moved",
+                     [full](rowState* R) {
+                         // A new folder at the old path holds none of the run's files.
+                         Shell(R->top, "rm -rf ../moved && mv \"$PWD\" ../moved" +
+                                           (full ? " && mkdir -p '" + R->top + "/Mes' '" +
+                                                       R->top + "/Out'"
+                                                 : std::string()));
                          R->top = R->top.substr(0, R->top.rfind('/')) + "/moved";
                      }},
                 };
@@ -523,64 +648,75 @@ TEST(FileSet, RunKilledAtEveryStepSettlesWholeOrSaysMixed) {
                     const std::string top = Fresh("fs_kill_names");
                     MakeEarlier(top);
                     RunKilledAt(top, full, k, false);
-                    for (const std::string& name : RunNames(top))
-                        for (const nameChange& c : kNameChanges)
-                            changes.push_back(
-                                {name + " " + c.how, [name, c](rowState* R) {
-                                     const std::string dir = u_FolderPart(name);
-                                     const std::string base =
-                                         EntryOf(R->top + "/" + dir, u_LastPart(name));
-                                     ASSERT_FALSE(base.empty()) << name;
-                                     Shell(R->top + "/" + dir,
-                                           "N='" + base + "' && " + std::string(c.cmd));
-                                     const std::string at = dir + base;
-                                     for (int i = 0; i < 3; ++i)
-                                         if (std::string(c.how) == "removed" && at == kTargets[i])
-                                             R->removedTargets.insert(i);
-                                     if (std::string(c.how) == "removed") return;
-                                     R->theirs[at] = Text(R->top + "/" + at);
-                                     for (const char* t : kTargets)
-                                         if (at == t) R->otherTargets.insert(t);
-                                 }});
+                    for (const std::string& name : RunNames(top, SideOf(top)))
+                        for (const nameChange& c : kNameChanges) {
+                            const std::string rel = Relative(top, name);
+                            changes.push_back({rel + " " + c.how, [rel, c](rowState* R) {
+                                                   const std::string dir =
+                                                       rel[0] == '@'
+                                                           ? R->side + "/"
+                                                           : u_FolderPart(R->top + "/" + rel);
+                                                   const std::string base =
+                                                       EntryOf(dir, u_LastPart(rel));
+                                                   ASSERT_FALSE(base.empty()) << rel;
+                                                   const std::string at = dir + base;
+                                                   Shell(dir, "N='" + base + "' && " + c.cmd);
+                                                   if (std::string(c.how) == "replaced")
+                                                       R->theirs[at] = Text(at);
+                                               }});
+                        }
                     changes.push_back({"another working folder's run writes the result file",
                                        [](rowState* R) {
                                            const std::string w2 = Fresh("fs_kill_w2");
                                            Shell(w2, "mkdir Mes");
-                                           const std::string dst[3] = {R->top + "/Out/r",
-                                                                       "Mes/s1", "Mes/s2"};
+                                           const std::string dst[2] = {R->top + "/Out/r",
+                                                                       "Mes/s1"};
                                            ASSERT_EQ(InChild([&] {
                                                          if (chdir(w2.c_str()) != 0) _exit(121);
-                                                         Replace(dst, 3, 6);
+                                                         Replace(dst, 2, 6);
                                                      }),
                                                      0);
-                                           R->theirs["Out/r"] = "\x06";
-                                           R->otherTargets.insert("Out/r");
+                                           R->theirs[R->top + "/Out/r"] = "\x06";
                                        }});
                 }
                 for (const auto& change : changes) {
-                    SCOPED_TRACE("killed before step " + std::to_string(k) +
-                                 (noExchange ? " (two renames)" : "") +
-                                 (full ? ", result file by full path" : "") + ": " +
-                                 change.first);
-                    ++rows;
-                    rowState R;
-                    R.top = Fresh("fs_kill");
-                    MakeEarlier(R.top);
-                    ASSERT_TRUE(RunKilledAt(R.top, full, k, noExchange));
-                    const std::vector<std::string> shown = SetOf(R.top, full);
-                    change.second(&R);
-                    R.hadJournal = Exists(R.top + "/Mes/.kontur.journal");
-                    std::set<std::string> otherShown;
-                    for (int i = 0; i < 3; ++i)
-                        if (R.otherTargets.count(kTargets[i])) otherShown.insert(shown[(size_t)i]);
-                    R.otherTargets = otherShown;
-                    const setSettled S = SettleIn(R.top);
-                    CheckSettled(R, S, full, shown);
+                    for (const int settleKill : {-1, 0, 1, 2, 3}) {
+                        if (settleKill >= 0 && change.first != "nothing") continue;
+                        SCOPED_TRACE("killed before step " + std::to_string(k) +
+                                     (noExchange ? " (two renames)" : "") +
+                                     (full ? ", result file by full path" : "") + ": " +
+                                     change.first +
+                                     (settleKill >= 0 ? ", settling killed before its step " +
+                                                            std::to_string(settleKill)
+                                                      : ""));
+                        ++rows;
+                        rowState R;
+                        R.top = Fresh("fs_kill");
+                        R.side = SideOf(R.top);
+                        MakeEarlier(R.top);
+                        ASSERT_TRUE(RunKilledAt(R.top, full, k, noExchange));
+                        const std::vector<std::string> shown = SetOf(R.top, full, R.side);
+                        change.second(&R);
+                        R.hadJournal = Exists(R.top + "/Mes/.kontur.journal");
+                        std::vector<rowTarget> before;
+                        for (int i = 0; i < kSet; ++i)
+                            before.push_back(LookAtTarget(R.top, i, R.side));
+                        if (settleKill >= 0) {
+                            // Killed while settling: the next settling goes the same way.
+                            InChild([&] {
+                                gKillAt = settleKill;
+                                u_OnSetStep(KillAtStep);
+                                SettleIn(R.top);
+                            });
+                            u_OnSetStep(nullptr);
+                        }
+                        CheckSettled(R, before, SettleIn(R.top), full, shown, settleKill >= 0);
+                    }
                 }
             }
         }
     }
-    EXPECT_GT(rows, 100);
+    EXPECT_GT(rows, 300);
 }
 
 // A working folder copied after a kill, or its journal copied alone into
@@ -594,6 +730,7 @@ TEST(FileSet, JournalInAnotherFolderIsRefusedAndNothingTouched) {
                          (alone ? ", journal copied alone" : ", folder copied"));
             rowState R;
             R.top = Fresh("fs_copied");
+            R.side = SideOf(R.top);
             MakeEarlier(R.top);
             ASSERT_TRUE(RunKilledAt(R.top, false, k, false));
             R.hadJournal = true;
@@ -602,44 +739,61 @@ TEST(FileSet, JournalInAnotherFolderIsRefusedAndNothingTouched) {
                 Shell(copy, "mkdir Mes Out && cp '" + R.top + "/Mes/.kontur.journal' Mes/");
             else
                 Shell(R.top, "cp -a . '" + copy + "'");
-            const std::string before = Snapshot(R.top) + "|" + Snapshot(copy);
+            const std::string before = Snapshot(R.top) + "|" + Snapshot(copy) + "|" + Snapshot(R.side);
             const setSettled C = SettleIn(copy);
             EXPECT_EQ(C.end, setEnd::refused);
             EXPECT_EQ(C.refusal, setRefusal::elsewhere);
-            EXPECT_EQ(Snapshot(R.top) + "|" + Snapshot(copy), before);
-            CheckSettled(R, SettleIn(R.top), false, SetOf(R.top, false));
+            EXPECT_EQ(Snapshot(R.top) + "|" + Snapshot(copy) + "|" + Snapshot(R.side), before);
+            std::vector<rowTarget> held;
+            for (int i = 0; i < kSet; ++i) held.push_back(LookAtTarget(R.top, i, R.side));
+            CheckSettled(R, held, SettleIn(R.top), false, SetOf(R.top, false, R.side));
         }
 }
 
 // What the next run in the folder says about a killed run's set: back,
-// forward, mixed, a target written since, each on a line of its own.
+// forward, mixed with every copy named, a target written or edited since,
+// each on a line of its own.
 TEST(FileSet, SettlingSaysWhatItDid) {
     const char kHead[] = "[t] a run that was killed while replacing a set of files left it mixed";
+    const std::string side = "../side_fs_said/";
     struct Case {
         const char* what;
-        int killAt;       // step 3: Out/r renamed and its earlier file kept
+        int killAt;       // 6: Out/r exchanged, the others' new files at their kept names
         const char* cmd;  // in the folder, after the kill
         std::string said;
     } cases[] = {
-        {"back", 3, "true",
-         std::string(kHead) + ": the earlier set is restored, Out/r put back.\n" +
-             "[t] Mes/.kontur-s1.tmpXXXXXX removed: left by a writer that was killed\n" +
-             "[t] Mes/.kontur-s2.tmpXXXXXX removed: left by a writer that was killed\n"},
-        {"forward", 3, "rm Out/.kontur-r.kept*",
-         std::string(kHead) + ": its new set is finished, Mes/s1, Mes/s2 put in place.\n"},
-        {"mixed", 3, "rm Out/.kontur-r.kept* Mes/.kontur-s1.tmp*",
+        {"back", 6, "true", std::string(kHead) + ": the earlier set is restored, Out/r put back.\n"},
+        {"forward", 6, "rm Out/.kontur-r.kept*",
+         std::string(kHead) + ": its new set is finished, " + side + "r, Mes/s1, Mes/s2 put in place.\n"},
+        {"mixed", 6, "rm Out/.kontur-r.kept* Mes/.kontur-s1.kept*",
          std::string(kHead) +
              ", and neither the earlier set nor the new one can be made whole (files of it were "
-             "removed or changed since): Out/r holds the new file, Mes/s1 the earlier file, "
-             "Mes/s2 no file. Left as it is.\n"
-             "[t] Mes/.kontur-s2.tmpXXXXXX removed: left by a writer that was killed\n"},
-        {"written since", 3, "printf theirs > Mes/s1",
-         std::string(kHead) + ": the earlier set is restored, Out/r put back.\n" +
-             "[t] Mes/.kontur-s1.tmpXXXXXX removed: left by a writer that was killed\n" +
-             "[t] Mes/.kontur-s2.tmpXXXXXX removed: left by a writer that was killed\n" +
-             "[t] Mes/s1 holds a file that a run killed while replacing its set did not make "
-             "(written since by another run or by hand): left as it is.\n"},
-        {"whole", 8, "true", ""},
+             "removed or changed since): Out/r holds the new file, " + side + "r the earlier file "
+             "(its new file is kept as " + side + ".kontur-r.keptXXXXXX), Mes/s1 the earlier "
+             "file, Mes/s2 no file (its new file is kept as Mes/.kontur-s2.keptXXXXXX). Left as it "
+             "is; the copies named stay until you remove them.\n"},
+        {"rewritten in place", 6, "printf theirs > Mes/s1",
+         std::string(kHead) +
+             ": the earlier set is restored, Out/r put back; Mes/s1 holds it as edited since.\n"},
+        {"written since", 6, "printf theirs > x && mv x Mes/s1",
+         std::string(kHead) +
+             ", and neither the earlier set nor the new one can be made whole (files of it were "
+             "removed or changed since): Out/r holds the new file (its earlier file is kept as "
+             "Out/.kontur-r.keptXXXXXX), " + side + "r the earlier file (its new file is kept as " +
+             side + ".kontur-r.keptXXXXXX), Mes/s1 a file the killed run did not make (its new "
+             "file is kept as Mes/.kontur-s1.keptXXXXXX), Mes/s2 no file (its new file is kept as "
+             "Mes/.kontur-s2.keptXXXXXX). Left as it is; the copies named stay until you remove "
+             "them.\n"},
+        {"earlier file edited", 6, "printf note >> Mes/s1",
+         std::string(kHead) +
+             ": the earlier set is restored, Out/r put back; Mes/s1 holds it as edited since.\n"},
+        {"new file edited", 8, "printf note >> Mes/s1",
+         std::string(kHead) +
+             ": its new set is finished, Mes/s2 put in place; Mes/s1 holds it as edited since.\n"},
+        {"kept earlier file edited", 9, "for k in Out/.kontur-r.kept*; do printf note >> \"$k\"; done",
+         "[t] Out/.kontur-r.keptXXXXXX holds the earlier file of Out/r, edited since: left as it "
+         "is.\n"},
+        {"whole", 12, "true", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -651,32 +805,37 @@ TEST(FileSet, SettlingSaysWhatItDid) {
             printf("matching...done.");
             u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
         });
-        for (size_t at = said.find(".tmp"); at != std::string::npos; at = said.find(".tmp", at + 1))
-            said.replace(at + 4, 6, "XXXXXX");
+        for (const char* mark : {".tmp", ".kept"})
+            for (size_t at = said.find(mark); at != std::string::npos; at = said.find(mark, at + 1))
+                said.replace(at + strlen(mark), 6, "XXXXXX");
         EXPECT_EQ(said, "matching...done." + std::string(c.said.empty() ? "" : "\n") + c.said);
     }
 }
 
-// A journal made in another folder is refused with a way out that needs
-// nothing of the folder it came from.
+// A journal made in another folder is refused, naming the files it
+// records, with a way out that needs nothing of the folder it came from.
 TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
     const std::string top = Fresh("fs_elsewhere");
     MakeEarlier(top);
-    ASSERT_TRUE(RunKilledAt(top, false, 2, false));
+    ASSERT_TRUE(RunKilledAt(top, false, 6, false));
     const std::string copy = Fresh("fs_elsewhere_copy");
     Shell(top, "cp -a . '" + copy + "'");
     EXPECT_STOP(u_SaySettled(SettleIn(copy), "Mes/.kontur.journal", "t"), 1,
                 "^\\[t\\] the journal Mes/.kontur.journal of a run that was killed while "
-                "replacing a set of files was made in another folder \\(copied here, alone or "
-                "with its folder, or its folder moved to another file system\\): refused, "
-                "nothing touched. Run again in the folder it was made in; where that folder is "
-                "gone, check the files it names and remove it.\n$");
+                "replacing a set of files was made in another folder \\(this folder or the "
+                "journal was copied, or the folder moved to another file system\\): refused, "
+                "nothing touched. It names Out/r, Out/.kontur-r.tmp......, "
+                "Out/.kontur-r.kept......, ../side_fs_elsewhere/r, .*, Mes/s2, "
+                "Mes/.kontur-s2.tmp......, Mes/.kontur-s2.kept....... Those here are copies, and "
+                "the folder the journal was made in settles its own set. To work in this folder, "
+                "keep what you need of them under other names, then remove them and "
+                "Mes/.kontur.journal.\n$");
 }
 
 // A step of settling that fails: one a later run can get past (an I/O
-// error) keeps the journal and says a later run goes on, which it does; one
-// that comes again (a read-only file system) says what the files hold and
-// drops the journal, so the next run is not stopped by it.
+// error) keeps the journal and says what the next run does, which it does;
+// one that comes again (a read-only file system) says what the files hold
+// and drops the journal, so the next run is not stopped by it.
 TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
     if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
     struct Case {
@@ -687,23 +846,26 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
         {EIO,
          "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
          "could not put back Out/r from Out/.kontur-r.kept......: Input/output error. The "
-         "journal Mes/.kontur.journal stays, and a later run goes on from there. Nothing of the "
-         "set was replaced.\n$",
+         "journal Mes/.kontur.journal stays, and the next run in the folder puts the earlier "
+         "files back. Nothing of the set was replaced.\n$",
          true},
         {EROFS,
          "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
          "could not put back Out/r from Out/.kontur-r.kept......: Read-only file system, which "
          "running again will not change. Left as it is: Out/r holds the new file \\(its earlier "
-         "file is kept as Out/.kontur-r.kept......\\), Mes/s1 the earlier file, Mes/s2 no file. "
-         "The journal Mes/.kontur.journal is removed; a user the folder lets do this can move "
-         "the files by hand. Nothing of the set was replaced.\n$",
+         "file is kept as Out/.kontur-r.kept......\\), ../side_fs_settlefails/r the earlier file "
+         "\\(its new file is kept as ../side_fs_settlefails/.kontur-r.kept......\\), Mes/s1 the "
+         "earlier file \\(its new file is kept as Mes/.kontur-s1.kept......\\), Mes/s2 no file "
+         "\\(its new file is kept as Mes/.kontur-s2.kept......\\). The journal "
+         "Mes/.kontur.journal is removed; a user the folder lets do this can move the files by "
+         "hand. Nothing of the set was replaced.\n$",
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
         const std::string top = Fresh("fs_settlefails");
         MakeEarlier(top);
-        ASSERT_TRUE(RunKilledAt(top, false, 3, false));
+        ASSERT_TRUE(RunKilledAt(top, false, 6, false));
         EXPECT_STOP(
             {
                 CallsFail(kRenames, c.err);
@@ -711,7 +873,11 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
             },
             1, c.said);
         EXPECT_EQ(Exists(top + "/Mes/.kontur.journal"), c.journalStays);
-        EXPECT_EQ(FullRun(top, false, 7), 0);
+        if (c.journalStays) {
+            const setSettled S = SettleIn(top);
+            EXPECT_EQ(S.end, setEnd::back);
+        }
+        EXPECT_EQ(FullRun(top, false, SideOf(top), 7), 0);
         EXPECT_EQ(Text(top + "/Mes/s1"), "\x07");
     }
 }
@@ -721,11 +887,11 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
 TEST(FileSet, KeptNameThatIsASecondNameOfTheTargetIsDropped) {
     const std::string top = Fresh("fs_secondname");
     MakeEarlier(top);
-    ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // renamed, kept files not yet dropped
+    ASSERT_TRUE(RunKilledAt(top, false, 9, false));  // renamed, kept files not yet dropped
     Shell(top + "/Out", "k=$(ls -a | grep kept) && rm \"$k\" && ln r \"$k\" && printf note >> r");
     const setSettled S = SettleIn(top);
     EXPECT_EQ(S.end, setEnd::whole);
-    EXPECT_EQ(S.others, std::vector<std::string>{"Out/r"});
+    EXPECT_EQ(S.T[0].holds, setHeld::madeEdited);
     EXPECT_EQ(Beside(top + "/Out"), (std::vector<std::string>{".kontur-r.tmpXYZ", "r", "r.prev"}));
     EXPECT_EQ(Text(top + "/Out/r"), "\x09note");
 }
@@ -767,13 +933,16 @@ TEST(FileSet, JournalsTmpFileHeldByAWriterIsKept) {
         u_TmpNames(dir + "/", [](const std::string& t) { return t == "s1"; });
     ASSERT_EQ(held.size(), 1u);
     kt::WriteJournal(dir + "/.kontur.journal", kt::SetJournal(dir + "/", {{"s1", held[0], "s1"}}));
-    const std::string dst[1] = {dir + "/s2"};
+    const std::string dst[2] = {dir + "/s2", dir + "/s1"};
     EXPECT_EQ(kt::CaptureStdout([&] { Replace(dst, 1, 5); }), "");
     EXPECT_EQ(SetState(dir), "s1=2 s2=5 s3= .kontur-s1.tmp ");
     KillAndReap(writer);
-    EXPECT_EQ(kt::CaptureStdout([&] { Replace(dst, 1, 6); }),
+    // Only a run that writes s1 sweeps its temporary files.
+    EXPECT_EQ(kt::CaptureStdout([&] { Replace(dst, 1, 6); }), "");
+    EXPECT_EQ(SetState(dir), "s1=2 s2=6 s3= .kontur-s1.tmp ");
+    EXPECT_EQ(kt::CaptureStdout([&] { Replace(dst, 2, 7); }),
               "[t] " + dir + "/" + held[0] + " removed: left by a writer that was killed\n");
-    EXPECT_EQ(SetState(dir), "s1=2 s2=6 s3= ");
+    EXPECT_EQ(SetState(dir), "s1=7 s2=7 s3= ");
 }
 
 // Runs killed at random moments of their replacement: whatever moment, the
@@ -795,10 +964,10 @@ TEST(FileSet, RunsKilledAnywhereLeaveOneWholeSet) {
         ASSERT_GT(run, 0);
         usleep((useconds_t)(rand() % 3000));
         KillAndReap(run);
-        Replace(dst, 1, 0);
-        // s1 was just replaced by 0; s2 and s3 are of one run.
-        const std::vector<uint8_t> s2 = kt::ReadBytes(dst[1]), s3 = kt::ReadBytes(dst[2]);
-        EXPECT_EQ(s2, s3);
+        kt::CaptureStdout([&] { v_SettleAndLookAtSet(3, dst, "t"); });
+        const std::vector<uint8_t> s1 = kt::ReadBytes(dst[0]);
+        EXPECT_EQ(kt::ReadBytes(dst[1]), s1);
+        EXPECT_EQ(kt::ReadBytes(dst[2]), s1);
         EXPECT_EQ(Beside(dir), (std::vector<std::string>{"s1", "s2", "s3"}));
         Replace(dst, 3, 1);
     }
@@ -811,22 +980,26 @@ TEST(FileSet, RunsKilledAnywhereLeaveOneWholeSet) {
 TEST(FileSet, OnlyTemporaryFilesOfAWriterGoneAreRemoved) {
     const std::string dir = Fresh("fs_deadtmp");
     const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
-    pid_t writer = LiveWriter(dir + "/other");
+    pid_t writer = LiveWriter(dir + "/s1"), other = LiveWriter(dir + "/other");
     ASSERT_GT(writer, 0);
-    std::vector<std::string> live = u_TmpNames(dir + "/", [](const std::string&) { return true; });
+    ASSERT_GT(other, 0);
+    std::vector<std::string> live = u_TmpNames(dir + "/", [](const std::string& t) { return t == "s1"; });
     ASSERT_EQ(live.size(), 1u);
-    EXPECT_EQ(u_TmpTargetOf(live[0]), "other");
+    EXPECT_EQ(u_TmpTargetOf(live[0]), "s1");
     for (const char* name : {"other.tmpAbCdEf", ".kontur-other.tmpAbCdE", ".kontur-other.tmpAb-dEf",
                              ".kontur-.tmpAbCdEf", "kontur-other.tmpAbCdEf"})
         EXPECT_EQ(u_TmpTargetOf(name), "") << name;
 
     Replace(dst, 3, 5);
     EXPECT_FALSE(u_RemoveDeadTmp((dir + "/" + live[0]).c_str()));
-    EXPECT_EQ(SetState(dir), "s1=5 s2=5 s3=5 .kontur-other.tmp ");
+    EXPECT_EQ(SetState(dir), "s1=5 s2=5 s3=5 .kontur-other.tmp .kontur-s1.tmp ");
 
+    // A dead writer's file of the set's own target goes; another target's
+    // is no business of this set.
     KillAndReap(writer);
+    KillAndReap(other);
     Replace(dst, 3, 6);
-    EXPECT_EQ(SetState(dir), "s1=6 s2=6 s3=6 ");
+    EXPECT_EQ(SetState(dir), "s1=6 s2=6 s3=6 .kontur-other.tmp ");
     EXPECT_FALSE(u_RemoveDeadTmp((dir + "/" + live[0]).c_str()));  // gone already
 }
 
@@ -863,8 +1036,7 @@ TEST(FileSetDeath, NamesInTheWayAreRefusedAndNothingIsTouched) {
     } cases[] = {
         {"mkfifo .kontur.journal",
          "^\\[t\\] the journal .*/.kontur.journal of a run replacing a set of files cannot be "
-         "read whole \\(it is a FIFO\\): refused, nothing touched. Check the files it would name "
-         "and move it away.\n$"},
+         "read whole \\(it is a FIFO\\): refused, nothing touched. Move it away.\n$"},
         {"ln -s s1 .kontur.journal", "cannot be read whole \\(it is a link\\): refused"},
         {"mkdir .kontur.journal", "cannot be read whole \\(it is a folder\\): refused"},
         {"mkfifo .kontur.lock",
@@ -881,7 +1053,6 @@ TEST(FileSetDeath, NamesInTheWayAreRefusedAndNothingIsTouched) {
         const std::string dst[2] = {dir + "/s1", dir + "/s2"};
         kt::WriteBytes(dst[0], {1});
         const std::string before = SetState(dir);
-        const auto t0 = std::chrono::steady_clock::now();
         EXPECT_STOP(
             {
                 alarm(5);
@@ -894,7 +1065,6 @@ TEST(FileSetDeath, NamesInTheWayAreRefusedAndNothingIsTouched) {
                 Replace(dst, 2, 9);
             },
             1, c.said);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
         EXPECT_EQ(SetState(dir), before);
     }
 }
@@ -920,49 +1090,54 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
     const std::string tmp = TmpName("s1"), kept = kt::KeptName(tmp);
     const char* const kNotMade = "it names a file it would not have made";
     const char* const kAnother = "A run of its owner in this folder settles it; or its owner "
-                                 "checks the files it would name and moves it away.";
+                                 "checks those files and moves it away.";
+    const char* const kNoNames = "Its names cannot be read: what a killed run keeps beside its "
+                                 "files is named \\.kontur-<name>\\.tmp or \\.kept and six "
+                                 "letters or digits\\.";
+    const char* const kNames = "It names s[19], .*\\.";
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
         std::string why;
         mode_t mode;
         uid_t owner;  // 0: the test's own
+        const char* named;  // how the refusal names the files
     } cases[] = {
         {"cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 4), "it is not whole",
-         0600, 0},
+         0600, 0, kNoNames},
         {"cut inside a name", std::vector<uint8_t>(whole.begin(), whole.end() - 1),
-         "it ends inside a name", 0600, 0},
-        {"empty", {}, "it is not whole", 0600, 0},
-        {"another head", fields({"x", folder, "1", "end"}), "it is not whole", 0600, 0},
+         "it ends inside a name", 0600, 0, kNoNames},
+        {"empty", {}, "it is not whole", 0600, 0, kNoNames},
+        {"another head", fields({"x", folder, "1", "end"}), "it is not whole", 0600, 0, kNoNames},
         {"an earlier version",
          fields({"kontur set journal 2", "1", "s1", tmp, "s1", "none", "1 2 3 4 5", "end"}),
-         "it is of another version of the system", 0600, 0},
+         "it is of another version of the system", 0600, 0, kNoNames},
         {"a folder that is no number",
          fields({"kontur set journal 3", "x 1", "1", "s1", "", tmp, kept, "s1", "none",
                  "1 2 3 4 5", "end"}),
-         "it is not whole", 0600, 0},
+         "it is not whole", 0600, 0, kNoNames},
         {"a temporary file without the mark",
-         kt::SetJournal(dir + "/", {{"s1", "s1.tmpAb3xYz", "s1"}}), kNotMade, 0600, 0},
+         kt::SetJournal(dir + "/", {{"s1", "s1.tmpAb3xYz", "s1"}}), kNotMade, 0600, 0, kNames},
         {"a temporary file of another target",
-         kt::SetJournal(dir + "/", {{"s1", TmpName("s2"), "s1"}}), kNotMade, 0600, 0},
+         kt::SetJournal(dir + "/", {{"s1", TmpName("s2"), "s1"}}), kNotMade, 0600, 0, kNames},
         {"a kept name of its own choice",
          fields({"kontur set journal 3", folder, "1", "s1", "", tmp, "notes.txt", "s1", "none",
                  "1 2 3 4 5", "end"}),
-         kNotMade, 0600, 0},
+         kNotMade, 0600, 0, kNames},
         {"a way up and down for a relative target",
-         kt::SetJournal(dir + "/", {{"s1", TmpName("s1"), "s1", "../x/s1"}}), kNotMade, 0600, 0},
+         kt::SetJournal(dir + "/", {{"s1", TmpName("s1"), "s1", "../x/s1"}}), kNotMade, 0600, 0, kNames},
         {"a target named ..", kt::SetJournal(dir + "/", {{"Mes/..", TmpName(".."), "s1"}}),
-         kNotMade, 0600, 0},
+         kNotMade, 0600, 0, kNames},
         {"no new file", kt::SetJournal(dir + "/", {{"s9", TmpName("s9"), "s9"}}), kNotMade, 0600,
-         0},
+         0, kNames},
         {"a file that is no number",
          fields({"kontur set journal 3", folder, "1", "s1", "", tmp, kept, "s1", "none",
                  "1 2 3 4 x", "end"}),
-         kNotMade, 0600, 0},
-        {"others may write it", whole, "others may write it", 0620, 0},
-        {"another user's", whole, "it belongs to another user \\(1234\\)", 0600, 1234},
+         kNotMade, 0600, 0, kNames},
+        {"others may write it", whole, "others may write it", 0620, 0, kNames},
+        {"another user's", whole, "it belongs to another user \\(1234\\)", 0600, 1234, kNames},
         {"another user's, others may write it", whole, "it belongs to another user \\(1234\\)",
-         0666, 1234},
+         0666, 1234, kNames},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -976,9 +1151,8 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
         EXPECT_STOP(Replace(dst, 2, 9), 1,
                     "^\\[t\\] the journal .*/.kontur.journal of a run replacing a set of files "
                     "cannot be read whole \\(" +
-                        c.why + "\\): refused, nothing touched. " +
-                        (c.owner ? kAnother
-                                 : "Check the files it would name and move it away.") +
+                        c.why + "\\): refused, nothing touched. " + c.named + " " +
+                        (c.owner ? kAnother : "Check those files, then move it away.") +
                         "\n$");
         EXPECT_EQ(SetState(dir), before);
     }

@@ -48,6 +48,12 @@ TEST(InstallMissing, SaysWhatIsMissingAndStopsWithoutRootOrSudo) {
               0);
     WriteText(top + "/sudo/sudo", "#!/bin/sh\necho \"$*\" >> '" + log + "'\n");
     ASSERT_EQ(chmod((top + "/sudo/sudo").c_str(), 0755), 0);
+    // Every folder from / down to it must let the other user pass, else
+    // (TMPDIR in a folder of root's alone) that user cannot run the scripts.
+    if (!user.empty() && Shell(user + "test -r '" + top + "/scripts/test'") != 0) {
+        Shell("rm -rf '" + top + "'");
+        GTEST_SKIP() << "the user 65534 cannot read the scripts copied to " << top;
+    }
 
     const std::string stop =
         "; installing them needs root or sudo, neither is available here. Install them, then "

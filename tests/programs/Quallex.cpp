@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -759,8 +760,10 @@ TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
     r = RunProg(d, "quallex", "a.dsc img.txt");
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_EQ(r.out, "[quallex] the journal Mes/.kontur.journal of a run replacing a set of files "
-                     "cannot be read whole (it is not whole): refused, nothing touched. Check the "
-                     "files it would name and move it away.\n");
+                     "cannot be read whole (it is not whole): refused, nothing touched. Its names "
+                     "cannot be read: what a killed run keeps beside its files is named "
+                     ".kontur-<name>.tmp or .kept and six letters or digits. Check those files, "
+                     "then move it away.\n");
     EXPECT_EQ(Slurp(mes + "/Vec.txt"), vec);
     EXPECT_EQ(Names(mes), (std::set<std::string>{".kontur.journal", ".kontur.lock",
                                                    "MesDtyDis.txt", "MesDtySim.txt", "Vec.txt",
@@ -811,8 +814,7 @@ TEST(Quallex, UsersFilesBesideTheResultsSurvive) {
     } inWay[] = {
         {"mkfifo .kontur.journal", "quallex", "a.dsc img.txt",
          "[quallex] the journal Mes/.kontur.journal of a run replacing a set of files cannot be "
-         "read whole (it is a FIFO): refused, nothing touched. Check the files it would name and "
-         "move it away.\n"},
+         "read whole (it is a FIFO): refused, nothing touched. Move it away.\n"},
         {"rm -f .kontur.lock && mkfifo .kontur.lock", "sembrin", "a.dsc b.dsc",
          "[sembrin] Mes/.kontur.lock is a FIFO, not a plain file: the folder cannot be locked. "
          "Nothing of the set was replaced.\n"},
@@ -820,9 +822,8 @@ TEST(Quallex, UsersFilesBesideTheResultsSurvive) {
     for (const InWay& c : inWay) {
         ASSERT_EQ(system(("cd '" + d + "/Mes' && " + c.make).c_str()), 0) << c.make;
         const std::set<std::string> before = Names(d + "/Mes");
-        const auto t0 = std::chrono::steady_clock::now();
+        // A run that blocked on the FIFO would be ended after 20 s, not end with 1.
         ProgRun r = RunProg(d, c.prog, c.args, 20);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << c.make;
         EXPECT_EQ(r.code, 1) << c.make << "\n" << r.out;
         EXPECT_EQ(r.out, c.said) << c.make;
         EXPECT_EQ(Names(d + "/Mes"), before) << c.make;
@@ -921,12 +922,52 @@ TEST(Quallex, TwoRunsAtOnceLeaveOneWholeSet) {
         << now[0] << "\n" << now[1] << "\n" << now[2];
 }
 
-// Runs quallex in dir as the second user (nobody) with the given argument
-// text; where the test cannot become that user, code is -1.
-ProgRun QuallexAsSecondUser(const std::string& dir, const std::string& args) {
+// A copy of program prog of the build that the second user (nobody) may
+// run. The build may lie under a folder that user cannot enter (a checkout
+// in a folder of root's alone), so the program is copied to a folder of the
+// scratch space that every user may read, the scratch space made passable
+// but not readable. An empty path when it cannot be copied.
+std::string SecondUserCopy(const std::string& prog) {
+    const std::string bin = kt::TempPath("second_user_bin");
+    const std::string path = bin + "/" + prog;
+    const std::vector<uint8_t> b = kt::ReadBytes(KONTUR_BIN "/" + prog);
+    if (b.empty() || chmod(kt::TempPath("").c_str(), 0711) != 0) return "";
+    if (mkdir(bin.c_str(), 0755) != 0 && errno != EEXIST) return "";
+    if (chmod(bin.c_str(), 0755) != 0) return "";
+    kt::WriteBytes(path, b);
+    if (chmod(path.c_str(), 0755) != 0 || kt::ReadBytes(path) != b) return "";
+    return path;
+}
+
+// Why the second user cannot run the program at path from folder dir, as
+// the file system answers for that user; empty when it can.
+std::string SecondUserCannotRun(const std::string& path, const std::string& dir) {
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+        // The cause in the exit status: 100 + errno for the program, 200 + errno for the folder.
+        if (access(path.c_str(), X_OK) != 0) _exit(100 + (errno < 100 ? errno : 0));
+        if (chdir(dir.c_str()) != 0) _exit(200 + (errno < 56 ? errno : 0));
+        _exit(0);
+    }
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid) return "no process to become the second user in";
+    const int c = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (c == 0) return "";
+    if (c < 100) return "cannot become the second user (65534)";
+    const std::string why = c % 100 ? strerror(c % 100) : "refused";
+    return c < 200 ? "the second user (65534) cannot run " + path + ": " + why
+                   : "the second user (65534) cannot enter " + dir + ": " + why;
+}
+
+// Runs the program at path (SecondUserCopy) in dir as the second user
+// (nobody) with the given argument text; where the test cannot become that
+// user, code is -1.
+ProgRun RunAsSecondUser(const std::string& path, const std::string& dir, const std::string& args) {
     ProgRun r;
     if (geteuid() != 0) return r;
-    const std::string cmd = "cd '" + dir + "' && '" KONTUR_BIN "/quallex' " + args + " < /dev/null";
+    const std::string cmd = "cd '" + dir + "' && '" + path + "' " + args + " < /dev/null";
     fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -953,7 +994,12 @@ ProgRun QuallexAsSecondUser(const std::string& dir, const std::string& args) {
 // nothing changed.
 TEST(Quallex, SecondUserOfASharedFolder) {
     if (geteuid() != 0) GTEST_SKIP() << "needs to run as a second user";
-    chmod(kt::TempPath("").c_str(), 0711);  // the scratch space, passable for the second user
+    const std::string quallex = SecondUserCopy("quallex");
+    ASSERT_NE(quallex, "") << "no copy of quallex for the second user";
+    // Every folder from / down to the scratch space must let the second user
+    // pass, else (TMPDIR in a folder of root's alone) no folder is shared.
+    const std::string cannot = SecondUserCannotRun(quallex, kt::TempPath(""));
+    if (!cannot.empty()) GTEST_SKIP() << cannot;
     for (const bool sticky : {false, true}) {
         SCOPED_TRACE(sticky ? "sticky folder" : "plain shared folder");
         const std::string d = Folder(sticky ? "qx_sticky" : "qx_shared");
@@ -971,7 +1017,7 @@ TEST(Quallex, SecondUserOfASharedFolder) {
                   0);
         std::map<std::string, std::string> before;
         for (const std::string& n : Names(d + "/Mes")) before[n] = Slurp(d + "/Mes/" + n);
-        const ProgRun r = QuallexAsSecondUser(d, "c.dsc img.txt");
+        const ProgRun r = RunAsSecondUser(quallex, d, "c.dsc img.txt");
         if (!sticky) {
             EXPECT_EQ(r.code, 0) << r.out << r.err;
             EXPECT_EQ(r.out.find("[quallex]"), std::string::npos) << r.out;

@@ -1,5 +1,7 @@
 #include "testutil/TestUtil.h"
 
+#include "A_ANF/PPP/SetJournal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -109,30 +111,19 @@ void SetI32At(std::vector<uint8_t>& b, size_t at, int32_t v) {
 }
 
 std::vector<uint8_t> SetJournal(const std::string& dir, const std::vector<setTarget>& T) {
-    auto file = [](const std::string& path) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0) return std::string("none");
-        return std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' +
-               std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + ' ' +
-               std::to_string(st.st_mtim.tv_nsec);
-    };
-    struct stat sd;
-    if (stat(dir.c_str(), &sd) != 0) sd = {};
-    std::string s = std::string("kontur set journal 3") + '\0' + std::to_string(sd.st_dev) + ' ' +
-                    std::to_string(sd.st_ino) + '\0' + std::to_string(T.size()) + '\0';
+    setJournal J;
+    J.folder = u_FolderIdAt(dir);
     for (const setTarget& t : T) {
         const std::string at = t.path[0] == '/' ? t.path : dir + t.path;
         const std::string tmp = at.substr(0, at.rfind('/') + 1) + t.tmp;
-        s += t.path + '\0' + t.alt + '\0' + t.tmp + '\0' + KeptName(t.tmp) + '\0' + t.shown + '\0' + file(at) +
-             '\0' + file(tmp) + '\0';
+        J.T.push_back({t.path, t.alt, t.tmp, u_KeptNameOf(t.tmp), t.shown, u_FileIdAt(at),
+                       u_FileIdAt(tmp)});
     }
-    s += std::string("end") + '\0';
+    const std::string s = u_JournalText(J);
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-std::string KeptName(const std::string& tmp) {
-    return tmp.substr(0, tmp.size() - 10) + ".kept" + tmp.substr(tmp.size() - 6);
-}
+std::string KeptName(const std::string& tmp) { return u_KeptNameOf(tmp); }
 
 void WriteJournal(const std::string& path, const std::vector<uint8_t>& bytes) {
     WriteBytes(path, bytes);

@@ -44,16 +44,11 @@ struct setTarget {
     std::string alt = "";  // for a full path: the way up and down to it
 };
 // The bytes of the journal in folder dir (ending in '/') that a replacement
-// of these targets writes, the files as they are now: each target's earlier
-// file at its name ("none" when there is no file), its new one at its
-// temporary file's name. Fields each end with a zero byte: the head "kontur
-// set journal 3", the folder dir as "<device> <inode>", the number of
-// targets, seven fields per target (target, its way up and down when it
-// is a full path, temporary file, kept file, shown
-// name, earlier file, new file; a file as "<device> <inode> <size> <seconds>
-// <nanoseconds>" of its modification time), then "end".
+// of these targets writes (through the system's own encoder), the files as
+// they are now: each target's earlier file at its name, its new one at its
+// temporary file's name.
 std::vector<uint8_t> SetJournal(const std::string& dir, const std::vector<setTarget>& T);
-// The name a run keeps a target's earlier file under, for the name of its
+// The name a run keeps a target's files under, for the name of its
 // temporary file: ".kontur-s1.keptAb3xYz" for ".kontur-s1.tmpAb3xYz".
 std::string KeptName(const std::string& tmp);
 // Writes a journal's bytes at path as its run does: readable and writable by

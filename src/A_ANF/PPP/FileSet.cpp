@@ -16,7 +16,9 @@
 #include <algorithm>
 
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/FileId.h"
 #include "A_ANF/PPP/RawIO.h"
+#include "A_ANF/PPP/SetJournal.h"
 
 namespace {
 
@@ -89,79 +91,6 @@ const runInput* InputOf(const struct stat& st) {
     auto at = std::lower_bound(v.begin(), v.end(), I, Before);
     return at != v.end() && !Before(I, *at) ? &*at : nullptr;
 }
-
-// ---- what a name holds ----
-
-// A file as a journal records it: which file it is (device, inode) and what
-// it holds (size, modification time), which renames and hard links keep. A
-// name is taken to hold it only when all five agree, so a copy, a file
-// written since by another run or by hand, or one rewritten in place is
-// told from it.
-struct fileId {
-    bool there = false;  // false: no file (a target that had no earlier file)
-    unsigned long long dev = 0, ino = 0, size = 0, sec = 0, nsec = 0;
-};
-
-bool operator==(const fileId& a, const fileId& b) {
-    return a.there == b.there && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
-           a.sec == b.sec && a.nsec == b.nsec;
-}
-
-fileId IdOf(const struct stat& st) {
-    fileId id;
-    id.there = true;
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-    id.size = (unsigned long long)st.st_size;
-    id.sec = (unsigned long long)st.st_mtim.tv_sec;
-    id.nsec = (unsigned long long)st.st_mtim.tv_nsec;
-    return id;
-}
-
-// What the name holds now, a link not followed. A name that cannot be looked
-// at is taken to hold a file that is none of the recorded ones (inode 0).
-fileId IdAt(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0) return IdOf(st);
-    fileId id;
-    id.there = errno != ENOENT && errno != ENOTDIR;
-    return id;
-}
-
-// A kept file, a target of no earlier file, or a temporary file counts as
-// the run's only while its name holds the recorded file.
-bool Holds(const std::string& path, const fileId& id) { return id.there && IdAt(path) == id; }
-
-// A file as the journal writes it: "<device> <inode> <size> <seconds>
-// <nanoseconds>" of its modification time, or "none".
-std::string IdText(const fileId& id) {
-    if (!id.there) return "none";
-    return std::to_string(id.dev) + ' ' + std::to_string(id.ino) + ' ' + std::to_string(id.size) +
-           ' ' + std::to_string(id.sec) + ' ' + std::to_string(id.nsec);
-}
-
-// Reads IdText's form: "none", or five decimal numbers of at most 20 digits
-// each, parted by single blanks.
-bool ParseId(const std::string& s, fileId* id) {
-    *id = fileId();
-    if (s == "none") return true;
-    unsigned long long* v[5] = {&id->dev, &id->ino, &id->size, &id->sec, &id->nsec};
-    size_t at = 0;
-    for (int k = 0; k < 5; ++k) {
-        size_t end = at;
-        while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
-        if (end == at || end - at > 20 ||
-            (k < 4 ? end >= s.size() || s[end] != ' ' : end != s.size()))
-            return false;
-        errno = 0;
-        *v[k] = strtoull(s.c_str() + at, nullptr, 10);
-        if (errno != 0) return false;
-        at = end + 1;
-    }
-    id->there = true;
-    return id->nsec < 1000000000ULL;
-}
-
 // ---- temporary files ----
 
 enum class tmpGone { removed, kept, failed };
@@ -172,7 +101,8 @@ enum class tmpGone { removed, kept, failed };
 // unlink refused it (errno set).
 tmpGone RemoveDeadTmpAt(const std::string& path, const fileId* id) {
     struct stat sp, sf;
-    if (lstat(path.c_str(), &sp) != 0 || !S_ISREG(sp.st_mode) || (id && !(IdOf(sp) == *id)))
+    if (lstat(path.c_str(), &sp) != 0 || !S_ISREG(sp.st_mode) ||
+        (id && u_MatchFile(u_FileIdAt(path), *id) != fileMatch::same))
         return tmpGone::kept;
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return tmpGone::kept;
@@ -257,48 +187,7 @@ namespace {
 
 const char kLockName[] = ".kontur.lock";
 const char kJournalName[] = ".kontur.journal";
-// A kept earlier file is named as its run's temporary file of the target,
-// ".kontur-<target>.keptXXXXXX" for ".kontur-<target>.tmpXXXXXX": a name of
-// that run alone, with the system's mark.
-const char kTmpTail[] = ".tmp", kKeptTail[] = ".kept";
-constexpr size_t kRandomLen = 6;
-
-std::string KeptNameOf(const std::string& tmpName) {
-    const size_t at = tmpName.size() - kRandomLen - (sizeof kTmpTail - 1);
-    return tmpName.substr(0, at) + kKeptTail + tmpName.substr(tmpName.size() - kRandomLen);
-}
-
-// The target's name of a kept file's name, "" when the name is that of none.
-std::string KeptTargetOf(const std::string& name) {
-    const size_t tail = sizeof kKeptTail - 1 + kRandomLen;
-    if (name.size() <= tail || name.compare(name.size() - tail, tail - kRandomLen, kKeptTail) != 0)
-        return std::string();
-    return u_TmpTargetOf(name.substr(0, name.size() - tail) + kTmpTail +
-                         name.substr(name.size() - kRandomLen));
-}
-
-// The journal: fields that each end with a zero byte (a path may hold any
-// other byte): the head, the folder the journal lies in (device and inode),
-// the number of targets, seven fields per target and the closing field. A
-// journal is written whole to a temporary file and renamed into place, so
-// one cut short was damaged afterwards.
-const char kJournalHead[] = "kontur set journal 3";
-const char kJournalKind[] = "kontur set journal ";
-const char kJournalEnd[] = "end";
-constexpr int kJournalFields = 7;
-constexpr int kJournalTargetsMax = 64;
 constexpr long kJournalBytesMax = 1L << 20;
-
-// One target of a set as its journal names it: the target (from the
-// journal's folder), for a target the run was given by its full path also
-// the way up and down to it from the journal's folder (else ""), its
-// temporary file's and its kept file's names (in the target's folder), the
-// target as the run that wrote the journal was given it (for messages), and
-// the target's earlier file and new file.
-struct setTarget {
-    std::string path, alt, tmp, kept, shown;
-    fileId earlier, made;
-};
 
 // Where a name of the journal in folder dir ("" or ending in '/') lies.
 std::string Where(const std::string& dir, const std::string& name) {
@@ -310,22 +199,50 @@ bool FolderAt(const std::string& dir, struct stat* st) {
     return stat(dir.empty() ? "." : dir.c_str(), st) == 0 && S_ISDIR(st->st_mode);
 }
 
-// The three names of a target: itself, its temporary file and its kept file.
+// The three names of a target: itself, its temporary file and its kept
+// file; and their folder as messages show it.
 struct setNames {
-    std::string target, tmp, kept;
+    std::string target, tmp, kept, shownDir;
 };
 
-// A target given by its full path is found up and down from the journal's
-// folder once the folder of that path is gone (the working folder was
-// moved); what its names hold still decides everything.
+setNames NamesAt(const std::string& target, const setTarget& t, const std::string& shownDir) {
+    const std::string folder = u_FolderPart(target);
+    return {target, folder + t.tmp, folder + t.kept, shownDir};
+}
+
+// What the name path holds, by the files the journal records for target t.
+setHeld HeldAt(const std::string& path, const setTarget& t) {
+    const fileId now = u_FileIdAt(path);
+    if (!now.there) return setHeld::nothing;
+    const fileMatch made = u_MatchFile(now, t.made);
+    if (made != fileMatch::none) return made == fileMatch::same ? setHeld::made : setHeld::madeEdited;
+    const fileMatch earlier = u_MatchFile(now, t.earlier);
+    if (earlier != fileMatch::none)
+        return earlier == fileMatch::same ? setHeld::earlier : setHeld::earlierEdited;
+    return setHeld::other;
+}
+
+bool HoldsRunFile(const setNames& at, const setTarget& t) {
+    for (const std::string* p : {&at.target, &at.tmp, &at.kept}) {
+        const setHeld h = HeldAt(*p, t);
+        if (h != setHeld::nothing && h != setHeld::other) return true;
+    }
+    return false;
+}
+
+// A target given by its full path is also recorded up and down from the
+// journal's folder, for when the working folder was moved: of the two, the
+// one whose names hold a file the run recorded is taken, else the one whose
+// folder is there.
 setNames NamesOf(const std::string& dir, const setTarget& t) {
-    std::string at = Where(dir, t.path);
+    std::vector<setNames> at = {NamesAt(Where(dir, t.path), t, u_FolderPart(t.shown))};
+    if (!t.alt.empty()) at.push_back(NamesAt(dir + t.alt, t, u_FolderPart(dir + t.alt)));
+    for (const setNames& n : at)
+        if (HoldsRunFile(n, t)) return n;
     struct stat sd;
-    if (!t.alt.empty() && !FolderAt(u_FolderPart(at), &sd) &&
-        FolderAt(u_FolderPart(dir + t.alt), &sd))
-        at = dir + t.alt;
-    const std::string folder = u_FolderPart(at);
-    return {at, folder + t.tmp, folder + t.kept};
+    for (const setNames& n : at)
+        if (FolderAt(u_FolderPart(n.target), &sd)) return n;
+    return at[0];
 }
 
 // The full path of a name: its folder resolved, its last part as it is (a
@@ -446,55 +363,40 @@ int LockSetFolder(const std::string& lock, const char* src) {
 
 // ---- the journal ----
 
-void WriteField(FILE* f, const std::string& s, const char* src) {
-    w_Raw(f, src, s.c_str(), 1, s.size() + 1);
-}
-
-// A folder as the journal records it: "<device> <inode>".
-std::string FolderText(const struct stat& st) {
-    return std::to_string((unsigned long long)st.st_dev) + ' ' +
-           std::to_string((unsigned long long)st.st_ino);
-}
-
-// Writes the journal of the set (to a temporary file, renamed into place),
-// readable and writable by its owner alone: a journal others may write is
-// refused.
-void WriteJournal(const std::string& journal, const std::string& folder,
-                  const std::vector<setTarget>& T, const char* src) {
-    std::string tmp;
-    FILE* f = fopen_tmpw_msg(journal.c_str(), &tmp,
-                             "the journal %s could not be made. Nothing of the set was replaced\n");
-    fchmod(fileno(f), 0600);
-    WriteField(f, kJournalHead, src);
-    WriteField(f, folder, src);
-    WriteField(f, std::to_string(T.size()), src);
-    for (const setTarget& t : T)
-        for (const std::string& s :
-             {t.path, t.alt, t.tmp, t.kept, t.shown, IdText(t.earlier), IdText(t.made)})
-            WriteField(f, s, src);
-    WriteField(f, kJournalEnd, src);
-    Step();
-    u_CommitTmp(f, tmp.c_str(), journal.c_str(), src);
-}
-
-// A target as a journal may name it: a last part that is a name, its
-// temporary and kept files' names of that target with the system's mark,
-// its new file recorded.
-bool ShapedAsWritten(const setTarget& t) {
-    const std::string base = u_LastPart(t.path);
-    const bool altFits = t.alt.empty() || (t.path[0] == '/' && t.alt[0] != '/' &&
-                                           u_LastPart(t.alt) == base);
-    return !base.empty() && base != "." && base != ".." && altFits && u_TmpTargetOf(t.tmp) == base &&
-           t.tmp.find('/') == std::string::npos && t.kept == KeptNameOf(t.tmp) &&
-           !t.shown.empty() && t.made.there;
+// Writes the journal to a temporary file renamed into place (so a journal
+// cut short was damaged afterwards), readable and writable by its owner
+// alone: a journal others may write is refused. false (errno set) when it
+// could not be written; nothing is left of the attempt.
+bool WriteJournal(const std::string& journal, const setJournal& J) {
+    const std::string bytes = u_JournalText(J);
+    std::string tmp = u_TmpTemplate(journal);
+    const int fd = mkostemp(&tmp[0], O_CLOEXEC);
+    if (fd < 0) return false;
+    bool done = fchmod(fd, 0600) == 0;
+    const ssize_t wrote = done ? write(fd, bytes.data(), bytes.size()) : -1;
+    if (wrote >= 0 && wrote != (ssize_t)bytes.size()) errno = ENOSPC;
+    const int writeErr = errno;
+    done = close(fd) == 0 && wrote == (ssize_t)bytes.size();
+    if (wrote != (ssize_t)bytes.size()) errno = writeErr;
+    if (done) {
+        Step();
+        done = rename(tmp.c_str(), journal.c_str()) == 0;
+    }
+    const int err = errno;
+    if (!done) unlink(tmp.c_str());
+    errno = err;
+    return done;
 }
 
 // Reads the journal's bytes: 0 when there is none, 1 when read, -1 when it
 // cannot be (*why says what is wrong). The name is looked at before it is
 // opened and must hold a plain file, the run's user's own, that no one else
 // may write: a journal is trusted to name files to rename and remove.
-// *theirs is set for another user's journal.
-int JournalBytes(const std::string& path, std::string* bytes, std::string* why, bool* theirs) {
+// *refusal says why it is not taken; another user's journal, or one others
+// may write, is read where it can be, so that a refusal can name its files.
+int JournalBytes(const std::string& path, std::string* bytes, std::string* why,
+                 setRefusal* refusal) {
+    *refusal = setRefusal::unread;
     struct stat sn, sf;
     if (lstat(path.c_str(), &sn) != 0) {
         if (errno == ENOENT) return 0;
@@ -503,86 +405,47 @@ int JournalBytes(const std::string& path, std::string* bytes, std::string* why, 
     }
     if (const char* kind = S_ISLNK(sn.st_mode) ? "a link" : u_FileKind(sn.st_mode)) {
         *why = std::string("it is ") + kind;
+        *refusal = setRefusal::notFile;
         return -1;
     }
-    *theirs = sn.st_uid != geteuid();
-    if (*theirs) {
+    if (sn.st_uid != geteuid()) *refusal = setRefusal::theirs;
+    if (*refusal == setRefusal::theirs)
         *why = "it belongs to another user (" + UserText(sn.st_uid) + ")";
-        return -1;
-    }
-    if (sn.st_mode & (S_IWGRP | S_IWOTH)) {
+    else if (sn.st_mode & (S_IWGRP | S_IWOTH))
         *why = "others may write it";
-        return -1;
-    }
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *why = strerror(errno);
+        if (why->empty()) *why = strerror(errno);
         return -1;
     }
+    std::string fault;
     if (fstat(fd, &sf) != 0 || !u_SameFile(sf, sn) || sf.st_uid != sn.st_uid ||
         sf.st_mode != sn.st_mode)
-        *why = "it was replaced while it was read";
+        fault = "it was replaced while it was read";
     else if (sf.st_size > kJournalBytesMax)
-        *why = "it is larger than a journal";
-    if (why->empty()) {
+        fault = "it is larger than a journal";
+    if (fault.empty()) {
         bytes->resize((size_t)sf.st_size);
-        ssize_t got = sf.st_size > 0 ? read(fd, &(*bytes)[0], bytes->size()) : 0;
-        if (got != (ssize_t)bytes->size()) *why = got < 0 ? strerror(errno) : "it ends early";
+        const ssize_t got = sf.st_size > 0 ? read(fd, &(*bytes)[0], bytes->size()) : 0;
+        if (got != (ssize_t)bytes->size()) fault = got < 0 ? strerror(errno) : "it ends early";
     }
     close(fd);
+    if (why->empty()) *why = fault;
     return why->empty() ? 1 : -1;
 }
 
-// A journal as read: its folder ("<device> <inode>") and its targets.
-struct journalRead {
-    std::string folder;
-    std::vector<setTarget> T;
-};
-
 // Reads the journal at path into J: 0 when there is none, 1 when it was read
-// whole, -1 when it cannot be (*why says what is wrong).
-int ReadJournal(const std::string& path, journalRead* J, std::string* why, bool* theirs) {
+// whole, -1 when it cannot be (*why says what is wrong; J holds what of it
+// could be read).
+int ReadJournal(const std::string& path, setJournal* J, std::string* why, setRefusal* refusal) {
     std::string bytes;
-    const int got = JournalBytes(path, &bytes, why, theirs);
-    if (got <= 0) return got;
-
-    std::vector<std::string> field;
-    for (size_t at = 0, end; at < bytes.size(); at = end + 1) {
-        end = bytes.find('\0', at);
-        if (end == std::string::npos) {
-            *why = "it ends inside a name";
-            return -1;
-        }
-        field.push_back(bytes.substr(at, end - at));
-    }
-    if (!field.empty() && field[0] != kJournalHead && field[0].rfind(kJournalKind, 0) == 0) {
-        *why = "it is of another version of the system";
-        return -1;
-    }
-    const bool count = field.size() >= 3 && !field[2].empty() && field[2].size() <= 2 &&
-                       strspn(field[2].c_str(), "0123456789") == field[2].size();
-    const int n = count ? atoi(field[2].c_str()) : -1;
-    if (field.empty() || field[0] != kJournalHead || n < 1 || n > kJournalTargetsMax ||
-        field.size() != 4 + (size_t)kJournalFields * (size_t)n || field.back() != kJournalEnd) {
-        *why = "it is not whole";
-        return -1;
-    }
-    fileId folder;
-    if (!ParseId(field[1] + " 0 0 0", &folder)) {
-        *why = "it is not whole";
-        return -1;
-    }
-    J->folder = field[1];
-    for (int i = 0; i < n; ++i) {
-        const std::string* f = &field[3 + (size_t)kJournalFields * (size_t)i];
-        setTarget t{f[0], f[1], f[2], f[3], f[4], fileId(), fileId()};
-        if (!ParseId(f[5], &t.earlier) || !ParseId(f[6], &t.made) || !ShapedAsWritten(t)) {
-            *why = "it names a file it would not have made";
-            return -1;
-        }
-        J->T.push_back(t);
-    }
-    return 1;
+    const int got = JournalBytes(path, &bytes, why, refusal);
+    if (got == 0) return 0;
+    std::string parsed;
+    const bool whole = !bytes.empty() || got > 0 ? u_ParseJournal(bytes, J, &parsed) : false;
+    if (got < 0) return -1;
+    *why = parsed;
+    return whole ? 1 : -1;
 }
 
 // ---- settling ----
@@ -598,6 +461,8 @@ bool Passing(int err) {
 // A file system that does not know the flags of renameat2.
 bool NoSuchRename(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
 
+// Every change to a name goes through these, each after the step hook.
+
 // Renames from to to unless to holds a name already (EEXIST).
 bool MoveNoReplace(const std::string& from, const std::string& to) {
     Step();
@@ -612,245 +477,327 @@ bool MoveNoReplace(const std::string& from, const std::string& to) {
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
-// What a target's names hold now, by the files the journal records.
-struct targetNow {
-    setNames at;
-    bool folderGone = false;  // the target's folder is gone: nothing to settle
-    enum { kNothing, kEarlier, kNew, kOther } holds = kNothing;
-    std::string earlierAt, newAt;  // the name holding the earlier, the new file ("": none)
-    bool renamed() const { return holds == kNew; }
-    bool notRenamed() const { return holds == kEarlier || holds == kNothing; }
-};
-
-targetNow TargetNow(const std::string& dir, const setTarget& t) {
-    targetNow w;
-    w.at = NamesOf(dir, t);
-    struct stat sd;
-    w.folderGone = !FolderAt(u_FolderPart(w.at.target), &sd);
-    if (w.folderGone) return w;
-    const fileId now = IdAt(w.at.target);
-    w.holds = !now.there                           ? targetNow::kNothing
-              : now == t.made                      ? targetNow::kNew
-              : t.earlier.there && now == t.earlier ? targetNow::kEarlier
-                                                   : targetNow::kOther;
-    for (const std::string* p : {&w.at.target, &w.at.tmp, &w.at.kept})
-        if (w.newAt.empty() && Holds(*p, t.made)) w.newAt = *p;
-    for (const std::string* p : {&w.at.target, &w.at.kept, &w.at.tmp})
-        if (w.earlierAt.empty() && Holds(*p, t.earlier)) w.earlierAt = *p;
-    return w;
+// Exchanges the files of two names; false with errno set, NoSuchRename(errno)
+// where the file system cannot.
+bool Exchange(const std::string& a, const std::string& b) {
+    Step();
+    return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
 
-// What a target holds, as a message says it.
-std::string HoldsText(const std::string& dir, const setTarget& t) {
-    const targetNow w = TargetNow(dir, t);
-    if (w.folderGone) return "no file (its folder is gone)";
-    std::string s = w.holds == targetNow::kNothing ? "no file"
-                    : w.holds == targetNow::kNew   ? "the new file"
-                    : w.holds == targetNow::kEarlier
-                        ? "the earlier file"
-                        : "a file the killed run did not make";
-    if (w.holds != targetNow::kEarlier && !w.earlierAt.empty() && w.earlierAt != w.at.target)
-        s += " (its earlier file is kept as " + u_FolderPart(t.shown) + u_LastPart(w.earlierAt) +
-             ")";
-    return s;
-}
-
-// Records a step that failed (errno set) and what every target holds now.
-void Failed(const std::string& dir, const std::vector<setTarget>& T, const std::string& what,
-            setSettled* S) {
-    const int err = errno;
-    S->end = setEnd::failed;
-    S->failed = what;
-    S->why = strerror(err);
-    S->journalStays = Passing(err);
-    for (const setTarget& t : T) S->holds.push_back({t.shown, HoldsText(dir, t)});
-}
-
-// Renames from over to while from holds the file id.
-bool MoveIfHolds(const std::string& from, const std::string& to, const fileId& id) {
-    if (!Holds(from, id)) {
-        errno = ENOENT;
-        return false;
-    }
+bool Rename(const std::string& from, const std::string& to) {
     Step();
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
-// Removes the name at path while it holds the file id; false (errno set)
-// when the removal fails.
+// Removes the name at path while it holds the file id (exactly); false
+// (errno set) when the removal fails.
 bool DropIfHolds(const std::string& path, const fileId& id) {
-    if (!Holds(path, id)) return true;
+    if (u_MatchFile(u_FileIdAt(path), id) != fileMatch::same) return true;
     Step();
     return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-// True when two names are one file (a kept name made a second name of the
-// target's file, by a hard link).
-bool SecondName(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
-           u_SameFile(sa, sb);
+// A target's names as settling finds them, by the files the journal records.
+struct targetNow {
+    setNames at;
+    targetHeld h;
+};
+
+targetNow LookAt(const std::string& dir, const setTarget& t) {
+    targetNow w;
+    w.at = NamesOf(dir, t);
+    w.h.hadEarlier = t.earlier.there;
+    struct stat sd;
+    w.h.folderGone = !FolderAt(u_FolderPart(w.at.target), &sd);
+    if (w.h.folderGone) return w;
+    w.h.target = HeldAt(w.at.target, t);
+    w.h.tmp = HeldAt(w.at.tmp, t);
+    w.h.kept = HeldAt(w.at.kept, t);
+    return w;
 }
 
-// Removes what the run that wrote the journal kept or left beside target t:
-// its kept name while it holds the earlier or the new file (or has become a
-// second name of the file the target holds), its temporary file while it
-// holds the new file and no writer holds it, or the earlier file.
-bool DropSideFiles(const targetNow& w, const setTarget& t, setSettled* S,
-                   std::string* what) {
-    const std::string folder = u_FolderPart(t.shown);
-    *what = "remove " + folder + t.kept;
-    if (!DropIfHolds(w.at.kept, t.earlier) || !DropIfHolds(w.at.kept, t.made)) return false;
-    if (SecondName(w.at.kept, w.at.target)) {
-        Step();
-        if (unlink(w.at.kept.c_str()) != 0 && errno != ENOENT) return false;
+std::vector<targetNow> LookAtAll(const std::string& dir, const setJournal& J) {
+    std::vector<targetNow> W;
+    for (const setTarget& t : J.T) W.push_back(LookAt(dir, t));
+    return W;
+}
+
+std::vector<targetHeld> HeldOf(const std::vector<targetNow>& W) {
+    std::vector<targetHeld> H;
+    for (const targetNow& w : W) H.push_back(w.h);
+    return H;
+}
+
+// A name beside a target as messages show it: in the target's folder as
+// the run that wrote the journal was given it, or as it was found.
+std::string Shown(const setNames& at, const std::string& path) {
+    return at.shownDir + u_LastPart(path);
+}
+
+// Fills S->T with what every target's names hold now.
+void RecordTargets(const std::string& dir, const setJournal& J, const std::vector<bool>& moved,
+                   setSettled* S) {
+    S->T.clear();
+    const std::vector<targetNow> W = LookAtAll(dir, J);
+    for (size_t i = 0; i < W.size(); ++i) {
+        const targetNow& w = W[i];
+        targetSettled r;
+        r.shown = J.T[i].shown;
+        r.folderGone = w.h.folderGone;
+        r.moved = i < moved.size() && moved[i];
+        r.holds = w.h.target;
+        if (!w.h.folderGone)
+            for (const auto& side : {std::make_pair(&w.at.kept, w.h.kept),
+                                     std::make_pair(&w.at.tmp, w.h.tmp)})
+                if (side.second != setHeld::nothing && side.second != setHeld::other)
+                    r.copies.push_back({Shown(w.at, *side.first), side.second});
+        S->T.push_back(r);
     }
-    *what = "remove " + folder + t.tmp;
-    if (!DropIfHolds(w.at.tmp, t.earlier)) return false;
-    const tmpGone gone = RemoveDeadTmpAt(w.at.tmp, &t.made);
-    if (gone == tmpGone::failed) return false;
-    if (gone == tmpGone::removed) S->tmps.push_back(folder + t.tmp);
-    return true;
+}
+
+// Records a step that failed (errno set), what every target holds now, and
+// what the next run would do with the journal as it is.
+void Failed(const std::string& dir, const setJournal& J, setStep step, const std::string& name,
+            const std::string& from, setSettled* S) {
+    const int err = errno;
+    S->end = setEnd::failed;
+    S->step = step;
+    S->stepName = name;
+    S->stepFrom = from;
+    S->why = strerror(err);
+    S->journalStays = Passing(err);
+    RecordTargets(dir, J, {}, S);
+    S->next = u_DecideSet(HeldOf(LookAtAll(dir, J)), J.undoing).way;
+}
+
+// Brings the file at from (the side name `side`) to the target; the file the
+// target holds, if any, goes to from (the names are exchanged). Where the
+// file system cannot exchange names, the target's file moves to the other
+// side name first when that is free, else it is renamed over.
+bool Bring(const setNames& at, setSide side, bool targetHolds) {
+    const std::string& from = side == setSide::kept ? at.kept : at.tmp;
+    const std::string& spare = side == setSide::kept ? at.tmp : at.kept;
+    if (!targetHolds) return MoveNoReplace(from, at.target);
+    if (Exchange(from, at.target)) return true;
+    if (!NoSuchRename(errno)) return false;
+    struct stat st;
+    if (lstat(spare.c_str(), &st) != 0 && !MoveNoReplace(at.target, spare)) return false;
+    return Rename(from, at.target);
 }
 
 // Brings the set a journal in folder dir names to one whole set where it
-// can, by what each target's name holds now: its new file (renamed), its
-// earlier file or nothing (not renamed), or another file (written since by
-// another run or by hand: left alone, and named). Targets all renamed, or
-// none, are whole. A mixed set goes back where every earlier file is still
-// there (at its target, its kept name or its temporary file's name, where
-// an exchange of names leaves it for a moment), else forward where every
-// new file is; else it is left as it is. undo: back wherever it can (the
-// run that wrote the journal is undoing its own replacement). Then the
-// files kept and left beside each target go, and last the journal. A step
+// can, by the rule u_DecideSet: the files brought back or forward, then the
+// copies of the side left behind removed, a copy kept at a temporary name
+// moved to the kept name where the set is left, and last the journal. A step
 // that fails ends the settling (S says which and why).
-void SettleSteps(const std::string& journal, const std::vector<setTarget>& T, bool undo,
-                 setSettled* S) {
+void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S) {
     const std::string dir = u_FolderPart(journal);
-    std::vector<targetNow> W;
-    bool canBack = true, canForward = true;
-    size_t nRenamed = 0, nNot = 0;
-    for (const setTarget& t : T) {
-        W.push_back(TargetNow(dir, t));
-        const targetNow& w = W.back();
-        if (w.folderGone) continue;
-        if (w.holds == targetNow::kOther) {
-            S->others.push_back(t.shown);
-            continue;
-        }
-        nRenamed += w.renamed();
-        nNot += w.notRenamed();
-        canBack = canBack && (!t.earlier.there || !w.earlierAt.empty());
-        canForward = canForward && !w.newAt.empty();
-    }
-    enum { kLeave, kBack, kForward } way;
-    if (canBack && (undo || nRenamed == 0 || nNot > 0))
-        way = kBack;
-    else if (canForward)
-        way = kForward;
-    else
-        way = kLeave;
-
-    for (size_t i = 0; i < T.size(); ++i) {
-        const setTarget& t = T[i];
+    const std::vector<targetNow> W = LookAtAll(dir, J);
+    const setPlan P = u_DecideSet(HeldOf(W), J.undoing);
+    const bool back = P.way == setWay::back, forward = P.way == setWay::forward;
+    std::vector<bool> moved(W.size(), false);
+    for (size_t i = 0; i < W.size(); ++i) {
         const targetNow& w = W[i];
-        if (w.folderGone || w.holds == targetNow::kOther) continue;
-        if (way == kBack && !t.earlier.there && w.renamed()) {
-            Step();
-            if (unlink(w.at.target.c_str()) != 0 && errno != ENOENT)
-                return Failed(dir, T, "remove " + t.shown, S);
-            S->unmade.push_back(t.shown);
-        } else if (way == kBack && t.earlier.there && w.earlierAt != w.at.target) {
-            if (!MoveIfHolds(w.earlierAt, w.at.target, t.earlier))
-                return Failed(dir, T,
-                              "put back " + t.shown + " from " + u_FolderPart(t.shown) +
-                                  u_LastPart(w.earlierAt),
-                              S);
-            S->back.push_back(t.shown);
-        } else if (way == kForward && !w.renamed()) {
-            if (!MoveIfHolds(w.newAt, w.at.target, t.made))
-                return Failed(dir, T, "put " + t.shown + " in place", S);
-            S->forward.push_back(t.shown);
+        const setTarget& t = J.T[i];
+        if (P.T[i].bring == setSide::none) continue;
+        const std::string& from = P.T[i].bring == setSide::kept ? w.at.kept : w.at.tmp;
+        if (!Bring(w.at, P.T[i].bring, w.h.target != setHeld::nothing))
+            return Failed(dir, J, back ? setStep::putBack : setStep::putInPlace, t.shown,
+                          Shown(w.at, from), S);
+        moved[i] = true;
+    }
+    for (size_t i = 0; i < W.size(); ++i) {
+        const setNames& at = W[i].at;
+        const setTarget& t = J.T[i];
+        if (W[i].h.folderGone) continue;
+        const fileId& gone = back ? t.made : t.earlier;
+        if (back || forward) {
+            if (back && !t.earlier.there && u_MatchFile(u_FileIdAt(at.target), t.made) ==
+                                                fileMatch::same) {
+                if (!DropIfHolds(at.target, t.made))
+                    return Failed(dir, J, setStep::remove, t.shown, "", S);
+                moved[i] = true;
+            }
+            if (!DropIfHolds(at.kept, gone))
+                return Failed(dir, J, setStep::remove, Shown(at, at.kept), "", S);
+            if (back) {
+                const tmpGone g = RemoveDeadTmpAt(at.tmp, &t.made);
+                if (g == tmpGone::failed)
+                    return Failed(dir, J, setStep::remove, Shown(at, at.tmp), "", S);
+                if (g == tmpGone::removed) S->tmps.push_back(Shown(at, at.tmp));
+            } else if (!DropIfHolds(at.tmp, gone)) {
+                return Failed(dir, J, setStep::remove, Shown(at, at.tmp), "", S);
+            }
         }
+        // A side name that has become a second name of the target's file
+        // (a hard link made since) holds no copy of its own.
+        const fileId target = u_FileIdAt(at.target);
+        for (const std::string* side : {&at.kept, &at.tmp})
+            if (u_SameFileId(u_FileIdAt(*side), target)) {
+                Step();
+                if (unlink(side->c_str()) != 0 && errno != ENOENT)
+                    return Failed(dir, J, setStep::remove, Shown(at, *side), "", S);
+            }
+        if (P.T[i].tmpToKept && !MoveNoReplace(at.tmp, at.kept))
+            return Failed(dir, J, setStep::keep, Shown(at, at.tmp), Shown(at, at.kept), S);
     }
-    for (size_t i = 0; i < T.size(); ++i) {
-        std::string what;
-        if (!W[i].folderGone && !DropSideFiles(W[i], T[i], S, &what))
-            return Failed(dir, T, what, S);
-    }
-    if (way == kLeave)
-        for (const setTarget& t : T) S->holds.push_back({t.shown, HoldsText(dir, t)});
-    const bool moved = !S->back.empty() || !S->unmade.empty() || !S->forward.empty();
-    S->end = way == kLeave ? setEnd::mixed
-             : !moved      ? setEnd::whole
-             : way == kBack ? setEnd::back
-                            : setEnd::forward;
+    RecordTargets(dir, J, moved, S);
+    S->end = P.way == setWay::leave ? setEnd::mixed
+             : !P.mixed             ? setEnd::whole
+             : back                 ? setEnd::back
+                                    : setEnd::forward;
     Step();
-    if (unlink(journal.c_str()) != 0 && errno != ENOENT) Failed(dir, T, "remove the journal", S);
+    if (unlink(journal.c_str()) != 0 && errno != ENOENT)
+        Failed(dir, J, setStep::journal, journal, "", S);
 }
 
 // Settles as SettleSteps does. A failure that stays (rights, a read-only
 // file system) ends the settling there: the journal goes, for no later run
 // could get past it.
-void SettleSet(const std::string& journal, const std::vector<setTarget>& T, bool undo,
-               setSettled* S) {
-    SettleSteps(journal, T, undo, S);
+void SettleSet(const std::string& journal, const setJournal& J, setSettled* S) {
+    SettleSteps(journal, J, S);
     if (S->end != setEnd::failed || S->journalStays) return;
     if (unlink(journal.c_str()) != 0 && errno != ENOENT) S->journalStays = true;
 }
 
 // Every name the journal lists, for the check against the run's inputs.
-std::vector<std::string> ListedNames(const std::string& dir, const std::vector<setTarget>& T) {
+std::vector<std::string> ListedNames(const std::string& dir, const setJournal& J) {
     std::vector<std::string> v;
-    for (const setTarget& t : T) {
+    for (const setTarget& t : J.T) {
         const setNames at = NamesOf(dir, t);
         v.insert(v.end(), {at.target, at.tmp, at.kept});
     }
     return v;
 }
 
+// The files a refused journal names, as the run that wrote it was given
+// them, each target with the names beside it.
+std::vector<std::string> NamedFiles(const setJournal& J) {
+    std::vector<std::string> v;
+    for (const setTarget& t : J.T) {
+        v.push_back(t.shown);
+        v.push_back(u_FolderPart(t.shown) + t.tmp);
+        v.push_back(u_FolderPart(t.shown) + t.kept);
+    }
+    return v;
+}
 
-// "a holds X, b Y, c Z".
-std::string HoldsList(const std::vector<std::pair<std::string, std::string>>& holds) {
-    std::string s;
-    for (const auto& h : holds)
-        s += (s.empty() ? h.first + " holds " : ", " + h.first + " ") + h.second;
+// ---- what settling says ----
+
+const char kKilled[] = "a run that was killed while replacing a set of files";
+
+// What a name holds, as a message says it.
+const char* HeldText(setHeld h) {
+    switch (h) {
+        case setHeld::nothing: return "no file";
+        case setHeld::earlier: return "the earlier file";
+        case setHeld::earlierEdited: return "the earlier file, edited since";
+        case setHeld::made: return "the new file";
+        case setHeld::madeEdited: return "the new file, edited since";
+        case setHeld::other: break;
+    }
+    return "a file the killed run did not make";
+}
+
+// What a target holds and the copies of its files kept beside it: "the new
+// file (its earlier file is kept as Out/.kontur-r.keptAb3xYz)".
+std::string TargetText(const targetSettled& t) {
+    if (t.folderGone) return "no file (its folder is gone)";
+    std::string s = HeldText(t.holds);
+    for (const setCopy& c : t.copies) {
+        const bool earlier = c.holds == setHeld::earlier || c.holds == setHeld::earlierEdited;
+        const bool edited = c.holds == setHeld::earlierEdited || c.holds == setHeld::madeEdited;
+        s += std::string(" (its ") + (earlier ? "earlier" : "new") + " file" +
+             (edited ? ", edited since," : "") + " is kept as " + c.name + ")";
+    }
     return s;
 }
 
-const char kKilled[] = "a run that was killed while replacing a set of files";
+// "a holds X, b Y, c Z".
+std::string HoldsList(const std::vector<targetSettled>& T) {
+    std::string s;
+    for (const targetSettled& t : T)
+        s += (s.empty() ? t.shown + " holds " : ", " + t.shown + " ") + TargetText(t);
+    return s;
+}
+
+// "could not put back Out/r from Out/.kontur-r.keptAb3xYz".
+std::string StepText(const setSettled& S) {
+    switch (S.step) {
+        case setStep::putBack: return "put back " + S.stepName + " from " + S.stepFrom;
+        case setStep::putInPlace: return "put " + S.stepName + " in place from " + S.stepFrom;
+        case setStep::remove: return "remove " + S.stepName;
+        case setStep::keep: return "keep " + S.stepName + " as " + S.stepFrom;
+        case setStep::journal: return "remove the journal " + S.stepName;
+        case setStep::none: break;
+    }
+    return "settle the set";
+}
+
+// What the next run does with a journal that stays.
+const char* NextText(setWay next) {
+    return next == setWay::back      ? "puts the earlier files back"
+           : next == setWay::forward ? "finishes the new set"
+                                     : "says what each file holds and leaves them as they are";
+}
+
+// The targets of the record that moved, one kind of move.
+std::string Moved(const std::vector<targetSettled>& T, bool removed) {
+    std::vector<std::string> v;
+    for (const targetSettled& t : T)
+        if (t.moved && (t.holds == setHeld::nothing) == removed) v.push_back(t.shown);
+    return NameList(v);
+}
+
+// "; Mes/s1 holds it as edited since" for the targets a user edited.
+std::string EditedText(const std::vector<targetSettled>& T) {
+    std::vector<std::string> v;
+    for (const targetSettled& t : T)
+        if (t.holds == setHeld::earlierEdited || t.holds == setHeld::madeEdited)
+            v.push_back(t.shown);
+    return v.empty() ? std::string() : "; " + NameList(v) + (v.size() > 1 ? " hold" : " holds") +
+                                           " it as edited since";
+}
 
 // What undoing a replacement whose rename failed left, for its stop.
 std::string UndoneText(const setSettled& S, const std::string& journal) {
     if (S.end == setEnd::failed && S.journalStays)
-        return "The earlier set is not whole yet: could not " + S.failed + " (" + S.why +
-               "). The journal " + journal +
-               " stays, and the next run in the folder puts the earlier files back.";
+        return "The earlier set is not whole yet: could not " + StepText(S) + " (" + S.why +
+               "). The journal " + journal + " stays, and the next run in the folder " +
+               NextText(S.next) + ".";
     if (S.end == setEnd::failed)
-        return "The earlier set is not whole: could not " + S.failed + " (" + S.why +
-               "), which running again will not change. Left as it is: " + HoldsList(S.holds) +
+        return "The earlier set is not whole: could not " + StepText(S) + " (" + S.why +
+               "), which running again will not change. Left as it is: " + HoldsList(S.T) + ".";
+    if (S.end == setEnd::forward || (S.end == setEnd::whole && !S.T.empty() &&
+                                     S.T[0].holds != setHeld::earlier &&
+                                     S.T[0].holds != setHeld::nothing))
+        return "The earlier set cannot be put back (a file of it is gone or was edited): the "
+               "new set is finished" +
+               (Moved(S.T, false).empty() ? std::string() : ", " + Moved(S.T, false) + " put in place") +
                ".";
-    if (S.end == setEnd::forward)
-        return "The earlier set cannot be put back (a file of it is gone): the new set is "
-               "finished, " + NameList(S.forward) + " put in place.";
     if (S.end == setEnd::mixed)
         return "Neither the earlier set nor the new one can be made whole (files of them are "
-               "gone): " + HoldsList(S.holds) + ". Left as it is.";
+               "gone or were changed): " + HoldsList(S.T) + ". Left as it is.";
     return "Nothing of the set was replaced: the earlier files are back.";
 }
 
-// Removes the temporary files that killed writers left in the folders the
-// set is written to, the journal's among them, naming each.
+// Removes the dead temporary files of the run's own targets (and of the
+// journal) in their folders, naming each; a file another run's journal
+// records lies under a kept name, which no sweep takes.
 void SweepDeadTmps(int n, const std::string* paths, const std::string& journal, const char* src) {
-    std::vector<std::string> folders = {u_FolderPart(journal)};
-    for (int i = 0; i < n; ++i) folders.push_back(u_FolderPart(paths[i]));
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    std::vector<std::pair<std::string, std::string>> own = {
+        {u_FolderPart(journal), u_LastPart(journal)}};
+    for (int i = 0; i < n; ++i) own.push_back({u_FolderPart(paths[i]), u_LastPart(paths[i])});
+    std::sort(own.begin(), own.end());
     const std::string lead = std::string("[") + src + "] ";
-    for (const std::string& dir : folders)
-        u_SayTmpsRemoved(lead.c_str(), u_SweepDeadTmps(dir, [](const std::string&) {
-                             return true;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (i > 0 && own[i].first == own[i - 1].first) continue;
+        const std::string& dir = own[i].first;
+        u_SayTmpsRemoved(lead.c_str(), u_SweepDeadTmps(dir, [&](const std::string& target) {
+                             return std::binary_search(own.begin(), own.end(),
+                                                       std::make_pair(dir, target));
                          }));
+    }
 }
 
 // Looks at every name the replacement will make or rename over: none may be
@@ -894,49 +841,52 @@ int LockSettleAndLook(int n, const std::string* paths, std::string* journal, con
     return lockFd;
 }
 
-// The journal's record of the set the run replaces: every target named from
-// the journal's folder, its kept name, its earlier file and its new one as
-// they are now.
-std::vector<setTarget> JournalOfRun(int n, const std::string* tmpPaths, const std::string* paths,
-                                    const std::string& journal, const char* src) {
+// The journal's record of the set the run replaces: its folder, every
+// target named from there, its kept name, its earlier file and its new one
+// as they are now.
+setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* paths,
+                        const std::string& journal, const char* src) {
+    setJournal J;
+    J.folder = u_FolderIdAt(u_FolderPart(journal));
     const std::string dirFull = u_FolderPart(FullPath(journal));
-    std::vector<setTarget> T;
+    if (!J.folder.there || dirFull.empty())
+        StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
+                journal.c_str(), strerror(errno));
     for (int i = 0; i < n; ++i) {
         const std::string full = FullPath(paths[i]);
-        if (dirFull.empty() || full.empty())
+        if (full.empty())
             StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
-                    (dirFull.empty() ? journal : paths[i]).c_str(), strerror(errno));
+                    paths[i].c_str(), strerror(errno));
         const std::string tmp = u_LastPart(tmpPaths[i]), name = JournalName(dirFull, paths[i], full);
         const std::string alt = name[0] == '/' ? UpAndDown(dirFull, full) : std::string();
-        T.push_back({name, alt, tmp, KeptNameOf(tmp), paths[i], IdAt(paths[i]), IdAt(tmpPaths[i])});
+        J.T.push_back({name, alt, tmp, u_KeptNameOf(tmp), paths[i], u_FileIdAt(paths[i]),
+                       u_FileIdAt(tmpPaths[i])});
     }
-    return T;
+    return J;
 }
 
-// Puts a target's new file in place, its earlier file (if any) kept under
-// the kept name; false (errno set) when a rename fails. The new file and
-// the earlier one exchange their names, so the target always holds one of
-// them, and the earlier file then moves on to the kept name; a file system
-// that cannot exchange names gets two renames, and the target holds no file
-// for the moment between them. The temporary file is dropped from the
-// run's pending files once its name no longer holds the new file.
-bool PutInPlace(const setNames& at, const setTarget& t) {
-    if (!t.earlier.there) {
-        Step();
-        if (rename(at.tmp.c_str(), at.target.c_str()) != 0) return false;
-        u_DropPendingTmp(at.tmp.c_str());
-        return true;
+// Puts a target's new file, which lies at the run's kept name, in place;
+// false (errno set) when a rename fails. The kept name is exchanged with
+// the target: the target always holds a file, and the earlier file ends
+// under the kept name (*kept: what the exchange put there, to be removed
+// once the set is replaced). A file system that cannot exchange names
+// (*noExchange, from then on) gets three renames: the new file back to its
+// temporary name, the earlier file to the kept name and the new one over
+// the target; the target holds no file for the moment between the last two.
+bool PutInPlace(const setNames& at, const setTarget& t, bool* noExchange, fileId* kept) {
+    *kept = fileId();
+    if (!t.earlier.there) return Rename(at.kept, at.target);
+    if (!*noExchange) {
+        if (Exchange(at.kept, at.target)) {
+            *kept = u_FileIdAt(at.kept);
+            return true;
+        }
+        if (!NoSuchRename(errno)) return false;
+        *noExchange = true;
     }
-    Step();
-    if (renameat2(AT_FDCWD, at.tmp.c_str(), AT_FDCWD, at.target.c_str(), RENAME_EXCHANGE) == 0) {
-        u_DropPendingTmp(at.tmp.c_str());
-        return MoveNoReplace(at.tmp, at.kept);
-    }
-    if (!NoSuchRename(errno) || !MoveNoReplace(at.target, at.kept)) return false;
-    Step();
-    if (rename(at.tmp.c_str(), at.target.c_str()) != 0) return false;
-    u_DropPendingTmp(at.tmp.c_str());
-    return true;
+    if (!MoveNoReplace(at.kept, at.tmp) || !MoveNoReplace(at.target, at.kept)) return false;
+    *kept = u_FileIdAt(at.kept);
+    return Rename(at.tmp, at.target);
 }
 
 }  // namespace
@@ -948,7 +898,7 @@ bool u_IsSetSideName(const char* name, const char** what) {
         *what = "the lock of a folder's result sets";
     else if (n == kJournalName)
         *what = "the journal of a folder's result sets";
-    else if (!KeptTargetOf(n).empty())
+    else if (!u_KeptTargetOf(n).empty())
         *what = "the earlier file of a set being replaced";
     else if (!u_TmpTargetOf(n).empty())
         *what = "a temporary file";
@@ -959,29 +909,30 @@ std::string u_SetLockPath(const std::string& last) { return u_FolderPart(last) +
 
 setSettled u_SettleJournal(const std::string& journal) {
     setSettled S;
-    journalRead J;
-    bool theirs = false;
-    const int got = ReadJournal(journal, &J, &S.why, &theirs);
+    setJournal J;
+    setRefusal refusal = setRefusal::none;
+    const int got = ReadJournal(journal, &J, &S.why, &refusal);
     if (got == 0) return S;
     S.end = setEnd::refused;
     if (got < 0) {
-        S.refusal = theirs ? setRefusal::theirs : setRefusal::unread;
+        S.refusal = refusal;
+        S.named = NamedFiles(J);
         return S;
     }
     const std::string dir = u_FolderPart(journal);
-    struct stat sd;
-    if (!FolderAt(dir, &sd) || FolderText(sd) != J.folder) {
+    if (!u_SameFileId(u_FolderIdAt(dir), J.folder)) {
         S.refusal = setRefusal::elsewhere;
+        S.named = NamedFiles(J);
         return S;
     }
-    for (const std::string& p : ListedNames(dir, J.T))
+    for (const std::string& p : ListedNames(dir, J))
         if (const runInput* I = u_RunInputAt(p.c_str())) {
             S.refusal = setRefusal::input;
             S.why = p + ", which is " + I->what;
             return S;
         }
     S = setSettled();
-    SettleSet(journal, J.T, false, &S);
+    SettleSet(journal, J, &S);
     return S;
 }
 
@@ -992,56 +943,70 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                 "settling what a run killed while replacing a set left would touch %s: refused. "
                 "Nothing of the set was replaced.\n",
                 S.why.c_str());
+    const std::string named =
+        S.named.empty() ? std::string("Its names cannot be read: what a killed run keeps beside "
+                                      "its files is named .kontur-<name>.tmp or .kept and six "
+                                      "letters or digits.")
+                        : "It names " + NameList(S.named) + ".";
     if (S.refusal == setRefusal::elsewhere)
         StopSet(src,
-                "the journal %s of %s was made in another folder (copied here, alone or with "
-                "its folder, or its folder moved to another file system): refused, nothing "
-                "touched. Run again in the folder it was made in; where that folder is gone, "
-                "check the files it names and remove it.\n",
-                j, kKilled);
-    if (S.end == setEnd::refused)
+                "the journal %s of %s was made in another folder (this folder or the journal "
+                "was copied, or the folder moved to another file system): refused, nothing "
+                "touched. %s Those here are copies, and the folder the journal was made in "
+                "settles its own set. To work in this folder, keep what you need of them under "
+                "other names, then remove them and %s.\n",
+                j, kKilled, named.c_str(), j);
+    if (S.end == setEnd::refused) {
+        const std::string advice =
+            S.refusal == setRefusal::notFile ? std::string("Move it away.")
+            : S.refusal == setRefusal::theirs
+                ? named + " A run of its owner in this folder settles it; or its owner checks "
+                          "those files and moves it away."
+                : named + " Check those files, then move it away.";
         StopSet(src,
                 "the journal %s of a run replacing a set of files cannot be read whole (%s): "
                 "refused, nothing touched. %s\n",
-                j, S.why.c_str(),
-                S.refusal == setRefusal::theirs
-                    ? "A run of its owner in this folder settles it; or its owner checks the "
-                      "files it would name and moves it away."
-                    : "Check the files it would name and move it away.");
+                j, S.why.c_str(), advice.c_str());
+    }
     if (S.end == setEnd::back) {
         std::string restored;
-        if (!S.back.empty()) restored += ", " + NameList(S.back) + " put back";
-        if (!S.unmade.empty())
-            restored += (S.back.empty() ? ", " : "; ") + NameList(S.unmade) +
+        const std::string back = Moved(S.T, false), removed = Moved(S.T, true);
+        if (!back.empty()) restored += ", " + back + " put back";
+        if (!removed.empty())
+            restored += (back.empty() ? ", " : "; ") + removed +
                         " removed (the earlier set had no such file)";
-        SayLine(src, "%s left it mixed: the earlier set is restored%s.\n", kKilled,
-                restored.c_str());
+        SayLine(src, "%s left it mixed: the earlier set is restored%s%s.\n", kKilled,
+                restored.c_str(), EditedText(S.T).c_str());
     }
     if (S.end == setEnd::forward)
-        SayLine(src, "%s left it mixed: its new set is finished, %s put in place.\n", kKilled,
-                NameList(S.forward).c_str());
+        SayLine(src, "%s left it mixed: its new set is finished, %s put in place%s.\n", kKilled,
+                Moved(S.T, false).c_str(), EditedText(S.T).c_str());
     if (S.end == setEnd::mixed)
         SayLine(src,
                 "%s left it mixed, and neither the earlier set nor the new one can be made "
-                "whole (files of it were removed or changed since): %s. Left as it is.\n",
-                kKilled, HoldsList(S.holds).c_str());
+                "whole (files of it were removed or changed since): %s. Left as it is; the "
+                "copies named stay until you remove them.\n",
+                kKilled, HoldsList(S.T).c_str());
+    // A whole set keeps only the user's edits beside it.
+    if (S.end == setEnd::whole || S.end == setEnd::back || S.end == setEnd::forward)
+        for (const targetSettled& t : S.T)
+            for (const setCopy& c : t.copies)
+                if (c.holds == setHeld::earlierEdited || c.holds == setHeld::madeEdited)
+                    SayLine(src, "%s holds the %s file of %s, edited since: left as it is.\n",
+                            c.name.c_str(), c.holds == setHeld::earlierEdited ? "earlier" : "new",
+                            t.shown.c_str());
     u_SayTmpsRemoved((std::string("[") + src + "] ").c_str(), S.tmps);
     if (S.end == setEnd::failed && S.journalStays)
         StopSet(src,
-                "settling what %s left: could not %s: %s. The journal %s stays, and a later run "
-                "goes on from there. Nothing of the set was replaced.\n",
-                kKilled, S.failed.c_str(), S.why.c_str(), j);
+                "settling what %s left: could not %s: %s. The journal %s stays, and the next "
+                "run in the folder %s. Nothing of the set was replaced.\n",
+                kKilled, StepText(S).c_str(), S.why.c_str(), j, NextText(S.next));
     if (S.end == setEnd::failed)
         StopSet(src,
                 "settling what %s left: could not %s: %s, which running again will not change. "
                 "Left as it is: %s. The journal %s is removed; a user the folder lets do this "
                 "can move the files by hand. Nothing of the set was replaced.\n",
-                kKilled, S.failed.c_str(), S.why.c_str(), HoldsList(S.holds).c_str(), j);
-    for (const std::string& o : S.others)
-        SayLine(src,
-                "%s holds a file that a run killed while replacing its set did not make "
-                "(written since by another run or by hand): left as it is.\n",
-                o.c_str());
+                kKilled, StepText(S).c_str(), S.why.c_str(), HoldsList(S.T).c_str(), j);
 }
 
 void v_SettleAndLookAtSet(int n, const std::string* paths, const char* src) {
@@ -1054,30 +1019,57 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
     if (n < 1) return;
     std::string journal;
     const int lockFd = LockSettleAndLook(n, paths, &journal, src);
-    const std::vector<setTarget> T = JournalOfRun(n, tmpPaths, paths, journal, src);
-    struct stat sd;
-    if (!FolderAt(u_FolderPart(journal), &sd))
-        StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
+    setJournal J = JournalOfRun(n, tmpPaths, paths, journal, src);
+    if (!WriteJournal(journal, J))
+        StopSet(src, "the journal %s could not be made. Nothing of the set was replaced: %s\n",
                 journal.c_str(), strerror(errno));
-    WriteJournal(journal, FolderText(sd), T, src);
+    for (int i = 0; i < n; ++i) u_RecordedTmp(tmpPaths[i].c_str());
 
+    // First every new file moves from its temporary name, which sweeps of
+    // dead temporary files take, to the run's kept name, which only the
+    // journal's settling touches; then each is put in place.
     const std::string dir = u_FolderPart(journal);
-    for (int i = 0; i < n; ++i) {
-        if (PutInPlace(NamesOf(dir, T[i]), T[i])) continue;
+    auto undo = [&](int i) {
         const std::string why = strerror(errno);
+        // The run's own temporary files are settled with the rest.
+        for (int k = 0; k < n; ++k) u_DropPendingTmp(tmpPaths[k].c_str());
+        // The journal says the run is undoing, so that a later run settling
+        // it after a failure here undoes too.
+        J.undoing = true;
+        if (!WriteJournal(journal, J)) J.undoing = false;
         setSettled S;
-        SettleSet(journal, T, true, &S);
+        SettleSet(journal, J, &S);
         StopSet(src, "could not replace %s: %s. %s\n", paths[i].c_str(), why.c_str(),
                 UndoneText(S, journal).c_str());
+    };
+    for (int i = 0; i < n; ++i) {
+        const setNames at = NamesOf(dir, J.T[(size_t)i]);
+        if (!MoveNoReplace(at.tmp, at.kept)) undo(i);
     }
-    setSettled S;
-    SettleSet(journal, T, false, &S);
-    if (S.end == setEnd::failed)
-        StopSet(src, "the set is replaced, but could not %s: %s. %s\n", S.failed.c_str(),
-                S.why.c_str(),
-                S.journalStays ? ("The journal " + journal +
-                                  " stays, and the next run in the folder goes on from there.")
-                                     .c_str()
-                               : "Running again will not change that; the file stays.");
+    bool noExchange = false;
+    std::vector<fileId> kept((size_t)n);
+    for (int i = 0; i < n; ++i)
+        if (!PutInPlace(NamesOf(dir, J.T[(size_t)i]), J.T[(size_t)i], &noExchange, &kept[(size_t)i]))
+            undo(i);
+    // Each kept name holds what its exchange put there: the earlier file, or
+    // a file another run put at the target in the meantime.
+    for (int i = 0; i < n; ++i) {
+        u_DropPendingTmp(tmpPaths[i].c_str());
+        const setNames at = NamesOf(dir, J.T[(size_t)i]);
+        if (DropIfHolds(at.kept, kept[(size_t)i])) continue;
+        const int err = errno;
+        const bool stays = Passing(err);
+        if (!stays) unlink(journal.c_str());
+        StopSet(src, "the set is replaced, but could not remove %s: %s. %s\n", at.kept.c_str(),
+                strerror(err),
+                stays ? ("The journal " + journal +
+                         " stays, and the next run in the folder goes on from there.")
+                            .c_str()
+                      : "Running again will not change that; the file stays.");
+    }
+    Step();
+    if (unlink(journal.c_str()) != 0 && errno != ENOENT)
+        StopSet(src, "the set is replaced, but could not remove the journal %s: %s.\n",
+                journal.c_str(), strerror(errno));
     close(lockFd);
 }

@@ -3,21 +3,20 @@
 // Owns the process's record of its inputs (runInput): files it reads, which
 // nothing it writes, renames or removes may touch, under any name or link.
 // A set is replaced under the lock ".kontur.lock" of the folder of its last
-// file, through the journal ".kontur.journal" there. The journal records the
-// folder it lies in, names every target from that folder (a bare name beside
-// it, a relative path up and down from it, or the full path the run was
-// given) with its temporary file and the name its earlier file is kept under
-// while the set is renamed (".kontur-<target>.keptXXXXXX", of that run
-// alone), and records what each file is: device, inode, size and
-// modification time of the target's earlier file and of its new one.
-// Settling acts on a name only while it holds the file the journal records
-// for it; nothing is taken for a kept file, a journal or a temporary file by
-// its name alone.
+// file, through the journal ".kontur.journal" there (SetJournal.h), which
+// names each target with its temporary file and the run's own kept name
+// (".kontur-<target>.keptXXXXXX") and records which file each of them is
+// (FileId.h). A killed run's set is settled by the rule of SetDecide.h;
+// settling acts on a name only while it holds a file the journal records
+// for it, and nothing is taken for a kept file, a journal or a temporary
+// file by its name alone.
 #pragma once
 #include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+#include "A_ANF/PPP/SetDecide.h"
 
 // ---- records ----
 // One input of the run, as a file (device and inode).
@@ -30,39 +29,57 @@ struct runInput {
 // How settling left the set of a run that was killed while replacing it.
 enum class setEnd {
     none,     // no journal: nothing to settle
-    whole,    // no target was renamed, or every one: the set was whole
-    back,     // renamed targets got their earlier files back
-    forward,  // targets not yet renamed got their new files
-    mixed,    // neither set could be made whole: left as it is
-    failed,   // a step failed; holds says what each target holds now
+    whole,    // every target held its earlier file, or every one its new file
+    back,     // the set was mixed: every target holds its earlier file again
+    forward,  // the set was mixed: every target holds its new file now
+    mixed,    // neither set could be made whole: left as it is, every copy kept
+    failed,   // a step failed; T says what each target holds now
     refused,  // the journal was not taken: nothing touched
 };
 
 // Why a journal was not taken.
 enum class setRefusal {
     none,
-    unread,     // it cannot be read whole (damaged, no plain file, others may write it)
+    unread,     // it cannot be read whole (damaged, others may write it)
+    notFile,    // the name holds no plain file (a link, a FIFO, a folder)
     theirs,     // it belongs to another user
     elsewhere,  // it was made in another folder (copied, or its folder moved to another file system)
     input,      // it names one of the run's inputs
 };
 
-// What settling a killed run's journal did, targets named as the run that
-// wrote the journal was given them. The program prints it (u_SaySettled).
+// A step of settling.
+enum class setStep { none, putBack, putInPlace, remove, keep, journal };
+
+// A copy of one of a target's files kept beside it after settling: its name
+// (in the target's folder as shown) and what it holds.
+struct setCopy {
+    std::string name;
+    setHeld holds;
+};
+
+// One target after settling, named as the run that wrote the journal was
+// given it.
+struct targetSettled {
+    std::string shown;
+    bool folderGone = false;
+    bool moved = false;  // its file was put back or in place, or its new file removed
+    setHeld holds = setHeld::nothing;  // what the target's name holds now
+    std::vector<setCopy> copies;       // copies of its files beside it
+};
+
+// What settling a killed run's journal did: values the program prints
+// (u_SaySettled).
 struct setSettled {
     setEnd end = setEnd::none;
-    std::vector<std::string> back;     // put back from their kept earlier files
-    std::vector<std::string> unmade;   // removed: the earlier set had no such file
-    std::vector<std::string> forward;  // their new files renamed into place
-    std::vector<std::string> others;   // hold a file the killed run did not make: left
-    std::vector<std::string> tmps;     // temporary files removed (their paths)
-    // mixed or failed: every target and what it holds ("the earlier file",
-    // "the new file", "no file", "a file the killed run did not make").
-    std::vector<std::pair<std::string, std::string>> holds;
+    std::vector<targetSettled> T;
+    std::vector<std::string> tmps;  // temporary files removed (their paths)
     setRefusal refusal = setRefusal::none;
-    std::string failed;  // failed: the step that could not be done
-    std::string why;     // failed, refused: why, in the system's words or strerror's
-    bool journalStays = false;  // failed: a later run can get past it and goes on
+    std::vector<std::string> named;  // refused: the files the journal names, where readable
+    setStep step = setStep::none;    // failed: the step that could not be done,
+    std::string stepName, stepFrom;  // on which name (from which)
+    std::string why;                 // failed, refused: strerror's words or the reader's
+    bool journalStays = false;       // failed: a later run can get past it and goes on
+    setWay next = setWay::leave;     // failed, journal stays: what the next run does
 };
 
 // ---- a run's inputs ----
@@ -104,16 +121,15 @@ bool u_IsSetSideName(const char* name, const char** what);
 // The lock a set whose last file is at path `last` takes ("<folder>.kontur.lock").
 std::string u_SetLockPath(const std::string& last);
 // Settles the set that the journal at path names, which a run killed while
-// replacing it left; the caller holds the folder's lock. By what each
-// target's name holds now: a set where some targets hold their new file and
-// others not is put back where every earlier file is still kept, else
-// finished forward where every new file still is, else left as it is and
-// said mixed; a target holding a file the killed run did not make is left
-// and named, one whose folder is gone holds nothing to settle. Then the
-// kept and temporary files the journal records go, and last the journal.
-// A journal of another user, others may write, not read whole or made in
-// another folder (copied, or its folder moved to another file system) is
-// refused with nothing touched.
+// replacing it (or undoing its replacement) left; the caller holds the
+// folder's lock. By what each target's names hold now and the rule of
+// u_DecideSet: the set goes back or forward, or is left as it is with every
+// copy of its files kept under the kept names and named in the record; the
+// copies of the side left behind go only once every target holds its side's
+// file, and last the journal. A journal of another user, others may write,
+// not read whole or made in another folder (a copy of the folder or of the
+// journal, or the folder moved to another file system) is refused with
+// nothing touched.
 setSettled u_SettleJournal(const std::string& journal);
 // Prints what settling did, each line "[src] ..." on a line of its own;
 // stops (exit 1, nothing of the run's set replaced) when the journal was
@@ -122,23 +138,24 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
 // Before any work: under the folder's lock, settles what a run that was
 // killed while replacing a set there left (its journal), looks at every name
 // replacing the set of n targets at paths will make or rename over, and
-// removes the temporary files killed writers left in the folders of the set
-// (naming each). Stops, exit 1 with nothing of the set replaced, when the
-// lock is no plain file, when settling refuses the journal or fails, when a
-// target is a folder, when a target is another user's file in a sticky
-// folder (which this user may not replace), or when one of these names, or
-// one settling touches, is one of the run's inputs.
+// removes the temporary files that killed writers of these targets (and of
+// the journal) left (naming each). Stops, exit 1 with nothing of the set
+// replaced, when the lock is no plain file, when settling refuses the
+// journal or fails, when a target is a folder, when a target is another
+// user's file in a sticky folder (which this user may not replace), or when
+// one of these names, or one settling touches, is one of the run's inputs.
 void v_SettleAndLookAtSet(int n, const std::string* paths, const char* src);
 // Replaces the set: each target's new contents are complete in its temporary
 // file (tmpPaths, closed with u_CloseTmp). Under the folder's lock (a second
 // run waits, saying so once: "[src] waiting for <lock>, held by another
 // run"), it settles and looks as v_SettleAndLookAtSet does, writes its own
-// journal, then puts each new file in place, keeping the earlier file under
-// the run's kept name (the two names are exchanged, so the target always
-// holds a file; where the file system cannot exchange names, renamed one
-// after the other), and finally drops the kept files and last the journal.
-// A rename that fails puts the earlier set back; a run killed at any point
-// is settled by the next replacement in the folder (u_SettleJournal).
+// journal, moves every new file to its kept name, then exchanges each kept
+// name with its target (so the target always holds a file, and the earlier
+// file ends under the kept name; where the file system cannot exchange
+// names, renamed one after the other), and finally removes what each
+// exchange put at the kept names, and last the journal. A rename that fails
+// marks the journal as undoing and settles it by the same rule; a run killed
+// at any point is settled by the next replacement in the folder.
 void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, const char* src);
 // For tests that end a run at a given point: hook is called before each
 // change that replacing or settling a set makes to the files (writing the

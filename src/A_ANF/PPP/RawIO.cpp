@@ -39,6 +39,7 @@ static long OffsetBefore(FILE* f, size_t back) {
 struct pendingTmp {
     std::string path;
     int lockFd;
+    bool recorded;  // a journal records it: the journal's settling decides its fate
 };
 
 static std::vector<pendingTmp>& PendingTmps() {
@@ -49,7 +50,7 @@ static std::vector<pendingTmp>& PendingTmps() {
 
 static void RemovePendingTmps() {
     for (const pendingTmp& t : PendingTmps()) {
-        unlink(t.path.c_str());
+        if (!t.recorded) unlink(t.path.c_str());
         close(t.lockFd);
     }
     PendingTmps().clear();
@@ -61,7 +62,12 @@ static void AddPendingTmp(const char* tmpPath, int lockFd) {
         atexit(RemovePendingTmps);
         registered = true;
     }
-    PendingTmps().push_back({tmpPath, lockFd});
+    PendingTmps().push_back({tmpPath, lockFd, false});
+}
+
+void u_RecordedTmp(const char* tmpPath) {
+    for (pendingTmp& t : PendingTmps())
+        if (t.path == tmpPath) t.recorded = true;
 }
 
 void u_DropPendingTmp(const char* tmpPath) {

@@ -136,6 +136,11 @@ std::string u_TmpTargetOf(const std::string& name);
 // The temporary file at tmpPath was renamed over its target: it is no longer
 // removed when the run stops, and its writer's lock is released.
 void u_DropPendingTmp(const char* tmpPath);
+// The temporary file at tmpPath is recorded in the journal of a set's
+// replacement, which decides what becomes of it: the run no longer removes
+// it when it stops, and keeps its writer's lock until then or until
+// u_DropPendingTmp.
+void u_RecordedTmp(const char* tmpPath);
 
 // ---- paths and files ----
 // The folder part of a path with its '/' ("" for a bare name), and its last

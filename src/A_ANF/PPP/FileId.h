@@ -1,0 +1,41 @@
+// What a file is, as a journal of a set's replacement records it: which file
+// (inode, and birth time where the file system keeps one) and what it holds
+// (size, modification time). A remount keeps all of these, as renames and
+// hard links do; the device number, which a remount may change, is not part
+// of it. A copy is another file; a file rewritten in place by a user is the
+// same file with other contents (edited).
+#pragma once
+#include <string>
+
+// ---- records ----
+struct fileId {
+    bool there = false;  // false: no file (a target that had no earlier file)
+    unsigned long long ino = 0, size = 0;
+    unsigned long long sec = 0, nsec = 0;    // modification time
+    unsigned long long bsec = 0, bnsec = 0;  // birth time; both 0 where it is not kept
+};
+
+// How a name's file relates to a recorded one.
+enum class fileMatch {
+    none,    // no file, or another one
+    same,    // the recorded file as it was
+    edited,  // the recorded file, its contents changed since (in place)
+};
+
+// ---- utilities ----
+// What the name path holds now, a link not followed. A name that cannot be
+// looked at (other than missing) holds a file that is none of the recorded
+// ones: there, inode 0.
+fileId u_FileIdAt(const std::string& path);
+// What the folder path leads to is ("" is the working folder), links
+// followed; not there when it is no folder.
+fileId u_FolderIdAt(const std::string& path);
+// The file now against the one recorded.
+fileMatch u_MatchFile(const fileId& now, const fileId& recorded);
+// One file (inode and birth time agree), whatever it holds.
+bool u_SameFileId(const fileId& a, const fileId& b);
+// The file as a journal writes it: "<inode> <size> <seconds> <nanoseconds>
+// <birth seconds> <birth nanoseconds>", or "none".
+std::string u_FileIdText(const fileId& id);
+// Reads u_FileIdText's form into *id; false when s is not of that form.
+bool u_ParseFileId(const std::string& s, fileId* id);

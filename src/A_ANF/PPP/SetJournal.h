@@ -1,0 +1,49 @@
+// The journal of a set's replacement (".kontur.journal" beside the set's
+// last file): which files a run replacing the set makes and keeps, so that
+// the next run can settle the set after a kill. One encoder and one decoder.
+// Fields each end with a zero byte (a path may hold any other byte): the head
+// "kontur set journal 4", the folder the journal lies in (as u_FileIdText
+// writes a file: inode and birth time matter), "replacing" or "undoing", the
+// number of targets, seven fields per target (setTarget's, in its order),
+// then "end". Journals of the head "kontur set journal 3" (no state field,
+// device numbers in front of the files) are read as replacing.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "A_ANF/PPP/FileId.h"
+
+// ---- records ----
+// One target of a set: the target named from the journal's folder (a bare
+// name beside it, a way up and down from it, or the full path the run was
+// given), for a target given by its full path also the way up and down to it
+// (else ""), its temporary file's and kept file's names (in the target's
+// folder), the target as the run that wrote the journal was given it (for
+// messages), and the target's earlier file and its new file.
+struct setTarget {
+    std::string path, alt, tmp, kept, shown;
+    fileId earlier, made;
+};
+
+struct setJournal {
+    fileId folder;         // the folder the journal lies in
+    bool undoing = false;  // the run was putting its earlier set back
+    std::vector<setTarget> T;
+};
+
+// ---- utilities ----
+// The name a run keeps files of a target under beside it, for the name of
+// its temporary file: ".kontur-s1.keptAb3xYz" for ".kontur-s1.tmpAb3xYz";
+// a name of that run alone, with the system's mark.
+std::string u_KeptNameOf(const std::string& tmpName);
+// The target's name of a kept file's name, "" when the name is that of none.
+std::string u_KeptTargetOf(const std::string& name);
+
+// ---- the journal's bytes ----
+std::string u_JournalText(const setJournal& J);
+// Reads a journal's bytes into *J: true when they are whole and name only
+// files a run would have made; else false with *why ("it is not whole", "it
+// ends inside a name", "it is of another version of the system", "it names a
+// file it would not have made"). Where the targets' fields can be read, *J
+// holds them even then, so a refusal can name them.
+bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why);
