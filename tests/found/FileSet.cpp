@@ -341,6 +341,39 @@ TEST(FileSetDeath, RenameFailingWhereTheEarlierSetIsGoneSaysWhatIsLeft) {
     }
 }
 
+// A rename that fails while the set is put in place, and whose undoing
+// fails too: the journal, marked as undoing, stays, the stop says what the
+// next run does, and the next run does that.
+void FailRenamesFromHere(int step) {
+    if (step == gRemoveStep) CallsFail({__NR_renameat2}, EIO);
+}
+
+TEST(FileSetDeath, FailedUndoingPromisesWhatTheNextRunDoes) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string dir = Fresh("fs_undofails");
+    kt::WriteBytes(dir + "/s1", {1});
+    kt::WriteBytes(dir + "/s2", {2});
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const std::string dst[3] = {"s1", "s2", "s3"};
+    EXPECT_STOP(
+        {
+            std::string tmp[3];
+            WriteSet(dst, tmp, 3, 9);
+            gRemoveStep = 5;  // the exchange of s2's names
+            u_OnSetStep(FailRenamesFromHere);
+            u_ReplaceSet(3, tmp, dst, "t");
+        },
+        1,
+        "^\\[t\\] could not replace s2: Input/output error. The earlier set is not whole yet: "
+        "could not put back s1 from \\.kontur-s1\\.kept...... \\(Input/output error\\). The "
+        "journal \\.kontur\\.journal stays, and the next run in the folder puts the earlier "
+        "files back.\n$");
+    EXPECT_EQ(kt::CaptureStdout([&] { v_SettleAndLookAtSet(3, dst, "t"); }),
+              "[t] a run whose replacement of a set of files failed left it mixed: the earlier "
+              "set is restored, s1 put back.\n");
+    EXPECT_EQ(SetState(dir), "s1=1 s2=2 s3= ");
+}
+
 // ---- a run killed at every step of its replacement ----
 //
 // The killed run replaces, from its working folder, a result file outside

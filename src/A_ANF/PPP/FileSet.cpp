@@ -685,6 +685,7 @@ std::vector<std::string> NamedFiles(const setJournal& J) {
 // ---- what settling says ----
 
 const char kKilled[] = "a run that was killed while replacing a set of files";
+const char kFailed[] = "a run whose replacement of a set of files failed";
 
 // What a name holds, as a message says it.
 const char* HeldText(setHeld h) {
@@ -932,12 +933,14 @@ setSettled u_SettleJournal(const std::string& journal) {
             return S;
         }
     S = setSettled();
+    S.undoing = J.undoing;
     SettleSet(journal, J, &S);
     return S;
 }
 
 void u_SaySettled(const setSettled& S, const std::string& journal, const char* src) {
     const char* j = journal.c_str();
+    const char* run = S.undoing ? kFailed : kKilled;
     if (S.refusal == setRefusal::input)
         StopSet(src,
                 "settling what a run killed while replacing a set left would touch %s: refused. "
@@ -975,18 +978,18 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
         if (!removed.empty())
             restored += (back.empty() ? ", " : "; ") + removed +
                         " removed (the earlier set had no such file)";
-        SayLine(src, "%s left it mixed: the earlier set is restored%s%s.\n", kKilled,
+        SayLine(src, "%s left it mixed: the earlier set is restored%s%s.\n", run,
                 restored.c_str(), EditedText(S.T).c_str());
     }
     if (S.end == setEnd::forward)
-        SayLine(src, "%s left it mixed: its new set is finished, %s put in place%s.\n", kKilled,
+        SayLine(src, "%s left it mixed: its new set is finished, %s put in place%s.\n", run,
                 Moved(S.T, false).c_str(), EditedText(S.T).c_str());
     if (S.end == setEnd::mixed)
         SayLine(src,
                 "%s left it mixed, and neither the earlier set nor the new one can be made "
                 "whole (files of it were removed or changed since): %s. Left as it is; the "
                 "copies named stay until you remove them.\n",
-                kKilled, HoldsList(S.T).c_str());
+                run, HoldsList(S.T).c_str());
     // A whole set keeps only the user's edits beside it.
     if (S.end == setEnd::whole || S.end == setEnd::back || S.end == setEnd::forward)
         for (const targetSettled& t : S.T)
@@ -1000,13 +1003,13 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
         StopSet(src,
                 "settling what %s left: could not %s: %s. The journal %s stays, and the next "
                 "run in the folder %s. Nothing of the set was replaced.\n",
-                kKilled, StepText(S).c_str(), S.why.c_str(), j, NextText(S.next));
+                run, StepText(S).c_str(), S.why.c_str(), j, NextText(S.next));
     if (S.end == setEnd::failed)
         StopSet(src,
                 "settling what %s left: could not %s: %s, which running again will not change. "
                 "Left as it is: %s. The journal %s is removed; a user the folder lets do this "
                 "can move the files by hand. Nothing of the set was replaced.\n",
-                kKilled, StepText(S).c_str(), S.why.c_str(), HoldsList(S.T).c_str(), j);
+                run, StepText(S).c_str(), S.why.c_str(), HoldsList(S.T).c_str(), j);
 }
 
 void v_SettleAndLookAtSet(int n, const std::string* paths, const char* src) {

@@ -71,6 +71,7 @@ struct targetSettled {
 // (u_SaySettled).
 struct setSettled {
     setEnd end = setEnd::none;
+    bool undoing = false;  // the run that wrote the journal failed and was undoing
     std::vector<targetSettled> T;
     std::vector<std::string> tmps;  // temporary files removed (their paths)
     setRefusal refusal = setRefusal::none;
