@@ -65,6 +65,43 @@ void Step() {
     ++gSteps;
 }
 
+// Every change to a name goes through one of these, each after the step
+// hook; false with errno set when it fails.
+
+bool Remove(const std::string& path) {
+    Step();
+    return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+    Step();
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// A file system that does not know the flags of renameat2.
+bool NoSuchRename(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
+
+// Exchanges the files of two names; NoSuchRename(errno) where the file
+// system cannot.
+bool Exchange(const std::string& a, const std::string& b) {
+    Step();
+    return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// Renames from to to unless to holds a name already (EEXIST).
+bool MoveNoReplace(const std::string& from, const std::string& to) {
+    Step();
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (!NoSuchRename(errno)) return false;
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
 // ---- the run's inputs ----
 
 // Sorted by device and inode; an input that is a link is recorded twice, as
@@ -111,9 +148,7 @@ tmpGone RemoveDeadTmpAt(const std::string& path, const fileId* id) {
     tmpGone got = tmpGone::kept;
     if (fstat(fd, &sf) == 0 && u_SameFile(sf, sp) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         lstat(path.c_str(), &sp) == 0 && u_SameFile(sf, sp) && !InputOf(sf)) {
-        Step();
-        const bool gone = unlink(path.c_str()) == 0 || errno == ENOENT;
-        got = gone ? tmpGone::removed : tmpGone::failed;
+        got = Remove(path) ? tmpGone::removed : tmpGone::failed;
     }
     const int err = errno;
     close(fd);
@@ -378,10 +413,7 @@ bool WriteJournal(const std::string& journal, const setJournal& J) {
     const int writeErr = errno;
     done = close(fd) == 0 && wrote == (ssize_t)bytes.size();
     if (wrote != (ssize_t)bytes.size()) errno = writeErr;
-    if (done) {
-        Step();
-        done = rename(tmp.c_str(), journal.c_str()) == 0;
-    }
+    done = done && Rename(tmp, journal);
     const int err = errno;
     if (!done) unlink(tmp.c_str());
     errno = err;
@@ -458,43 +490,10 @@ bool Passing(int err) {
            err == ETIMEDOUT;
 }
 
-// A file system that does not know the flags of renameat2.
-bool NoSuchRename(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
-
-// Every change to a name goes through these, each after the step hook.
-
-// Renames from to to unless to holds a name already (EEXIST).
-bool MoveNoReplace(const std::string& from, const std::string& to) {
-    Step();
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (!NoSuchRename(errno)) return false;
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return rename(from.c_str(), to.c_str()) == 0;
-}
-
-// Exchanges the files of two names; false with errno set, NoSuchRename(errno)
-// where the file system cannot.
-bool Exchange(const std::string& a, const std::string& b) {
-    Step();
-    return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
-}
-
-bool Rename(const std::string& from, const std::string& to) {
-    Step();
-    return rename(from.c_str(), to.c_str()) == 0;
-}
-
 // Removes the name at path while it holds the file id (exactly); false
 // (errno set) when the removal fails.
 bool DropIfHolds(const std::string& path, const fileId& id) {
-    if (u_MatchFile(u_FileIdAt(path), id) != fileMatch::same) return true;
-    Step();
-    return unlink(path.c_str()) == 0 || errno == ENOENT;
+    return u_MatchFile(u_FileIdAt(path), id) != fileMatch::same || Remove(path);
 }
 
 // A target's names as settling finds them, by the files the journal records.
@@ -633,11 +632,8 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
         // (a hard link made since) holds no copy of its own.
         const fileId target = u_FileIdAt(at.target);
         for (const std::string* side : {&at.kept, &at.tmp})
-            if (u_SameFileId(u_FileIdAt(*side), target)) {
-                Step();
-                if (unlink(side->c_str()) != 0 && errno != ENOENT)
-                    return Failed(dir, J, setStep::remove, Shown(at, *side), "", S);
-            }
+            if (u_SameFileId(u_FileIdAt(*side), target) && !Remove(*side))
+                return Failed(dir, J, setStep::remove, Shown(at, *side), "", S);
         if (P.T[i].tmpToKept && !MoveNoReplace(at.tmp, at.kept))
             return Failed(dir, J, setStep::keep, Shown(at, at.tmp), Shown(at, at.kept), S);
     }
@@ -646,9 +642,7 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
              : !P.mixed             ? setEnd::whole
              : back                 ? setEnd::back
                                     : setEnd::forward;
-    Step();
-    if (unlink(journal.c_str()) != 0 && errno != ENOENT)
-        Failed(dir, J, setStep::journal, journal, "", S);
+    if (!Remove(journal)) Failed(dir, J, setStep::journal, journal, "", S);
 }
 
 // Settles as SettleSteps does. A failure that stays (rights, a read-only
@@ -657,7 +651,7 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
 void SettleSet(const std::string& journal, const setJournal& J, setSettled* S) {
     SettleSteps(journal, J, S);
     if (S->end != setEnd::failed || S->journalStays) return;
-    if (unlink(journal.c_str()) != 0 && errno != ENOENT) S->journalStays = true;
+    if (!Remove(journal)) S->journalStays = true;
 }
 
 // Every name the journal lists, for the check against the run's inputs.
@@ -1062,7 +1056,7 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         if (DropIfHolds(at.kept, kept[(size_t)i])) continue;
         const int err = errno;
         const bool stays = Passing(err);
-        if (!stays) unlink(journal.c_str());
+        if (!stays) Remove(journal);
         StopSet(src, "the set is replaced, but could not remove %s: %s. %s\n", at.kept.c_str(),
                 strerror(err),
                 stays ? ("The journal " + journal +
@@ -1070,8 +1064,7 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
                             .c_str()
                       : "Running again will not change that; the file stays.");
     }
-    Step();
-    if (unlink(journal.c_str()) != 0 && errno != ENOENT)
+    if (!Remove(journal))
         StopSet(src, "the set is replaced, but could not remove the journal %s: %s.\n",
                 journal.c_str(), strerror(errno));
     close(lockFd);
