@@ -1,7 +1,6 @@
 #include "A_ANF/PPP/FileSet.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -21,39 +20,6 @@
 #include "A_ANF/PPP/SetJournal.h"
 
 namespace {
-
-// Joins names for a message: "a, b, c".
-std::string NameList(const std::vector<std::string>& v) {
-    std::string s;
-    for (const std::string& p : v) s += (s.empty() ? "" : ", ") + p;
-    return s;
-}
-
-// Prints one line about a set, "[src] <message>", beginning a line of its
-// own; the message ends with its line end.
-void VSayLine(const char* src, const char* fmt, va_list ap) {
-    u_BeginLine();
-    printf("[%s] ", src);
-    vprintf(fmt, ap);
-}
-
-__attribute__((format(printf, 2, 3))) void SayLine(const char* src, const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    VSayLine(src, fmt, ap);
-    va_end(ap);
-}
-
-// As SayLine, then the run stops, exit 1.
-[[noreturn]] __attribute__((format(printf, 2, 3))) void StopSet(const char* src, const char* fmt,
-                                                                ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    VSayLine(src, fmt, ap);
-    va_end(ap);
-    fflush(stdout);
-    exit(1);
-}
 
 // Every change replacing or settling a set makes to the files passes here
 // first, so that a test can end the run at any one of them.
@@ -325,7 +291,7 @@ std::string UserText(uid_t uid) {
 void KeepInputsOut(const std::vector<std::string>& names, const char* doing, const char* src) {
     for (const std::string& p : names)
         if (const runInput* I = u_RunInputAt(p.c_str()))
-            StopSet(src,
+            u_StopSet(src,
                     "%s would touch %s, which is %s: refused. Nothing of the set was "
                     "replaced.\n",
                     doing, p.c_str(), I->what.c_str());
@@ -378,7 +344,7 @@ int LockSetFolder(const std::string& lock, const char* src) {
             static bool said = false;  // a run takes the lock twice: before its work and after
             if (!said) {
                 said = true;
-                SayLine(src, "waiting for %s, held by another run\n", lock.c_str());
+                u_SaySetLine(src, "waiting for %s, held by another run\n", lock.c_str());
                 fflush(stdout);
             }
             while ((got = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
@@ -388,11 +354,11 @@ int LockSetFolder(const std::string& lock, const char* src) {
         err = errno;
     }
     if (kind)
-        StopSet(src,
+        u_StopSet(src,
                 "%s is %s, not a plain file: the folder cannot be locked. Nothing of the set "
                 "was replaced.\n",
                 lock.c_str(), kind);
-    StopSet(src, "could not lock %s: %s. Nothing of the set was replaced.\n", lock.c_str(),
+    u_StopSet(src, "could not lock %s: %s. Nothing of the set was replaced.\n", lock.c_str(),
             strerror(err));
 }
 
@@ -676,106 +642,6 @@ std::vector<std::string> NamedFiles(const setJournal& J) {
     return v;
 }
 
-// ---- what settling says ----
-
-const char kKilled[] = "a run that was killed while replacing a set of files";
-const char kFailed[] = "a run whose replacement of a set of files failed";
-
-// What a name holds, as a message says it.
-const char* HeldText(setHeld h) {
-    switch (h) {
-        case setHeld::nothing: return "no file";
-        case setHeld::earlier: return "the earlier file";
-        case setHeld::earlierEdited: return "the earlier file, edited since";
-        case setHeld::made: return "the new file";
-        case setHeld::madeEdited: return "the new file, edited since";
-        case setHeld::other: break;
-    }
-    return "a file the killed run did not make";
-}
-
-// What a target holds and the copies of its files kept beside it: "the new
-// file (its earlier file is kept as Out/.kontur-r.keptAb3xYz)".
-std::string TargetText(const targetSettled& t) {
-    if (t.folderGone) return "no file (its folder is gone)";
-    std::string s = HeldText(t.holds);
-    for (const setCopy& c : t.copies) {
-        const bool earlier = c.holds == setHeld::earlier || c.holds == setHeld::earlierEdited;
-        const bool edited = c.holds == setHeld::earlierEdited || c.holds == setHeld::madeEdited;
-        s += std::string(" (its ") + (earlier ? "earlier" : "new") + " file" +
-             (edited ? ", edited since," : "") + " is kept as " + c.name + ")";
-    }
-    return s;
-}
-
-// "a holds X, b Y, c Z".
-std::string HoldsList(const std::vector<targetSettled>& T) {
-    std::string s;
-    for (const targetSettled& t : T)
-        s += (s.empty() ? t.shown + " holds " : ", " + t.shown + " ") + TargetText(t);
-    return s;
-}
-
-// "could not put back Out/r from Out/.kontur-r.keptAb3xYz".
-std::string StepText(const setSettled& S) {
-    switch (S.step) {
-        case setStep::putBack: return "put back " + S.stepName + " from " + S.stepFrom;
-        case setStep::putInPlace: return "put " + S.stepName + " in place from " + S.stepFrom;
-        case setStep::remove: return "remove " + S.stepName;
-        case setStep::keep: return "keep " + S.stepName + " as " + S.stepFrom;
-        case setStep::journal: return "remove the journal " + S.stepName;
-        case setStep::none: break;
-    }
-    return "settle the set";
-}
-
-// What the next run does with a journal that stays.
-const char* NextText(setWay next) {
-    return next == setWay::back      ? "puts the earlier files back"
-           : next == setWay::forward ? "finishes the new set"
-                                     : "says what each file holds and leaves them as they are";
-}
-
-// The targets of the record that moved, one kind of move.
-std::string Moved(const std::vector<targetSettled>& T, bool removed) {
-    std::vector<std::string> v;
-    for (const targetSettled& t : T)
-        if (t.moved && (t.holds == setHeld::nothing) == removed) v.push_back(t.shown);
-    return NameList(v);
-}
-
-// "; Mes/s1 holds it as edited since" for the targets a user edited.
-std::string EditedText(const std::vector<targetSettled>& T) {
-    std::vector<std::string> v;
-    for (const targetSettled& t : T)
-        if (t.holds == setHeld::earlierEdited || t.holds == setHeld::madeEdited)
-            v.push_back(t.shown);
-    return v.empty() ? std::string() : "; " + NameList(v) + (v.size() > 1 ? " hold" : " holds") +
-                                           " it as edited since";
-}
-
-// What undoing a replacement whose rename failed left, for its stop.
-std::string UndoneText(const setSettled& S, const std::string& journal) {
-    if (S.end == setEnd::failed && S.journalStays)
-        return "The earlier set is not whole yet: could not " + StepText(S) + " (" + S.why +
-               "). The journal " + journal + " stays, and the next run in the folder " +
-               NextText(S.next) + ".";
-    if (S.end == setEnd::failed)
-        return "The earlier set is not whole: could not " + StepText(S) + " (" + S.why +
-               "), which running again will not change. Left as it is: " + HoldsList(S.T) + ".";
-    if (S.end == setEnd::forward || (S.end == setEnd::whole && !S.T.empty() &&
-                                     S.T[0].holds != setHeld::earlier &&
-                                     S.T[0].holds != setHeld::nothing))
-        return "The earlier set cannot be put back (a file of it is gone or was edited): the "
-               "new set is finished" +
-               (Moved(S.T, false).empty() ? std::string() : ", " + Moved(S.T, false) + " put in place") +
-               ".";
-    if (S.end == setEnd::mixed)
-        return "Neither the earlier set nor the new one can be made whole (files of them are "
-               "gone or were changed): " + HoldsList(S.T) + ". Left as it is.";
-    return "Nothing of the set was replaced: the earlier files are back.";
-}
-
 // Removes the dead temporary files of the run's own targets (and of the
 // journal) in their folders, naming each; a file another run's journal
 // records lies under a kept name, which no sweep takes.
@@ -808,12 +674,12 @@ void LookAtNames(int n, const std::string* paths, const char* src) {
         // A folder in a target's place would refuse the rename after others
         // of the set were replaced.
         if (S_ISDIR(st.st_mode))
-            StopSet(src, "could not replace %s: it is a folder. Nothing of the set was replaced.\n",
+            u_StopSet(src, "could not replace %s: it is a folder. Nothing of the set was replaced.\n",
                     paths[i].c_str());
         const std::string folder = u_FolderPart(paths[i]);
         if (me != 0 && st.st_uid != me && FolderAt(folder, &sd) && (sd.st_mode & S_ISVTX) &&
             sd.st_uid != me)
-            StopSet(src,
+            u_StopSet(src,
                     "could not replace %s: it belongs to another user (%s), and its folder %s "
                     "is sticky: there only that user, the folder's owner or root may replace "
                     "it. Nothing of the set was replaced.\n",
@@ -845,12 +711,12 @@ setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* p
     J.folder = u_FolderIdAt(u_FolderPart(journal));
     const std::string dirFull = u_FolderPart(FullPath(journal));
     if (!J.folder.there || dirFull.empty())
-        StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
+        u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
                 journal.c_str(), strerror(errno));
     for (int i = 0; i < n; ++i) {
         const std::string full = FullPath(paths[i]);
         if (full.empty())
-            StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
+            u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
                     paths[i].c_str(), strerror(errno));
         const std::string tmp = u_LastPart(tmpPaths[i]), name = JournalName(dirFull, paths[i], full);
         const std::string alt = name[0] == '/' ? UpAndDown(dirFull, full) : std::string();
@@ -932,80 +798,6 @@ setSettled u_SettleJournal(const std::string& journal) {
     return S;
 }
 
-void u_SaySettled(const setSettled& S, const std::string& journal, const char* src) {
-    const char* j = journal.c_str();
-    const char* run = S.undoing ? kFailed : kKilled;
-    if (S.refusal == setRefusal::input)
-        StopSet(src,
-                "settling what a run killed while replacing a set left would touch %s: refused. "
-                "Nothing of the set was replaced.\n",
-                S.why.c_str());
-    const std::string named =
-        S.named.empty() ? std::string("Its names cannot be read: what a killed run keeps beside "
-                                      "its files is named .kontur-<name>.tmp or .kept and six "
-                                      "letters or digits.")
-                        : "It names " + NameList(S.named) + ".";
-    if (S.refusal == setRefusal::elsewhere)
-        StopSet(src,
-                "the journal %s of %s was made in another folder (this folder or the journal "
-                "was copied, or the folder moved to another file system): refused, nothing "
-                "touched. %s Those here are copies, and the folder the journal was made in "
-                "settles its own set. To work in this folder, keep what you need of them under "
-                "other names, then remove them and %s.\n",
-                j, kKilled, named.c_str(), j);
-    if (S.end == setEnd::refused) {
-        const std::string advice =
-            S.refusal == setRefusal::notFile ? std::string("Move it away.")
-            : S.refusal == setRefusal::theirs
-                ? named + " A run of its owner in this folder settles it; or its owner checks "
-                          "those files and moves it away."
-                : named + " Check those files, then move it away.";
-        StopSet(src,
-                "the journal %s of a run replacing a set of files cannot be read whole (%s): "
-                "refused, nothing touched. %s\n",
-                j, S.why.c_str(), advice.c_str());
-    }
-    if (S.end == setEnd::back) {
-        std::string restored;
-        const std::string back = Moved(S.T, false), removed = Moved(S.T, true);
-        if (!back.empty()) restored += ", " + back + " put back";
-        if (!removed.empty())
-            restored += (back.empty() ? ", " : "; ") + removed +
-                        " removed (the earlier set had no such file)";
-        SayLine(src, "%s left it mixed: the earlier set is restored%s%s.\n", run,
-                restored.c_str(), EditedText(S.T).c_str());
-    }
-    if (S.end == setEnd::forward)
-        SayLine(src, "%s left it mixed: its new set is finished, %s put in place%s.\n", run,
-                Moved(S.T, false).c_str(), EditedText(S.T).c_str());
-    if (S.end == setEnd::mixed)
-        SayLine(src,
-                "%s left it mixed, and neither the earlier set nor the new one can be made "
-                "whole (files of it were removed or changed since): %s. Left as it is; the "
-                "copies named stay until you remove them.\n",
-                run, HoldsList(S.T).c_str());
-    // A whole set keeps only the user's edits beside it.
-    if (S.end == setEnd::whole || S.end == setEnd::back || S.end == setEnd::forward)
-        for (const targetSettled& t : S.T)
-            for (const setCopy& c : t.copies)
-                if (c.holds == setHeld::earlierEdited || c.holds == setHeld::madeEdited)
-                    SayLine(src, "%s holds the %s file of %s, edited since: left as it is.\n",
-                            c.name.c_str(), c.holds == setHeld::earlierEdited ? "earlier" : "new",
-                            t.shown.c_str());
-    u_SayTmpsRemoved((std::string("[") + src + "] ").c_str(), S.tmps);
-    if (S.end == setEnd::failed && S.journalStays)
-        StopSet(src,
-                "settling what %s left: could not %s: %s. The journal %s stays, and the next "
-                "run in the folder %s. Nothing of the set was replaced.\n",
-                run, StepText(S).c_str(), S.why.c_str(), j, NextText(S.next));
-    if (S.end == setEnd::failed)
-        StopSet(src,
-                "settling what %s left: could not %s: %s, which running again will not change. "
-                "Left as it is: %s. The journal %s is removed; a user the folder lets do this "
-                "can move the files by hand. Nothing of the set was replaced.\n",
-                run, StepText(S).c_str(), S.why.c_str(), HoldsList(S.T).c_str(), j);
-}
-
 void v_SettleAndLookAtSet(int n, const std::string* paths, const char* src) {
     if (n < 1) return;
     std::string journal;
@@ -1018,7 +810,7 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
     const int lockFd = LockSettleAndLook(n, paths, &journal, src);
     setJournal J = JournalOfRun(n, tmpPaths, paths, journal, src);
     if (!WriteJournal(journal, J))
-        StopSet(src, "the journal %s could not be made. Nothing of the set was replaced: %s\n",
+        u_StopSet(src, "the journal %s could not be made. Nothing of the set was replaced: %s\n",
                 journal.c_str(), strerror(errno));
     for (int i = 0; i < n; ++i) u_RecordedTmp(tmpPaths[i].c_str());
 
@@ -1036,8 +828,8 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         if (!WriteJournal(journal, J)) J.undoing = false;
         setSettled S;
         SettleSet(journal, J, &S);
-        StopSet(src, "could not replace %s: %s. %s\n", paths[i].c_str(), why.c_str(),
-                UndoneText(S, journal).c_str());
+        u_StopSet(src, "could not replace %s: %s. %s\n", paths[i].c_str(), why.c_str(),
+                u_UndoneText(S, journal).c_str());
     };
     for (int i = 0; i < n; ++i) {
         const setNames at = NamesOf(dir, J.T[(size_t)i]);
@@ -1057,7 +849,7 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         const int err = errno;
         const bool stays = Passing(err);
         if (!stays) Remove(journal);
-        StopSet(src, "the set is replaced, but could not remove %s: %s. %s\n", at.kept.c_str(),
+        u_StopSet(src, "the set is replaced, but could not remove %s: %s. %s\n", at.kept.c_str(),
                 strerror(err),
                 stays ? ("The journal " + journal +
                          " stays, and the next run in the folder goes on from there.")
@@ -1065,7 +857,7 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
                       : "Running again will not change that; the file stays.");
     }
     if (!Remove(journal))
-        StopSet(src, "the set is replaced, but could not remove the journal %s: %s.\n",
+        u_StopSet(src, "the set is replaced, but could not remove the journal %s: %s.\n",
                 journal.c_str(), strerror(errno));
     close(lockFd);
 }

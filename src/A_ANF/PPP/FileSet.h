@@ -16,7 +16,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "A_ANF/PPP/SetDecide.h"
+#include "A_ANF/PPP/SetSettled.h"
 
 // ---- records ----
 // One input of the run, as a file (device and inode).
@@ -24,63 +24,6 @@ struct runInput {
     std::string what;  // as messages name it: "the query a.dsc"
     dev_t dev;
     ino_t ino;
-};
-
-// How settling left the set of a run that was killed while replacing it.
-enum class setEnd {
-    none,     // no journal: nothing to settle
-    whole,    // every target held its earlier file, or every one its new file
-    back,     // the set was mixed: every target holds its earlier file again
-    forward,  // the set was mixed: every target holds its new file now
-    mixed,    // neither set could be made whole: left as it is, every copy kept
-    failed,   // a step failed; T says what each target holds now
-    refused,  // the journal was not taken: nothing touched
-};
-
-// Why a journal was not taken.
-enum class setRefusal {
-    none,
-    unread,     // it cannot be read whole (damaged, others may write it)
-    notFile,    // the name holds no plain file (a link, a FIFO, a folder)
-    theirs,     // it belongs to another user
-    elsewhere,  // it was made in another folder (copied, or its folder moved to another file system)
-    input,      // it names one of the run's inputs
-};
-
-// A step of settling.
-enum class setStep { none, putBack, putInPlace, remove, keep, journal };
-
-// A copy of one of a target's files kept beside it after settling: its name
-// (in the target's folder as shown) and what it holds.
-struct setCopy {
-    std::string name;
-    setHeld holds;
-};
-
-// One target after settling, named as the run that wrote the journal was
-// given it.
-struct targetSettled {
-    std::string shown;
-    bool folderGone = false;
-    bool moved = false;  // its file was put back or in place, or its new file removed
-    setHeld holds = setHeld::nothing;  // what the target's name holds now
-    std::vector<setCopy> copies;       // copies of its files beside it
-};
-
-// What settling a killed run's journal did: values the program prints
-// (u_SaySettled).
-struct setSettled {
-    setEnd end = setEnd::none;
-    bool undoing = false;  // the run that wrote the journal failed and was undoing
-    std::vector<targetSettled> T;
-    std::vector<std::string> tmps;  // temporary files removed (their paths)
-    setRefusal refusal = setRefusal::none;
-    std::vector<std::string> named;  // refused: the files the journal names, where readable
-    setStep step = setStep::none;    // failed: the step that could not be done,
-    std::string stepName, stepFrom;  // on which name (from which)
-    std::string why;                 // failed, refused: strerror's words or the reader's
-    bool journalStays = false;       // failed: a later run can get past it and goes on
-    setWay next = setWay::leave;     // failed, journal stays: what the next run does
 };
 
 // ---- a run's inputs ----
@@ -121,7 +64,8 @@ void u_SayTmpsRemoved(const char* lead, const std::vector<std::string>& paths);
 bool u_IsSetSideName(const char* name, const char** what);
 // The lock a set whose last file is at path `last` takes ("<folder>.kontur.lock").
 std::string u_SetLockPath(const std::string& last);
-// Settles the set that the journal at path names, which a run killed while
+// Settles the set that the journal at path names (u_SaySettled prints what
+// it did), which a run killed while
 // replacing it (or undoing its replacement) left; the caller holds the
 // folder's lock. By what each target's names hold now and the rule of
 // u_DecideSet: the set goes back or forward, or is left as it is with every
@@ -132,10 +76,6 @@ std::string u_SetLockPath(const std::string& last);
 // journal, or the folder moved to another file system) is refused with
 // nothing touched.
 setSettled u_SettleJournal(const std::string& journal);
-// Prints what settling did, each line "[src] ..." on a line of its own;
-// stops (exit 1, nothing of the run's set replaced) when the journal was
-// refused or a step failed.
-void u_SaySettled(const setSettled& S, const std::string& journal, const char* src);
 // Before any work: under the folder's lock, settles what a run that was
 // killed while replacing a set there left (its journal), looks at every name
 // replacing the set of n targets at paths will make or rename over, and

@@ -1,0 +1,82 @@
+// What settling the set a killed or failed replacement left did, and its one
+// printer. The record holds values (what each target holds, which copies
+// are kept where, the step that failed and why); u_SaySettled makes the
+// system's sentences of it. Every line about a set begins a line of its own
+// and ends with its line end.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "A_ANF/PPP/SetDecide.h"
+
+// ---- records ----
+// How settling left the set of a run that was killed while replacing it.
+enum class setEnd {
+    none,     // no journal: nothing to settle
+    whole,    // every target held its earlier file, or every one its new file
+    back,     // the set was mixed: every target holds its earlier file again
+    forward,  // the set was mixed: every target holds its new file now
+    mixed,    // neither set could be made whole: left as it is, every copy kept
+    failed,   // a step failed; T says what each target holds now
+    refused,  // the journal was not taken: nothing touched
+};
+
+// Why a journal was not taken.
+enum class setRefusal {
+    none,
+    unread,     // it cannot be read whole (damaged, others may write it)
+    notFile,    // the name holds no plain file (a link, a FIFO, a folder)
+    theirs,     // it belongs to another user
+    elsewhere,  // it was made in another folder (copied, or its folder moved to another file system)
+    input,      // it names one of the run's inputs
+};
+
+// A step of settling.
+enum class setStep { none, putBack, putInPlace, remove, keep, journal };
+
+// A copy of one of a target's files kept beside it after settling: its name
+// (in the target's folder as shown) and what it holds.
+struct setCopy {
+    std::string name;
+    setHeld holds;
+};
+
+// One target after settling, named as the run that wrote the journal was
+// given it.
+struct targetSettled {
+    std::string shown;
+    bool folderGone = false;
+    bool moved = false;  // its file was put back or in place, or its new file removed
+    setHeld holds = setHeld::nothing;  // what the target's name holds now
+    std::vector<setCopy> copies;       // copies of its files beside it
+};
+
+// What settling a killed run's journal did: values the program prints
+// (u_SaySettled).
+struct setSettled {
+    setEnd end = setEnd::none;
+    bool undoing = false;  // the run that wrote the journal failed and was undoing
+    std::vector<targetSettled> T;
+    std::vector<std::string> tmps;  // temporary files removed (their paths)
+    setRefusal refusal = setRefusal::none;
+    std::vector<std::string> named;  // refused: the files the journal names, where readable
+    setStep step = setStep::none;    // failed: the step that could not be done,
+    std::string stepName, stepFrom;  // on which name (from which)
+    std::string why;                 // failed, refused: strerror's words or the reader's
+    bool journalStays = false;       // failed: a later run can get past it and goes on
+    setWay next = setWay::leave;     // failed, journal stays: what the next run does
+};
+
+// ---- printers ----
+// Prints what settling did, each line "[src] ..." on a line of its own;
+// stops (exit 1, nothing of the run's set replaced) when the journal was
+// refused or a step failed.
+void u_SaySettled(const setSettled& S, const std::string& journal, const char* src);
+// What undoing a replacement whose rename failed left, as the sentences its
+// stop ends with.
+std::string u_UndoneText(const setSettled& S, const std::string& journal);
+// One line about a set, "[src] <message>", beginning a line of its own; the
+// message ends with its line end. u_StopSet then stops the run, exit 1.
+__attribute__((format(printf, 2, 3))) void u_SaySetLine(const char* src, const char* fmt, ...);
+[[noreturn]] __attribute__((format(printf, 2, 3))) void u_StopSet(const char* src,
+                                                                  const char* fmt, ...);
