@@ -374,6 +374,28 @@ TEST(FileSetDeath, FailedUndoingPromisesWhatTheNextRunDoes) {
     EXPECT_EQ(SetState(dir), "s1=1 s2=2 s3= ");
 }
 
+// Another run replaces a target between this run's journal and its
+// exchange of names: the exchange brings that run's file to this run's kept
+// name, and the run removes it there once its set is in place, so nothing
+// stays beside the set.
+TEST(FileSet, KeptNameHoldsWhatItsExchangeBroughtAndGoes) {
+    const std::string dir = Fresh("fs_between");
+    kt::WriteBytes(dir + "/s1", {1});
+    kt::WriteBytes(dir + "/s2", {1});
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    gRemoveAtStep = "printf theirs > x && mv x s1";
+    gRemoveStep = 3;  // the exchange of s1's names
+    EXPECT_EQ(InChild([] {
+                  const std::string dst[2] = {"s1", "s2"};
+                  std::string tmp[2];
+                  WriteSet(dst, tmp, 2, 9);
+                  u_OnSetStep(RemoveAtStep);
+                  u_ReplaceSet(2, tmp, dst, "t");
+              }),
+              0);
+    EXPECT_EQ(SetState(dir), "s1=9 s2=9 s3= ");
+}
+
 // ---- a run killed at every step of its replacement ----
 //
 // The killed run replaces, from its working folder, a result file outside
