@@ -55,10 +55,12 @@ struct setPlan {
 // undoing: the run that wrote the journal was putting its earlier set back,
 // so a set whose every target holds its new file goes back too.
 // Back (bring the earlier file from its kept or temporary name) and forward
-// (bring the new file) each need every target to be able to get there: a
-// target holding another file, or a user's edit of the other side's file,
-// stops that way. A target holding a user's edit fixes the way; edits of
-// both sides leave the set. A set already whole stays whole. Otherwise back
-// is taken before forward. After the way is taken, every copy of the side
-// left behind (exact, at the target or beside it) goes; leave removes none.
+// (bring the new file) each need every target to be able to get there; only
+// a copy as it was recorded is brought, an edited copy beside a target stays
+// where it is. A target holding another file, or a user's edit of the other
+// side's file, stops that way. A target holding a user's edit fixes the way;
+// edits of both sides leave the set. A set already whole stays whole.
+// Otherwise back is taken before forward. After the way is taken, every copy
+// of the side left behind (exact, at the target or beside it) goes; leave
+// removes none.
 setPlan u_DecideSet(const std::vector<targetHeld>& H, bool undoing);
