@@ -1386,7 +1386,7 @@ TEST(FileSet, SetSideNames) {
         const char* name;
         const char* what;  // nullptr: free
     } cases[] = {
-        {".kontur-Vec.txt.keptAbCdEf", "the earlier file of a set being replaced"},
+        {".kontur-Vec.txt.keptAbCdEf", "a file kept by a run replacing a set"},
         {".kontur-MesDtySim.txt.tmpAbCdEf", "a temporary file"},
         {".kontur.lock", "the lock of a folder's result sets"},
         {".kontur.journal", "the journal of a folder's result sets"},

@@ -673,8 +673,8 @@ TEST(Quallex, ResultFileNamedLikeASetsOwnNameRefused) {
         const char* res;
         const char* as;
     } cases[] = {
-        {"Mes/.kontur-MesDtyDis.txt.keptAbCdEf", "the earlier file of a set being replaced"},
-        {"Mes/.kontur-Vec.txt.keptAb12Cd", "the earlier file of a set being replaced"},
+        {"Mes/.kontur-MesDtyDis.txt.keptAbCdEf", "a file kept by a run replacing a set"},
+        {"Mes/.kontur-Vec.txt.keptAb12Cd", "a file kept by a run replacing a set"},
         {"Mes/.kontur-MesDtySim.txt.tmpAbCdEf", "a temporary file"},
         {"Mes/.kontur.lock", "the lock of a folder's result sets"},
         {"Mes/.kontur.journal", "the journal of a folder's result sets"},

@@ -760,7 +760,7 @@ bool u_IsSetSideName(const char* name, const char** what) {
     else if (n == kJournalName)
         *what = "the journal of a folder's result sets";
     else if (!u_KeptTargetOf(n).empty())
-        *what = "the earlier file of a set being replaced";
+        *what = "a file kept by a run replacing a set";
     else if (!u_TmpTargetOf(n).empty())
         *what = "a temporary file";
     return *what != nullptr;

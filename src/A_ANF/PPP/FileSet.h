@@ -58,7 +58,7 @@ void u_SayTmpsRemoved(const char* lead, const std::vector<std::string>& paths);
 
 // ---- sets replaced together ----
 // True when a file of this name (without a folder part) is one the
-// replacement of a set makes or keeps beside its targets: a kept earlier
+// replacement of a set makes or keeps beside its targets: a kept
 // file, a temporary file, the folder's lock or journal. *what then names
 // which.
 bool u_IsSetSideName(const char* name, const char** what);
