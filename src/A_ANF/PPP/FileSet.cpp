@@ -57,8 +57,7 @@ bool Exchange(const std::string& a, const std::string& b) {
 // Renames from to to unless to holds a name already (EEXIST).
 bool MoveNoReplace(const std::string& from, const std::string& to) {
     Step();
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (!NoSuchRename(errno)) return false;
     struct stat st;
     if (lstat(to.c_str(), &st) == 0) {
@@ -216,7 +215,8 @@ setHeld HeldAt(const std::string& path, const setTarget& t) {
     const fileId now = u_FileIdAt(path);
     if (!now.there) return setHeld::nothing;
     const fileMatch made = u_MatchFile(now, t.made);
-    if (made != fileMatch::none) return made == fileMatch::same ? setHeld::made : setHeld::madeEdited;
+    if (made != fileMatch::none)
+        return made == fileMatch::same ? setHeld::made : setHeld::madeEdited;
     const fileMatch earlier = u_MatchFile(now, t.earlier);
     if (earlier != fileMatch::none)
         return earlier == fileMatch::same ? setHeld::earlier : setHeld::earlierEdited;
@@ -292,9 +292,9 @@ void KeepInputsOut(const std::vector<std::string>& names, const char* doing, con
     for (const std::string& p : names)
         if (const runInput* I = u_RunInputAt(p.c_str()))
             u_StopSet(src,
-                    "%s would touch %s, which is %s: refused. Nothing of the set was "
-                    "replaced.\n",
-                    doing, p.c_str(), I->what.c_str());
+                      "%s would touch %s, which is %s: refused. Nothing of the set was "
+                      "replaced.\n",
+                      doing, p.c_str(), I->what.c_str());
 }
 
 // Opens the lock at path for reading, creating it when missing; -1 with
@@ -355,11 +355,11 @@ int LockSetFolder(const std::string& lock, const char* src) {
     }
     if (kind)
         u_StopSet(src,
-                "%s is %s, not a plain file: the folder cannot be locked. Nothing of the set "
-                "was replaced.\n",
-                lock.c_str(), kind);
+                  "%s is %s, not a plain file: the folder cannot be locked. Nothing of the set "
+                  "was replaced.\n",
+                  lock.c_str(), kind);
     u_StopSet(src, "could not lock %s: %s. Nothing of the set was replaced.\n", lock.c_str(),
-            strerror(err));
+              strerror(err));
 }
 
 // ---- the journal ----
@@ -512,8 +512,8 @@ void RecordTargets(const std::string& dir, const setJournal& J, const std::vecto
         r.moved = i < moved.size() && moved[i];
         r.holds = w.h.target;
         if (!w.h.folderGone)
-            for (const auto& side : {std::make_pair(&w.at.kept, w.h.kept),
-                                     std::make_pair(&w.at.tmp, w.h.tmp)})
+            for (const auto& side :
+                 {std::make_pair(&w.at.kept, w.h.kept), std::make_pair(&w.at.tmp, w.h.tmp)})
                 if (side.second != setHeld::nothing && side.second != setHeld::other)
                     r.copies.push_back({Shown(w.at, *side.first), side.second});
         S->T.push_back(r);
@@ -577,8 +577,8 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
         if (W[i].h.folderGone) continue;
         const fileId& gone = back ? t.made : t.earlier;
         if (back || forward) {
-            if (back && !t.earlier.there && u_MatchFile(u_FileIdAt(at.target), t.made) ==
-                                                fileMatch::same) {
+            if (back && !t.earlier.there &&
+                u_MatchFile(u_FileIdAt(at.target), t.made) == fileMatch::same) {
                 if (!DropIfHolds(at.target, t.made))
                     return Failed(dir, J, setStep::remove, t.shown, "", S);
                 moved[i] = true;
@@ -604,6 +604,7 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
             return Failed(dir, J, setStep::keep, Shown(at, at.tmp), Shown(at, at.kept), S);
     }
     RecordTargets(dir, J, moved, S);
+    S->way = P.way;
     S->end = P.way == setWay::leave ? setEnd::mixed
              : !P.mixed             ? setEnd::whole
              : back                 ? setEnd::back
@@ -674,17 +675,18 @@ void LookAtNames(int n, const std::string* paths, const char* src) {
         // A folder in a target's place would refuse the rename after others
         // of the set were replaced.
         if (S_ISDIR(st.st_mode))
-            u_StopSet(src, "could not replace %s: it is a folder. Nothing of the set was replaced.\n",
-                    paths[i].c_str());
+            u_StopSet(src,
+                      "could not replace %s: it is a folder. Nothing of the set was replaced.\n",
+                      paths[i].c_str());
         const std::string folder = u_FolderPart(paths[i]);
         if (me != 0 && st.st_uid != me && FolderAt(folder, &sd) && (sd.st_mode & S_ISVTX) &&
             sd.st_uid != me)
             u_StopSet(src,
-                    "could not replace %s: it belongs to another user (%s), and its folder %s "
-                    "is sticky: there only that user, the folder's owner or root may replace "
-                    "it. Nothing of the set was replaced.\n",
-                    paths[i].c_str(), UserText(st.st_uid).c_str(),
-                    folder.empty() ? "." : folder.c_str());
+                      "could not replace %s: it belongs to another user (%s), and its folder %s "
+                      "is sticky: there only that user, the folder's owner or root may replace "
+                      "it. Nothing of the set was replaced.\n",
+                      paths[i].c_str(), UserText(st.st_uid).c_str(),
+                      folder.empty() ? "." : folder.c_str());
     }
 }
 
@@ -712,13 +714,15 @@ setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* p
     const std::string dirFull = u_FolderPart(FullPath(journal));
     if (!J.folder.there || dirFull.empty())
         u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
-                journal.c_str(), strerror(errno));
+                  journal.c_str(), strerror(errno));
     for (int i = 0; i < n; ++i) {
         const std::string full = FullPath(paths[i]);
         if (full.empty())
-            u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
-                    paths[i].c_str(), strerror(errno));
-        const std::string tmp = u_LastPart(tmpPaths[i]), name = JournalName(dirFull, paths[i], full);
+            u_StopSet(src,
+                      "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
+                      paths[i].c_str(), strerror(errno));
+        const std::string tmp = u_LastPart(tmpPaths[i]),
+                          name = JournalName(dirFull, paths[i], full);
         const std::string alt = name[0] == '/' ? UpAndDown(dirFull, full) : std::string();
         J.T.push_back({name, alt, tmp, u_KeptNameOf(tmp), paths[i], u_FileIdAt(paths[i]),
                        u_FileIdAt(tmpPaths[i])});
@@ -811,7 +815,7 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
     setJournal J = JournalOfRun(n, tmpPaths, paths, journal, src);
     if (!WriteJournal(journal, J))
         u_StopSet(src, "the journal %s could not be made. Nothing of the set was replaced: %s\n",
-                journal.c_str(), strerror(errno));
+                  journal.c_str(), strerror(errno));
     for (int i = 0; i < n; ++i) u_RecordedTmp(tmpPaths[i].c_str());
 
     // First every new file moves from its temporary name, which sweeps of
@@ -829,7 +833,7 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         setSettled S;
         SettleSet(journal, J, &S);
         u_StopSet(src, "could not replace %s: %s. %s\n", paths[i].c_str(), why.c_str(),
-                u_UndoneText(S, journal).c_str());
+                  u_UndoneText(S, journal).c_str());
     };
     for (int i = 0; i < n; ++i) {
         const setNames at = NamesOf(dir, J.T[(size_t)i]);
@@ -838,7 +842,8 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
     bool noExchange = false;
     std::vector<fileId> kept((size_t)n);
     for (int i = 0; i < n; ++i)
-        if (!PutInPlace(NamesOf(dir, J.T[(size_t)i]), J.T[(size_t)i], &noExchange, &kept[(size_t)i]))
+        if (!PutInPlace(NamesOf(dir, J.T[(size_t)i]), J.T[(size_t)i], &noExchange,
+                        &kept[(size_t)i]))
             undo(i);
     // Each kept name holds what its exchange put there: the earlier file, or
     // a file another run put at the target in the meantime.
@@ -850,14 +855,14 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         const bool stays = Passing(err);
         if (!stays) Remove(journal);
         u_StopSet(src, "the set is replaced, but could not remove %s: %s. %s\n", at.kept.c_str(),
-                strerror(err),
-                stays ? ("The journal " + journal +
-                         " stays, and the next run in the folder goes on from there.")
-                            .c_str()
-                      : "Running again will not change that; the file stays.");
+                  strerror(err),
+                  stays ? ("The journal " + journal +
+                           " stays, and the next run in the folder goes on from there.")
+                              .c_str()
+                        : "Running again will not change that; the file stays.");
     }
     if (!Remove(journal))
         u_StopSet(src, "the set is replaced, but could not remove the journal %s: %s.\n",
-                journal.c_str(), strerror(errno));
+                  journal.c_str(), strerror(errno));
     close(lockFd);
 }

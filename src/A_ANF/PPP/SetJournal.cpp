@@ -66,8 +66,8 @@ std::string u_JournalText(const setJournal& J) {
     Field(&s, J.undoing ? kUndoing : kReplacing);
     Field(&s, std::to_string(J.T.size()));
     for (const setTarget& t : J.T)
-        for (const std::string& f : {t.path, t.alt, t.tmp, t.kept, t.shown,
-                                     u_FileIdText(t.earlier), u_FileIdText(t.made)})
+        for (const std::string& f :
+             {t.path, t.alt, t.tmp, t.kept, t.shown, u_FileIdText(t.earlier), u_FileIdText(t.made)})
             Field(&s, f);
     Field(&s, kEnd);
     return s;
@@ -91,8 +91,8 @@ bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why) {
     }
     const size_t head = v3 ? 3 : 4;  // fields before the first target's
     const std::string count = field.size() >= head ? field[head - 1] : std::string();
-    const bool isCount = !count.empty() && count.size() <= 2 &&
-                         strspn(count.c_str(), "0123456789") == count.size();
+    const bool isCount =
+        !count.empty() && count.size() <= 2 && strspn(count.c_str(), "0123456789") == count.size();
     const int n = isCount ? atoi(count.c_str()) : -1;
     const bool state = v3 || (field.size() > 2 && (field[2] == kReplacing || field[2] == kUndoing));
     fileId folder;

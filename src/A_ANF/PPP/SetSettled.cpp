@@ -114,8 +114,9 @@ std::string EditedText(const std::vector<targetSettled>& T) {
     for (const targetSettled& t : T)
         if (t.holds == setHeld::earlierEdited || t.holds == setHeld::madeEdited)
             v.push_back(t.shown);
-    return v.empty() ? std::string() : "; " + NameList(v) + (v.size() > 1 ? " hold" : " holds") +
-                                           " it as edited since";
+    return v.empty()
+               ? std::string()
+               : "; " + NameList(v) + (v.size() > 1 ? " hold" : " holds") + " it as edited since";
 }
 
 }  // namespace
@@ -128,52 +129,53 @@ std::string u_UndoneText(const setSettled& S, const std::string& journal) {
     if (S.end == setEnd::failed)
         return "The earlier set is not whole: could not " + StepText(S) + " (" + S.why +
                "), which running again will not change. Left as it is: " + HoldsList(S.T) + ".";
-    if (S.end == setEnd::forward || (S.end == setEnd::whole && !S.T.empty() &&
-                                     S.T[0].holds != setHeld::earlier &&
-                                     S.T[0].holds != setHeld::nothing))
+    if (S.end == setEnd::forward || (S.end == setEnd::whole && S.way == setWay::forward))
         return "The earlier set cannot be put back (a file of it is gone or was edited): the "
                "new set is finished" +
-               (Moved(S.T, false).empty() ? std::string() : ", " + Moved(S.T, false) + " put in place") +
+               (Moved(S.T, false).empty() ? std::string()
+                                          : ", " + Moved(S.T, false) + " put in place") +
                ".";
     if (S.end == setEnd::mixed)
         return "Neither the earlier set nor the new one can be made whole (files of them are "
-               "gone or were changed): " + HoldsList(S.T) + ". Left as it is.";
+               "gone or were changed): " +
+               HoldsList(S.T) + ". Left as it is.";
     return "Nothing of the set was replaced: the earlier files are back.";
 }
-
 
 void u_SaySettled(const setSettled& S, const std::string& journal, const char* src) {
     const char* j = journal.c_str();
     const char* run = S.undoing ? kFailed : kKilled;
     if (S.refusal == setRefusal::input)
         u_StopSet(src,
-                "settling what a run killed while replacing a set left would touch %s: refused. "
-                "Nothing of the set was replaced.\n",
-                S.why.c_str());
-    const std::string named =
-        S.named.empty() ? std::string("Its names cannot be read: what a killed run keeps beside "
-                                      "its files is named .kontur-<name>.tmp or .kept and six "
-                                      "letters or digits.")
-                        : "It names " + NameList(S.named) + ".";
+                  "settling what a run killed while replacing a set left would touch %s: refused. "
+                  "Nothing of the set was replaced.\n",
+                  S.why.c_str());
+    const std::string named = S.named.empty()
+                                  ? std::string(
+                                        "Its names cannot be read: what a killed run keeps beside "
+                                        "its files is named .kontur-<name>.tmp or .kept and six "
+                                        "letters or digits.")
+                                  : "It names " + NameList(S.named) + ".";
     if (S.refusal == setRefusal::elsewhere)
         u_StopSet(src,
-                "the journal %s of %s was made in another folder (this folder or the journal "
-                "was copied, or the folder moved to another file system): refused, nothing "
-                "touched. %s Those here are copies, and the folder the journal was made in "
-                "settles its own set. To work in this folder, keep what you need of them under "
-                "other names, then remove them and %s.\n",
-                j, kKilled, named.c_str(), j);
+                  "the journal %s of %s was made in another folder (this folder or the journal "
+                  "was copied, or the folder moved to another file system): refused, nothing "
+                  "touched. %s Those here are copies, and the folder the journal was made in "
+                  "settles its own set. To work in this folder, keep what you need of them under "
+                  "other names, then remove them and %s.\n",
+                  j, kKilled, named.c_str(), j);
     if (S.end == setEnd::refused) {
         const std::string advice =
             S.refusal == setRefusal::notFile ? std::string("Move it away.")
             : S.refusal == setRefusal::theirs
-                ? named + " A run of its owner in this folder settles it; or its owner checks "
-                          "those files and moves it away."
+                ? named +
+                      " A run of its owner in this folder settles it; or its owner checks "
+                      "those files and moves it away."
                 : named + " Check those files, then move it away.";
         u_StopSet(src,
-                "the journal %s of a run replacing a set of files cannot be read whole (%s): "
-                "refused, nothing touched. %s\n",
-                j, S.why.c_str(), advice.c_str());
+                  "the journal %s of a run replacing a set of files cannot be read whole (%s): "
+                  "refused, nothing touched. %s\n",
+                  j, S.why.c_str(), advice.c_str());
     }
     if (S.end == setEnd::back) {
         std::string restored;
@@ -183,36 +185,36 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
             restored += (back.empty() ? ", " : "; ") + removed +
                         " removed (the earlier set had no such file)";
         u_SaySetLine(src, "%s left it mixed: the earlier set is restored%s%s.\n", run,
-                restored.c_str(), EditedText(S.T).c_str());
+                     restored.c_str(), EditedText(S.T).c_str());
     }
     if (S.end == setEnd::forward)
         u_SaySetLine(src, "%s left it mixed: its new set is finished, %s put in place%s.\n", run,
-                Moved(S.T, false).c_str(), EditedText(S.T).c_str());
+                     Moved(S.T, false).c_str(), EditedText(S.T).c_str());
     if (S.end == setEnd::mixed)
         u_SaySetLine(src,
-                "%s left it mixed, and neither the earlier set nor the new one can be made "
-                "whole (files of it were removed or changed since): %s. Left as it is; the "
-                "copies named stay until you remove them.\n",
-                run, HoldsList(S.T).c_str());
+                     "%s left it mixed, and neither the earlier set nor the new one can be made "
+                     "whole (files of it were removed or changed since): %s. Left as it is; the "
+                     "copies named stay until you remove them.\n",
+                     run, HoldsList(S.T).c_str());
     // A whole set keeps only the user's edits beside it.
     if (S.end == setEnd::whole || S.end == setEnd::back || S.end == setEnd::forward)
         for (const targetSettled& t : S.T)
             for (const setCopy& c : t.copies)
                 if (c.holds == setHeld::earlierEdited || c.holds == setHeld::madeEdited)
                     u_SaySetLine(src, "%s holds the %s file of %s, edited since: left as it is.\n",
-                            c.name.c_str(), c.holds == setHeld::earlierEdited ? "earlier" : "new",
-                            t.shown.c_str());
+                                 c.name.c_str(),
+                                 c.holds == setHeld::earlierEdited ? "earlier" : "new",
+                                 t.shown.c_str());
     u_SayTmpsRemoved((std::string("[") + src + "] ").c_str(), S.tmps);
     if (S.end == setEnd::failed && S.journalStays)
         u_StopSet(src,
-                "settling what %s left: could not %s: %s. The journal %s stays, and the next "
-                "run in the folder %s. Nothing of the set was replaced.\n",
-                run, StepText(S).c_str(), S.why.c_str(), j, NextText(S.next));
+                  "settling what %s left: could not %s: %s. The journal %s stays, and the next "
+                  "run in the folder %s. Nothing of the set was replaced.\n",
+                  run, StepText(S).c_str(), S.why.c_str(), j, NextText(S.next));
     if (S.end == setEnd::failed)
         u_StopSet(src,
-                "settling what %s left: could not %s: %s, which running again will not change. "
-                "Left as it is: %s. The journal %s is removed; a user the folder lets do this "
-                "can move the files by hand. Nothing of the set was replaced.\n",
-                run, StepText(S).c_str(), S.why.c_str(), HoldsList(S.T).c_str(), j);
+                  "settling what %s left: could not %s: %s, which running again will not change. "
+                  "Left as it is: %s. The journal %s is removed; a user the folder lets do this "
+                  "can move the files by hand. Nothing of the set was replaced.\n",
+                  run, StepText(S).c_str(), S.why.c_str(), HoldsList(S.T).c_str(), j);
 }
-

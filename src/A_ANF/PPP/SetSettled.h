@@ -27,7 +27,8 @@ enum class setRefusal {
     unread,     // it cannot be read whole (damaged, others may write it)
     notFile,    // the name holds no plain file (a link, a FIFO, a folder)
     theirs,     // it belongs to another user
-    elsewhere,  // it was made in another folder (copied, or its folder moved to another file system)
+    elsewhere,  // it was made in another folder (copied, or its folder moved to another file
+                // system)
     input,      // it names one of the run's inputs
 };
 
@@ -46,7 +47,7 @@ struct setCopy {
 struct targetSettled {
     std::string shown;
     bool folderGone = false;
-    bool moved = false;  // its file was put back or in place, or its new file removed
+    bool moved = false;                // its file was put back or in place, or its new file removed
     setHeld holds = setHeld::nothing;  // what the target's name holds now
     std::vector<setCopy> copies;       // copies of its files beside it
 };
@@ -55,7 +56,8 @@ struct targetSettled {
 // (u_SaySettled).
 struct setSettled {
     setEnd end = setEnd::none;
-    bool undoing = false;  // the run that wrote the journal failed and was undoing
+    setWay way = setWay::leave;  // the way the rule took (whole ends too)
+    bool undoing = false;        // the run that wrote the journal failed and was undoing
     std::vector<targetSettled> T;
     std::vector<std::string> tmps;  // temporary files removed (their paths)
     setRefusal refusal = setRefusal::none;
@@ -78,5 +80,5 @@ std::string u_UndoneText(const setSettled& S, const std::string& journal);
 // One line about a set, "[src] <message>", beginning a line of its own; the
 // message ends with its line end. u_StopSet then stops the run, exit 1.
 __attribute__((format(printf, 2, 3))) void u_SaySetLine(const char* src, const char* fmt, ...);
-[[noreturn]] __attribute__((format(printf, 2, 3))) void u_StopSet(const char* src,
-                                                                  const char* fmt, ...);
+[[noreturn]] __attribute__((format(printf, 2, 3))) void u_StopSet(const char* src, const char* fmt,
+                                                                  ...);
