@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "A_ANF/PPP/RawIO.h"
+#include "A_ANF/PPP/SetJournal.h"
 #include "testutil/TestUtil.h"
 
 namespace {
@@ -1142,7 +1143,7 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
     struct stat sd;
     ASSERT_EQ(stat(dir.c_str(), &sd), 0);
     const std::string folder = std::to_string(sd.st_dev) + " " + std::to_string(sd.st_ino);
-    const std::string tmp = TmpName("s1"), kept = kt::KeptName(tmp);
+    const std::string tmp = TmpName("s1"), kept = u_KeptNameOf(tmp);
     const char* const kNotMade = "it names a file it would not have made";
     const char* const kAnother = "A run of its owner in this folder settles it; or its owner "
                                  "checks those files and moves it away.";
@@ -1364,7 +1365,7 @@ TEST(FileSetDeath, ReplacementTouchesNoInput) {
                                                             "q.dsc.prev q.dsc.real "));
 
     // The query is the kept earlier file a killed run's journal names.
-    const std::string query = dir + "/" + kt::KeptName(TmpName("s1"));
+    const std::string query = dir + "/" + u_KeptNameOf(TmpName("s1"));
     kt::WriteBytes(query, {3});
     ASSERT_EQ(rename(dst[0].c_str(), TmpOf(dir, "s1").c_str()), 0);
     kt::WriteJournal(dir + "/.kontur.journal",

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "A_ANF/PPP/SetJournal.h"
 #include "programs/ProgFixture.h"
 
 namespace {
@@ -723,7 +724,7 @@ TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
     for (int i = 0; i < 3; ++i)
         WriteText(at[i].substr(0, at[i].rfind('/') + 1) + killed[(size_t)i].tmp, "killed\n");
     kt::WriteJournal(mes + "/.kontur.journal", kt::SetJournal(mes + "/", killed));
-    ASSERT_EQ(rename(at[0].c_str(), (out + "/" + kt::KeptName(killed[0].tmp)).c_str()), 0);
+    ASSERT_EQ(rename(at[0].c_str(), (out + "/" + u_KeptNameOf(killed[0].tmp)).c_str()), 0);
     ASSERT_EQ(rename((out + "/" + killed[0].tmp).c_str(), at[0].c_str()), 0);
     WriteText(d + "/two.txt", "a.dsc\nb.dsc\n");
     ProgRun r = RunProg(d, "quallex", "c.dsc two.txt Mes/other.txt");

@@ -123,8 +123,6 @@ std::vector<uint8_t> SetJournal(const std::string& dir, const std::vector<setTar
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-std::string KeptName(const std::string& tmp) { return u_KeptNameOf(tmp); }
-
 void WriteJournal(const std::string& path, const std::vector<uint8_t>& bytes) {
     WriteBytes(path, bytes);
     ASSERT_EQ(chmod(path.c_str(), 0600), 0) << path;

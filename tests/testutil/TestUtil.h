@@ -48,9 +48,6 @@ struct setTarget {
 // they are now: each target's earlier file at its name, its new one at its
 // temporary file's name.
 std::vector<uint8_t> SetJournal(const std::string& dir, const std::vector<setTarget>& T);
-// The name a run keeps a target's files under, for the name of its
-// temporary file: ".kontur-s1.keptAb3xYz" for ".kontur-s1.tmpAb3xYz".
-std::string KeptName(const std::string& tmp);
 // Writes a journal's bytes at path as its run does: readable and writable by
 // its owner alone.
 void WriteJournal(const std::string& path, const std::vector<uint8_t>& bytes);

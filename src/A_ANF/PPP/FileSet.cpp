@@ -499,11 +499,10 @@ std::string Shown(const setNames& at, const std::string& path) {
     return at.shownDir + u_LastPart(path);
 }
 
-// Fills S->T with what every target's names hold now.
-void RecordTargets(const std::string& dir, const setJournal& J, const std::vector<bool>& moved,
-                   setSettled* S) {
+// Fills S->T with what every target's names hold (W, as looked at now).
+void RecordTargets(const setJournal& J, const std::vector<targetNow>& W,
+                   const std::vector<bool>& moved, setSettled* S) {
     S->T.clear();
-    const std::vector<targetNow> W = LookAtAll(dir, J);
     for (size_t i = 0; i < W.size(); ++i) {
         const targetNow& w = W[i];
         targetSettled r;
@@ -531,8 +530,9 @@ void Failed(const std::string& dir, const setJournal& J, setStep step, const std
     S->stepFrom = from;
     S->why = strerror(err);
     S->journalStays = Passing(err);
-    RecordTargets(dir, J, {}, S);
-    S->next = u_DecideSet(HeldOf(LookAtAll(dir, J)), J.undoing).way;
+    const std::vector<targetNow> W = LookAtAll(dir, J);
+    RecordTargets(J, W, {}, S);
+    S->next = u_DecideSet(HeldOf(W), J.undoing).way;
 }
 
 // Brings the file at from (the side name `side`) to the target; the file the
@@ -577,8 +577,8 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
         if (W[i].h.folderGone) continue;
         const fileId& gone = back ? t.made : t.earlier;
         if (back || forward) {
-            if (back && !t.earlier.there &&
-                u_MatchFile(u_FileIdAt(at.target), t.made) == fileMatch::same) {
+            // A target of no earlier file is brought nothing: its new file goes.
+            if (back && !t.earlier.there && W[i].h.target == setHeld::made) {
                 if (!DropIfHolds(at.target, t.made))
                     return Failed(dir, J, setStep::remove, t.shown, "", S);
                 moved[i] = true;
@@ -603,7 +603,7 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
         if (P.T[i].tmpToKept && !MoveNoReplace(at.tmp, at.kept))
             return Failed(dir, J, setStep::keep, Shown(at, at.tmp), Shown(at, at.kept), S);
     }
-    RecordTargets(dir, J, moved, S);
+    RecordTargets(J, LookAtAll(dir, J), moved, S);
     S->way = P.way;
     S->end = P.way == setWay::leave ? setEnd::mixed
              : !P.mixed             ? setEnd::whole
@@ -835,26 +835,24 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         u_StopSet(src, "could not replace %s: %s. %s\n", paths[i].c_str(), why.c_str(),
                   u_UndoneText(S, journal).c_str());
     };
-    for (int i = 0; i < n; ++i) {
-        const setNames at = NamesOf(dir, J.T[(size_t)i]);
-        if (!MoveNoReplace(at.tmp, at.kept)) undo(i);
-    }
+    std::vector<setNames> at;
+    for (const setTarget& t : J.T) at.push_back(NamesOf(dir, t));
+    for (int i = 0; i < n; ++i)
+        if (!MoveNoReplace(at[(size_t)i].tmp, at[(size_t)i].kept)) undo(i);
     bool noExchange = false;
     std::vector<fileId> kept((size_t)n);
     for (int i = 0; i < n; ++i)
-        if (!PutInPlace(NamesOf(dir, J.T[(size_t)i]), J.T[(size_t)i], &noExchange,
-                        &kept[(size_t)i]))
-            undo(i);
+        if (!PutInPlace(at[(size_t)i], J.T[(size_t)i], &noExchange, &kept[(size_t)i])) undo(i);
     // Each kept name holds what its exchange put there: the earlier file, or
     // a file another run put at the target in the meantime.
     for (int i = 0; i < n; ++i) {
         u_DropPendingTmp(tmpPaths[i].c_str());
-        const setNames at = NamesOf(dir, J.T[(size_t)i]);
-        if (DropIfHolds(at.kept, kept[(size_t)i])) continue;
+        const std::string& keptAt = at[(size_t)i].kept;
+        if (DropIfHolds(keptAt, kept[(size_t)i])) continue;
         const int err = errno;
         const bool stays = Passing(err);
         if (!stays) Remove(journal);
-        u_StopSet(src, "the set is replaced, but could not remove %s: %s. %s\n", at.kept.c_str(),
+        u_StopSet(src, "the set is replaced, but could not remove %s: %s. %s\n", keptAt.c_str(),
                   strerror(err),
                   stays ? ("The journal " + journal +
                            " stays, and the next run in the folder goes on from there.")
