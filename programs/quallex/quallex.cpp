@@ -6,9 +6,11 @@
 // unless the whole list was gone through and at least one entry matched; no
 // result file may be one of the run's inputs, and the three result files are
 // three distinct files. A stop while reading a list entry names its line.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -194,9 +196,37 @@ bool writableDir(const char* path) {
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && access(path, W_OK | X_OK) == 0;
 }
 
+// A user as "<uid>, <name>", or the number alone when it has no name.
+std::string userText(uid_t uid) {
+    const passwd* pw = getpwuid(uid);
+    return std::to_string(uid) + (pw && pw->pw_name ? std::string(", ") + pw->pw_name : "");
+}
+
+// Whether the folder at path is another user's that neither its group nor
+// others may write and search, so that this user is refused only because it
+// is not theirs (Mes/ as a first run of another user made it, mode 0700).
+bool othersPrivateDir(const char* path, uid_t* owner) {
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid == geteuid()) return false;
+    if (access(path, W_OK | X_OK) == 0 || errno != EACCES) return false;
+    const mode_t grp = S_IWGRP | S_IXGRP, oth = S_IWOTH | S_IXOTH;
+    if ((st.st_mode & grp) == grp || (st.st_mode & oth) == oth) return false;
+    *owner = st.st_uid;
+    return true;
+}
+
 // Every result file must be writable before the list is matched, so that a
-// run never ends with some of its result files written and others not.
+// run never ends with some of its result files written and others not. A
+// second user in a working folder meets the first one's Mes/ private to that
+// user: the stop names the owner and how the folder is shared.
 void v_QuallexResultFolders(const dmtcAdmin& D) {
+    uid_t owner = 0;
+    if (othersPrivateDir(kFoldMes, &owner))
+        u_Stop("folder %s is not a writable folder: it belongs to another user (%s) and only its "
+               "owner may write it. Run as that user, or have them open it to you (a folder both "
+               "may write, not sticky, e.g. chmod 0777 %s, or 0770 with a group you share). "
+               "Aborted\n",
+               kFoldMes, userText(owner).c_str(), kFoldMes);
     if (!writableDir(kFoldMes)) u_Stop("folder %s is not a writable folder. Aborted\n", kFoldMes);
     std::string dir = u_FolderPart(D.finaRes);
     if (dir.empty()) dir = ".";

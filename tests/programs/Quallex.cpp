@@ -1042,6 +1042,51 @@ TEST(Quallex, SecondUserOfASharedFolder) {
     }
 }
 
+// The second user (nobody) in a working folder whose Mes/ the first user's
+// run made private (mode 0700) is stopped before anything is read, told
+// whose folder it is and how it is shared; a folder only its group may also
+// write, a group the second user is not in, keeps the plain stop. Mes/ is
+// left as it was.
+TEST(Quallex, SecondUserMeetsAPrivateMes) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to run as a second user";
+    const std::string quallex = SecondUserCopy("quallex");
+    ASSERT_NE(quallex, "") << "no copy of quallex for the second user";
+    const std::string cannot = SecondUserCannotRun(quallex, kt::TempPath(""));
+    if (!cannot.empty()) GTEST_SKIP() << cannot;
+    struct Case {
+        mode_t mode;  // of Mes/ after the first run (0 leaves it as that run made it)
+        const char* said;
+    } cases[] = {
+        {0,
+         "folder Mes is not a writable folder: it belongs to another user (0, root) and only its "
+         "owner may write it. Run as that user, or have them open it to you (a folder both may "
+         "write, not sticky, e.g. chmod 0777 Mes, or 0770 with a group you share). Aborted\n"},
+        {0770, "folder Mes is not a writable folder. Aborted\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode ? "group folder" : "private folder");
+        const std::string d = Folder(c.mode ? "qx_mesgroup" : "qx_mesprivate");
+        ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+        ProgRun first = RunProg(d, "quallex", "a.dsc img.txt");
+        ASSERT_EQ(first.code, 0) << first.out;
+        struct stat st;
+        ASSERT_EQ(stat((d + "/Mes").c_str(), &st), 0);
+        ASSERT_EQ(st.st_mode & 07777, 0700u);  // as the first run made it
+        if (c.mode) {  // group root, which the second user is not in
+            ASSERT_EQ(chown((d + "/Mes").c_str(), 0, 0), 0);
+            ASSERT_EQ(chmod((d + "/Mes").c_str(), c.mode), 0);
+        }
+        std::map<std::string, std::string> before;
+        for (const std::string& n : Names(d + "/Mes")) before[n] = Slurp(d + "/Mes/" + n);
+        const ProgRun r = RunAsSecondUser(quallex, d, "c.dsc img.txt");
+        EXPECT_EQ(r.code, 1) << r.out << r.err;
+        EXPECT_EQ(r.out, c.said);
+        std::map<std::string, std::string> after;
+        for (const std::string& n : Names(d + "/Mes")) after[n] = Slurp(d + "/Mes/" + n);
+        EXPECT_EQ(after, before);
+    }
+}
+
 // A list entry whose reading stops (a file cut short) is named with its line
 // in the list, blank lines counted; a path on two lines by the first, and the
 // query by its path alone. The offset is where the cut file ends.
