@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "testutil/TestUtil.h"
 
 namespace {
+
+const char kNotWhole[] = "it is not whole", kCut[] = "it ends inside a name",
+           kVersion[] = "it is of another version of the system",
+           kTwice[] = "it names one file for two targets",
+           kNotMade[] = "it names a file it would not have made";
 
 // Fields as a journal holds them: each ended by a zero byte.
 std::string Fields(const std::vector<std::string>& f) {
@@ -32,7 +38,7 @@ fileId Id(unsigned long long ino, unsigned long long size, unsigned long long se
 
 setTarget Target(const std::string& path, const std::string& alt, const std::string& tmp,
                  const std::string& shown, const fileId& earlier, const fileId& made) {
-    return {path, alt, tmp, u_KeptNameOf(tmp), shown, earlier, made};
+    return {path, alt, tmp, u_KeptNameOf(tmp), u_SpareNameOf(tmp), shown, earlier, made};
 }
 
 void ExpectSameId(const fileId& a, const fileId& b) {
@@ -50,6 +56,7 @@ void ExpectSameJournal(const setJournal& a, const setJournal& b) {
         EXPECT_EQ(a.T[i].alt, b.T[i].alt);
         EXPECT_EQ(a.T[i].tmp, b.T[i].tmp);
         EXPECT_EQ(a.T[i].kept, b.T[i].kept);
+        EXPECT_EQ(a.T[i].spare, b.T[i].spare);
         EXPECT_EQ(a.T[i].shown, b.T[i].shown);
         ExpectSameId(a.T[i].earlier, b.T[i].earlier);
         ExpectSameId(a.T[i].made, b.T[i].made);
@@ -82,16 +89,18 @@ TEST(SetJournal, WritesItsFieldsInOrderAndReadsThemBack) {
         const setJournal J = ThreeTargets(undoing);
         const std::string bytes = u_JournalText(J);
         EXPECT_EQ(bytes,
-                  Fields({"kontur set journal 4", "2 4096 1700000000 5 1690000000 7",
+                  Fields({"kontur set journal 5", "2 4096 1700000000 5 1690000000 7",
                           undoing ? "undoing" : "replacing", "3",
                           "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", ".kontur-a.kdb.keptAb3xYz",
-                          "Out/a.kdb", "11 100 1700000001 999999999 1600000000 1",
+                          ".kontur-a.kdb.kept2Ab3xYz", "Out/a.kdb",
+                          "11 100 1700000001 999999999 1600000000 1",
                           "12 120 1700000002 0 1700000002 0",
                           "/srv/out/b\nc", "../out/b\nc", ".kontur-b\nc.tmp000000",
-                          ".kontur-b\nc.kept000000", "/srv/out/b\nc", "none",
-                          "13 0 1700000003 3 0 0",
+                          ".kontur-b\nc.kept000000", ".kontur-b\nc.kept2000000", "/srv/out/b\nc",
+                          "none", "13 0 1700000003 3 0 0",
                           "sub/\xff\xfe\x01.bin", "", ".kontur-\xff\xfe\x01.bin.tmpZZZZZZ",
-                          ".kontur-\xff\xfe\x01.bin.keptZZZZZZ", "sub/\xff\xfe\x01.bin",
+                          ".kontur-\xff\xfe\x01.bin.keptZZZZZZ",
+                          ".kontur-\xff\xfe\x01.bin.kept2ZZZZZZ", "sub/\xff\xfe\x01.bin",
                           "18446744073709551615 1 2 3 4 5", "15 7 8 9 10 11", "end"}));
         setJournal R;
         std::string why = "untouched";
@@ -101,39 +110,66 @@ TEST(SetJournal, WritesItsFieldsInOrderAndReadsThemBack) {
     }
 }
 
-TEST(SetJournal, JournalOfTheEarlierHeadIsReadAsReplacing) {
-    const std::string bytes = Fields({"kontur set journal 3", "2049 12", "2",
-                                      "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz",
-                                      ".kontur-a.kdb.keptAb3xYz", "Out/a.kdb",
-                                      "2049 100 7 1700000000 5", "64769 101 9 1700000001 999999999",
-                                      "/srv/b", "../srv/b", ".kontur-b.tmp123456",
-                                      ".kontur-b.kept123456", "/srv/b", "none", "2049 102 0 3 4",
-                                      "end"});
-    setJournal R;
-    std::string why;
-    ASSERT_TRUE(u_ParseJournal(bytes, &R, &why)) << why;
-    setJournal want;
-    want.folder = Id(12, 0, 0, 0, 0, 0);
-    want.undoing = false;
-    want.T.push_back(Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
-                            Id(100, 7, 1700000000, 5, 0, 0),
-                            Id(101, 9, 1700000001, 999999999, 0, 0)));
-    want.T.push_back(Target("/srv/b", "../srv/b", ".kontur-b.tmp123456", "/srv/b", fileId(),
-                            Id(102, 0, 3, 4, 0, 0)));
-    ExpectSameJournal(R, want);
+TEST(SetJournal, JournalsOfEarlierHeadsAreReadWithTheirSpareNames) {
+    // The targets both journals name, their spare names written out.
+    const auto targets = [](bool v3) {
+        std::vector<setTarget> T = {
+            Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
+                   v3 ? Id(100, 7, 1700000000, 5, 0, 0)
+                      : Id(11, 100, 1700000001, 999999999, 1600000000, 1),
+                   v3 ? Id(101, 9, 1700000001, 999999999, 0, 0)
+                      : Id(12, 120, 1700000002, 0, 1700000002, 0)),
+            Target("/srv/b", "../srv/b", ".kontur-b.tmp123456", "/srv/b", fileId(),
+                   v3 ? Id(102, 0, 3, 4, 0, 0) : Id(13, 0, 1700000003, 3, 0, 0))};
+        T[0].spare = ".kontur-a.kdb.kept2Ab3xYz";
+        T[1].spare = ".kontur-b.kept2123456";
+        return T;
+    };
+    setJournal v4;
+    v4.folder = Id(2, 4096, 1700000000, 5, 1690000000, 7);
+    v4.undoing = true;
+    v4.T = targets(false);
+    setJournal v3;  // read as replacing, the folder by its inode alone
+    v3.folder = Id(12, 0, 0, 0, 0, 0);
+    v3.T = targets(true);
+    const struct {
+        const char* name;
+        std::string bytes;
+        setJournal want;
+    } cases[] = {
+        {"head 4: seven fields per target",
+         Fields({"kontur set journal 4", "2 4096 1700000000 5 1690000000 7", "undoing", "2",
+                 "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", ".kontur-a.kdb.keptAb3xYz", "Out/a.kdb",
+                 "11 100 1700000001 999999999 1600000000 1", "12 120 1700000002 0 1700000002 0",
+                 "/srv/b", "../srv/b", ".kontur-b.tmp123456", ".kontur-b.kept123456", "/srv/b",
+                 "none", "13 0 1700000003 3 0 0", "end"}),
+         v4},
+        {"head 3: no state, devices in front of the files",
+         Fields({"kontur set journal 3", "2049 12", "2",
+                 "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", ".kontur-a.kdb.keptAb3xYz", "Out/a.kdb",
+                 "2049 100 7 1700000000 5", "64769 101 9 1700000001 999999999",
+                 "/srv/b", "../srv/b", ".kontur-b.tmp123456", ".kontur-b.kept123456", "/srv/b",
+                 "none", "2049 102 0 3 4", "end"}),
+         v3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setJournal R;
+        std::string why;
+        ASSERT_TRUE(u_ParseJournal(c.bytes, &R, &why)) << why;
+        ExpectSameJournal(R, c.want);
+    }
 }
 
 TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
-    const std::string notWhole = "it is not whole", cut = "it ends inside a name",
-                      version = "it is of another version of the system",
-                      notMade = "it names a file it would not have made";
-    const std::string head = "kontur set journal 4", folder = "2 4096 1700000000 5 1690000000 7";
+    const std::string head = "kontur set journal 5", folder = "2 4096 1700000000 5 1690000000 7";
     const std::string earlier = "11 100 1700000001 9 1600000000 1",
                       made = "12 120 1700000002 0 1700000002 0";
-    // A target's seven fields, one of them changed (none for at < 0).
+    // A target's eight fields, one of them changed (none for at < 0).
     const auto target = [&](int at, const std::string& value) {
         std::vector<std::string> f = {"a.kdb", "", ".kontur-a.kdb.tmpAb3xYz",
-                                      ".kontur-a.kdb.keptAb3xYz", "Out/a.kdb", earlier, made};
+                                      ".kontur-a.kdb.keptAb3xYz", ".kontur-a.kdb.kept2Ab3xYz",
+                                      "Out/a.kdb", earlier, made};
         if (at >= 0) f[(size_t)at] = value;
         return f;
     };
@@ -150,6 +186,9 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
         return journal(head, "replacing", "1", {target(at, value)});
     };
     const std::string good = one(-1, "");
+    // The target as a journal of head 4 wrote it: no spare name.
+    std::vector<std::string> seven = target(-1, "");
+    seven.erase(seven.begin() + 4);
     const auto many = [&](int n) {
         setJournal J;
         J.folder = Id(2, 1, 1, 1, 1, 1);
@@ -160,52 +199,81 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
         }
         return u_JournalText(J);
     };
-    // The bytes, why they are refused, and the first target read (the
-    // targets of a refused journal are read where its layout is whole).
+    // The bytes, why they are refused, and the targets read: those whose
+    // path field is whole, as many as the count gives where it is one a set
+    // may have (else as the fields hold, up to that many).
     struct Case {
         const char* name;
         std::string bytes, why;
         size_t targetsRead;
         std::string firstShown;
     } cases[] = {
-        {"empty", "", notWhole, 0, ""},
-        {"cut after a field", good.substr(0, good.size() - 4), notWhole, 0, ""},
-        {"cut inside a field", good.substr(0, good.size() - 2), cut, 0, ""},
-        {"cut inside the head", good.substr(0, 6), cut, 0, ""},
-        {"another head of the kind", journal("kontur set journal 9", "replacing", "1", {target(-1, "")}),
-         version, 0, ""},
-        {"a later head", journal("kontur set journal 40", "replacing", "1", {target(-1, "")}),
-         version, 0, ""},
-        {"a head of nothing of ours", journal("kontur set journal", "replacing", "1", {target(-1, "")}),
-         notWhole, 0, ""},
-        {"no targets", journal(head, "replacing", "0", {}), notWhole, 0, ""},
-        {"one target more than a set holds", many(65), notWhole, 0, ""},
-        {"a count above the targets", journal(head, "replacing", "2", {target(-1, "")}), notWhole, 0, ""},
-        {"a count that is no number", journal(head, "replacing", "1x", {target(-1, "")}), notWhole, 0, ""},
-        {"an unknown state word", journal(head, "redoing", "1", {target(-1, "")}), notWhole, 0, ""},
+        {"empty", "", kNotWhole, 0, ""},
+        {"cut after a field", good.substr(0, good.size() - 4), kNotWhole, 1, "Out/a.kdb"},
+        {"cut inside a field", good.substr(0, good.size() - 2), kCut, 1, "Out/a.kdb"},
+        {"cut inside the head", good.substr(0, 6), kCut, 0, ""},
+        {"bytes after the end", good + "x", kCut, 1, "Out/a.kdb"},
+        {"another head of the kind", journal("kontur set journal 9", "replacing", "1",
+                                             {target(-1, "")}),
+         kVersion, 0, ""},
+        {"a later head", journal("kontur set journal 6", "replacing", "1", {target(-1, "")}),
+         kVersion, 0, ""},
+        {"a head of nothing of ours", journal("kontur set journal", "replacing", "1",
+                                              {target(-1, "")}),
+         kNotWhole, 0, ""},
+        {"head 4 with a spare name", journal("kontur set journal 4", "replacing", "1",
+                                             {target(-1, "")}),
+         kNotWhole, 1, ".kontur-a.kdb.kept2Ab3xYz"},
+        {"head 5 without one", journal(head, "replacing", "1", {seven}), kNotWhole, 1, earlier},
+        {"no targets", journal(head, "replacing", "0", {}), kNotWhole, 0, ""},
+        {"one target more than a set holds", many(65), kNotWhole, 64, "t0"},
+        {"a count above the targets", journal(head, "replacing", "2", {target(-1, "")}),
+         kNotWhole, 1, "Out/a.kdb"},
+        {"a count below the targets",
+         journal(head, "replacing", "1", {target(-1, ""), target(5, "Out/b")}), kNotWhole, 1,
+         "Out/a.kdb"},
+        {"a count that is no number", journal(head, "replacing", "1x", {target(-1, "")}),
+         kNotWhole, 1, "Out/a.kdb"},
+        {"an unknown state word", journal(head, "redoing", "1", {target(-1, "")}), kNotWhole, 1,
+         "Out/a.kdb"},
         {"a folder recorded as none",
          Fields({head, "none", "replacing", "1", "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz",
-                 ".kontur-a.kdb.keptAb3xYz", "Out/a.kdb", earlier, made, "end"}),
-         notWhole, 0, ""},
-        {"a field after the end", good + Fields({"end"}), notWhole, 0, ""},
-        {"kept name of another run", one(3, ".kontur-a.kdb.keptAb3xYq"), notMade, 1, "Out/a.kdb"},
-        {"kept name of the target itself", one(3, "a.kdb"), notMade, 1, "Out/a.kdb"},
-        {"tmp name without the mark", one(2, "a.kdb.tmpAb3xYz"), notMade, 1, "Out/a.kdb"},
-        {"tmp name of another target", one(2, ".kontur-b.kdb.tmpAb3xYz"), notMade, 1, "Out/a.kdb"},
+                 ".kontur-a.kdb.keptAb3xYz", ".kontur-a.kdb.kept2Ab3xYz", "Out/a.kdb", earlier,
+                 made, "end"}),
+         kNotWhole, 1, "Out/a.kdb"},
+        {"a field after the end", good + Fields({"end"}), kNotWhole, 1, "Out/a.kdb"},
+        {"kept name of another run", one(3, ".kontur-a.kdb.keptAb3xYq"), kNotMade, 1,
+         "Out/a.kdb"},
+        {"kept name of the target itself", one(3, "a.kdb"), kNotMade, 1, "Out/a.kdb"},
+        {"spare name of another run", one(4, ".kontur-a.kdb.kept2Ab3xYq"), kNotMade, 1,
+         "Out/a.kdb"},
+        {"spare name that is the kept one", one(4, ".kontur-a.kdb.keptAb3xYz"), kNotMade, 1,
+         "Out/a.kdb"},
+        {"no spare name", one(4, ""), kNotMade, 1, "Out/a.kdb"},
+        {"tmp name without the mark", one(2, "a.kdb.tmpAb3xYz"), kNotMade, 1, "Out/a.kdb"},
+        {"tmp name of another target", one(2, ".kontur-b.kdb.tmpAb3xYz"), kNotMade, 1,
+         "Out/a.kdb"},
         {"target named ..",
          journal(head, "replacing", "1",
-                 {{"..", "", ".kontur-...tmpAb3xYz", ".kontur-...keptAb3xYz", "..", earlier, made}}),
-         notMade, 1, ".."},
+                 {{"..", "", ".kontur-...tmpAb3xYz", ".kontur-...keptAb3xYz",
+                   ".kontur-...kept2Ab3xYz", "..", earlier, made}}),
+         kNotMade, 1, ".."},
         {"target named dir/.",
          journal(head, "replacing", "1",
-                 {{"dir/.", "", ".kontur-..tmpAb3xYz", ".kontur-..keptAb3xYz", "dir/.", earlier, made}}),
-         notMade, 1, "dir/."},
-        {"a way up and down for a relative target", one(1, "../x/a.kdb"), notMade, 1, "Out/a.kdb"},
-        {"no shown name", one(4, ""), notMade, 1, ""},
-        {"a new file recorded as none",
-         journal(head, "replacing", "2", {target(-1, ""), target(6, "none")}), notMade, 2, "Out/a.kdb"},
-        {"an earlier file that is no file id", one(5, "11 100 1700000001 9 1600000000"), notMade, 1,
+                 {{"dir/.", "", ".kontur-..tmpAb3xYz", ".kontur-..keptAb3xYz",
+                   ".kontur-..kept2Ab3xYz", "dir/.", earlier, made}}),
+         kNotMade, 1, "dir/."},
+        {"a way up and down for a relative target", one(1, "../x/a.kdb"), kNotMade, 1,
          "Out/a.kdb"},
+        {"no shown name", one(5, ""), kNotMade, 1, ""},
+        {"a new file recorded as none",
+         journal(head, "replacing", "2",
+                 {target(-1, ""), {"b.kdb", "", ".kontur-b.kdb.tmpAb3xYz",
+                                   ".kontur-b.kdb.keptAb3xYz", ".kontur-b.kdb.kept2Ab3xYz",
+                                   "Out/b.kdb", earlier, "none"}}),
+         kNotMade, 2, "Out/a.kdb"},
+        {"an earlier file that is no file id", one(6, "11 100 1700000001 9 1600000000"), kNotMade,
+         1, "Out/a.kdb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,31 +293,185 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
     }
 }
 
+// Every cut of a journal of two targets, at each byte: the targets whose
+// path field is whole, with each field whose zero byte is there; the kept
+// and spare names from a whole temporary name (the journal's are that
+// name's); nothing of the head's kept.
+TEST(SetJournal, ACutJournalHoldsEveryWholeFieldOfItsTargets) {
+    setJournal J;
+    J.folder = Id(2, 4096, 1700000000, 5, 1690000000, 7);
+    J.T.push_back(Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
+                         Id(11, 100, 1700000001, 9, 1600000000, 1),
+                         Id(12, 120, 1700000002, 0, 1700000002, 0)));
+    J.T.push_back(Target("/srv/b", "../srv/b", ".kontur-b.tmp123456", "/srv/b", fileId(),
+                         Id(13, 0, 1700000003, 3, 0, 0)));
+    const std::string bytes = u_JournalText(J);
+    constexpr size_t kHeadFields = 4, kTargetFields = 8;
+    ASSERT_EQ((size_t)std::count(bytes.begin(), bytes.end(), '\0'),
+              kHeadFields + 2 * kTargetFields + 1);
+    for (size_t len = 0; len < bytes.size(); ++len) {
+        const std::string part = bytes.substr(0, len);
+        const size_t whole = (size_t)std::count(part.begin(), part.end(), '\0');
+        const bool inside = len > 0 && part.back() != '\0';
+        setJournal want;
+        for (size_t i = 0; i < J.T.size(); ++i) {
+            const size_t first = kHeadFields + kTargetFields * i;
+            const auto has = [&](size_t field) { return whole > first + field; };
+            if (!has(0)) break;
+            const setTarget& t = J.T[i];
+            setTarget w;
+            w.path = t.path;
+            if (has(1)) w.alt = t.alt;
+            if (has(2)) w.tmp = t.tmp, w.kept = t.kept, w.spare = t.spare;
+            if (has(5)) w.shown = t.shown;
+            if (has(6)) w.earlier = t.earlier;
+            if (has(7)) w.made = t.made;
+            want.T.push_back(w);
+        }
+        SCOPED_TRACE("cut at byte " + std::to_string(len) + " (" + std::to_string(whole) +
+                     " whole fields)");
+        setJournal R;
+        std::string why;
+        EXPECT_FALSE(u_ParseJournal(part, &R, &why));
+        EXPECT_EQ(why, inside ? kCut : kNotWhole);
+        ExpectSameJournal(R, want);
+    }
+}
+
+// Kept and spare names a journal does not hold are made only from a whole
+// temporary name of the system's shape; the recorded ones are kept as they
+// are.
+TEST(SetJournal, KeptNamesNotRecordedComeOnlyFromATemporaryName) {
+    const std::string folder = "2 4096 1700000000 5 1690000000 7", tmp = ".kontur-a.kdb.tmpAb3xYz",
+                      kept = ".kontur-a.kdb.keptAb3xYz", spare = ".kontur-a.kdb.kept2Ab3xYz",
+                      ids = "11 100 1700000001 9 1600000000 1";
+    const std::vector<std::string> v5 = {"kontur set journal 5", folder, "replacing", "1", "a.kdb",
+                                         ""},
+                                   v4 = {"kontur set journal 4", folder, "replacing", "1", "a.kdb",
+                                         ""};
+    const auto with = [](std::vector<std::string> f, const std::vector<std::string>& more) {
+        f.insert(f.end(), more.begin(), more.end());
+        return Fields(f);
+    };
+    const struct {
+        const char* name;
+        std::string bytes, why, tmp, kept, spare;
+    } cases[] = {
+        {"cut inside the kept name", with(v5, {tmp}) + ".kontur-a", kCut, tmp, kept, spare},
+        {"cut inside the kept name, a temporary name without the mark",
+         with(v5, {"a.kdb.tmpAb3xYz"}) + ".kontur-a", kCut, "a.kdb.tmpAb3xYz", "", ""},
+        {"cut inside the kept name, a short temporary name", with(v5, {"x"}) + ".k", kCut, "x",
+         "", ""},
+        {"cut inside the spare name", with(v5, {tmp, "k"}) + ".kontur", kCut, tmp, "k", spare},
+        {"cut inside the temporary name", with(v5, {}) + ".kontur-a", kCut, "", "", ""},
+        {"head 4, cut after the kept name", with(v4, {tmp, "k"}), kNotWhole, tmp, "k", spare},
+        {"head 4, a short temporary name", with(v4, {"x", "k", "a.kdb", ids, ids, "end"}),
+         kNotMade, "x", "k", ""},
+        {"head 3, no temporary name",
+         Fields({"kontur set journal 3", "2049 12", "1", "a.kdb", "", "", "k", "a.kdb", "none",
+                 "2049 102 0 3 4", "end"}),
+         kNotMade, "", "k", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setJournal R;
+        std::string why;
+        EXPECT_FALSE(u_ParseJournal(c.bytes, &R, &why));
+        EXPECT_EQ(why, c.why);
+        ASSERT_EQ(R.T.size(), 1u);
+        EXPECT_EQ(R.T[0].path, "a.kdb");
+        EXPECT_EQ(R.T[0].tmp, c.tmp);
+        EXPECT_EQ(R.T[0].kept, c.kept);
+        EXPECT_EQ(R.T[0].spare, c.spare);
+    }
+}
+
+// Every name a journal records is one file: a target's path, its way up and
+// down, and its temporary and kept names in the folder of each. Two targets
+// sharing one would have settling move one target's file for the other's.
+TEST(SetJournal, RefusesOneNameForTwoTargets) {
+    const std::string a = ".kontur-a.kdb.tmpAAAAAA", b = ".kontur-b.tmpBBBBBB";
+    const auto shaped = [](const std::string& path, const std::string& alt,
+                           const std::string& tmp) {
+        return Target(path, alt, tmp, path, fileId(), Id(3, 0, 0, 0, 0, 0));
+    };
+    setTarget keptAsTmp = shaped("b.kdb", "", ".kontur-b.kdb.tmpBBBBBB");
+    keptAsTmp.kept = a;
+    setTarget spareAsKept = shaped("b.kdb", "", ".kontur-b.kdb.tmpBBBBBB");
+    spareAsKept.spare = u_KeptNameOf(a);
+    const struct {
+        const char* name;
+        setTarget first, second;
+        bool twice;
+    } cases[] = {
+        {"one path", shaped("a.kdb", "", a), shaped("a.kdb", "", ".kontur-a.kdb.tmpCCCCCC"),
+         true},
+        {"one way up and down", shaped("/srv/out/b", "../out/b", b),
+         shaped("/srv/in/b", "../out/b", ".kontur-b.tmpCCCCCC"), true},
+        {"a way up and down that is another's path", shaped("/srv/out/b", "../out/b", b),
+         shaped("../out/b", "", ".kontur-b.tmpCCCCCC"), true},
+        {"one temporary name in one folder", shaped("sub/a.kdb", "", a),
+         shaped("sub/b.kdb", "", a), true},
+        {"a kept name that is another's temporary name", shaped("a.kdb", "", a), keptAsTmp,
+         true},
+        {"a spare name that is another's kept name", shaped("a.kdb", "", a), spareAsKept, true},
+        {"a target at another's temporary name", shaped("x/a.kdb", "", a),
+         shaped("x/" + a, "", ".kontur-" + a + ".tmpCCCCCC"), true},
+        {"a target at another's temporary name by its way up and down",
+         shaped("/srv/out/b", "../out/b", b),
+         shaped("../out/" + b, "", ".kontur-" + b + ".tmpCCCCCC"), true},
+        {"one temporary name in two folders", shaped("x/a.kdb", "", a), shaped("y/a.kdb", "", a),
+         false},
+        {"one name and temporary name in two folders by full paths",
+         shaped("/srv/x/b", "../x/b", b), shaped("/srv/y/b", "../y/b", b), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setJournal J;
+        J.folder = Id(2, 1, 1, 1, 1, 1);
+        J.T = {c.first, c.second};
+        setJournal R;
+        std::string why = "untouched";
+        EXPECT_EQ(u_ParseJournal(u_JournalText(J), &R, &why), !c.twice);
+        EXPECT_EQ(why, c.twice ? kTwice : "untouched");
+        ExpectSameJournal(R, J);
+    }
+}
+
 TEST(SetJournal, KeptNamesAreTheTmpNamesOfTheirRun) {
     const struct {
         const char* tmp;
         const char* kept;
-    } pairs[] = {
-        {".kontur-s1.tmpAb3xYz", ".kontur-s1.keptAb3xYz"},
-        {".kontur-a.tmp.tmp000000", ".kontur-a.tmp.kept000000"},
-        {".kontur-a.kept.tmpQQQQQQ", ".kontur-a.kept.keptQQQQQQ"},
+        const char* spare;
+    } names[] = {
+        {".kontur-s1.tmpAb3xYz", ".kontur-s1.keptAb3xYz", ".kontur-s1.kept2Ab3xYz"},
+        {".kontur-a.tmp.tmp000000", ".kontur-a.tmp.kept000000", ".kontur-a.tmp.kept2000000"},
+        {".kontur-a.kept.tmpQQQQQQ", ".kontur-a.kept.keptQQQQQQ", ".kontur-a.kept.kept2QQQQQQ"},
+        {".kontur-a.kept2.tmp2Ab3xY", ".kontur-a.kept2.kept2Ab3xY", ".kontur-a.kept2.kept22Ab3xY"},
     };
-    for (const auto& p : pairs) {
-        EXPECT_EQ(u_KeptNameOf(p.tmp), p.kept);
-        EXPECT_EQ(u_KeptTargetOf(p.kept), u_TmpTargetOf(p.tmp)) << p.kept;
-        EXPECT_NE(u_KeptTargetOf(p.kept), "") << p.kept;
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.tmp);
+        EXPECT_EQ(u_KeptNameOf(n.tmp), n.kept);
+        EXPECT_EQ(u_SpareNameOf(n.tmp), n.spare);
+        EXPECT_NE(u_TmpTargetOf(n.tmp), "");
+        EXPECT_EQ(u_KeptTargetOf(n.kept), u_TmpTargetOf(n.tmp));
+        EXPECT_EQ(u_KeptTargetOf(n.spare), u_TmpTargetOf(n.tmp));
     }
     const struct {
         const char* name;
         const char* target;
-    } names[] = {
+    } targets[] = {
         {".kontur-s1.keptAb3xYz", "s1"},     {".kontur-a.kept.keptAb3xYz", "a.kept"},
+        {".kontur-s1.kept2Ab3xYz", "s1"},    {".kontur-a.kept2.kept2Ab3xYz", "a.kept2"},
         {".kontur-s1.tmpAb3xYz", ""},         {"s1.keptAb3xYz", ""},
-        {".kontur-s1.keptAb3x-z", ""},        {".kontur-s1.keptAb3xY", ""},
-        {".kontur-.keptAb3xYz", ""},          {".keptAb3xYz", ""},
-        {"", ""},                             {".kontur-s1.keptAb3xYz.bak", ""},
+        {"s1.kept2Ab3xYz", ""},               {".kontur-s1.kept3Ab3xYz", ""},
+        {".kontur-s1.keptAb3x-z", ""},        {".kontur-s1.kept2Ab3x-z", ""},
+        {".kontur-s1.keptAb3xY", ""},         {".kontur-.keptAb3xYz", ""},
+        {".kontur-.kept2Ab3xYz", ""},         {".keptAb3xYz", ""},
+        {".kept2Ab3xYz", ""},                 {"", ""},
+        {".kontur-s1.keptAb3xYz.bak", ""},
     };
-    for (const auto& n : names) EXPECT_EQ(u_KeptTargetOf(n.name), n.target) << n.name;
+    for (const auto& n : targets) EXPECT_EQ(u_KeptTargetOf(n.name), n.target) << n.name;
 }
 
 TEST(FileId, TextReadsBackAndOnlyItsOwnFormIsRead) {

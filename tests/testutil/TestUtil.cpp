@@ -116,8 +116,8 @@ std::vector<uint8_t> SetJournal(const std::string& dir, const std::vector<setTar
     for (const setTarget& t : T) {
         const std::string at = t.path[0] == '/' ? t.path : dir + t.path;
         const std::string tmp = at.substr(0, at.rfind('/') + 1) + t.tmp;
-        J.T.push_back({t.path, t.alt, t.tmp, u_KeptNameOf(t.tmp), t.shown, u_FileIdAt(at),
-                       u_FileIdAt(tmp)});
+        J.T.push_back({t.path, t.alt, t.tmp, u_KeptNameOf(t.tmp), u_SpareNameOf(t.tmp), t.shown,
+                       u_FileIdAt(at), u_FileIdAt(tmp)});
     }
     const std::string s = u_JournalText(J);
     return std::vector<uint8_t>(s.begin(), s.end());

@@ -1,30 +1,48 @@
 #include "A_ANF/PPP/SetJournal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "A_ANF/PPP/RawIO.h"
 
 namespace {
 
-const char kTmpTail[] = ".tmp", kKeptTail[] = ".kept";
+const char kTmpTail[] = ".tmp", kKeptTail[] = ".kept", kSpareTail[] = ".kept2";
 constexpr size_t kRandomLen = 6;
 
-const char kHead[] = "kontur set journal 4";
+const char kHead[] = "kontur set journal 5";
+const char kHead4[] = "kontur set journal 4";
 const char kHead3[] = "kontur set journal 3";
 const char kKind[] = "kontur set journal ";
 const char kReplacing[] = "replacing", kUndoing[] = "undoing";
 const char kEnd[] = "end";
-constexpr int kFields = 7;
-constexpr int kTargetsMax = 64;
+constexpr size_t kTargetsMax = 64;
 
 void Field(std::string* s, const std::string& f) {
     *s += f;
     *s += '\0';
 }
 
+// Where a journal's fields lie, by its head: the fields before the first
+// target's, and each target's (the spare name is recorded from head 5 on,
+// the state word from head 4 on).
+struct journalLayout {
+    int version = 0;  // 5, 4 or 3; 0 for a head of no journal this system reads
+    size_t head = 4, perTarget = 8;
+};
+
+journalLayout LayoutOf(const std::string& head) {
+    journalLayout L;
+    L.version = head == kHead ? 5 : head == kHead4 ? 4 : head == kHead3 ? 3 : 0;
+    if (L.version == 3) L.head = 3;
+    if (L.version < 5) L.perTarget = 7;
+    return L;
+}
+
 // A target as a journal may name it: a last part that is a name, its
-// temporary and kept files' names of that target with the system's mark,
+// temporary and two kept files' names of that target with the system's mark,
 // its new file recorded.
 bool ShapedAsWritten(const setTarget& t) {
     const std::string base = u_LastPart(t.path);
@@ -32,16 +50,67 @@ bool ShapedAsWritten(const setTarget& t) {
         t.alt.empty() || (t.path[0] == '/' && t.alt[0] != '/' && u_LastPart(t.alt) == base);
     return !base.empty() && base != "." && base != ".." && altFits &&
            u_TmpTargetOf(t.tmp) == base && t.tmp.find('/') == std::string::npos &&
-           t.kept == u_KeptNameOf(t.tmp) && !t.shown.empty() && t.made.there;
+           t.kept == u_KeptNameOf(t.tmp) && t.spare == u_SpareNameOf(t.tmp) &&
+           !t.shown.empty() && t.made.there;
 }
 
-// A file of a journal of the earlier head: "<device> <inode> <size> <seconds>
+// True when one name is two targets': each name as the journal's folder
+// reaches it, by the target's path and, for a full path, by its way up and
+// down too.
+bool NamesOneFileTwice(const std::vector<setTarget>& T) {
+    std::vector<std::pair<std::string, size_t>> names;  // name, its target
+    for (size_t i = 0; i < T.size(); ++i) {
+        const setTarget& t = T[i];
+        for (const std::string* way : {&t.path, &t.alt}) {
+            if (way->empty()) continue;
+            names.emplace_back(*way, i);
+            const std::string folder = u_FolderPart(*way);
+            for (const std::string* name : {&t.tmp, &t.kept, &t.spare})
+                if (!name->empty()) names.emplace_back(folder + *name, i);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    for (size_t k = 1; k < names.size(); ++k)
+        if (names[k].first == names[k - 1].first && names[k].second != names[k - 1].second)
+            return true;
+    return false;
+}
+
+// A file of a journal of head 3: "<device> <inode> <size> <seconds>
 // <nanoseconds>", read without its device.
 bool ParseId3(const std::string& s, fileId* id) {
     if (s == "none") return u_ParseFileId(s, id);
     const size_t sp = s.find(' ');
     if (sp == std::string::npos || sp == 0 || strspn(s.c_str(), "0123456789") != sp) return false;
     return u_ParseFileId(s.substr(sp + 1) + " 0 0", id);
+}
+
+// Reads a target from the first `have` of its fields f (the others are cut
+// or missing, and left "" or fileId()). Kept and spare names that are not
+// recorded are made from a whole temporary name, where it has the shape of
+// one (the names follow from no other). False when a file is missing or is
+// no file id.
+bool ReadTarget(const std::string* f, size_t have, const journalLayout& L, setTarget* t) {
+    const bool spareField = L.version >= 5;
+    const size_t shownAt = spareField ? 5 : 4;
+    const auto at = [&](size_t k) { return k < have ? f[k] : std::string(); };
+    t->path = at(0), t->alt = at(1), t->tmp = at(2), t->kept = at(3);
+    t->spare = spareField ? at(4) : std::string();
+    t->shown = at(shownAt);
+    if (have > 2 && !u_TmpTargetOf(t->tmp).empty()) {
+        if (have <= 3) t->kept = u_KeptNameOf(t->tmp);
+        if (!spareField || have <= 4) t->spare = u_SpareNameOf(t->tmp);
+    }
+    bool ids = true;
+    fileId* id[2] = {&t->earlier, &t->made};
+    for (size_t k = 0; k < 2; ++k) {
+        const size_t i = shownAt + 1 + k;
+        const bool ok = i < have && (L.version == 3 ? ParseId3(f[i], id[k])
+                                                    : u_ParseFileId(f[i], id[k]));
+        if (!ok) *id[k] = fileId();
+        ids = ids && ok;
+    }
+    return ids;
 }
 
 }  // namespace
@@ -51,12 +120,21 @@ std::string u_KeptNameOf(const std::string& tmpName) {
     return tmpName.substr(0, at) + kKeptTail + tmpName.substr(tmpName.size() - kRandomLen);
 }
 
+std::string u_SpareNameOf(const std::string& tmpName) {
+    const size_t at = tmpName.size() - kRandomLen - (sizeof kTmpTail - 1);
+    return tmpName.substr(0, at) + kSpareTail + tmpName.substr(tmpName.size() - kRandomLen);
+}
+
 std::string u_KeptTargetOf(const std::string& name) {
-    const size_t tail = sizeof kKeptTail - 1 + kRandomLen;
-    if (name.size() <= tail || name.compare(name.size() - tail, tail - kRandomLen, kKeptTail) != 0)
-        return std::string();
-    return u_TmpTargetOf(name.substr(0, name.size() - tail) + kTmpTail +
-                         name.substr(name.size() - kRandomLen));
+    // The two tails differ in the byte before the random part, so a name is
+    // of one kind at most.
+    for (const char* mark : {kKeptTail, kSpareTail}) {
+        const size_t tail = strlen(mark) + kRandomLen;
+        if (name.size() > tail && name.compare(name.size() - tail, tail - kRandomLen, mark) == 0)
+            return u_TmpTargetOf(name.substr(0, name.size() - tail) + kTmpTail +
+                                 name.substr(name.size() - kRandomLen));
+    }
+    return std::string();
 }
 
 std::string u_JournalText(const setJournal& J) {
@@ -66,8 +144,8 @@ std::string u_JournalText(const setJournal& J) {
     Field(&s, J.undoing ? kUndoing : kReplacing);
     Field(&s, std::to_string(J.T.size()));
     for (const setTarget& t : J.T)
-        for (const std::string& f :
-             {t.path, t.alt, t.tmp, t.kept, t.shown, u_FileIdText(t.earlier), u_FileIdText(t.made)})
+        for (const std::string& f : {t.path, t.alt, t.tmp, t.kept, t.spare, t.shown,
+                                     u_FileIdText(t.earlier), u_FileIdText(t.made)})
             Field(&s, f);
     Field(&s, kEnd);
     return s;
@@ -75,46 +153,67 @@ std::string u_JournalText(const setJournal& J) {
 
 bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why) {
     *J = setJournal();
+    // The whole fields: each up to its zero byte. Bytes after the last zero
+    // byte are a field cut short, and are not read.
     std::vector<std::string> field;
-    for (size_t at = 0, end; at < bytes.size(); at = end + 1) {
-        end = bytes.find('\0', at);
-        if (end == std::string::npos) {
-            *why = "it ends inside a name";
-            return false;
-        }
+    size_t at = 0;
+    for (size_t end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
         field.push_back(bytes.substr(at, end - at));
+    const bool cut = at < bytes.size();
+
+    const journalLayout L = LayoutOf(field.empty() ? std::string() : field[0]);
+    const std::string count = field.size() >= L.head ? field[L.head - 1] : std::string();
+    const bool isCount =
+        !count.empty() && count.size() <= 2 && strspn(count.c_str(), "0123456789") == count.size();
+    const size_t n = isCount ? (size_t)atoi(count.c_str()) : 0;
+
+    // The targets, read where the head is one this system reads, whole or
+    // not: as many as the count gives where it is one a set may have (fields
+    // past them are none of its targets), else as many as the fields hold, up
+    // to that many. A last "end" where a target would begin, with nothing
+    // after it, closes the journal.
+    bool idsRead = true;
+    if (L.version != 0) {
+        size_t last = field.size();
+        if (isCount && n <= kTargetsMax) last = std::min(last, L.head + L.perTarget * n);
+        if (!cut && last == field.size() && last > L.head &&
+            (last - 1 - L.head) % L.perTarget == 0 && field[last - 1] == kEnd)
+            --last;
+        for (size_t i = L.head; i < last && J->T.size() < kTargetsMax; i += L.perTarget) {
+            setTarget t;
+            idsRead = ReadTarget(&field[i], std::min(L.perTarget, last - i), L, &t) && idsRead;
+            J->T.push_back(t);
+        }
     }
-    const bool v3 = !field.empty() && field[0] == kHead3;
-    if (!field.empty() && field[0] != kHead && !v3 && field[0].rfind(kKind, 0) == 0) {
+
+    if (cut) {
+        *why = "it ends inside a name";
+        return false;
+    }
+    if (L.version == 0 && !field.empty() && field[0].rfind(kKind, 0) == 0) {
         *why = "it is of another version of the system";
         return false;
     }
-    const size_t head = v3 ? 3 : 4;  // fields before the first target's
-    const std::string count = field.size() >= head ? field[head - 1] : std::string();
-    const bool isCount =
-        !count.empty() && count.size() <= 2 && strspn(count.c_str(), "0123456789") == count.size();
-    const int n = isCount ? atoi(count.c_str()) : -1;
-    const bool state = v3 || (field.size() > 2 && (field[2] == kReplacing || field[2] == kUndoing));
+    const bool state =
+        L.version == 3 || (field.size() > 2 && (field[2] == kReplacing || field[2] == kUndoing));
     fileId folder;
-    const bool folderRead = field.size() > 1 && (v3 ? ParseId3(field[1] + " 0 0 0", &folder)
-                                                    : u_ParseFileId(field[1], &folder));
-    if (field.empty() || (field[0] != kHead && !v3) || n < 1 || n > kTargetsMax || !state ||
-        field.size() != head + 1 + (size_t)kFields * (size_t)n || field.back() != kEnd ||
-        !folderRead || !folder.there) {
+    const bool folderRead =
+        field.size() > 1 && (L.version == 3 ? ParseId3(field[1] + " 0 0 0", &folder)
+                                            : u_ParseFileId(field[1], &folder));
+    if (L.version == 0 || n < 1 || n > kTargetsMax || !state ||
+        field.size() != L.head + 1 + L.perTarget * n || field.back() != kEnd || !folderRead ||
+        !folder.there) {
         *why = "it is not whole";
         return false;
     }
     J->folder = folder;
-    J->undoing = !v3 && field[2] == kUndoing;
-    bool shaped = true;
-    for (int i = 0; i < n; ++i) {
-        const std::string* f = &field[head + (size_t)kFields * (size_t)i];
-        setTarget t{f[0], f[1], f[2], f[3], f[4], fileId(), fileId()};
-        const bool ids = v3 ? ParseId3(f[5], &t.earlier) && ParseId3(f[6], &t.made)
-                            : u_ParseFileId(f[5], &t.earlier) && u_ParseFileId(f[6], &t.made);
-        shaped = shaped && ids && ShapedAsWritten(t);
-        J->T.push_back(t);
+    J->undoing = L.version >= 4 && field[2] == kUndoing;
+    if (NamesOneFileTwice(J->T)) {
+        *why = "it names one file for two targets";
+        return false;
     }
+    bool shaped = idsRead;
+    for (const setTarget& t : J->T) shaped = shaped && ShapedAsWritten(t);
     if (!shaped) *why = "it names a file it would not have made";
     return shaped;
 }

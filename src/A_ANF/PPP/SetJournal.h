@@ -2,11 +2,14 @@
 // last file): which files a run replacing the set makes and keeps, so that
 // the next run can settle the set after a kill. One encoder and one decoder.
 // Fields each end with a zero byte (a path may hold any other byte): the head
-// "kontur set journal 4", the folder the journal lies in (as u_FileIdText
+// "kontur set journal 5", the folder the journal lies in (as u_FileIdText
 // writes a file: inode and birth time matter), "replacing" or "undoing", the
-// number of targets, seven fields per target (setTarget's, in its order),
-// then "end". Journals of the head "kontur set journal 3" (no state field,
-// device numbers in front of the files) are read as replacing.
+// number of targets, eight fields per target (setTarget's, in its order:
+// path, alt, tmp, kept, spare, shown, earlier, made), then "end". Journals of
+// the head "kontur set journal 4" (seven fields per target, no spare) and
+// "kontur set journal 3" (seven too, no state field, device numbers in front
+// of the files; read as replacing) are read with the spare name
+// u_SpareNameOf gives.
 #pragma once
 #include <string>
 #include <vector>
@@ -17,11 +20,12 @@
 // One target of a set: the target named from the journal's folder (a bare
 // name beside it, a way up and down from it, or the full path the run was
 // given), for a target given by its full path also the way up and down to it
-// (else ""), its temporary file's and kept file's names (in the target's
-// folder), the target as the run that wrote the journal was given it (for
-// messages), and the target's earlier file and its new file.
+// (else ""), its temporary file's name and its two kept names (in the
+// target's folder; the run moves files under no other name), the target as
+// the run that wrote the journal was given it (for messages), and the
+// target's earlier file and its new file.
 struct setTarget {
-    std::string path, alt, tmp, kept, shown;
+    std::string path, alt, tmp, kept, spare, shown;
     fileId earlier, made;
 };
 
@@ -36,14 +40,22 @@ struct setJournal {
 // its temporary file: ".kontur-s1.keptAb3xYz" for ".kontur-s1.tmpAb3xYz";
 // a name of that run alone, with the system's mark.
 std::string u_KeptNameOf(const std::string& tmpName);
-// The target's name of a kept file's name, "" when the name is that of none.
+// The run's second kept name, for when the first is taken:
+// ".kontur-s1.kept2Ab3xYz" for ".kontur-s1.tmpAb3xYz".
+std::string u_SpareNameOf(const std::string& tmpName);
+// The target's name of a kept file's name (either kind), "" when the name is
+// that of none.
 std::string u_KeptTargetOf(const std::string& name);
 
 // ---- the journal's bytes ----
 std::string u_JournalText(const setJournal& J);
 // Reads a journal's bytes into *J: true when they are whole and name only
-// files a run would have made; else false with *why ("it is not whole", "it
-// ends inside a name", "it is of another version of the system", "it names a
-// file it would not have made"). Where the targets' fields can be read, *J
-// holds them even then, so a refusal can name them.
+// files a run would have made, each for one target; else false with *why
+// ("it is not whole", "it ends inside a name", "it is of another version of
+// the system", "it names one file for two targets", "it names a file it would
+// not have made"). A refused journal of this system's head still leaves in
+// J->T every target whose path field is whole, with its other whole fields
+// (the rest "" or fileId(); kept and spare names not whole made from a whole
+// temporary name of that shape), so a refusal can name every file it records
+// but a cut one.
 bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why);
