@@ -479,8 +479,8 @@ bool RunKilledAt(const std::string& top, bool full, int killAt, bool noExchange)
            }) == 128 + SIGKILL;
 }
 
-// The entries of folder dir that are the temporary or kept file of target
-// base ("tmp" or "kept"), their full names.
+// The entries of folder dir that are the temporary, kept or spare kept file
+// of target base ("tmp", "kept" or "kept2"), their full names.
 std::vector<std::string> SideEntries(const std::string& dir, const std::string& base,
                                      const char* kind) {
     std::vector<std::string> v;
@@ -514,6 +514,8 @@ struct rowTarget {
     std::multiset<std::string> copies;  // bytes of every copy of the run's files
 };
 
+bool RunsFile(setHeld h) { return h != setHeld::nothing && h != setHeld::other; }
+
 rowTarget LookAtTarget(const std::string& top, int i, const std::string& side) {
     rowTarget r;
     const std::string p = PathOf(top, i, side);
@@ -521,20 +523,14 @@ rowTarget LookAtTarget(const std::string& top, int i, const std::string& side) {
     r.base = u_LastPart(p);
     r.h.hadEarlier = kEarlier[i] != nullptr;
     r.h.target = HeldByBytes(p, i);
-    for (const char* kind : {"tmp", "kept"}) {
-        const std::vector<std::string> e = SideEntries(r.dir, r.base, kind);
-        const setHeld h = e.empty() ? setHeld::nothing : HeldByBytes(r.dir + e[0], i);
-        (std::string(kind) == "tmp" ? r.h.tmp : r.h.kept) = h;
+    if (RunsFile(r.h.target)) r.copies.insert(Text(p));
+    for (const auto& kind : {std::make_pair("tmp", &r.h.tmp), std::make_pair("kept", &r.h.kept),
+                             std::make_pair("kept2", &r.h.spare)}) {
+        const std::vector<std::string> e = SideEntries(r.dir, r.base, kind.first);
+        *kind.second = e.empty() ? setHeld::nothing : HeldByBytes(r.dir + e[0], i);
+        for (const std::string& n : e)
+            if (RunsFile(HeldByBytes(r.dir + n, i))) r.copies.insert(Text(r.dir + n));
     }
-    for (const std::string& n : {p}) {
-        const setHeld h = HeldByBytes(n, i);
-        if (h != setHeld::nothing && h != setHeld::other) r.copies.insert(Text(n));
-    }
-    for (const char* kind : {"tmp", "kept"})
-        for (const std::string& e : SideEntries(r.dir, r.base, kind)) {
-            const setHeld h = HeldByBytes(r.dir + e, i);
-            if (h != setHeld::nothing && h != setHeld::other) r.copies.insert(Text(r.dir + e));
-        }
     return r;
 }
 
@@ -543,7 +539,7 @@ rowTarget LookAtTarget(const std::string& top, int i, const std::string& side) {
 // was there.
 struct rowState {
     std::string top, side;
-    bool hadJournal = false;
+    bool hadJournal = false, undoing = false;
     std::map<std::string, std::string> theirs;  // full path -> bytes
 };
 
@@ -572,7 +568,7 @@ void CheckSettled(const rowState& R, const std::vector<rowTarget>& before, const
     if (R.hadJournal) {
         std::vector<targetHeld> H;
         for (const rowTarget& t : before) H.push_back(t.h);
-        const setPlan P = u_DecideSet(H, false);
+        const setPlan P = u_DecideSet(H, R.undoing);
         const setEnd expected = P.way == setWay::leave ? setEnd::mixed
                                 : !P.mixed            ? setEnd::whole
                                 : P.way == setWay::back ? setEnd::back
@@ -592,11 +588,8 @@ void CheckSettled(const rowState& R, const std::vector<rowTarget>& before, const
                 // Nothing moved to a target, and every copy is still there.
                 EXPECT_EQ((int)h.target, (int)before[(size_t)i].h.target);
                 EXPECT_EQ(after[(size_t)i].copies, before[(size_t)i].copies);
-                if (h.kept == setHeld::nothing) {
-                    EXPECT_TRUE(h.tmp == setHeld::nothing || h.tmp == setHeld::other)
-                        << "a copy left at a temporary name, which sweeps take";
-                }
             }
+            EXPECT_FALSE(RunsFile(h.tmp)) << "a copy left at a temporary name, which sweeps take";
             // The copies the record names are there and hold what it says.
             for (const setCopy& c : resumed ? std::vector<setCopy>() : S.T[(size_t)i].copies) {
                 const std::string p = c.name[0] == '/' ? c.name : R.top + "/" + c.name;
@@ -616,8 +609,9 @@ void CheckSettled(const rowState& R, const std::vector<rowTarget>& before, const
     std::set<std::string> expected;
     for (int i = 0; i < kSet; ++i) {
         expected.insert(PathOf(R.top, i, R.side));
-        for (const std::string& e : SideEntries(after[(size_t)i].dir, after[(size_t)i].base, "kept"))
-            expected.insert(after[(size_t)i].dir + e);
+        for (const char* kind : {"kept", "kept2"})
+            for (const std::string& e : SideEntries(after[(size_t)i].dir, after[(size_t)i].base, kind))
+                expected.insert(after[(size_t)i].dir + e);
     }
     for (const char* u : kUserFiles) expected.insert(R.top + "/" + u);
     ASSERT_EQ(FullRun(R.top, full, R.side, 7), 0);
@@ -653,7 +647,7 @@ std::vector<std::string> RunNames(const std::string& top, const std::string& sid
     for (int i = 0; i < kSet; ++i) {
         const std::string p = PathOf(top, i, side);
         if (Exists(p)) v.push_back(p);
-        for (const char* kind : {"tmp", "kept"})
+        for (const char* kind : {"tmp", "kept", "kept2"})
             for (const std::string& e : SideEntries(u_FolderPart(p), u_LastPart(p), kind))
                 v.push_back(u_FolderPart(p) + Short(e));
     }
@@ -677,8 +671,28 @@ std::string Relative(const std::string& top, const std::string& p) {
     return p.rfind(top + "/", 0) == 0 ? p.substr(top.size() + 1) : "@/" + u_LastPart(p);
 }
 
+// Whether the journal at path says its run was undoing.
+bool JournalUndoing(const std::string& path) {
+    setJournal J;
+    std::string why;
+    return u_ParseJournal(Text(path), &J, &why) && J.undoing;
+}
+
+// What the names of the set hold, as a row sees them: its targets'
+// states, each "T/t/k/s" (SetDecide's letters), and whether the journal is
+// there; rows that look alike settle alike.
+std::string RowKey(const rowState& R, const std::vector<rowTarget>& before) {
+    std::string k = R.hadJournal ? (R.undoing ? "undoing" : "journal") : "none";
+    const char* letters = "-EeNnO";
+    for (const rowTarget& t : before)
+        k += std::string(" ") + letters[(int)t.h.target] + letters[(int)t.h.tmp] +
+             letters[(int)t.h.kept] + letters[(int)t.h.spare];
+    return k;
+}
+
 TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
     int rows = 0;
+    std::set<std::string> settled;  // rows already settled, by what they are
     for (const bool noExchange : {false, true}) {
         if (noExchange && !CanFilterCalls()) continue;
         for (int k = 0;; ++k) {
@@ -700,10 +714,10 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                          R->top = R->top.substr(0, R->top.rfind('/')) + "/moved";
                      }},
                 };
-                if (!noExchange && !full) {
+                if (!full) {
                     const std::string top = Fresh("fs_kill_names");
                     MakeEarlier(top);
-                    RunKilledAt(top, full, k, false);
+                    RunKilledAt(top, full, k, noExchange);
                     for (const std::string& name : RunNames(top, SideOf(top)))
                         for (const nameChange& c : kNameChanges) {
                             const std::string rel = Relative(top, name);
@@ -738,25 +752,34 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                 for (const auto& change : changes) {
                     for (const int settleKill : {-1, 0, 1, 2, 3}) {
                         if (settleKill >= 0 && change.first != "nothing") continue;
-                        SCOPED_TRACE("killed before step " + std::to_string(k) +
-                                     (noExchange ? " (two renames)" : "") +
-                                     (full ? ", result file by full path" : "") + ": " +
-                                     change.first +
-                                     (settleKill >= 0 ? ", settling killed before its step " +
-                                                            std::to_string(settleKill)
-                                                      : ""));
-                        ++rows;
+                        const std::string row =
+                            "killed before step " + std::to_string(k) +
+                            (noExchange ? " (two renames)" : "") +
+                            (full ? ", result file by full path" : "") + ": " + change.first +
+                            (settleKill >= 0
+                                 ? ", settling killed before its step " + std::to_string(settleKill)
+                                 : "");
+                        SCOPED_TRACE(row);
                         rowState R;
                         R.top = Fresh("fs_kill");
                         R.side = SideOf(R.top);
                         MakeEarlier(R.top);
                         ASSERT_TRUE(RunKilledAt(R.top, full, k, noExchange));
-                        const std::vector<std::string> shown = SetOf(R.top, full, R.side);
                         change.second(&R);
+                        // The targets as found now: by full path in the moved folder.
+                        const std::vector<std::string> shown = SetOf(R.top, full, R.side);
                         R.hadJournal = Exists(R.top + "/Mes/.kontur.journal");
+                        R.undoing = R.hadJournal && JournalUndoing(R.top + "/Mes/.kontur.journal");
                         std::vector<rowTarget> before;
                         for (int i = 0; i < kSet; ++i)
                             before.push_back(LookAtTarget(R.top, i, R.side));
+                        // A row that looks like one settled already takes its path again.
+                        const std::string key =
+                            RowKey(R, before) + (full ? " full" : "") +
+                            (R.top.size() > 6 && R.top.substr(R.top.size() - 6) == "/moved" ? " moved" : "") +
+                            " " + std::to_string(settleKill) + (R.theirs.empty() ? "" : " theirs");
+                        if (!settled.insert(key).second) continue;
+                        ++rows;
                         if (settleKill >= 0) {
                             // Killed while settling: the next settling goes the same way.
                             InChild([&] {
@@ -772,7 +795,8 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
             }
         }
     }
-    EXPECT_GT(rows, 300);
+    EXPECT_GT(rows, 200);
+    RecordProperty("rows", rows);
 }
 
 // A working folder copied after a kill, or its journal copied alone into
@@ -1160,9 +1184,9 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
         const char* named;  // how the refusal names the files
     } cases[] = {
         {"cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 4), "it is not whole",
-         0600, 0, kNoNames},
+         0600, 0, kNames},
         {"cut inside a name", std::vector<uint8_t>(whole.begin(), whole.end() - 1),
-         "it ends inside a name", 0600, 0, kNoNames},
+         "it ends inside a name", 0600, 0, kNames},
         {"empty", {}, "it is not whole", 0600, 0, kNoNames},
         {"another head", fields({"x", folder, "1", "end"}), "it is not whole", 0600, 0, kNoNames},
         {"an earlier version",
@@ -1171,7 +1195,7 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
         {"a folder that is no number",
          fields({"kontur set journal 3", "x 1", "1", "s1", "", tmp, kept, "s1", "none",
                  "1 2 3 4 5", "end"}),
-         "it is not whole", 0600, 0, kNoNames},
+         "it is not whole", 0600, 0, kNames},
         {"a temporary file without the mark",
          kt::SetJournal(dir + "/", {{"s1", "s1.tmpAb3xYz", "s1"}}), kNotMade, 0600, 0, kNames},
         {"a temporary file of another target",
@@ -1182,6 +1206,9 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
          kNotMade, 0600, 0, kNames},
         {"a way up and down for a relative target",
          kt::SetJournal(dir + "/", {{"s1", TmpName("s1"), "s1", "../x/s1"}}), kNotMade, 0600, 0, kNames},
+        {"one target twice",
+         kt::SetJournal(dir + "/", {{"s1", TmpName("s1"), "s1"}, {"s1", TmpName("s1"), "s1"}}),
+         "it names one file for two targets", 0600, 0, kNames},
         {"a target named ..", kt::SetJournal(dir + "/", {{"Mes/..", TmpName(".."), "s1"}}),
          kNotMade, 0600, 0, kNames},
         {"no new file", kt::SetJournal(dir + "/", {{"s9", TmpName("s9"), "s9"}}), kNotMade, 0600,

@@ -761,10 +761,14 @@ TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
     r = RunProg(d, "quallex", "a.dsc img.txt");
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_EQ(r.out, "[quallex] the journal Mes/.kontur.journal of a run replacing a set of files "
-                     "cannot be read whole (it is not whole): refused, nothing touched. Its names "
-                     "cannot be read: what a killed run keeps beside its files is named "
-                     ".kontur-<name>.tmp or .kept and six letters or digits. Check those files, "
-                     "then move it away.\n");
+                     "cannot be read whole (it is not whole): refused, nothing touched. It names "
+                     "Out/Mes_r1.txt, Out/.kontur-Mes_r1.txt.tmpAb12Cd, "
+                     "Out/.kontur-Mes_r1.txt.keptAb12Cd, Out/.kontur-Mes_r1.txt.kept2Ab12Cd, "
+                     "Mes/MesDtyDis.txt, Mes/.kontur-MesDtyDis.txt.tmpAb12Cd, "
+                     "Mes/.kontur-MesDtyDis.txt.keptAb12Cd, Mes/.kontur-MesDtyDis.txt.kept2Ab12Cd, "
+                     "Mes/MesDtySim.txt, Mes/.kontur-MesDtySim.txt.tmpAb12Cd, "
+                     "Mes/.kontur-MesDtySim.txt.keptAb12Cd, Mes/.kontur-MesDtySim.txt.kept2Ab12Cd. "
+                     "Check those files, then move it away.\n");
     EXPECT_EQ(Slurp(mes + "/Vec.txt"), vec);
     EXPECT_EQ(Names(mes), (std::set<std::string>{".kontur.journal", ".kontur.lock",
                                                    "MesDtyDis.txt", "MesDtySim.txt", "Vec.txt",

@@ -21,24 +21,37 @@ fileId IdOfStatx(const struct statx& sx) {
     return id;
 }
 
-fileId IdAt(const std::string& path, int flags, bool folderOnly) {
+int (*gLookHook)(const std::string&) = nullptr;
+
+fileId IdAt(const std::string& path, int flags, bool folderOnly, int* err) {
     struct statx sx;
     const unsigned mask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME;
     const char* p = path.empty() ? "." : path.c_str();
     fileId id;
-    if (statx(AT_FDCWD, p, flags | AT_STATX_SYNC_AS_STAT, mask, &sx) == 0) {
-        if (folderOnly && !S_ISDIR(sx.stx_mode)) return id;
-        return IdOfStatx(sx);
+    int e = gLookHook ? gLookHook(path) : 0;
+    if (e == 0) {
+        if (statx(AT_FDCWD, p, flags | AT_STATX_SYNC_AS_STAT, mask, &sx) == 0) {
+            if (err) *err = 0;
+            if (folderOnly && !S_ISDIR(sx.stx_mode)) return id;
+            return IdOfStatx(sx);
+        }
+        e = errno;
     }
-    id.there = !folderOnly && errno != ENOENT && errno != ENOTDIR;
+    const bool missing = e == ENOENT || e == ENOTDIR;
+    if (err) *err = missing ? 0 : e;
+    id.there = !folderOnly && !missing;
     return id;
 }
 
 }  // namespace
 
-fileId u_FileIdAt(const std::string& path) { return IdAt(path, AT_SYMLINK_NOFOLLOW, false); }
+fileId u_FileIdAt(const std::string& path, int* err) {
+    return IdAt(path, AT_SYMLINK_NOFOLLOW, false, err);
+}
 
-fileId u_FolderIdAt(const std::string& path) { return IdAt(path, 0, true); }
+fileId u_FolderIdAt(const std::string& path, int* err) { return IdAt(path, 0, true, err); }
+
+void u_OnLook(int (*hook)(const std::string& path)) { gLookHook = hook; }
 
 bool u_SameFileId(const fileId& a, const fileId& b) {
     // A birth time tells a file from a later one that took over its inode

@@ -23,13 +23,16 @@ enum class fileMatch {
 };
 
 // ---- utilities ----
-// What the name path holds now, a link not followed. A name that cannot be
-// looked at (other than missing) holds a file that is none of the recorded
-// ones: there, inode 0.
-fileId u_FileIdAt(const std::string& path);
+// What the name path holds now, a link not followed. *err, where given: 0,
+// or the error that kept the name from being looked at (an I/O error, no
+// right to search its folder); a missing name or folder is no error. A name
+// that cannot be looked at holds, to callers that do not ask, a file that is
+// none of the recorded ones: there, inode 0.
+fileId u_FileIdAt(const std::string& path, int* err = nullptr);
 // What the folder path leads to is ("" is the working folder), links
-// followed; not there when it is no folder.
-fileId u_FolderIdAt(const std::string& path);
+// followed; not there when it is missing or no folder, or (*err set) when it
+// cannot be looked at.
+fileId u_FolderIdAt(const std::string& path, int* err = nullptr);
 // The file now against the one recorded.
 fileMatch u_MatchFile(const fileId& now, const fileId& recorded);
 // One file (inode and birth time agree), whatever it holds.
@@ -39,3 +42,6 @@ bool u_SameFileId(const fileId& a, const fileId& b);
 std::string u_FileIdText(const fileId& id);
 // Reads u_FileIdText's form into *id; false when s is not of that form.
 bool u_ParseFileId(const std::string& s, fileId* id);
+// For tests of looks that fail: hook is asked before each look at a name or
+// folder; a non-zero answer is the error that look fails with (nullptr: none).
+void u_OnLook(int (*hook)(const std::string& path));

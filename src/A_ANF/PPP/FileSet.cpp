@@ -194,25 +194,47 @@ std::string Where(const std::string& dir, const std::string& name) {
     return !name.empty() && name[0] == '/' ? name : dir + name;
 }
 
+// The full path of a name: its folder resolved, its last part as it is (a
+// link there is renamed, not followed). "" when the folder cannot be resolved.
+std::string FullPath(const std::string& p) {
+    const std::string dir = u_FolderPart(p);
+    char buf[PATH_MAX];
+    if (!realpath(dir.empty() ? "." : dir.c_str(), buf)) return std::string();
+    std::string full(buf);
+    if (full.back() != '/') full += '/';
+    return full + u_LastPart(p);
+}
+
 // A folder as its path leads to it ("" is the working folder).
 bool FolderAt(const std::string& dir, struct stat* st) {
     return stat(dir.empty() ? "." : dir.c_str(), st) == 0 && S_ISDIR(st->st_mode);
 }
 
-// The three names of a target: itself, its temporary file and its kept
-// file; and their folder as messages show it.
+// The names of a target: itself, its temporary file, its kept file and its
+// spare kept file; and their folder as messages show it.
 struct setNames {
-    std::string target, tmp, kept, shownDir;
+    std::string target, tmp, kept, spare, shownDir;
 };
 
 setNames NamesAt(const std::string& target, const setTarget& t, const std::string& shownDir) {
     const std::string folder = u_FolderPart(target);
-    return {target, folder + t.tmp, folder + t.kept, shownDir};
+    return {target, folder + t.tmp, folder + t.kept, folder + t.spare, shownDir};
 }
 
-// What the name path holds, by the files the journal records for target t.
-setHeld HeldAt(const std::string& path, const setTarget& t) {
-    const fileId now = u_FileIdAt(path);
+// The name of a target that n stands for.
+const std::string& NameOf(const setNames& at, setName n) {
+    return n == setName::tmp ? at.tmp : n == setName::kept ? at.kept : n == setName::spare ? at.spare : at.target;
+}
+
+bool RunsFile(setHeld h) {
+    return h != setHeld::nothing && h != setHeld::other && h != setHeld::unseen;
+}
+
+// What the name path holds, by the files the journal records for target t;
+// unseen (*err set) when it cannot be looked at.
+setHeld HeldAt(const std::string& path, const setTarget& t, int* err) {
+    const fileId now = u_FileIdAt(path, err);
+    if (*err) return setHeld::unseen;
     if (!now.there) return setHeld::nothing;
     const fileMatch made = u_MatchFile(now, t.made);
     if (made != fileMatch::none)
@@ -223,38 +245,46 @@ setHeld HeldAt(const std::string& path, const setTarget& t) {
     return setHeld::other;
 }
 
-bool HoldsRunFile(const setNames& at, const setTarget& t) {
-    for (const std::string* p : {&at.target, &at.tmp, &at.kept}) {
-        const setHeld h = HeldAt(*p, t);
-        if (h != setHeld::nothing && h != setHeld::other) return true;
+// Whether a name of the target holds a file the run recorded; *unseen: its
+// folder or one of its names could not be looked at.
+bool HoldsRunFile(const setNames& at, const setTarget& t, bool* unseen) {
+    int err = 0;
+    *unseen = false;
+    if (!u_FolderIdAt(u_FolderPart(at.target), &err).there) {
+        *unseen = err != 0;
+        return false;
+    }
+    for (const std::string* p : {&at.target, &at.tmp, &at.kept, &at.spare}) {
+        const setHeld h = HeldAt(*p, t, &err);
+        if (RunsFile(h)) return true;
+        *unseen = *unseen || h == setHeld::unseen;
     }
     return false;
 }
 
 // A target given by its full path is also recorded up and down from the
 // journal's folder, for when the working folder was moved: of the two, the
-// one whose names hold a file the run recorded is taken, else the one whose
-// folder is there.
+// one whose names hold a file the run recorded is taken, else one that could
+// not be looked at (it may hold one), else the one whose folder is there.
 setNames NamesOf(const std::string& dir, const setTarget& t) {
     std::vector<setNames> at = {NamesAt(Where(dir, t.path), t, u_FolderPart(t.shown))};
-    if (!t.alt.empty()) at.push_back(NamesAt(dir + t.alt, t, u_FolderPart(dir + t.alt)));
-    for (const setNames& n : at)
-        if (HoldsRunFile(n, t)) return n;
+    if (!t.alt.empty()) {
+        // Shown by its full path, as the run was given it.
+        const std::string full = FullPath(dir + t.alt);
+        at.push_back(NamesAt(dir + t.alt, t, u_FolderPart(full.empty() ? dir + t.alt : full)));
+    }
+    std::vector<bool> unseen(at.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+        bool u = false;
+        if (HoldsRunFile(at[i], t, &u)) return at[i];
+        unseen[i] = u;
+    }
+    for (size_t i = 0; i < at.size(); ++i)
+        if (unseen[i]) return at[i];
     struct stat sd;
     for (const setNames& n : at)
         if (FolderAt(u_FolderPart(n.target), &sd)) return n;
     return at[0];
-}
-
-// The full path of a name: its folder resolved, its last part as it is (a
-// link there is renamed, not followed). "" when the folder cannot be resolved.
-std::string FullPath(const std::string& p) {
-    const std::string dir = u_FolderPart(p);
-    char buf[PATH_MAX];
-    if (!realpath(dir.empty() ? "." : dir.c_str(), buf)) return std::string();
-    std::string full(buf);
-    if (full.back() != '/') full += '/';
-    return full + u_LastPart(p);
 }
 
 // The way from the folder dirFull (a full path ending in '/') to the file
@@ -462,22 +492,49 @@ bool DropIfHolds(const std::string& path, const fileId& id) {
     return u_MatchFile(u_FileIdAt(path), id) != fileMatch::same || Remove(path);
 }
 
+// A name beside a target as messages show it: in the target's folder as
+// the run that wrote the journal was given it, or as it was found.
+std::string Shown(const setNames& at, const std::string& path) {
+    return at.shownDir + u_LastPart(path);
+}
+
 // A target's names as settling finds them, by the files the journal records.
 struct targetNow {
     setNames at;
     targetHeld h;
+    std::string unseen;  // the first name (or folder) that could not be looked at, as shown
+    int err = 0;         // and why
 };
+
+// What the name path of target t holds; the first look that fails is noted in *w.
+setHeld LookName(const std::string& path, const setTarget& t, targetNow* w) {
+    int err = 0;
+    const setHeld h = HeldAt(path, t, &err);
+    if (err && !w->err) {
+        w->unseen = Shown(w->at, path);
+        w->err = err;
+    }
+    return h;
+}
 
 targetNow LookAt(const std::string& dir, const setTarget& t) {
     targetNow w;
     w.at = NamesOf(dir, t);
     w.h.hadEarlier = t.earlier.there;
-    struct stat sd;
-    w.h.folderGone = !FolderAt(u_FolderPart(w.at.target), &sd);
-    if (w.h.folderGone) return w;
-    w.h.target = HeldAt(w.at.target, t);
-    w.h.tmp = HeldAt(w.at.tmp, t);
-    w.h.kept = HeldAt(w.at.kept, t);
+    const std::string folder = u_FolderPart(w.at.target);
+    if (!u_FolderIdAt(folder, &w.err).there) {
+        if (!w.err) {
+            w.h.folderMissing = true;
+            return w;
+        }
+        w.unseen = w.at.shownDir.empty() ? "." : w.at.shownDir;
+        w.h.target = w.h.tmp = w.h.kept = w.h.spare = setHeld::unseen;
+    } else {
+        w.h.target = LookName(w.at.target, t, &w);
+        w.h.tmp = LookName(w.at.tmp, t, &w);
+        w.h.kept = LookName(w.at.kept, t, &w);
+        w.h.spare = LookName(w.at.spare, t, &w);
+    }
     return w;
 }
 
@@ -493,34 +550,51 @@ std::vector<targetHeld> HeldOf(const std::vector<targetNow>& W) {
     return H;
 }
 
-// A name beside a target as messages show it: in the target's folder as
-// the run that wrote the journal was given it, or as it was found.
-std::string Shown(const setNames& at, const std::string& path) {
-    return at.shownDir + u_LastPart(path);
+bool AllSeen(const std::vector<targetNow>& W) {
+    for (const targetNow& w : W)
+        if (w.h.folderMissing || w.err) return false;
+    return true;
 }
 
 // Fills S->T with what every target's names hold (W, as looked at now).
-void RecordTargets(const setJournal& J, const std::vector<targetNow>& W,
-                   const std::vector<bool>& moved, setSettled* S) {
+void RecordTargets(const std::vector<targetNow>& W, const std::vector<bool>& moved,
+                   setSettled* S) {
     S->T.clear();
     for (size_t i = 0; i < W.size(); ++i) {
         const targetNow& w = W[i];
         targetSettled r;
-        r.shown = J.T[i].shown;
-        r.folderGone = w.h.folderGone;
+        r.shown = Shown(w.at, w.at.target);
+        r.folderMissing = w.h.folderMissing;
+        if (w.err) {
+            r.unseen = w.unseen;
+            r.unseenWhy = strerror(w.err);
+        }
+        if (w.h.folderMissing || w.err)
+            for (const std::string* p : {&w.at.target, &w.at.kept, &w.at.spare, &w.at.tmp})
+                r.recorded.push_back(Shown(w.at, *p));
         r.moved = i < moved.size() && moved[i];
         r.holds = w.h.target;
-        if (!w.h.folderGone)
-            for (const auto& side :
-                 {std::make_pair(&w.at.kept, w.h.kept), std::make_pair(&w.at.tmp, w.h.tmp)})
-                if (side.second != setHeld::nothing && side.second != setHeld::other)
-                    r.copies.push_back({Shown(w.at, *side.first), side.second});
+        if (!w.h.folderMissing)
+            for (const auto& side : {std::make_pair(&w.at.kept, w.h.kept),
+                                     std::make_pair(&w.at.spare, w.h.spare),
+                                     std::make_pair(&w.at.tmp, w.h.tmp)})
+                if (RunsFile(side.second)) r.copies.push_back({Shown(w.at, *side.first), side.second});
         S->T.push_back(r);
     }
 }
 
+// A copy the plan keeps that still lies at a temporary name, which sweeps
+// take once the journal is gone, as shown; "" when there is none.
+std::string KeptCopyAtTmp(const std::vector<targetNow>& W, const setPlan& P) {
+    for (size_t i = 0; i < W.size(); ++i)
+        if (P.T[i].tmpStays) return Shown(W[i].at, W[i].at.tmp);
+    return std::string();
+}
+
 // Records a step that failed (errno set), what every target holds now, and
-// what the next run would do with the journal as it is.
+// what the next run would do with the journal as it is. The journal stays
+// where the failure may pass, and where a copy the next settling keeps
+// still lies at a temporary name.
 void Failed(const std::string& dir, const setJournal& J, setStep step, const std::string& name,
             const std::string& from, setSettled* S) {
     const int err = errno;
@@ -529,82 +603,119 @@ void Failed(const std::string& dir, const setJournal& J, setStep step, const std
     S->stepName = name;
     S->stepFrom = from;
     S->why = strerror(err);
-    S->journalStays = Passing(err);
+    S->mayPass = Passing(err);
     const std::vector<targetNow> W = LookAtAll(dir, J);
-    RecordTargets(J, W, {}, S);
-    S->next = u_DecideSet(HeldOf(W), J.undoing).way;
+    RecordTargets(W, {}, S);
+    const setPlan P = u_DecideSet(HeldOf(W), J.undoing);
+    S->next = P.way;
+    S->wayDone = P.way == S->way && !P.mixed;
+    S->atTmp = KeptCopyAtTmp(W, P);
+    S->journalStays = S->mayPass || !S->atTmp.empty();
 }
 
-// Brings the file at from (the side name `side`) to the target; the file the
-// target holds, if any, goes to from (the names are exchanged). Where the
-// file system cannot exchange names, the target's file moves to the other
-// side name first when that is free, else it is renamed over.
-bool Bring(const setNames& at, setSide side, bool targetHolds) {
-    const std::string& from = side == setSide::kept ? at.kept : at.tmp;
-    const std::string& spare = side == setSide::kept ? at.tmp : at.kept;
+// Settling waits: a name could not be looked at, for a reason that may pass.
+void Waits(const std::vector<targetNow>& W, setSettled* S) {
+    RecordTargets(W, {}, S);
+    S->end = setEnd::failed;
+    S->step = setStep::look;
+    S->mayPass = S->journalStays = true;
+    S->next = setWay::wait;
+    for (const targetNow& w : W)
+        if (w.err) {
+            S->stepName = w.unseen;
+            S->why = strerror(w.err);
+            break;
+        }
+}
+
+// Brings the file at the plan's name to the target; the file the target
+// holds, if any, goes to that name (the names are exchanged). Where the file
+// system cannot exchange names, the target's file waits at the plan's free
+// name meanwhile, and moves on from the temporary name once the target holds
+// its file.
+bool Bring(const setNames& at, const targetPlan& p, bool targetHolds) {
+    const std::string& from = NameOf(at, p.bring);
     if (!targetHolds) return MoveNoReplace(from, at.target);
     if (Exchange(from, at.target)) return true;
     if (!NoSuchRename(errno)) return false;
-    struct stat st;
-    if (lstat(spare.c_str(), &st) != 0 && !MoveNoReplace(at.target, spare)) return false;
-    return Rename(from, at.target);
+    if (p.aside == setName::none) {
+        errno = EEXIST;  // every side name holds a file
+        return false;
+    }
+    const std::string& aside = NameOf(at, p.aside);
+    return MoveNoReplace(at.target, aside) && MoveNoReplace(from, at.target) &&
+           (p.aside != setName::tmp || MoveNoReplace(aside, from));
 }
 
-// Brings the set a journal in folder dir names to one whole set where it
-// can, by the rule u_DecideSet: the files brought back or forward, then the
-// copies of the side left behind removed, a copy kept at a temporary name
-// moved to the kept name where the set is left, and last the journal. A step
-// that fails ends the settling (S says which and why).
+// Drops a target's exact copies of the side left behind from its side names
+// (and its new file from the target itself, for a target that had no earlier
+// file going back); false (*failedAt set, errno set) when a removal fails.
+bool Drop(const targetNow& w, const setTarget& t, const targetPlan& p, setSettled* S,
+          std::string* failedAt) {
+    const setNames& at = w.at;
+    const fileId& gone = p.drop == setHeld::made ? t.made : t.earlier;
+    *failedAt = Shown(at, at.target);
+    if (p.dropTarget && !DropIfHolds(at.target, t.made)) return false;
+    for (const std::string* side : {&at.kept, &at.spare}) {
+        *failedAt = Shown(at, *side);
+        if (!DropIfHolds(*side, gone)) return false;
+    }
+    *failedAt = Shown(at, at.tmp);
+    if (p.drop == setHeld::earlier) return DropIfHolds(at.tmp, gone);
+    // The run's new file at its temporary name goes once no writer holds it.
+    const tmpGone g = RemoveDeadTmpAt(at.tmp, &t.made);
+    if (g == tmpGone::removed) S->tmps.push_back(Shown(at, at.tmp));
+    return g != tmpGone::failed;
+}
+
+// Carries out the plan of u_DecideSet for the set a journal in folder dir
+// names: every target brought, then the copies of the side left behind
+// dropped, then the copies that stay moved from temporary names to kept
+// names, and last the journal. A step that fails ends the settling (S says
+// which and why).
 void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S) {
     const std::string dir = u_FolderPart(journal);
     const std::vector<targetNow> W = LookAtAll(dir, J);
     const setPlan P = u_DecideSet(HeldOf(W), J.undoing);
-    const bool back = P.way == setWay::back, forward = P.way == setWay::forward;
+    S->way = P.way;
+    if (P.way == setWay::wait) return Waits(W, S);
+    const bool back = P.way == setWay::back;
     std::vector<bool> moved(W.size(), false);
     for (size_t i = 0; i < W.size(); ++i) {
         const targetNow& w = W[i];
-        const setTarget& t = J.T[i];
-        if (P.T[i].bring == setSide::none) continue;
-        const std::string& from = P.T[i].bring == setSide::kept ? w.at.kept : w.at.tmp;
-        if (!Bring(w.at, P.T[i].bring, w.h.target != setHeld::nothing))
-            return Failed(dir, J, back ? setStep::putBack : setStep::putInPlace, t.shown,
-                          Shown(w.at, from), S);
+        if (P.T[i].bring == setName::none) continue;
+        if (!Bring(w.at, P.T[i], w.h.target != setHeld::nothing))
+            return Failed(dir, J, back ? setStep::putBack : setStep::putInPlace,
+                          Shown(w.at, w.at.target), Shown(w.at, NameOf(w.at, P.T[i].bring)), S);
         moved[i] = true;
     }
     for (size_t i = 0; i < W.size(); ++i) {
-        const setNames& at = W[i].at;
-        const setTarget& t = J.T[i];
-        if (W[i].h.folderGone) continue;
-        const fileId& gone = back ? t.made : t.earlier;
-        if (back || forward) {
-            // A target of no earlier file is brought nothing: its new file goes.
-            if (back && !t.earlier.there && W[i].h.target == setHeld::made) {
-                if (!DropIfHolds(at.target, t.made))
-                    return Failed(dir, J, setStep::remove, t.shown, "", S);
-                moved[i] = true;
-            }
-            if (!DropIfHolds(at.kept, gone))
-                return Failed(dir, J, setStep::remove, Shown(at, at.kept), "", S);
-            if (back) {
-                const tmpGone g = RemoveDeadTmpAt(at.tmp, &t.made);
-                if (g == tmpGone::failed)
-                    return Failed(dir, J, setStep::remove, Shown(at, at.tmp), "", S);
-                if (g == tmpGone::removed) S->tmps.push_back(Shown(at, at.tmp));
-            } else if (!DropIfHolds(at.tmp, gone)) {
-                return Failed(dir, J, setStep::remove, Shown(at, at.tmp), "", S);
-            }
-        }
+        if (P.T[i].drop == setHeld::nothing) continue;
+        std::string at;
+        if (!Drop(W[i], J.T[i], P.T[i], S, &at)) return Failed(dir, J, setStep::remove, at, "", S);
+        moved[i] = moved[i] || P.T[i].dropTarget;
+    }
+    const bool seen = AllSeen(W);
+    for (size_t i = 0; i < W.size() && seen; ++i) {
         // A side name that has become a second name of the target's file
         // (a hard link made since) holds no copy of its own.
+        const setNames& at = W[i].at;
         const fileId target = u_FileIdAt(at.target);
-        for (const std::string* side : {&at.kept, &at.tmp})
+        for (const std::string* side : {&at.kept, &at.spare, &at.tmp})
             if (u_SameFileId(u_FileIdAt(*side), target) && !Remove(*side))
                 return Failed(dir, J, setStep::remove, Shown(at, *side), "", S);
-        if (P.T[i].tmpToKept && !MoveNoReplace(at.tmp, at.kept))
-            return Failed(dir, J, setStep::keep, Shown(at, at.tmp), Shown(at, at.kept), S);
     }
-    RecordTargets(J, LookAtAll(dir, J), moved, S);
-    S->way = P.way;
+    for (size_t i = 0; i < W.size(); ++i) {
+        const setNames& at = W[i].at;
+        const targetPlan& p = P.T[i];
+        if (!p.tmpStays || !u_FileIdAt(at.tmp).there) continue;
+        if (p.tmpTo == setName::none) errno = EEXIST;  // both kept names hold other files
+        const std::string& to = p.tmpTo == setName::none ? at.spare : NameOf(at, p.tmpTo);
+        if (p.tmpTo == setName::none || !MoveNoReplace(at.tmp, to))
+            return Failed(dir, J, setStep::keep, Shown(at, at.tmp), Shown(at, to), S);
+    }
+    RecordTargets(LookAtAll(dir, J), moved, S);
+    S->notSeen = !seen;
     S->end = P.way == setWay::leave ? setEnd::mixed
              : !P.mixed             ? setEnd::whole
              : back                 ? setEnd::back
@@ -614,7 +725,7 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
 
 // Settles as SettleSteps does. A failure that stays (rights, a read-only
 // file system) ends the settling there: the journal goes, for no later run
-// could get past it.
+// could get past it, unless a copy still lies at a temporary name.
 void SettleSet(const std::string& journal, const setJournal& J, setSettled* S) {
     SettleSteps(journal, J, S);
     if (S->end != setEnd::failed || S->journalStays) return;
@@ -626,21 +737,35 @@ std::vector<std::string> ListedNames(const std::string& dir, const setJournal& J
     std::vector<std::string> v;
     for (const setTarget& t : J.T) {
         const setNames at = NamesOf(dir, t);
-        v.insert(v.end(), {at.target, at.tmp, at.kept});
+        v.insert(v.end(), {at.target, at.tmp, at.kept, at.spare});
     }
     return v;
 }
 
-// The files a refused journal names, as the run that wrote it was given
-// them, each target with the names beside it.
-std::vector<std::string> NamedFiles(const setJournal& J) {
-    std::vector<std::string> v;
+// Whether the name path lies in the working folder or below it.
+bool InWorkingFolder(const std::string& path) {
+    char cwd[PATH_MAX];
+    const std::string full = FullPath(path);
+    if (!getcwd(cwd, sizeof cwd) || full.empty())
+        return path[0] != '/' && path.rfind("../", 0) != 0;
+    const std::string here = std::string(cwd) + (cwd[1] ? "/" : "");
+    return full.rfind(here, 0) == 0;
+}
+
+// The files a refused journal in folder dir names, where they can be read:
+// each target as the run that wrote it was given it (else from the
+// journal's folder), with the names beside it; those in the working folder
+// (copies, where the folder was copied) apart from those outside it.
+void NameFiles(const std::string& dir, const setJournal& J, setSettled* S) {
     for (const setTarget& t : J.T) {
-        v.push_back(t.shown);
-        v.push_back(u_FolderPart(t.shown) + t.tmp);
-        v.push_back(u_FolderPart(t.shown) + t.kept);
+        if (t.path.empty()) continue;
+        const std::string target = t.shown.empty() ? Where(dir, t.path) : t.shown;
+        std::vector<std::string>& v =
+            InWorkingFolder(Where(dir, t.path)) ? S->named : S->namedOutside;
+        v.push_back(target);
+        for (const std::string* n : {&t.tmp, &t.kept, &t.spare})
+            if (!n->empty()) v.push_back(u_FolderPart(target) + *n);
     }
-    return v;
 }
 
 // Removes the dead temporary files of the run's own targets (and of the
@@ -724,7 +849,7 @@ setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* p
         const std::string tmp = u_LastPart(tmpPaths[i]),
                           name = JournalName(dirFull, paths[i], full);
         const std::string alt = name[0] == '/' ? UpAndDown(dirFull, full) : std::string();
-        J.T.push_back({name, alt, tmp, u_KeptNameOf(tmp), paths[i], u_FileIdAt(paths[i]),
+        J.T.push_back({name, alt, tmp, u_KeptNameOf(tmp), u_SpareNameOf(tmp), paths[i], u_FileIdAt(paths[i]),
                        u_FileIdAt(tmpPaths[i])});
     }
     return J;
@@ -733,13 +858,15 @@ setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* p
 // Puts a target's new file, which lies at the run's kept name, in place;
 // false (errno set) when a rename fails. The kept name is exchanged with
 // the target: the target always holds a file, and the earlier file ends
-// under the kept name (*kept: what the exchange put there, to be removed
-// once the set is replaced). A file system that cannot exchange names
-// (*noExchange, from then on) gets three renames: the new file back to its
-// temporary name, the earlier file to the kept name and the new one over
-// the target; the target holds no file for the moment between the last two.
-bool PutInPlace(const setNames& at, const setTarget& t, bool* noExchange, fileId* kept) {
+// under the kept name (*aside: that name; *kept: what the exchange put
+// there, to be removed once the set is replaced). A file system that cannot
+// exchange names (*noExchange, from then on) gets two renames: the earlier
+// file to the spare kept name, then the new one to the target; the target
+// holds no file for the moment between them.
+bool PutInPlace(const setNames& at, const setTarget& t, bool* noExchange, std::string* aside,
+                fileId* kept) {
     *kept = fileId();
+    *aside = at.kept;
     if (!t.earlier.there) return Rename(at.kept, at.target);
     if (!*noExchange) {
         if (Exchange(at.kept, at.target)) {
@@ -749,9 +876,10 @@ bool PutInPlace(const setNames& at, const setTarget& t, bool* noExchange, fileId
         if (!NoSuchRename(errno)) return false;
         *noExchange = true;
     }
-    if (!MoveNoReplace(at.kept, at.tmp) || !MoveNoReplace(at.target, at.kept)) return false;
-    *kept = u_FileIdAt(at.kept);
-    return Rename(at.tmp, at.target);
+    *aside = at.spare;
+    if (!MoveNoReplace(at.target, at.spare)) return false;
+    *kept = u_FileIdAt(at.spare);
+    return MoveNoReplace(at.kept, at.target);
 }
 
 }  // namespace
@@ -779,15 +907,30 @@ setSettled u_SettleJournal(const std::string& journal) {
     const int got = ReadJournal(journal, &J, &S.why, &refusal);
     if (got == 0) return S;
     S.end = setEnd::refused;
+    const std::string dir = u_FolderPart(journal);
     if (got < 0) {
         S.refusal = refusal;
-        S.named = NamedFiles(J);
+        NameFiles(dir, J, &S);
         return S;
     }
-    const std::string dir = u_FolderPart(journal);
-    if (!u_SameFileId(u_FolderIdAt(dir), J.folder)) {
+    S.undoing = J.undoing;
+    int err = 0;
+    const fileId folder = u_FolderIdAt(dir, &err);
+    if (err) {
+        // The journal's own folder could not be looked at: nothing is
+        // settled on it, and the journal stays for a later look.
+        S.end = setEnd::failed;
+        S.step = setStep::look;
+        S.stepName = dir.empty() ? "." : dir;
+        S.why = strerror(err);
+        S.mayPass = true;  // a later look may succeed
+        S.journalStays = true;
+        S.next = setWay::wait;
+        return S;
+    }
+    if (!u_SameFileId(folder, J.folder)) {
         S.refusal = setRefusal::elsewhere;
-        S.named = NamedFiles(J);
+        NameFiles(dir, J, &S);
         return S;
     }
     for (const std::string& p : ListedNames(dir, J))
@@ -841,13 +984,16 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         if (!MoveNoReplace(at[(size_t)i].tmp, at[(size_t)i].kept)) undo(i);
     bool noExchange = false;
     std::vector<fileId> kept((size_t)n);
+    std::vector<std::string> aside((size_t)n);
     for (int i = 0; i < n; ++i)
-        if (!PutInPlace(at[(size_t)i], J.T[(size_t)i], &noExchange, &kept[(size_t)i])) undo(i);
+        if (!PutInPlace(at[(size_t)i], J.T[(size_t)i], &noExchange, &aside[(size_t)i],
+                        &kept[(size_t)i]))
+            undo(i);
     // Each kept name holds what its exchange put there: the earlier file, or
     // a file another run put at the target in the meantime.
     for (int i = 0; i < n; ++i) {
         u_DropPendingTmp(tmpPaths[i].c_str());
-        const std::string& keptAt = at[(size_t)i].kept;
+        const std::string& keptAt = aside[(size_t)i];
         if (DropIfHolds(keptAt, kept[(size_t)i])) continue;
         const int err = errno;
         const bool stays = Passing(err);

@@ -7,40 +7,113 @@ namespace {
 bool Earlier(setHeld h) { return h == setHeld::earlier || h == setHeld::earlierEdited; }
 bool Made(setHeld h) { return h == setHeld::made || h == setHeld::madeEdited; }
 
-bool OnEarlierSide(const targetHeld& h) {
-    return h.folderGone || Earlier(h.target) || (!h.hadEarlier && h.target == setHeld::nothing);
+bool Unseen(const targetHeld& h) {
+    return h.target == setHeld::unseen || h.tmp == setHeld::unseen ||
+           h.kept == setHeld::unseen || h.spare == setHeld::unseen;
 }
-bool OnNewSide(const targetHeld& h) { return h.folderGone || Made(h.target); }
+bool Seen(const targetHeld& h) { return !h.folderMissing && !Unseen(h); }
 
-// The side name holding the exact file `want`: kept first, where a run keeps
-// it for longest.
-setSide Source(const targetHeld& h, setHeld want) {
-    return h.kept == want ? setSide::kept : h.tmp == want ? setSide::tmp : setSide::none;
+bool OnEarlierSide(const targetHeld& h) {
+    return Earlier(h.target) || (!h.hadEarlier && h.target == setHeld::nothing);
+}
+bool OnNewSide(const targetHeld& h) { return Made(h.target); }
+
+setHeld At(const targetHeld& h, setName n) {
+    switch (n) {
+        case setName::target: return h.target;
+        case setName::tmp: return h.tmp;
+        case setName::kept: return h.kept;
+        case setName::spare: return h.spare;
+        case setName::none: break;
+    }
+    return setHeld::nothing;
+}
+
+// The side name holding the exact file `want`: a kept name first, where a
+// run keeps it for longest.
+setName Source(const targetHeld& h, setHeld want) {
+    for (setName n : {setName::kept, setName::spare, setName::tmp})
+        if (At(h, n) == want) return n;
+    return setName::none;
 }
 
 // Whether the target can be brought back; *from: where its earlier file comes from.
-bool CanBack(const targetHeld& h, setSide* from) {
-    *from = setSide::none;
+bool CanBack(const targetHeld& h, setName* from) {
+    *from = setName::none;
     if (OnEarlierSide(h)) return true;
     if (h.target != setHeld::nothing && h.target != setHeld::made) return false;
     if (!h.hadEarlier) return true;  // its new file goes with the others
     *from = Source(h, setHeld::earlier);
-    return *from != setSide::none;
+    return *from != setName::none;
 }
 
-bool CanForward(const targetHeld& h, setSide* from) {
-    *from = setSide::none;
+bool CanForward(const targetHeld& h, setName* from) {
+    *from = setName::none;
     if (OnNewSide(h)) return true;
     if (h.target != setHeld::nothing && h.target != setHeld::earlier) return false;
     *from = Source(h, setHeld::made);
-    return *from != setSide::none;
+    return *from != setName::none;
+}
+
+// Where the target's file waits while the file at `from` is brought, where
+// names cannot be exchanged: the other kept name, else the temporary name,
+// whichever holds nothing.
+setName Aside(const targetHeld& h, setName from) {
+    for (setName n : {setName::kept, setName::spare, setName::tmp})
+        if (n != from && At(h, n) == setHeld::nothing) return n;
+    return setName::none;
+}
+
+// Whether the kept name n holds nothing once bring and drop are done.
+bool FreeAfter(const targetHeld& h, const targetPlan& t, setName n) {
+    const setHeld held = At(h, n);
+    // The target's file that the bring puts there is an exact copy of the
+    // side left behind, which goes.
+    return held == setHeld::nothing || t.bring == n ||
+           (t.drop != setHeld::nothing && held == t.drop);
+}
+
+// Whether the run's copy at the temporary name stays: it is neither brought
+// nor an exact copy of the side left behind.
+bool TmpStays(const targetHeld& h, const targetPlan& t) {
+    return (Earlier(h.tmp) || Made(h.tmp)) && t.bring != setName::tmp &&
+           !(t.drop != setHeld::nothing && h.tmp == t.drop);
+}
+
+// Fills the keep step of t: where the copy at the temporary name goes to stay.
+void Keep(const targetHeld& h, targetPlan* t) {
+    t->tmpStays = TmpStays(h, *t);
+    if (!t->tmpStays) return;
+    for (setName n : {setName::kept, setName::spare})
+        if (FreeAfter(h, *t, n)) {
+            t->tmpTo = n;
+            return;
+        }
 }
 
 }  // namespace
 
 setPlan u_DecideSet(const std::vector<targetHeld>& H, bool undoing) {
     setPlan P;
-    std::vector<setSide> back(H.size()), forward(H.size());
+    P.T.resize(H.size());
+    bool seen = true, unseen = false;
+    for (const targetHeld& h : H) {
+        seen = seen && Seen(h);
+        unseen = unseen || Unseen(h);
+    }
+    if (!seen) {
+        // Nothing is brought or removed on names not seen. A set that waits
+        // keeps its journal, which guards every copy; one left keeps the
+        // copies it can see under kept names.
+        P.way = unseen ? setWay::wait : setWay::leave;
+        P.mixed = true;
+        if (P.way == setWay::leave)
+            for (size_t i = 0; i < H.size(); ++i)
+                if (Seen(H[i])) Keep(H[i], &P.T[i]);
+        return P;
+    }
+
+    std::vector<setName> back(H.size()), forward(H.size());
     bool canBack = true, canForward = true, allEarlier = true, allNew = true;
     bool editedEarlier = false, editedNew = false;
     for (size_t i = 0; i < H.size(); ++i) {
@@ -49,8 +122,8 @@ setPlan u_DecideSet(const std::vector<targetHeld>& H, bool undoing) {
         canForward = CanForward(h, &forward[i]) && canForward;
         allEarlier = allEarlier && OnEarlierSide(h);
         allNew = allNew && OnNewSide(h);
-        editedEarlier = editedEarlier || (!h.folderGone && h.target == setHeld::earlierEdited);
-        editedNew = editedNew || (!h.folderGone && h.target == setHeld::madeEdited);
+        editedEarlier = editedEarlier || h.target == setHeld::earlierEdited;
+        editedNew = editedNew || h.target == setHeld::madeEdited;
     }
     if (editedEarlier && editedNew)
         P.way = setWay::leave;
@@ -68,21 +141,20 @@ setPlan u_DecideSet(const std::vector<targetHeld>& H, bool undoing) {
         P.way = setWay::leave;
     P.mixed = P.way == setWay::back ? !allEarlier : P.way == setWay::forward ? !allNew : true;
 
-    P.T.resize(H.size());
     for (size_t i = 0; i < H.size(); ++i) {
+        const targetHeld& h = H[i];
         targetPlan& t = P.T[i];
-        if (P.way == setWay::back) t.bring = back[i];
-        if (P.way == setWay::forward) t.bring = forward[i];
-        // A copy the rule keeps must not lie under a name that sweeps of
-        // dead temporary files take once the journal is gone.
-        const setHeld tmp = H[i].tmp;
-        const bool tmpGoes = t.bring == setSide::tmp ||
-                             (P.way == setWay::back && tmp == setHeld::made) ||
-                             (P.way == setWay::forward && tmp == setHeld::earlier);
-        // The kept name is free once its file was brought to the target
-        // (the target's file, exact, goes with its side).
-        const bool keptFree = H[i].kept == setHeld::nothing || t.bring == setSide::kept;
-        t.tmpToKept = !H[i].folderGone && (Earlier(tmp) || Made(tmp)) && !tmpGoes && keptFree;
+        if (P.way == setWay::back) {
+            t.bring = back[i];
+            t.drop = setHeld::made;
+            t.dropTarget = !h.hadEarlier && h.target == setHeld::made;
+        }
+        if (P.way == setWay::forward) {
+            t.bring = forward[i];
+            t.drop = setHeld::earlier;
+        }
+        if (t.bring != setName::none && h.target != setHeld::nothing) t.aside = Aside(h, t.bring);
+        Keep(h, &t);
     }
     return P;
 }

@@ -45,6 +45,9 @@ namespace {
 const char kKilled[] = "a run that was killed while replacing a set of files";
 const char kFailed[] = "a run whose replacement of a set of files failed";
 
+bool Earlier(setHeld h) { return h == setHeld::earlier || h == setHeld::earlierEdited; }
+bool Edited(setHeld h) { return h == setHeld::earlierEdited || h == setHeld::madeEdited; }
+
 // What a name holds, as a message says it.
 const char* HeldText(setHeld h) {
     switch (h) {
@@ -53,36 +56,71 @@ const char* HeldText(setHeld h) {
         case setHeld::earlierEdited: return "the earlier file, edited since";
         case setHeld::made: return "the new file";
         case setHeld::madeEdited: return "the new file, edited since";
+        case setHeld::unseen: return "what could not be looked at";
         case setHeld::other: break;
     }
     return "a file the killed run did not make";
 }
 
+bool Seen(const targetSettled& t) { return !t.folderMissing && t.unseen.empty(); }
+
 // What a target holds and the copies of its files kept beside it: "the new
-// file (its earlier file is kept as Out/.kontur-r.keptAb3xYz)".
+// file (its earlier file is kept as Out/.kontur-r.keptAb3xYz, its new file,
+// edited since, as Out/.kontur-r.kept2Ab3xYz)".
 std::string TargetText(const targetSettled& t) {
-    if (t.folderGone) return "no file (its folder is gone)";
-    std::string s = HeldText(t.holds);
-    for (const setCopy& c : t.copies) {
-        const bool earlier = c.holds == setHeld::earlier || c.holds == setHeld::earlierEdited;
-        const bool edited = c.holds == setHeld::earlierEdited || c.holds == setHeld::madeEdited;
-        s += std::string(" (its ") + (earlier ? "earlier" : "new") + " file" +
-             (edited ? ", edited since," : "") + " is kept as " + c.name + ")";
+    std::string s = HeldText(t.holds), copies;
+    for (const setCopy& c : t.copies)
+        copies += std::string(copies.empty() ? " (" : ", ") + "its " +
+                  (Earlier(c.holds) ? "earlier" : "new") + " file" +
+                  (Edited(c.holds) ? ", edited since," : "") +
+                  (copies.empty() ? " is kept as " : " as ") + c.name;
+    return s + copies + (copies.empty() ? "" : ")");
+}
+
+// "a holds X, b Y, c Z" of the targets that were seen.
+std::string HoldsList(const std::vector<targetSettled>& T) {
+    std::string s;
+    for (const targetSettled& t : T)
+        if (Seen(t)) s += (s.empty() ? t.shown + " holds " : ", " + t.shown + " ") + TargetText(t);
+    return s;
+}
+
+// The names that could not be looked at: "Out/ is not there; Mes/x could
+// not be looked at (Permission denied)".
+std::string UnseenText(const std::vector<targetSettled>& T) {
+    std::string s;
+    for (const targetSettled& t : T) {
+        if (Seen(t)) continue;
+        const std::string one = t.folderMissing
+                                    ? "the folder of " + t.shown + " is not there"
+                                    : t.unseen + " could not be looked at (" + t.unseenWhy + ")";
+        if (s.find(one) == std::string::npos) s += (s.empty() ? "" : "; ") + one;
     }
     return s;
 }
 
-// "a holds X, b Y, c Z".
-std::string HoldsList(const std::vector<targetSettled>& T) {
-    std::string s;
+// The recorded names of the targets not seen, where the killed run's files
+// may lie: "Out/r, Out/.kontur-r.keptAb3xYz, ... hold what the killed run
+// left there".
+std::string RecordedText(const std::vector<targetSettled>& T) {
+    std::vector<std::string> v;
     for (const targetSettled& t : T)
-        s += (s.empty() ? t.shown + " holds " : ", " + t.shown + " ") + TargetText(t);
-    return s;
+        if (!Seen(t)) v.insert(v.end(), t.recorded.begin(), t.recorded.end());
+    return v.empty() ? std::string()
+                     : NameList(v) + " hold what the run left there, as it recorded them";
+}
+
+// "Left as it is: <what each seen target holds>; <the names of those not
+// seen>".
+std::string LeftText(const std::vector<targetSettled>& T) {
+    const std::string held = HoldsList(T), recorded = RecordedText(T);
+    return held + (held.empty() || recorded.empty() ? "" : "; ") + recorded;
 }
 
 // "could not put back Out/r from Out/.kontur-r.keptAb3xYz".
 std::string StepText(const setSettled& S) {
     switch (S.step) {
+        case setStep::look: return "look at " + S.stepName;
         case setStep::putBack: return "put back " + S.stepName + " from " + S.stepFrom;
         case setStep::putInPlace: return "put " + S.stepName + " in place from " + S.stepFrom;
         case setStep::remove: return "remove " + S.stepName;
@@ -94,53 +132,101 @@ std::string StepText(const setSettled& S) {
 }
 
 // What the next run does with a journal that stays.
-const char* NextText(setWay next) {
-    return next == setWay::back      ? "puts the earlier files back"
-           : next == setWay::forward ? "finishes the new set"
-                                     : "says what each file holds and leaves them as they are";
+std::string NextText(const setSettled& S) {
+    if (S.wayDone) return "finishes the settling";
+    return S.next == setWay::back      ? "puts the earlier files back"
+           : S.next == setWay::forward ? "finishes the new set"
+           : S.next == setWay::wait    ? "settles the set once it can look at its files"
+                                       : "says what each file holds and leaves them as they are";
+}
+
+// Why a journal stays after a failure, and what the next run does.
+std::string StaysText(const setSettled& S, const std::string& journal) {
+    if (S.mayPass)
+        return "The journal " + journal + " stays, and the next run in the folder " +
+               NextText(S) + ".";
+    return "The journal " + journal + " stays, for " + S.atTmp +
+           " holds a copy only settling may move; once the step can be done, the next run in "
+           "the folder " +
+           NextText(S) + ".";
 }
 
 // The targets of the record that moved, one kind of move.
 std::string Moved(const std::vector<targetSettled>& T, bool removed) {
-    std::vector<std::string> v;
+    std::string s;
     for (const targetSettled& t : T)
-        if (t.moved && (t.holds == setHeld::nothing) == removed) v.push_back(t.shown);
-    return NameList(v);
+        if (t.moved && (t.holds == setHeld::nothing) == removed)
+            s += (s.empty() ? "" : ", ") + t.shown;
+    return s;
 }
 
 // "; Mes/s1 holds it as edited since" for the targets a user edited.
 std::string EditedText(const std::vector<targetSettled>& T) {
-    std::vector<std::string> v;
+    std::string s;
+    int n = 0;
     for (const targetSettled& t : T)
-        if (t.holds == setHeld::earlierEdited || t.holds == setHeld::madeEdited)
-            v.push_back(t.shown);
-    return v.empty()
-               ? std::string()
-               : "; " + NameList(v) + (v.size() > 1 ? " hold" : " holds") + " it as edited since";
+        if (Edited(t.holds)) s += (n++ ? ", " : "") + t.shown;
+    return n == 0 ? s : "; " + s + (n > 1 ? " hold" : " holds") + " it as edited since";
 }
 
 }  // namespace
 
 std::string u_UndoneText(const setSettled& S, const std::string& journal) {
+    const std::string failure = "could not " + StepText(S) + " (" + S.why + ")";
+    if (S.end == setEnd::failed && S.wayDone) {
+        const std::string done = S.way == setWay::back
+                                     ? "Nothing of the set was replaced: the earlier files are "
+                                       "back, but "
+                                     : "The earlier set cannot be put back (a file of it is gone "
+                                       "or was edited): the new set is finished, but ";
+        return done + failure +
+               (S.journalStays ? ". " + StaysText(S, journal)
+                               : ", which running again will not change. Left as it is: " +
+                                     LeftText(S.T) + ".");
+    }
     if (S.end == setEnd::failed && S.journalStays)
-        return "The earlier set is not whole yet: could not " + StepText(S) + " (" + S.why +
-               "). The journal " + journal + " stays, and the next run in the folder " +
-               NextText(S.next) + ".";
+        return "The earlier set is not whole yet: " + failure + ". " + StaysText(S, journal);
     if (S.end == setEnd::failed)
-        return "The earlier set is not whole: could not " + StepText(S) + " (" + S.why +
-               "), which running again will not change. Left as it is: " + HoldsList(S.T) + ".";
+        return "The earlier set is not whole: " + failure +
+               ", which running again will not change. Left as it is: " + LeftText(S.T) + ".";
     if (S.end == setEnd::forward || (S.end == setEnd::whole && S.way == setWay::forward))
         return "The earlier set cannot be put back (a file of it is gone or was edited): the "
                "new set is finished" +
                (Moved(S.T, false).empty() ? std::string()
                                           : ", " + Moved(S.T, false) + " put in place") +
                ".";
+    if (S.end == setEnd::mixed && S.notSeen)
+        return "The earlier set cannot be put back now: " + UnseenText(S.T) +
+               ". Left as it is: " + LeftText(S.T) + ".";
     if (S.end == setEnd::mixed)
         return "Neither the earlier set nor the new one can be made whole (files of them are "
                "gone or were changed): " +
                HoldsList(S.T) + ". Left as it is.";
     return "Nothing of the set was replaced: the earlier files are back.";
 }
+
+namespace {
+
+// "It names a, b. Those here are copies, ..." for a journal made in another
+// folder: only what lies in the working folder is to be removed here; files
+// outside it are the other folder's own.
+std::string ElsewhereAdvice(const setSettled& S, const char* j) {
+    const std::string inside = NameList(S.named), outside = NameList(S.namedOutside);
+    const std::string theirs = "that folder's own files, which its run settles: leave them as "
+                               "they are.";
+    if (inside.empty())
+        return "It names, outside this folder, " + outside + ": " + theirs +
+               " To work in this folder, remove " + j + ".";
+    std::string s = "It names " + inside;
+    if (!outside.empty()) s += " in this folder, and " + outside + " outside it";
+    s += ". Those here are copies, and the folder the journal was made in settles its own set";
+    if (!outside.empty()) s += "; those outside this folder are " + theirs;
+    else s += ".";
+    return s + " To work in this folder, keep what you need of the copies here under other "
+               "names, then remove them and " + j + ".";
+}
+
+}  // namespace
 
 void u_SaySettled(const setSettled& S, const std::string& journal, const char* src) {
     const char* j = journal.c_str();
@@ -150,21 +236,21 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                   "settling what a run killed while replacing a set left would touch %s: refused. "
                   "Nothing of the set was replaced.\n",
                   S.why.c_str());
-    const std::string named = S.named.empty()
-                                  ? std::string(
-                                        "Its names cannot be read: what a killed run keeps beside "
-                                        "its files is named .kontur-<name>.tmp or .kept and six "
-                                        "letters or digits.")
-                                  : "It names " + NameList(S.named) + ".";
     if (S.refusal == setRefusal::elsewhere)
         u_StopSet(src,
                   "the journal %s of %s was made in another folder (this folder or the journal "
                   "was copied, or the folder moved to another file system): refused, nothing "
-                  "touched. %s Those here are copies, and the folder the journal was made in "
-                  "settles its own set. To work in this folder, keep what you need of them under "
-                  "other names, then remove them and %s.\n",
-                  j, kKilled, named.c_str(), j);
+                  "touched. %s\n",
+                  j, run, ElsewhereAdvice(S, j).c_str());
     if (S.end == setEnd::refused) {
+        std::vector<std::string> all = S.named;
+        all.insert(all.end(), S.namedOutside.begin(), S.namedOutside.end());
+        const std::string named =
+            all.empty() ? std::string(
+                              "Its names cannot be read: what a killed run keeps beside its "
+                              "files is named .kontur-<name>.tmp or .kept and six letters or "
+                              "digits.")
+                        : "It names " + NameList(all) + ".";
         const std::string advice =
             S.refusal == setRefusal::notFile ? std::string("Move it away.")
             : S.refusal == setRefusal::theirs
@@ -190,7 +276,7 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
     if (S.end == setEnd::forward)
         u_SaySetLine(src, "%s left it mixed: its new set is finished, %s put in place%s.\n", run,
                      Moved(S.T, false).c_str(), EditedText(S.T).c_str());
-    if (S.end == setEnd::mixed)
+    if (S.end == setEnd::mixed && !S.notSeen)
         u_SaySetLine(src,
                      "%s left it mixed, and neither the earlier set nor the new one can be made "
                      "whole (files of it were removed or changed since): %s. Left as it is; the "
@@ -200,21 +286,23 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
     if (S.end == setEnd::whole || S.end == setEnd::back || S.end == setEnd::forward)
         for (const targetSettled& t : S.T)
             for (const setCopy& c : t.copies)
-                if (c.holds == setHeld::earlierEdited || c.holds == setHeld::madeEdited)
+                if (Edited(c.holds))
                     u_SaySetLine(src, "%s holds the %s file of %s, edited since: left as it is.\n",
-                                 c.name.c_str(),
-                                 c.holds == setHeld::earlierEdited ? "earlier" : "new",
+                                 c.name.c_str(), Earlier(c.holds) ? "earlier" : "new",
                                  t.shown.c_str());
     u_SayTmpsRemoved((std::string("[") + src + "] ").c_str(), S.tmps);
-    if (S.end == setEnd::failed && S.journalStays)
+    if (S.end == setEnd::mixed && S.notSeen)
         u_StopSet(src,
-                  "settling what %s left: could not %s: %s. The journal %s stays, and the next "
-                  "run in the folder %s. Nothing of the set was replaced.\n",
-                  run, StepText(S).c_str(), S.why.c_str(), j, NextText(S.next));
+                  "%s left it mixed, and it cannot be settled now: %s. Left as it is: %s. The "
+                  "copies named stay until you remove them. Nothing of the set was replaced.\n",
+                  run, UnseenText(S.T).c_str(), LeftText(S.T).c_str());
+    if (S.end == setEnd::failed && S.journalStays)
+        u_StopSet(src, "settling what %s left: could not %s: %s. %s Nothing of the set was replaced.\n",
+                  run, StepText(S).c_str(), S.why.c_str(), StaysText(S, journal).c_str());
     if (S.end == setEnd::failed)
         u_StopSet(src,
                   "settling what %s left: could not %s: %s, which running again will not change. "
                   "Left as it is: %s. The journal %s is removed; a user the folder lets do this "
                   "can move the files by hand. Nothing of the set was replaced.\n",
-                  run, StepText(S).c_str(), S.why.c_str(), HoldsList(S.T).c_str(), j);
+                  run, StepText(S).c_str(), S.why.c_str(), LeftText(S.T).c_str(), j);
 }

@@ -33,20 +33,21 @@ enum class setRefusal {
 };
 
 // A step of settling.
-enum class setStep { none, putBack, putInPlace, remove, keep, journal };
+enum class setStep { none, look, putBack, putInPlace, remove, keep, journal };
 
 // A copy of one of a target's files kept beside it after settling: its name
-// (in the target's folder as shown) and what it holds.
+// (in the target's folder as found) and what it holds.
 struct setCopy {
     std::string name;
     setHeld holds;
 };
 
-// One target after settling, named as the run that wrote the journal was
-// given it.
+// One target after settling, named where it was found.
 struct targetSettled {
     std::string shown;
-    bool folderGone = false;
+    bool folderMissing = false;        // its folder is not there
+    std::string unseen, unseenWhy;     // a name of it that could not be looked at, and why
+    std::vector<std::string> recorded;  // not seen: its names as the journal records them
     bool moved = false;                // its file was put back or in place, or its new file removed
     setHeld holds = setHeld::nothing;  // what the target's name holds now
     std::vector<setCopy> copies;       // copies of its files beside it
@@ -58,14 +59,20 @@ struct setSettled {
     setEnd end = setEnd::none;
     setWay way = setWay::leave;  // the way the rule took (whole ends too)
     bool undoing = false;        // the run that wrote the journal failed and was undoing
+    bool notSeen = false;        // left because names could not be looked at: the run stops
     std::vector<targetSettled> T;
     std::vector<std::string> tmps;  // temporary files removed (their paths)
     setRefusal refusal = setRefusal::none;
-    std::vector<std::string> named;  // refused: the files the journal names, where readable
+    // refused: the files the journal names, where readable: those in the
+    // working folder (or below it) and those outside it
+    std::vector<std::string> named, namedOutside;
     setStep step = setStep::none;    // failed: the step that could not be done,
     std::string stepName, stepFrom;  // on which name (from which)
     std::string why;                 // failed, refused: strerror's words or the reader's
-    bool journalStays = false;       // failed: a later run can get past it and goes on
+    bool wayDone = false;            // failed: every target held its side's file already
+    bool journalStays = false;       // failed: the journal guards what a later run settles
+    bool mayPass = false;            // failed: the failure may pass (a later run gets past it)
+    std::string atTmp;               // failed: a copy that stays lies at this temporary name
     setWay next = setWay::leave;     // failed, journal stays: what the next run does
 };
 
