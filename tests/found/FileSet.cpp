@@ -273,10 +273,10 @@ TEST(FileSetDeath, FolderInATargetsPlaceIsRefusedFirst) {
     EXPECT_EQ(SetState(dir), "s1=12 s2= s3= ");
 }
 
-// The second rename of a set fails (its temporary file is gone): the first
-// target, already new, gets its earlier file itself back, a target that had
-// none is removed again, and nothing stays beside them.
-TEST(FileSetDeath, RenameFailingAfterTheFirstPutsTheEarlierSetBack) {
+// A target's new file is gone before the set is replaced (someone removed
+// its temporary file): the run stops before any change, every earlier file
+// as it was, and writes no journal a later run would have to refuse.
+TEST(FileSetDeath, NewFileGoneStopsBeforeAnyChange) {
     const std::string dir = Fresh("fs_renamefails");
     const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
     kt::WriteBytes(dst[0], {1});
@@ -291,8 +291,8 @@ TEST(FileSetDeath, RenameFailingAfterTheFirstPutsTheEarlierSetBack) {
             u_ReplaceSet(3, tmp, dst, "t");
         },
         1,
-        "^\\[t\\] could not replace .*/s2: No such file or directory. Nothing of the set was "
-        "replaced: the earlier files are back.\n$");
+        "^\\[t\\] could not replace .*/s2: its new file .*/\\.kontur-s2\\.tmp...... is gone. "
+        "Nothing of the set was replaced.\n$");
     EXPECT_EQ(SetState(dir), "s1=1 s2=2 s3= ");
     struct stat after;
     ASSERT_EQ(stat(dst[0].c_str(), &after), 0);
@@ -307,6 +307,51 @@ int gRemoveStep = -1;
 void RemoveAtStep(int step) {
     if (step == gRemoveStep && system(gRemoveAtStep) != 0) _exit(126);
 }
+
+// A replacement that fails and whose undoing brings every earlier file
+// back but cannot remove a copy (an I/O error) says the earlier files are
+// back; the journal stays, and the next run finishes the settling.
+void FailChangesFromHere(int step) {
+    if (step != gRemoveStep) return;
+    std::vector<int> calls = kRenames;
+    calls.insert(calls.end(), kRemovals.begin(), kRemovals.end());
+    CallsFail(calls, EIO);
+}
+
+TEST(FileSetDeath, UndoneSetWhoseCopyStaysSaysItIsBack) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string dir = Fresh("fs_undonecopy");
+    kt::WriteBytes(dir + "/s1", {1});
+    kt::WriteBytes(dir + "/s2", {2});
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const std::string dst[3] = {"s1", "s2", "s3"};
+    EXPECT_STOP(
+        {
+            std::string tmp[3];
+            WriteSet(dst, tmp, 3, 9);
+            gRemoveStep = 2;  // s2's new file to its kept name
+            u_OnSetStep(FailChangesFromHere);
+            u_ReplaceSet(3, tmp, dst, "t");
+        },
+        1,
+        "^\\[t\\] could not replace s2: Input/output error. Nothing of the set was replaced: "
+        "the earlier files are back, but could not remove \\.kontur-s1\\.kept...... "
+        "\\(Input/output error\\). The journal \\.kontur\\.journal stays, and the next run in "
+        "the folder finishes the settling.\n$");
+    // The journal's rewrite as undoing failed too: its temporary file stays.
+    EXPECT_EQ(SetState(dir), "s1=1 s2=2 s3= .kontur-.kontur.journal.tmp .kontur-s1.kept "
+                             ".kontur-s2.tmp .kontur-s3.tmp .kontur.journal ");
+    std::string said = kt::CaptureStdout([&] { v_SettleAndLookAtSet(3, dst, "t"); });
+    for (size_t at = said.find(".tmp"); at != std::string::npos; at = said.find(".tmp", at + 1))
+        said.replace(at + 4, 6, "XXXXXX");
+    EXPECT_EQ(said,
+              "[t] .kontur-s2.tmpXXXXXX removed: left by a writer that was killed\n"
+              "[t] .kontur-s3.tmpXXXXXX removed: left by a writer that was killed\n"
+              "[t] .kontur-.kontur.journal.tmpXXXXXX removed: left by a writer that was "
+              "killed\n");
+    EXPECT_EQ(SetState(dir), "s1=1 s2=2 s3= ");
+}
+
 
 TEST(FileSetDeath, RenameFailingWhereTheEarlierSetIsGoneSaysWhatIsLeft) {
     struct Case {
@@ -799,6 +844,177 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
     RecordProperty("rows", rows);
 }
 
+// What the set holds, by content: each target's bytes ("-": no file;
+// 1 earlier, 9 new, 7 a later run's, anything else as it is), "+" and the
+// bytes of each copy of its files kept beside it under a kept name, and
+// " tmp:" and those of a copy at a temporary name.
+std::string Contents(const std::string& top, const std::string& side) {
+    std::string s;
+    const auto bytes = [](const std::string& p) {
+        const std::string b = Text(p);
+        return b.size() == 1 && b[0] < 10 ? std::to_string((int)b[0]) : b;
+    };
+    for (int i = 0; i < kSet; ++i) {
+        const std::string p = PathOf(top, i, side);
+        s += std::string(s.empty() ? "" : " ") + kTargets[i] + "=" + (Exists(p) ? bytes(p) : "-");
+        std::vector<std::string> kept, tmp;
+        for (const char* kind : {"kept", "kept2", "tmp"})
+            for (const std::string& e : SideEntries(u_FolderPart(p), u_LastPart(p), kind))
+                (kind[0] == 't' ? tmp : kept).push_back(bytes(u_FolderPart(p) + e));
+        std::sort(kept.begin(), kept.end());
+        for (const std::string& k : kept) s += "+" + k;
+        for (const std::string& t : tmp) s += " tmp:" + t;
+    }
+    return s;
+}
+
+// Rows whose end is written by hand, by which earlier (1) and new (9)
+// copies must still be somewhere: a user's file replacing one of a set left
+// mixed keeps every other copy beside its target, with exchange and
+// without, and a later full run (7) keeps them.
+TEST(FileSet, KilledRunsEndWithTheCopiesExpected) {
+    // Steps with exchange: 0 the journal, 1-4 the new files to their kept
+    // names, 5-8 the exchanges. Without: 5 the exchange refused, then two
+    // renames per target with an earlier file (Out/r: 6, 7).
+    struct Case {
+        const char* what;
+        int killAt;
+        bool noExchange;
+        const char* cmd;  // in the working folder, after the kill
+        setEnd end;
+        const char* contents;
+    } cases[] = {
+        {"Out/r exchanged", 6, false, "true", setEnd::back, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-"},
+        {"Out/r exchanged, its earlier copy gone", 6, false, "rm Out/.kontur-r.kept*",
+         setEnd::forward, "Out/r=9 @/r=9 Mes/s1=9 Mes/s2=9"},
+        {"Mes/s1 exchanged, then replaced by a user", 8, false,
+         "printf theirs > x && mv x Mes/s1", setEnd::mixed,
+         "Out/r=9+1 @/r=9+1 Mes/s1=theirs+1 Mes/s2=-+9"},
+        {"Out/r moved aside, no exchange", 7, true, "true", setEnd::back,
+         "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-"},
+        {"Out/r moved aside, its earlier copy gone, no exchange", 7, true,
+         "rm Out/.kontur-r.kept2*", setEnd::forward, "Out/r=9 @/r=9 Mes/s1=9 Mes/s2=9"},
+        {"Out/r moved aside, a user's file put there, no exchange", 7, true,
+         "printf theirs > Out/r", setEnd::mixed, "Out/r=theirs+1+9 @/r=1+9 Mes/s1=1+9 Mes/s2=-+9"},
+        {"Mes/s2's new file still at its temporary name, Mes/s1 replaced by a user", 4, true,
+         "printf theirs > x && mv x Mes/s1", setEnd::mixed,
+         "Out/r=1+9 @/r=1+9 Mes/s1=theirs+9 Mes/s2=-+9"},
+    };
+    for (const Case& c : cases) {
+        if (c.noExchange && !CanFilterCalls()) continue;
+        SCOPED_TRACE(c.what);
+        const std::string top = Fresh("fs_handrows"), side = SideOf(top);
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, c.killAt, c.noExchange));
+        Shell(top, c.cmd);
+        const setSettled S = SettleIn(top);
+        EXPECT_EQ((int)S.end, (int)c.end);
+        EXPECT_EQ(Contents(top, side), c.contents);
+        // The copies kept stay through the next full run.
+        ASSERT_EQ(FullRun(top, false, side, 7), 0);
+        std::string after = c.contents;
+        for (size_t at = 0; (at = after.find('=', at)) != std::string::npos; ++at) {
+            const size_t end = after.find_first_of("+ ", at + 1);
+            after.replace(at + 1, (end == std::string::npos ? after.size() : end) - at - 1, "7");
+        }
+        EXPECT_EQ(Contents(top, side), after);
+    }
+}
+
+// A journal marked undoing (its run failed and was putting its earlier set
+// back) over a whole new set: settling goes back and says whose it was.
+TEST(FileSet, JournalMarkedUndoingPutsAWholeNewSetBack) {
+    const std::string top = Fresh("fs_undoing"), side = SideOf(top);
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 9, false));  // every target exchanged
+    setJournal J;
+    std::string why;
+    ASSERT_TRUE(u_ParseJournal(Text(top + "/Mes/.kontur.journal"), &J, &why)) << why;
+    J.undoing = true;
+    const std::string bytes = u_JournalText(J);
+    kt::WriteJournal(top + "/Mes/.kontur.journal", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(kt::CaptureStdout([&] { u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"); }),
+              "[t] a run whose replacement of a set of files failed left it mixed: the earlier "
+              "set is restored, Out/r, ../side_fs_undoing/r, Mes/s1 put back; Mes/s2 removed (the "
+              "earlier set had no such file).\n");
+    EXPECT_EQ(Contents(top, side), "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-");
+}
+
+// ---- names that cannot be looked at ----
+
+const char* gUnseen = nullptr;  // looks at names holding this fail
+int gUnseenErr = 0;
+int FailLook(const std::string& path) {
+    return gUnseen && path.find(gUnseen) != std::string::npos ? gUnseenErr : 0;
+}
+
+// A name of the set that cannot be looked at (an I/O error, no right to
+// search its folder) is neither a file nor no file: settling moves and
+// removes nothing, keeps the journal and says which name and why; once the
+// name can be looked at, the next run settles as it would have.
+TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
+    struct Case {
+        const char* name;
+        int err;
+        const char* said;
+    } cases[] = {
+        {"Out/.kontur-r.kept", EIO, "Out/.kontur-r.kept......: Input/output error"},
+        {"Out/.kontur-r.kept", EACCES, "Out/.kontur-r.kept......: Permission denied"},
+        {"Mes/s2", EIO, "Mes/s2: Input/output error"},
+        {"Out/", EACCES, "Out/.*: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + strerror(c.err));
+        const std::string top = Fresh("fs_unseen"), side = SideOf(top);
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // Out/r exchanged
+        const std::string before = Snapshot(top) + "|" + Snapshot(side);
+        gUnseen = c.name;
+        gUnseenErr = c.err;
+        u_OnLook(FailLook);
+        EXPECT_STOP(u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
+                    std::string("^\\[t\\] settling what a run that was killed while replacing a "
+                                "set of files left: could not look at ") +
+                        c.said +
+                        ". The journal Mes/.kontur.journal stays, and the next run in the folder "
+                        "settles the set once it can look at its files. Nothing of the set was "
+                        "replaced.\n$");
+        const setSettled S = SettleIn(top);
+        EXPECT_EQ(S.end, setEnd::failed);
+        EXPECT_EQ(S.step, setStep::look);
+        u_OnLook(nullptr);
+        EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
+        EXPECT_EQ(SettleIn(top).end, setEnd::back);
+        EXPECT_EQ(Contents(top, side), "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-");
+    }
+}
+
+// A result folder that is not there (moved away, a disk not mounted) leaves
+// the set as it is: every copy in the other folders kept under kept names
+// and named, the missing folder's names named as recorded, the run stopped;
+// back in place, the folder still holds its copy, and a full run ends 0.
+TEST(FileSetDeath, MissingResultFolderKeepsAndNamesEveryCopy) {
+    const std::string top = Fresh("fs_missing"), side = SideOf(top);
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // Out/r exchanged
+    Shell(top, "mv Out Out.away");
+    EXPECT_STOP(
+        u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
+        "^\\[t\\] a run that was killed while replacing a set of files left it mixed, and it "
+        "cannot be settled now: the folder of Out/r is not there. Left as it is: "
+        "../side_fs_missing/r holds the earlier file \\(its new file is kept as "
+        "../side_fs_missing/.kontur-r.kept......\\), Mes/s1 the earlier file \\(its new file is "
+        "kept as Mes/.kontur-s1.kept......\\), Mes/s2 no file \\(its new file is kept as "
+        "Mes/.kontur-s2.kept......\\); Out/r, Out/.kontur-r.kept......, Out/.kontur-r.kept2......, "
+        "Out/.kontur-r.tmp...... hold what the run left there, as it recorded them. The copies "
+        "named stay until you remove them. Nothing of the set was replaced.\n$");
+    EXPECT_FALSE(Exists(top + "/Mes/.kontur.journal"));
+    Shell(top, "mv Out.away Out");
+    EXPECT_EQ(Contents(top, side), "Out/r=9+1 @/r=1+9 Mes/s1=1+9 Mes/s2=-+9");
+    ASSERT_EQ(FullRun(top, false, side, 7), 0);
+    EXPECT_EQ(Contents(top, side), "Out/r=7+1 @/r=7+9 Mes/s1=7+9 Mes/s2=7+9");
+}
+
 // A working folder copied after a kill, or its journal copied alone into
 // another folder: the journal there was made in another folder, so settling
 // there is refused and touches nothing, there or in the original; the
@@ -841,6 +1057,7 @@ TEST(FileSet, SettlingSaysWhatItDid) {
         int killAt;       // 6: Out/r exchanged, the others' new files at their kept names
         const char* cmd;  // in the folder, after the kill
         std::string said;
+        bool noExchange = false;  // killed where names cannot be exchanged
     } cases[] = {
         {"back", 6, "true", std::string(kHead) + ": the earlier set is restored, Out/r put back.\n"},
         {"forward", 6, "rm Out/.kontur-r.kept*",
@@ -874,42 +1091,92 @@ TEST(FileSet, SettlingSaysWhatItDid) {
          "[t] Out/.kontur-r.keptXXXXXX holds the earlier file of Out/r, edited since: left as it "
          "is.\n"},
         {"whole", 12, "true", ""},
+        {"no exchange: a user's file where the earlier one was moved aside", 7,
+         "printf theirs > Out/r",
+         std::string(kHead) +
+             ", and neither the earlier set nor the new one can be made whole (files of it were "
+             "removed or changed since): Out/r holds a file the killed run did not make (its new "
+             "file is kept as Out/.kontur-r.keptXXXXXX, its earlier file as "
+             "Out/.kontur-r.kept2XXXXXX), " + side + "r the earlier file (its new file is kept as " +
+             side + ".kontur-r.keptXXXXXX), Mes/s1 the earlier file (its new file is kept as "
+             "Mes/.kontur-s1.keptXXXXXX), Mes/s2 no file (its new file is kept as "
+             "Mes/.kontur-s2.keptXXXXXX). Left as it is; the copies named stay until you remove "
+             "them.\n",
+         true},
     };
     for (const Case& c : cases) {
+        if (c.noExchange && !CanFilterCalls()) continue;
         SCOPED_TRACE(c.what);
         const std::string top = Fresh("fs_said");
         MakeEarlier(top);
-        ASSERT_TRUE(RunKilledAt(top, false, c.killAt, false));
+        ASSERT_TRUE(RunKilledAt(top, false, c.killAt, c.noExchange));
         Shell(top, c.cmd);
         std::string said = kt::CaptureStdout([&] {
             printf("matching...done.");
             u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
         });
+        // A kept name's six random characters; a spare kept name's follow its "2".
         for (const char* mark : {".tmp", ".kept"})
-            for (size_t at = said.find(mark); at != std::string::npos; at = said.find(mark, at + 1))
-                said.replace(at + strlen(mark), 6, "XXXXXX");
+            for (size_t at = said.find(mark); at != std::string::npos; at = said.find(mark, at + 1)) {
+                size_t from = at + strlen(mark);
+                if (from + 6 < said.size() && isalnum((unsigned char)said[from + 6])) ++from;
+                said.replace(from, 6, "XXXXXX");
+            }
         EXPECT_EQ(said, "matching...done." + std::string(c.said.empty() ? "" : "\n") + c.said);
     }
 }
 
 // A journal made in another folder is refused, naming the files it
-// records, with a way out that needs nothing of the folder it came from.
+// records: the copies in this folder apart from the files outside it, which
+// are the other folder's own. Following the advice word for word in the
+// copy lets the copy work and leaves the original able to settle whole.
 TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
-    const std::string top = Fresh("fs_elsewhere");
-    MakeEarlier(top);
-    ASSERT_TRUE(RunKilledAt(top, false, 6, false));
+    rowState R;
+    R.top = Fresh("fs_elsewhere");
+    R.side = SideOf(R.top);
+    R.hadJournal = true;
+    MakeEarlier(R.top);
+    ASSERT_TRUE(RunKilledAt(R.top, false, 6, false));
     const std::string copy = Fresh("fs_elsewhere_copy");
-    Shell(top, "cp -a . '" + copy + "'");
+    Shell(R.top, "cp -a . '" + copy + "'");
+    const auto names = [](const std::string& dir) {
+        return dir + "r, " + dir + ".kontur-r.tmp......, " + dir + ".kontur-r.kept......, " + dir +
+               ".kontur-r.kept2......";
+    };
+    const auto tables = [](const char* t) {
+        return std::string("Mes/") + t + ", Mes/.kontur-" + t + ".tmp......, Mes/.kontur-" + t +
+               ".kept......, Mes/.kontur-" + t + ".kept2......";
+    };
     EXPECT_STOP(u_SaySettled(SettleIn(copy), "Mes/.kontur.journal", "t"), 1,
                 "^\\[t\\] the journal Mes/.kontur.journal of a run that was killed while "
                 "replacing a set of files was made in another folder \\(this folder or the "
                 "journal was copied, or the folder moved to another file system\\): refused, "
-                "nothing touched. It names Out/r, Out/.kontur-r.tmp......, "
-                "Out/.kontur-r.kept......, ../side_fs_elsewhere/r, .*, Mes/s2, "
-                "Mes/.kontur-s2.tmp......, Mes/.kontur-s2.kept....... Those here are copies, and "
-                "the folder the journal was made in settles its own set. To work in this folder, "
-                "keep what you need of them under other names, then remove them and "
+                "nothing touched. It names " + names("Out/") + ", " + tables("s1") + ", " +
+                tables("s2") + " in this folder, and " + names("../side_fs_elsewhere/") +
+                " outside it. Those here are copies, and the folder the journal was made in "
+                "settles its own set; those outside this folder are that folder's own files, "
+                "which its run settles: leave them as they are. To work in this folder, keep "
+                "what you need of the copies here under other names, then remove them and "
                 "Mes/.kontur.journal.\n$");
+
+    // The advice, word for word: what is named in this folder goes, and the
+    // journal.
+    const setSettled C = SettleIn(copy);
+    ASSERT_EQ(C.refusal, setRefusal::elsewhere);
+    for (const std::string& n : C.named) {
+        ASSERT_NE(n.rfind("../", 0), 0u) << n;
+        ASSERT_EQ(unlink((copy + "/" + n).c_str()) == 0 || errno == ENOENT, true) << n;
+    }
+    ASSERT_EQ(unlink((copy + "/Mes/.kontur.journal").c_str()), 0);
+    // The original then settles its set whole: its earlier files back.
+    std::vector<rowTarget> held;
+    for (int i = 0; i < kSet; ++i) held.push_back(LookAtTarget(R.top, i, R.side));
+    const setSettled S = SettleIn(R.top);
+    EXPECT_EQ(S.end, setEnd::back);
+    CheckSettled(R, held, S, false, SetOf(R.top, false, R.side));
+    // And the copy works.
+    EXPECT_EQ(FullRun(copy, false, R.side, 5), 0);
+    EXPECT_EQ(Text(copy + "/Mes/s1"), "\x05");
 }
 
 // A step of settling that fails: one a later run can get past (an I/O

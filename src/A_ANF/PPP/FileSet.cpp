@@ -846,11 +846,17 @@ setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* p
             u_StopSet(src,
                       "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
                       paths[i].c_str(), strerror(errno));
+        const fileId made = u_FileIdAt(tmpPaths[i]);
+        if (!made.there)
+            u_StopSet(src,
+                      "could not replace %s: its new file %s is gone. Nothing of the set was "
+                      "replaced.\n",
+                      paths[i].c_str(), tmpPaths[i].c_str());
         const std::string tmp = u_LastPart(tmpPaths[i]),
                           name = JournalName(dirFull, paths[i], full);
         const std::string alt = name[0] == '/' ? UpAndDown(dirFull, full) : std::string();
-        J.T.push_back({name, alt, tmp, u_KeptNameOf(tmp), u_SpareNameOf(tmp), paths[i], u_FileIdAt(paths[i]),
-                       u_FileIdAt(tmpPaths[i])});
+        J.T.push_back({name, alt, tmp, u_KeptNameOf(tmp), u_SpareNameOf(tmp), paths[i],
+                       u_FileIdAt(paths[i]), made});
     }
     return J;
 }
