@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <signal.h>
@@ -28,11 +29,20 @@
 
 namespace {
 
+// Removes the tree at path, links not followed (the rows make thousands of
+// folders: no shell for it).
+void RemoveTree(const std::string& path) {
+    nftw(path.c_str(),
+         [](const char* p, const struct stat*, int, FTW*) { remove(p); return 0; }, 16,
+         FTW_DEPTH | FTW_PHYS);
+}
+
 // A fresh empty folder of the scratch space, by full path.
 std::string Fresh(const std::string& name) {
     const std::string dir = kt::TempPath(name);
     if (chdir(kt::TempPath("").c_str()) != 0) return "";  // the folder may be the working one
-    if (system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()) != 0) return "";
+    RemoveTree(dir);
+    if (mkdir(dir.c_str(), 0755) != 0) return "";
     char full[PATH_MAX];
     return realpath(dir.c_str(), full) ? full : dir;
 }
@@ -503,7 +513,9 @@ int FullRun(const std::string& top, bool full, const std::string& side, uint8_t 
 
 // The working folder of a killed run: the earlier set and the user's files.
 void MakeEarlier(const std::string& top) {
-    Shell(top, "rm -rf '" + SideOf(top) + "' && mkdir -p Mes Out '" + SideOf(top) + "'");
+    RemoveTree(SideOf(top));
+    for (const std::string& d : {top + "/Mes", top + "/Out", SideOf(top)})
+        ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
     for (int i = 0; i < kSet; ++i)
         if (kEarlier[i]) kt::WriteBytes(PathOf(top, i, SideOf(top)), {1});
     for (const char* u : kUserFiles) kt::WriteBytes(top + "/" + u, {'u'});
@@ -736,7 +748,7 @@ std::string RowKey(const rowState& R, const std::vector<rowTarget>& before) {
 }
 
 TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
-    int rows = 0;
+    int rows = 0, repeated = 0;
     std::set<std::string> settled;  // rows already settled, by what they are
     for (const bool noExchange : {false, true}) {
         if (noExchange && !CanFilterCalls()) continue;
@@ -823,7 +835,10 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                             RowKey(R, before) + (full ? " full" : "") +
                             (R.top.size() > 6 && R.top.substr(R.top.size() - 6) == "/moved" ? " moved" : "") +
                             " " + std::to_string(settleKill) + (R.theirs.empty() ? "" : " theirs");
-                        if (!settled.insert(key).second) continue;
+                        if (!settled.insert(key).second) {
+                            ++repeated;
+                            continue;
+                        }
                         ++rows;
                         if (settleKill >= 0) {
                             // Killed while settling: the next settling goes the same way.
@@ -842,6 +857,7 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
     }
     EXPECT_GT(rows, 200);
     RecordProperty("rows", rows);
+    RecordProperty("repeated", repeated);
 }
 
 // What the set holds, by content: each target's bytes ("-": no file;
@@ -923,7 +939,7 @@ TEST(FileSet, KilledRunsEndWithTheCopiesExpected) {
 
 // A journal marked undoing (its run failed and was putting its earlier set
 // back) over a whole new set: settling goes back and says whose it was.
-TEST(FileSet, JournalMarkedUndoingPutsAWholeNewSetBack) {
+TEST(FileSetDeath, JournalMarkedUndoingPutsAWholeNewSetBack) {
     const std::string top = Fresh("fs_undoing"), side = SideOf(top);
     MakeEarlier(top);
     ASSERT_TRUE(RunKilledAt(top, false, 9, false));  // every target exchanged
@@ -933,6 +949,17 @@ TEST(FileSet, JournalMarkedUndoingPutsAWholeNewSetBack) {
     J.undoing = true;
     const std::string bytes = u_JournalText(J);
     kt::WriteJournal(top + "/Mes/.kontur.journal", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    // A copy of the folder names the run as it was.
+    const std::string copy = Fresh("fs_undoing_copy");
+    Shell(top, "cp -a . '" + copy + "'");
+    EXPECT_EXIT(
+        {
+            kt::StdoutToStderr();
+            u_SaySettled(SettleIn(copy), "Mes/.kontur.journal", "t");
+        },
+        ::testing::ExitedWithCode(1),
+        "^\\[t\\] the journal Mes/.kontur.journal of a run whose replacement of a set of "
+        "files failed was made in another folder");
     EXPECT_EQ(kt::CaptureStdout([&] { u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"); }),
               "[t] a run whose replacement of a set of files failed left it mixed: the earlier "
               "set is restored, Out/r, ../side_fs_undoing/r, Mes/s1 put back; Mes/s2 removed (the "
@@ -1375,7 +1402,8 @@ TEST(FileSet, UsersFilesBesideTheResultsSurvive) {
 }
 
 // A journal that is no plain file, or a lock that is none, stops the run
-// before anything is replaced; a FIFO never blocks the run.
+// before anything is replaced; a FIFO never blocks the run (a run that
+// blocked would end by the alarm, well past any load's delay, and fail).
 TEST(FileSetDeath, NamesInTheWayAreRefusedAndNothingIsTouched) {
     struct Case {
         const char* make;  // shell command in the folder
@@ -1402,13 +1430,13 @@ TEST(FileSetDeath, NamesInTheWayAreRefusedAndNothingIsTouched) {
         const std::string before = SetState(dir);
         EXPECT_STOP(
             {
-                alarm(5);
+                alarm(120);
                 v_SettleAndLookAtSet(2, dst, "t");
             },
             1, c.said);
         EXPECT_STOP(
             {
-                alarm(5);
+                alarm(120);
                 Replace(dst, 2, 9);
             },
             1, c.said);
