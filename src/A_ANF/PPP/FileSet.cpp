@@ -223,7 +223,10 @@ setNames NamesAt(const std::string& target, const setTarget& t, const std::strin
 
 // The name of a target that n stands for.
 const std::string& NameOf(const setNames& at, setName n) {
-    return n == setName::tmp ? at.tmp : n == setName::kept ? at.kept : n == setName::spare ? at.spare : at.target;
+    return n == setName::tmp     ? at.tmp
+           : n == setName::kept  ? at.kept
+           : n == setName::spare ? at.spare
+                                 : at.target;
 }
 
 bool RunsFile(setHeld h) {
@@ -578,7 +581,8 @@ void RecordTargets(const std::vector<targetNow>& W, const std::vector<bool>& mov
             for (const auto& side : {std::make_pair(&w.at.kept, w.h.kept),
                                      std::make_pair(&w.at.spare, w.h.spare),
                                      std::make_pair(&w.at.tmp, w.h.tmp)})
-                if (RunsFile(side.second)) r.copies.push_back({Shown(w.at, *side.first), side.second});
+                if (RunsFile(side.second))
+                    r.copies.push_back({Shown(w.at, *side.first), side.second});
         S->T.push_back(r);
     }
 }

@@ -4,8 +4,9 @@
 // nothing it writes, renames or removes may touch, under any name or link.
 // A set is replaced under the lock ".kontur.lock" of the folder of its last
 // file, through the journal ".kontur.journal" there (SetJournal.h), which
-// names each target with its temporary file and the run's own kept name
-// (".kontur-<target>.keptXXXXXX") and records which file each of them is
+// names each target with its temporary file and the run's own kept names
+// (".kontur-<target>.keptXXXXXX", and ".kept2XXXXXX" where that one is
+// taken) and records which file each of them is
 // (FileId.h). A killed run's set is settled by the rule of SetDecide.h;
 // settling acts on a name only while it holds a file the journal records
 // for it, and nothing is taken for a kept file, a journal or a temporary
@@ -65,16 +66,18 @@ bool u_IsSetSideName(const char* name, const char** what);
 // The lock a set whose last file is at path `last` takes ("<folder>.kontur.lock").
 std::string u_SetLockPath(const std::string& last);
 // Settles the set that the journal at path names (u_SaySettled prints what
-// it did), which a run killed while
-// replacing it (or undoing its replacement) left; the caller holds the
-// folder's lock. By what each target's names hold now and the rule of
-// u_DecideSet: the set goes back or forward, or is left as it is with every
-// copy of its files kept under the kept names and named in the record; the
-// copies of the side left behind go only once every target holds its side's
-// file, and last the journal. A journal of another user, others may write,
-// not read whole or made in another folder (a copy of the folder or of the
-// journal, or the folder moved to another file system) is refused with
-// nothing touched.
+// it did), which a run killed while replacing it (or undoing its
+// replacement) left; the caller holds the folder's lock. By what each
+// target's names hold now and the rule of u_DecideSet: the set goes back
+// or forward, or is left as it is with every copy of its files kept under
+// the run's kept names (never a temporary name) and named in the record;
+// the copies of the side left behind go only once every target holds its
+// side's file, and last the journal. A name that cannot be looked at stops
+// the settling with the journal kept; a folder that is not there leaves
+// the set, its names named as recorded. A journal of another user, others
+// may write, not read whole or made in another folder (a copy of the
+// folder or of the journal, or the folder moved to another file system) is
+// refused with nothing touched.
 setSettled u_SettleJournal(const std::string& journal);
 // Before any work: under the folder's lock, settles what a run that was
 // killed while replacing a set there left (its journal), looks at every name
@@ -93,10 +96,12 @@ void v_SettleAndLookAtSet(int n, const std::string* paths, const char* src);
 // journal, moves every new file to its kept name, then exchanges each kept
 // name with its target (so the target always holds a file, and the earlier
 // file ends under the kept name; where the file system cannot exchange
-// names, renamed one after the other), and finally removes what each
-// exchange put at the kept names, and last the journal. A rename that fails
-// marks the journal as undoing and settles it by the same rule; a run killed
-// at any point is settled by the next replacement in the folder.
+// names, the earlier file moves to the spare kept name and the new one to
+// the target), and finally removes what each exchange put aside, and last
+// the journal. A target whose new file is gone stops the run before its
+// journal. A rename that fails marks the journal as undoing and settles it
+// by the same rule; a run killed at any point is settled by the next
+// replacement in the folder.
 void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, const char* src);
 // For tests that end a run at a given point: hook is called before each
 // change that replacing or settling a set makes to the files (writing the

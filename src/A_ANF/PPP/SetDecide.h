@@ -74,14 +74,15 @@ struct setPlan {
 // undoing: the run that wrote the journal was putting its earlier set back,
 // so a set whose every target holds its new file goes back too.
 // A name that could not be looked at stops every move: the set waits until
-// it can be (rights given, a disk back); a folder that is missing leaves it. Back (bring the earlier file from a kept or the
-// temporary name) and forward (bring the new file) each need every target
-// to be able to get there; only a copy as it was recorded is brought, an
-// edited copy beside a target stays. A target holding another file, or a
-// user's edit of the other side's file, stops that way. A target holding a
-// user's edit fixes the way; edits of both sides leave the set. A set
-// already whole stays whole. Otherwise back is taken before forward. After
-// the way is taken, every exact copy of the side left behind goes; leave
-// removes none. Every copy that stays ends under a kept name, never the
-// temporary one, where one is free.
+// it can be (rights given, a disk back); a folder that is missing leaves it.
+// Back (bring the earlier file from a kept or the temporary name) and
+// forward (bring the new file) each need every target to be able to get
+// there; only a copy as it was recorded is brought, an edited copy beside a
+// target stays. A target holding another file, or a user's edit of the
+// other side's file, stops that way. A target holding a user's edit fixes
+// the way; edits of both sides leave the set. A set already whole stays
+// whole. Otherwise back is taken before forward. After the way is taken,
+// every exact copy of the side left behind goes; leave removes none. Every
+// copy that stays ends under a kept name, never the temporary one, where
+// one is free.
 setPlan u_DecideSet(const std::vector<targetHeld>& H, bool undoing);

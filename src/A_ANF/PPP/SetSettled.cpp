@@ -297,7 +297,9 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                   "copies named stay until you remove them. Nothing of the set was replaced.\n",
                   run, UnseenText(S.T).c_str(), LeftText(S.T).c_str());
     if (S.end == setEnd::failed && S.journalStays)
-        u_StopSet(src, "settling what %s left: could not %s: %s. %s Nothing of the set was replaced.\n",
+        u_StopSet(src,
+                  "settling what %s left: could not %s: %s. %s Nothing of the set was "
+                  "replaced.\n",
                   run, StepText(S).c_str(), S.why.c_str(), StaysText(S, journal).c_str());
     if (S.end == setEnd::failed)
         u_StopSet(src,
