@@ -989,6 +989,7 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
         {"Out/.kontur-r.kept", EACCES, "Out/.kontur-r.kept......: Permission denied"},
         {"Mes/s2", EIO, "Mes/s2: Input/output error"},
         {"Out/", EACCES, "Out/.*: Permission denied"},
+        {"Mes/", EIO, "Mes/: Input/output error"},  // the journal's own folder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + strerror(c.err));
