@@ -967,6 +967,35 @@ TEST(FileSetDeath, JournalMarkedUndoingPutsAWholeNewSetBack) {
     EXPECT_EQ(Contents(top, side), "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-");
 }
 
+// A copy that stays while both of its run's kept names hold files a user
+// put there cannot move off its temporary name: settling stops with the
+// journal kept, which guards the copy from sweeps, naming the names; once
+// the user moves a file away, the next run keeps the copy there.
+TEST(FileSetDeath, CopyWithNoKeptNameFreeKeepsTheJournal) {
+    const std::string top = Fresh("fs_nofreekept"), side = SideOf(top);
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 1, false));  // journal written, nothing moved
+    const std::vector<std::string> tmp = SideEntries(top + "/Out/", "r", "tmp");
+    ASSERT_EQ(tmp.size(), 1u);
+    const std::string kept = u_KeptNameOf(tmp[0]), spare = u_SpareNameOf(tmp[0]);
+    Shell(top + "/Out", "printf a > " + kept + " && printf b > " + spare +
+                            " && printf theirs > x && mv x r");
+    EXPECT_STOP(u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
+                "^\\[t\\] settling what a run that was killed while replacing a set of files "
+                "left: could not keep Out/\\.kontur-r\\.tmp...... as Out/\\.kontur-r\\.kept2......: "
+                "File exists. The journal Mes/\\.kontur\\.journal stays, for "
+                "Out/\\.kontur-r\\.tmp...... holds a copy only settling may move; once the step "
+                "can be done, the next run in the folder says what each file holds and leaves "
+                "them as they are. Nothing of the set was replaced.\n$");
+    EXPECT_TRUE(Exists(top + "/Mes/.kontur.journal"));
+    EXPECT_EQ(Text(top + "/Out/" + tmp[0]), "\x09");
+    ASSERT_EQ(unlink((top + "/Out/" + spare).c_str()), 0);
+    EXPECT_EQ(SettleIn(top).end, setEnd::mixed);
+    EXPECT_EQ(Text(top + "/Out/" + spare), "\x09");
+    EXPECT_EQ(Text(top + "/Out/" + kept), "a");
+    EXPECT_FALSE(Exists(top + "/Out/" + tmp[0]));
+}
+
 // ---- names that cannot be looked at ----
 
 const char* gUnseen = nullptr;  // looks at names holding this fail
@@ -1546,6 +1575,7 @@ TEST(FileSet, SetRunsInOneFolderTakeTurns) {
     const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
     for (const std::string& d : dst) kt::WriteBytes(d, {1});
     const std::string lock = dir + "/.kontur.lock", said = kt::TempPath("fs_turns.out");
+    unlink(said.c_str());  // what an earlier repeat of the test said
     int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
