@@ -318,6 +318,26 @@ void RemoveAtStep(int step) {
     if (step == gRemoveStep && system(gRemoveAtStep) != 0) _exit(126);
 }
 
+// A fresh folder holding s1 (1) and s2 (2), made the working folder.
+std::string EarlierS1S2(const std::string& name) {
+    const std::string dir = Fresh(name);
+    kt::WriteBytes(dir + "/s1", {1});
+    kt::WriteBytes(dir + "/s2", {2});
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+    return dir;
+}
+
+// Replaces s1, s2 and s3 of the working folder with 9, hook called before
+// each change (gRemoveStep: the step it acts at).
+void ReplaceS123(int step, void (*hook)(int)) {
+    const std::string dst[3] = {"s1", "s2", "s3"};
+    std::string tmp[3];
+    WriteSet(dst, tmp, 3, 9);
+    gRemoveStep = step;
+    u_OnSetStep(hook);
+    u_ReplaceSet(3, tmp, dst, "t");
+}
+
 // A replacement that fails and whose undoing brings every earlier file
 // back but cannot remove a copy (an I/O error) says the earlier files are
 // back; the journal stays, and the next run finishes the settling.
@@ -330,20 +350,9 @@ void FailChangesFromHere(int step) {
 
 TEST(FileSetDeath, UndoneSetWhoseCopyStaysSaysItIsBack) {
     if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
-    const std::string dir = Fresh("fs_undonecopy");
-    kt::WriteBytes(dir + "/s1", {1});
-    kt::WriteBytes(dir + "/s2", {2});
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const std::string dir = EarlierS1S2("fs_undonecopy");
     const std::string dst[3] = {"s1", "s2", "s3"};
-    EXPECT_STOP(
-        {
-            std::string tmp[3];
-            WriteSet(dst, tmp, 3, 9);
-            gRemoveStep = 2;  // s2's new file to its kept name
-            u_OnSetStep(FailChangesFromHere);
-            u_ReplaceSet(3, tmp, dst, "t");
-        },
-        1,
+    EXPECT_STOP(ReplaceS123(2, FailChangesFromHere), 1,  // at s2's move to its kept name
         "^\\[t\\] could not replace s2: Input/output error. Nothing of the set was replaced: "
         "the earlier files are back, but could not remove \\.kontur-s1\\.kept...... "
         "\\(Input/output error\\). The journal \\.kontur\\.journal stays, and the next run in "
@@ -380,20 +389,9 @@ TEST(FileSetDeath, RenameFailingWhereTheEarlierSetIsGoneSaysWhatIsLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.removed);
-        const std::string dir = Fresh("fs_undogone");
-        kt::WriteBytes(dir + "/s1", {1});
-        kt::WriteBytes(dir + "/s2", {2});
-        auto run = [&] {
-            if (chdir(dir.c_str()) != 0) _exit(121);
-            const std::string dst[3] = {"s1", "s2", "s3"};
-            std::string tmp[3];
-            WriteSet(dst, tmp, 3, 9);
-            gRemoveAtStep = c.removed;
-            gRemoveStep = 5;
-            u_OnSetStep(RemoveAtStep);
-            u_ReplaceSet(3, tmp, dst, "t");
-        };
-        EXPECT_STOP(run(), 1, c.said);
+        EarlierS1S2("fs_undogone");
+        gRemoveAtStep = c.removed;
+        EXPECT_STOP(ReplaceS123(5, RemoveAtStep), 1, c.said);
     }
 }
 
@@ -406,20 +404,9 @@ void FailRenamesFromHere(int step) {
 
 TEST(FileSetDeath, FailedUndoingPromisesWhatTheNextRunDoes) {
     if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
-    const std::string dir = Fresh("fs_undofails");
-    kt::WriteBytes(dir + "/s1", {1});
-    kt::WriteBytes(dir + "/s2", {2});
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const std::string dir = EarlierS1S2("fs_undofails");
     const std::string dst[3] = {"s1", "s2", "s3"};
-    EXPECT_STOP(
-        {
-            std::string tmp[3];
-            WriteSet(dst, tmp, 3, 9);
-            gRemoveStep = 5;  // the exchange of s2's names
-            u_OnSetStep(FailRenamesFromHere);
-            u_ReplaceSet(3, tmp, dst, "t");
-        },
-        1,
+    EXPECT_STOP(ReplaceS123(5, FailRenamesFromHere), 1,  // at the exchange of s2's names
         "^\\[t\\] could not replace s2: Input/output error. The earlier set is not whole yet: "
         "could not put back s1 from \\.kontur-s1\\.kept...... \\(Input/output error\\). The "
         "journal \\.kontur\\.journal stays, and the next run in the folder puts the earlier "

@@ -276,6 +276,7 @@ setNames NamesOf(const std::string& dir, const setTarget& t) {
         const std::string full = FullPath(dir + t.alt);
         at.push_back(NamesAt(dir + t.alt, t, u_FolderPart(full.empty() ? dir + t.alt : full)));
     }
+    if (at.size() == 1) return at[0];
     std::vector<bool> unseen(at.size());
     for (size_t i = 0; i < at.size(); ++i) {
         bool u = false;
@@ -617,19 +618,21 @@ void Failed(const std::string& dir, const setJournal& J, setStep step, const std
     S->journalStays = S->mayPass || !S->atTmp.empty();
 }
 
-// Settling waits: a name could not be looked at, for a reason that may pass.
-void Waits(const std::vector<targetNow>& W, setSettled* S) {
-    RecordTargets(W, {}, S);
+// Settling waits: the name (as shown) could not be looked at, for err.
+// Nothing is settled on it, and the journal stays for a later look.
+void LookFailed(const std::string& name, int err, setSettled* S) {
     S->end = setEnd::failed;
     S->step = setStep::look;
+    S->stepName = name;
+    S->why = strerror(err);
     S->mayPass = S->journalStays = true;
     S->next = setWay::wait;
+}
+
+void Waits(const std::vector<targetNow>& W, setSettled* S) {
+    RecordTargets(W, {}, S);
     for (const targetNow& w : W)
-        if (w.err) {
-            S->stepName = w.unseen;
-            S->why = strerror(w.err);
-            break;
-        }
+        if (w.err) return LookFailed(w.unseen, w.err, S);
 }
 
 // Brings the file at the plan's name to the target; the file the target
@@ -719,7 +722,6 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
             return Failed(dir, J, setStep::keep, Shown(at, at.tmp), Shown(at, to), S);
     }
     RecordTargets(LookAtAll(dir, J), moved, S);
-    S->notSeen = !seen;
     S->end = P.way == setWay::leave ? setEnd::mixed
              : !P.mixed             ? setEnd::whole
              : back                 ? setEnd::back
@@ -927,15 +929,7 @@ setSettled u_SettleJournal(const std::string& journal) {
     int err = 0;
     const fileId folder = u_FolderIdAt(dir, &err);
     if (err) {
-        // The journal's own folder could not be looked at: nothing is
-        // settled on it, and the journal stays for a later look.
-        S.end = setEnd::failed;
-        S.step = setStep::look;
-        S.stepName = dir.empty() ? "." : dir;
-        S.why = strerror(err);
-        S.mayPass = true;  // a later look may succeed
-        S.journalStays = true;
-        S.next = setWay::wait;
+        LookFailed(dir.empty() ? "." : dir, err, &S);
         return S;
     }
     if (!u_SameFileId(folder, J.folder)) {

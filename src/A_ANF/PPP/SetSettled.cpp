@@ -64,6 +64,14 @@ const char* HeldText(setHeld h) {
 
 bool Seen(const targetSettled& t) { return !t.folderMissing && t.unseen.empty(); }
 
+// A set left because names of it could not be looked at: the run stops.
+bool LeftUnseen(const setSettled& S) {
+    if (S.end != setEnd::mixed) return false;
+    for (const targetSettled& t : S.T)
+        if (!Seen(t)) return true;
+    return false;
+}
+
 // What a target holds and the copies of its files kept beside it: "the new
 // file (its earlier file is kept as Out/.kontur-r.keptAb3xYz, its new file,
 // edited since, as Out/.kontur-r.kept2Ab3xYz)".
@@ -195,7 +203,7 @@ std::string u_UndoneText(const setSettled& S, const std::string& journal) {
                (Moved(S.T, false).empty() ? std::string()
                                           : ", " + Moved(S.T, false) + " put in place") +
                ".";
-    if (S.end == setEnd::mixed && S.notSeen)
+    if (LeftUnseen(S))
         return "The earlier set cannot be put back now: " + UnseenText(S.T) +
                ". Left as it is: " + LeftText(S.T) + ".";
     if (S.end == setEnd::mixed)
@@ -276,7 +284,7 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
     if (S.end == setEnd::forward)
         u_SaySetLine(src, "%s left it mixed: its new set is finished, %s put in place%s.\n", run,
                      Moved(S.T, false).c_str(), EditedText(S.T).c_str());
-    if (S.end == setEnd::mixed && !S.notSeen)
+    if (S.end == setEnd::mixed && !LeftUnseen(S))
         u_SaySetLine(src,
                      "%s left it mixed, and neither the earlier set nor the new one can be made "
                      "whole (files of it were removed or changed since): %s. Left as it is; the "
@@ -291,7 +299,7 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                                  c.name.c_str(), Earlier(c.holds) ? "earlier" : "new",
                                  t.shown.c_str());
     u_SayTmpsRemoved((std::string("[") + src + "] ").c_str(), S.tmps);
-    if (S.end == setEnd::mixed && S.notSeen)
+    if (LeftUnseen(S))
         u_StopSet(src,
                   "%s left it mixed, and it cannot be settled now: %s. Left as it is: %s. The "
                   "copies named stay until you remove them. Nothing of the set was replaced.\n",

@@ -59,7 +59,6 @@ struct setSettled {
     setEnd end = setEnd::none;
     setWay way = setWay::leave;  // the way the rule took (whole ends too)
     bool undoing = false;        // the run that wrote the journal failed and was undoing
-    bool notSeen = false;        // left because names could not be looked at: the run stops
     std::vector<targetSettled> T;
     std::vector<std::string> tmps;  // temporary files removed (their paths)
     setRefusal refusal = setRefusal::none;
