@@ -1233,6 +1233,7 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
         int err;
         const char* said;
         bool journalStays;
+        bool removalsFail = false;  // the journal cannot be removed either
     } cases[] = {
         {EIO,
          "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
@@ -1251,6 +1252,12 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
          "Mes/.kontur.journal is removed; a user the folder lets do this can move the files by "
          "hand. Nothing of the set was replaced.\n$",
          false},
+        {EROFS,
+         "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
+         "could not put back Out/r from Out/.kontur-r.kept......: Read-only file system. The "
+         "journal Mes/.kontur.journal stays, and the next run in the folder puts the earlier "
+         "files back. Nothing of the set was replaced.\n$",
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
@@ -1259,7 +1266,9 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
         ASSERT_TRUE(RunKilledAt(top, false, 6, false));
         EXPECT_STOP(
             {
-                CallsFail(kRenames, c.err);
+                std::vector<int> calls = kRenames;
+                if (c.removalsFail) calls.insert(calls.end(), kRemovals.begin(), kRemovals.end());
+                CallsFail(calls, c.err);
                 u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
             },
             1, c.said);

@@ -148,9 +148,10 @@ std::string NextText(const setSettled& S) {
                                        : "says what each file holds and leaves them as they are";
 }
 
-// Why a journal stays after a failure, and what the next run does.
+// Why a journal stays after a failure, and what the next run does: a copy
+// at a temporary name keeps it through a failure that comes again.
 std::string StaysText(const setSettled& S, const std::string& journal) {
-    if (S.mayPass)
+    if (S.mayPass || S.atTmp.empty())
         return "The journal " + journal + " stays, and the next run in the folder " +
                NextText(S) + ".";
     return "The journal " + journal + " stays, for " + S.atTmp +
