@@ -17,11 +17,17 @@ namespace kt {
 
 namespace {
 
+const char kDirVar[] = "KONTUR_TEST_DIR";
 pid_t g_owner = 0;  // the process that made the folder; death-test children must not remove it
 
+// One scratch folder per test program, removed when it ends. A death test's
+// child (forked, or the program run again) uses its parent's folder, handed
+// down in the environment: a child that ends by abort runs no exit handler
+// and would leave a folder of its own behind.
 std::string& TempDir() {
     static std::string dir;
     if (dir.empty()) {
+        if (const char* given = std::getenv(kDirVar); given && *given) return dir = given;
         const char* base = std::getenv("TMPDIR");
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kontur_test_XXXXXX";
         if (!mkdtemp(&tmpl[0])) {
@@ -30,6 +36,7 @@ std::string& TempDir() {
         }
         dir = tmpl;
         g_owner = getpid();
+        setenv(kDirVar, dir.c_str(), 1);
         std::atexit([] {
             if (getpid() != g_owner) return;
             std::string cmd = "rm -rf '" + TempDir() + "'";
@@ -38,6 +45,9 @@ std::string& TempDir() {
     }
     return dir;
 }
+
+// Made before any test runs, so that it is the parent's.
+const bool g_made = !TempDir().empty();
 
 }  // namespace
 

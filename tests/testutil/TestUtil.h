@@ -10,7 +10,7 @@
 namespace kt {
 
 // A path inside a temporary folder that belongs to this test process, made
-// under TMPDIR (else /tmp) on first use and removed at exit.
+// under TMPDIR (else /tmp) when the test program starts and removed when it ends.
 std::string TempPath(const std::string& name);
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
