@@ -395,6 +395,39 @@ TEST(FileSetDeath, RenameFailingWhereTheEarlierSetIsGoneSaysWhatIsLeft) {
     }
 }
 
+// A folder of the set moved away while the set is renamed, so that its
+// rename fails: the undoing cannot see that folder's names, so it moves
+// nothing, keeps the journal and names every copy; with the folder back,
+// the next run finds the earlier set whole and removes the new copies.
+TEST(FileSetDeath, FolderMovedAwayDuringTheRenamesWaitsForIt) {
+    const std::string dir = EarlierS1S2("fs_undomissing");
+    Shell(dir, "mkdir Out && printf '\\001' > Out/r");
+    const std::string dst[3] = {"Out/r", "s1", "s2"};
+    gRemoveAtStep = "mv Out Out.away";
+    EXPECT_STOP(
+        {
+            std::string tmp[3];
+            WriteSet(dst, tmp, 3, 9);
+            gRemoveStep = 2;  // after Out/r's new file moved to its kept name
+            u_OnSetStep(RemoveAtStep);
+            u_ReplaceSet(3, tmp, dst, "t");
+        },
+        1,
+        "^\\[t\\] could not replace Out/r: No such file or directory. The earlier set cannot be "
+        "put back now: the folder of Out/r is not there. Left as it is: s1 holds the earlier "
+        "file \\(its new file is kept as \\.kontur-s1\\.kept......\\), s2 the earlier file "
+        "\\(its new file is kept as \\.kontur-s2\\.kept......\\); Out/r, "
+        "Out/\\.kontur-r\\.kept......, Out/\\.kontur-r\\.kept2......, Out/\\.kontur-r\\.tmp...... "
+        "hold what the run left there, as it recorded them. The journal \\.kontur\\.journal "
+        "stays, and the next run in the folder settles the set once the folder is back.\n$");
+    Shell(dir, "mv Out.away Out");
+    // Nothing was exchanged: the earlier set is whole, and its new copies go.
+    EXPECT_EQ(kt::CaptureStdout([&] { v_SettleAndLookAtSet(3, dst, "t"); }), "");
+    EXPECT_EQ(SetState(dir), "s1=1 s2=2 s3= Out ");
+    EXPECT_EQ(Beside(dir + "/Out"), std::vector<std::string>{"r"});
+    EXPECT_EQ(kt::ReadBytes(dir + "/Out/r"), std::vector<uint8_t>{1});
+}
+
 // A rename that fails while the set is put in place, and whose undoing
 // fails too: the journal, marked as undoing, stays, the stop says what the
 // next run does, and the next run does that.
@@ -1033,30 +1066,64 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
     }
 }
 
-// A result folder that is not there (moved away, a disk not mounted) leaves
-// the set as it is: every copy in the other folders kept under kept names
-// and named, the missing folder's names named as recorded, the run stopped;
-// back in place, the folder still holds its copy, and a full run ends 0.
-TEST(FileSetDeath, MissingResultFolderKeepsAndNamesEveryCopy) {
-    const std::string top = Fresh("fs_missing"), side = SideOf(top);
-    MakeEarlier(top);
-    ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // Out/r exchanged
-    Shell(top, "mv Out Out.away");
-    EXPECT_STOP(
-        u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
-        "^\\[t\\] a run that was killed while replacing a set of files left it mixed, and it "
-        "cannot be settled now: the folder of Out/r is not there. Left as it is: "
-        "../side_fs_missing/r holds the earlier file \\(its new file is kept as "
-        "../side_fs_missing/.kontur-r.kept......\\), Mes/s1 the earlier file \\(its new file is "
-        "kept as Mes/.kontur-s1.kept......\\), Mes/s2 no file \\(its new file is kept as "
-        "Mes/.kontur-s2.kept......\\); Out/r, Out/.kontur-r.kept......, Out/.kontur-r.kept2......, "
-        "Out/.kontur-r.tmp...... hold what the run left there, as it recorded them. The copies "
-        "named stay until you remove them. Nothing of the set was replaced.\n$");
-    EXPECT_FALSE(Exists(top + "/Mes/.kontur.journal"));
-    Shell(top, "mv Out.away Out");
-    EXPECT_EQ(Contents(top, side), "Out/r=9+1 @/r=1+9 Mes/s1=1+9 Mes/s2=-+9");
-    ASSERT_EQ(FullRun(top, false, side, 7), 0);
-    EXPECT_EQ(Contents(top, side), "Out/r=7+1 @/r=7+9 Mes/s1=7+9 Mes/s2=7+9");
+// A result folder that is not there (moved away, a disk not mounted): the
+// set waits, nothing moved and the journal kept, so that no copy is taken by
+// a sweep meanwhile, also the new file a run killed before its first move
+// left at a temporary name in that folder; the stop names every copy, those
+// of the missing folder as recorded. Back in place, the set settles as it
+// would have; made again empty instead, it settles without the folder's
+// files, keeping every other copy.
+TEST(FileSetDeath, MissingResultFolderWaitsKeepingEveryCopy) {
+    struct Case {
+        const char* what;
+        int killAt;
+        const char* copies;  // in Mes/, as named
+        setEnd backEnd;      // Out moved back: the set settled
+        const char* back;
+        const char* remade;  // Out made again empty: the set settled
+    } cases[] = {
+        {"journal written, nothing moved", 1,
+         "Mes/s1 the earlier file \\(its new file is kept as Mes/.kontur-s1.tmp......\\), Mes/s2 "
+         "no file \\(its new file is kept as Mes/.kontur-s2.tmp......\\)",
+         setEnd::whole, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-", "Out/r=- @/r=1+9 Mes/s1=1+9 Mes/s2=-+9"},
+        {"Out/r exchanged", 6,
+         "Mes/s1 the earlier file \\(its new file is kept as Mes/.kontur-s1.kept......\\), Mes/s2 "
+         "no file \\(its new file is kept as Mes/.kontur-s2.kept......\\)",
+         setEnd::back, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-", "Out/r=- @/r=1+9 Mes/s1=1+9 Mes/s2=-+9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool remade : {false, true}) {
+            const std::string top = Fresh("fs_missing"), side = SideOf(top);
+            MakeEarlier(top);
+            ASSERT_TRUE(RunKilledAt(top, false, c.killAt, false));
+            Shell(top, "mv Out Out.away");
+            const std::string before = Snapshot(top) + "|" + Snapshot(side);
+            EXPECT_STOP(
+                u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
+                std::string("^\\[t\\] settling what a run that was killed while replacing a set "
+                            "of files left: the folder of Out/r is not there. Left as it is: "
+                            "../side_fs_missing/r holds the earlier file \\(its new file is kept "
+                            "as ../side_fs_missing/.kontur-r.(kept|tmp)......\\), ") +
+                    c.copies +
+                    "; Out/r, Out/.kontur-r.kept......, Out/.kontur-r.kept2......, "
+                    "Out/.kontur-r.tmp...... hold what the run left there, as it recorded them. "
+                    "The journal Mes/.kontur.journal stays, and the next run in the folder "
+                    "settles the set once the folder is back; should it not come back, make the "
+                    "folder again, and the next run settles the set without the files it held. "
+                    "Nothing of the set was replaced.\n$");
+            // A full run meanwhile stops the same way, and nothing moves.
+            EXPECT_NE(FullRun(top, false, side, 7), 0);
+            EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
+            Shell(top, remade ? "mkdir Out" : "mv Out.away Out");
+            const setSettled S = SettleIn(top);
+            EXPECT_EQ((int)S.end, (int)(remade ? setEnd::mixed : c.backEnd));
+            EXPECT_EQ(Contents(top, side), remade ? c.remade : c.back);
+            ASSERT_EQ(FullRun(top, false, side, 7), 0);
+            EXPECT_EQ(Contents(top, side), remade ? "Out/r=7 @/r=7+9 Mes/s1=7+9 Mes/s2=7+9"
+                                                  : "Out/r=7 @/r=7 Mes/s1=7 Mes/s2=7");
+        }
+    }
 }
 
 // A working folder copied after a kill, or its journal copied alone into

@@ -224,10 +224,10 @@ TEST(SetDecide, OtherFilesAtKeptNamesAreWorkedAround) {
 
 TEST(SetDecide, NamesNotSeenMoveNothing) {
     ExpectRows({
-        {"a folder not there, the others renamed", {"missing", "N/-/E"}, replace, leave, mixed, "- -"},
-        {"a folder not there: copies at tmp still go to kept names",
-         {"missing", "-/N/E", "E/N/-"}, replace, leave, mixed, "- tmp>spare tmp>kept"},
-        {"every folder not there", {"missing", "missing"}, undo, leave, mixed, "- -"},
+        {"a folder not there, the others renamed", {"missing", "N/-/E"}, replace, waits, mixed, "- -"},
+        {"a folder not there: copies at tmp stay, guarded by the journal",
+         {"missing", "-/N/E", "E/N/-"}, replace, waits, mixed, "- - -"},
+        {"every folder not there", {"missing", "missing"}, undo, waits, mixed, "- -"},
         {"a target not looked at: nothing at all", {"x/-/-", "-/N/E"}, replace, waits, mixed, "- -"},
         {"a kept name not looked at", {"E/-/x", "N/E/-"}, replace, waits, mixed, "- -"},
         {"a name not looked at beside a folder not there",
@@ -333,15 +333,12 @@ TEST(SetDecide, NoPlanOverwritesOrLosesACopyOrLeavesATargetHalfWay) {
             return;
         }
         bool anyEditedEarlier = false, anyEditedNew = false, allEarlier = true, allNew = true,
-             seen = true, unseen = false;
-        for (const targetHeld& h : H) {
-            const bool looked = h.target != setHeld::unseen && h.tmp != setHeld::unseen &&
-                                h.kept != setHeld::unseen && h.spare != setHeld::unseen;
-            seen = seen && looked && !h.folderMissing;
-            unseen = unseen || !looked;
-        }
-        if (!seen && P.way != (unseen ? setWay::wait : setWay::leave))
-            bad << "not seen, yet " << WayText(P.way) << "; ";
+             seen = true;
+        for (const targetHeld& h : H)
+            seen = seen && !h.folderMissing && h.target != setHeld::unseen &&
+                   h.tmp != setHeld::unseen && h.kept != setHeld::unseen &&
+                   h.spare != setHeld::unseen;
+        if (!seen && P.way != setWay::wait) bad << "not seen, yet " << WayText(P.way) << "; ";
         for (size_t i = 0; i < H.size(); ++i) {
             const targetHeld& h = H[i];
             const targetPlan& t = P.T[i];

@@ -618,13 +618,15 @@ void Failed(const std::string& dir, const setJournal& J, setStep step, const std
     S->journalStays = S->mayPass || !S->atTmp.empty();
 }
 
-// Settling waits: the name (as shown) could not be looked at, for err.
-// Nothing is settled on it, and the journal stays for a later look.
+// Settling waits: the name (as shown) could not be looked at, for err, or
+// (err 0) it is the folder of a target that is not there. Nothing is
+// settled on it, and the journal stays, guarding every copy, for a later
+// look.
 void LookFailed(const std::string& name, int err, setSettled* S) {
     S->end = setEnd::failed;
     S->step = setStep::look;
     S->stepName = name;
-    S->why = strerror(err);
+    S->why = err ? strerror(err) : "";
     S->mayPass = S->journalStays = true;
     S->next = setWay::wait;
 }
@@ -633,6 +635,8 @@ void Waits(const std::vector<targetNow>& W, setSettled* S) {
     RecordTargets(W, {}, S);
     for (const targetNow& w : W)
         if (w.err) return LookFailed(w.unseen, w.err, S);
+    for (const targetNow& w : W)
+        if (w.h.folderMissing) return LookFailed(w.at.shownDir, 0, S);
 }
 
 // Brings the file at the plan's name to the target; the file the target

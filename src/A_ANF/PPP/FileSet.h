@@ -72,9 +72,10 @@ std::string u_SetLockPath(const std::string& last);
 // or forward, or is left as it is with every copy of its files kept under
 // the run's kept names (never a temporary name) and named in the record;
 // the copies of the side left behind go only once every target holds its
-// side's file, and last the journal. A name that cannot be looked at stops
-// the settling with the journal kept; a folder that is not there leaves
-// the set, its names named as recorded. A journal of another user, others
+// side's file, and last the journal. A name that cannot be looked at, or a
+// folder of the set that is not there, stops the settling with nothing
+// moved and the journal kept (the missing folder's names named as
+// recorded). A journal of another user, others
 // may write, not read whole or made in another folder (a copy of the
 // folder or of the journal, or the folder moved to another file system) is
 // refused with nothing touched.

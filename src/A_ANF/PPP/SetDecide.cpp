@@ -96,22 +96,14 @@ void Keep(const targetHeld& h, targetPlan* t) {
 setPlan u_DecideSet(const std::vector<targetHeld>& H, bool undoing) {
     setPlan P;
     P.T.resize(H.size());
-    bool seen = true, unseen = false;
-    for (const targetHeld& h : H) {
-        seen = seen && Seen(h);
-        unseen = unseen || Unseen(h);
-    }
-    if (!seen) {
-        // Nothing is brought or removed on names not seen. A set that waits
-        // keeps its journal, which guards every copy; one left keeps the
-        // copies it can see under kept names.
-        P.way = unseen ? setWay::wait : setWay::leave;
-        P.mixed = true;
-        if (P.way == setWay::leave)
-            for (size_t i = 0; i < H.size(); ++i)
-                if (Seen(H[i])) Keep(H[i], &P.T[i]);
-        return P;
-    }
+    for (const targetHeld& h : H)
+        if (!Seen(h)) {
+            // Nothing is done on names not seen: the set waits, its journal
+            // guarding every copy, until they can be looked at.
+            P.way = setWay::wait;
+            P.mixed = true;
+            return P;
+        }
 
     std::vector<setName> back(H.size()), forward(H.size());
     bool canBack = true, canForward = true, allEarlier = true, allNew = true;

@@ -4,9 +4,10 @@
 // target can be brought there without overwriting a file the run did not
 // make or a user's edit; a target the user edited in place counts on the
 // side whose file it is. Otherwise it is left as it is, every copy kept
-// under a kept name of the run's own. Nothing is brought or removed while a
-// name of the set could not be looked at. The plan says every name's fate;
-// settling and undoing only carry it out (see u_DecideSet).
+// under a kept name of the run's own. Nothing is done while a name of the
+// set could not be looked at or its folder is not there. The plan says
+// every name's fate; settling and undoing only carry it out (see
+// u_DecideSet).
 #pragma once
 #include <vector>
 
@@ -35,8 +36,9 @@ struct targetHeld {
 enum class setWay {
     back,     // every target holds its earlier file (or none, where it had none)
     forward,  // every target holds its new file
-    leave,    // neither can be made, or a folder is missing: nothing brought or removed
-    wait,     // a name could not be looked at: nothing done, the journal stays
+    leave,    // neither can be made: nothing brought or removed, every copy kept
+    wait,     // a name could not be looked at or a folder is not there: nothing
+              // done, the journal stays
 };
 
 // A target's names.
@@ -73,8 +75,9 @@ struct setPlan {
 // ---- the rule ----
 // undoing: the run that wrote the journal was putting its earlier set back,
 // so a set whose every target holds its new file goes back too.
-// A name that could not be looked at stops every move: the set waits until
-// it can be (rights given, a disk back); a folder that is missing leaves it.
+// A name that could not be looked at, or a folder that is not there, stops
+// every move: the set waits until it can be seen (rights given, a disk
+// mounted, a folder moved back).
 // Back (bring the earlier file from a kept or the temporary name) and
 // forward (bring the new file) each need every target to be able to get
 // there; only a copy as it was recorded is brought, an edited copy beside a

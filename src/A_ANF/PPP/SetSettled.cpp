@@ -64,12 +64,9 @@ const char* HeldText(setHeld h) {
 
 bool Seen(const targetSettled& t) { return !t.folderMissing && t.unseen.empty(); }
 
-// A set left because names of it could not be looked at: the run stops.
-bool LeftUnseen(const setSettled& S) {
-    if (S.end != setEnd::mixed) return false;
-    for (const targetSettled& t : S.T)
-        if (!Seen(t)) return true;
-    return false;
+// Settling waits for a folder of the set that is not there.
+bool FolderNotThere(const setSettled& S) {
+    return S.end == setEnd::failed && S.step == setStep::look && S.why.empty();
 }
 
 // What a target holds and the copies of its files kept beside it: "the new
@@ -144,7 +141,8 @@ std::string NextText(const setSettled& S) {
     if (S.wayDone) return "finishes the settling";
     return S.next == setWay::back      ? "puts the earlier files back"
            : S.next == setWay::forward ? "finishes the new set"
-           : S.next == setWay::wait    ? "settles the set once it can look at its files"
+           : S.next == setWay::wait    ? (FolderNotThere(S) ? "settles the set once the folder is back"
+                                                            : "settles the set once it can look at its files")
                                        : "says what each file holds and leaves them as they are";
 }
 
@@ -193,6 +191,9 @@ std::string u_UndoneText(const setSettled& S, const std::string& journal) {
                                : ", which running again will not change. Left as it is: " +
                                      LeftText(S.T) + ".");
     }
+    if (FolderNotThere(S))
+        return "The earlier set cannot be put back now: " + UnseenText(S.T) +
+               ". Left as it is: " + LeftText(S.T) + ". " + StaysText(S, journal);
     if (S.end == setEnd::failed && S.journalStays)
         return "The earlier set is not whole yet: " + failure + ". " + StaysText(S, journal);
     if (S.end == setEnd::failed)
@@ -204,9 +205,6 @@ std::string u_UndoneText(const setSettled& S, const std::string& journal) {
                (Moved(S.T, false).empty() ? std::string()
                                           : ", " + Moved(S.T, false) + " put in place") +
                ".";
-    if (LeftUnseen(S))
-        return "The earlier set cannot be put back now: " + UnseenText(S.T) +
-               ". Left as it is: " + LeftText(S.T) + ".";
     if (S.end == setEnd::mixed)
         return "Neither the earlier set nor the new one can be made whole (files of them are "
                "gone or were changed): " +
@@ -285,7 +283,7 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
     if (S.end == setEnd::forward)
         u_SaySetLine(src, "%s left it mixed: its new set is finished, %s put in place%s.\n", run,
                      Moved(S.T, false).c_str(), EditedText(S.T).c_str());
-    if (S.end == setEnd::mixed && !LeftUnseen(S))
+    if (S.end == setEnd::mixed)
         u_SaySetLine(src,
                      "%s left it mixed, and neither the earlier set nor the new one can be made "
                      "whole (files of it were removed or changed since): %s. Left as it is; the "
@@ -300,11 +298,13 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                                  c.name.c_str(), Earlier(c.holds) ? "earlier" : "new",
                                  t.shown.c_str());
     u_SayTmpsRemoved((std::string("[") + src + "] ").c_str(), S.tmps);
-    if (LeftUnseen(S))
+    if (FolderNotThere(S))
         u_StopSet(src,
-                  "%s left it mixed, and it cannot be settled now: %s. Left as it is: %s. The "
-                  "copies named stay until you remove them. Nothing of the set was replaced.\n",
-                  run, UnseenText(S.T).c_str(), LeftText(S.T).c_str());
+                  "settling what %s left: %s. Left as it is: %s. The journal %s stays, and the "
+                  "next run in the folder settles the set once the folder is back; should it not "
+                  "come back, make the folder again, and the next run settles the set without "
+                  "the files it held. Nothing of the set was replaced.\n",
+                  run, UnseenText(S.T).c_str(), LeftText(S.T).c_str(), j);
     if (S.end == setEnd::failed && S.journalStays)
         u_StopSet(src,
                   "settling what %s left: could not %s: %s. %s Nothing of the set was "
