@@ -554,12 +554,6 @@ std::vector<targetHeld> HeldOf(const std::vector<targetNow>& W) {
     return H;
 }
 
-bool AllSeen(const std::vector<targetNow>& W) {
-    for (const targetNow& w : W)
-        if (w.h.folderMissing || w.err) return false;
-    return true;
-}
-
 // Fills S->T with what every target's names hold (W, as looked at now).
 void RecordTargets(const std::vector<targetNow>& W, const std::vector<bool>& moved,
                    setSettled* S) {
@@ -706,8 +700,7 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
         if (!Drop(W[i], J.T[i], P.T[i], S, &at)) return Failed(dir, J, setStep::remove, at, "", S);
         moved[i] = moved[i] || P.T[i].dropTarget;
     }
-    const bool seen = AllSeen(W);
-    for (size_t i = 0; i < W.size() && seen; ++i) {
+    for (size_t i = 0; i < W.size(); ++i) {
         // A side name that has become a second name of the target's file
         // (a hard link made since) holds no copy of its own.
         const setNames& at = W[i].at;
