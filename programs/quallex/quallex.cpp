@@ -6,7 +6,6 @@
 // unless the whole list was gone through and at least one entry matched; no
 // result file may be one of the run's inputs, and the three result files are
 // three distinct files. A stop while reading a list entry names its line.
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,12 +195,6 @@ bool writableDir(const char* path) {
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && access(path, W_OK | X_OK) == 0;
 }
 
-// A user as "<uid>, <name>", or the number alone when it has no name.
-std::string userText(uid_t uid) {
-    const passwd* pw = getpwuid(uid);
-    return std::to_string(uid) + (pw && pw->pw_name ? std::string(", ") + pw->pw_name : "");
-}
-
 // Whether the folder at path is another user's that neither its group nor
 // others may write and search, so that this user is refused only because it
 // is not theirs (Mes/ as a first run of another user made it, mode 0700).
@@ -226,7 +219,7 @@ void v_QuallexResultFolders(const dmtcAdmin& D) {
                "owner may write it. Run as that user, or have them open it to you (a folder both "
                "may write, not sticky, e.g. chmod 0777 %s, or 0770 with a group you share). "
                "Aborted\n",
-               kFoldMes, userText(owner).c_str(), kFoldMes);
+               kFoldMes, u_UserText(owner).c_str(), kFoldMes);
     if (!writableDir(kFoldMes)) u_Stop("folder %s is not a writable folder. Aborted\n", kFoldMes);
     std::string dir = u_FolderPart(D.finaRes);
     if (dir.empty()) dir = ".";

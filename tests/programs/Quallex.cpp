@@ -966,6 +966,20 @@ std::string SecondUserCannotRun(const std::string& path, const std::string& dir)
                    : "the second user (65534) cannot enter " + dir + ": " + why;
 }
 
+// Why a test cannot run quallex as the second user ("" when it can), its
+// copy for that user in *path. A copy that cannot be made fails the test.
+std::string SecondUserQuallex(std::string* path) {
+    if (geteuid() != 0) return "needs to run as a second user";
+    *path = SecondUserCopy("quallex");
+    if (path->empty()) {
+        ADD_FAILURE() << "no copy of quallex for the second user";
+        return "no copy of quallex for the second user";
+    }
+    // Every folder from / down to the scratch space must let the second user
+    // pass, else (TMPDIR in a folder of root's alone) no folder is shared.
+    return SecondUserCannotRun(*path, kt::TempPath(""));
+}
+
 // Runs the program at path (SecondUserCopy) in dir as the second user
 // (nobody) with the given argument text; where the test cannot become that
 // user, code is -1.
@@ -998,12 +1012,8 @@ ProgRun RunAsSecondUser(const std::string& path, const std::string& dir, const s
 // it is refused before any matching, naming the file and its owner, with
 // nothing changed.
 TEST(Quallex, SecondUserOfASharedFolder) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs to run as a second user";
-    const std::string quallex = SecondUserCopy("quallex");
-    ASSERT_NE(quallex, "") << "no copy of quallex for the second user";
-    // Every folder from / down to the scratch space must let the second user
-    // pass, else (TMPDIR in a folder of root's alone) no folder is shared.
-    const std::string cannot = SecondUserCannotRun(quallex, kt::TempPath(""));
+    std::string quallex;
+    const std::string cannot = SecondUserQuallex(&quallex);
     if (!cannot.empty()) GTEST_SKIP() << cannot;
     for (const bool sticky : {false, true}) {
         SCOPED_TRACE(sticky ? "sticky folder" : "plain shared folder");
@@ -1052,10 +1062,8 @@ TEST(Quallex, SecondUserOfASharedFolder) {
 // write, a group the second user is not in, keeps the plain stop. Mes/ is
 // left as it was.
 TEST(Quallex, SecondUserMeetsAPrivateMes) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs to run as a second user";
-    const std::string quallex = SecondUserCopy("quallex");
-    ASSERT_NE(quallex, "") << "no copy of quallex for the second user";
-    const std::string cannot = SecondUserCannotRun(quallex, kt::TempPath(""));
+    std::string quallex;
+    const std::string cannot = SecondUserQuallex(&quallex);
     if (!cannot.empty()) GTEST_SKIP() << cannot;
     struct Case {
         mode_t mode;  // of Mes/ after the first run (0 leaves it as that run made it)

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,49 +247,6 @@ setHeld HeldAt(const std::string& path, const setTarget& t, int* err) {
     return setHeld::other;
 }
 
-// Whether a name of the target holds a file the run recorded; *unseen: its
-// folder or one of its names could not be looked at.
-bool HoldsRunFile(const setNames& at, const setTarget& t, bool* unseen) {
-    int err = 0;
-    *unseen = false;
-    if (!u_FolderIdAt(u_FolderPart(at.target), &err).there) {
-        *unseen = err != 0;
-        return false;
-    }
-    for (const std::string* p : {&at.target, &at.tmp, &at.kept, &at.spare}) {
-        const setHeld h = HeldAt(*p, t, &err);
-        if (RunsFile(h)) return true;
-        *unseen = *unseen || h == setHeld::unseen;
-    }
-    return false;
-}
-
-// A target given by its full path is also recorded up and down from the
-// journal's folder, for when the working folder was moved: of the two, the
-// one whose names hold a file the run recorded is taken, else one that could
-// not be looked at (it may hold one), else the one whose folder is there.
-setNames NamesOf(const std::string& dir, const setTarget& t) {
-    std::vector<setNames> at = {NamesAt(Where(dir, t.path), t, u_FolderPart(t.shown))};
-    if (!t.alt.empty()) {
-        // Shown by its full path, as the run was given it.
-        const std::string full = FullPath(dir + t.alt);
-        at.push_back(NamesAt(dir + t.alt, t, u_FolderPart(full.empty() ? dir + t.alt : full)));
-    }
-    if (at.size() == 1) return at[0];
-    std::vector<bool> unseen(at.size());
-    for (size_t i = 0; i < at.size(); ++i) {
-        bool u = false;
-        if (HoldsRunFile(at[i], t, &u)) return at[i];
-        unseen[i] = u;
-    }
-    for (size_t i = 0; i < at.size(); ++i)
-        if (unseen[i]) return at[i];
-    struct stat sd;
-    for (const setNames& n : at)
-        if (FolderAt(u_FolderPart(n.target), &sd)) return n;
-    return at[0];
-}
-
 // The way from the folder dirFull (a full path ending in '/') to the file
 // at full: its bare name when it lies there, else up and down.
 std::string UpAndDown(const std::string& dirFull, const std::string& full) {
@@ -313,12 +269,6 @@ std::string UpAndDown(const std::string& dirFull, const std::string& full) {
 std::string JournalName(const std::string& dirFull, const std::string& path,
                         const std::string& full) {
     return path[0] == '/' && u_FolderPart(full) != dirFull ? full : UpAndDown(dirFull, full);
-}
-
-// A user as messages name them: "1001, alice", or the number alone.
-std::string UserText(uid_t uid) {
-    const passwd* pw = getpwuid(uid);
-    return std::to_string(uid) + (pw && pw->pw_name ? std::string(", ") + pw->pw_name : "");
 }
 
 // Stops unless every name at paths is none of the run's inputs.
@@ -442,7 +392,7 @@ int JournalBytes(const std::string& path, std::string* bytes, std::string* why,
     }
     if (sn.st_uid != geteuid()) *refusal = setRefusal::theirs;
     if (*refusal == setRefusal::theirs)
-        *why = "it belongs to another user (" + UserText(sn.st_uid) + ")";
+        *why = "it belongs to another user (" + u_UserText(sn.st_uid) + ")";
     else if (sn.st_mode & (S_IWGRP | S_IWOTH))
         *why = "others may write it";
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -521,9 +471,10 @@ setHeld LookName(const std::string& path, const setTarget& t, targetNow* w) {
     return h;
 }
 
-targetNow LookAt(const std::string& dir, const setTarget& t) {
+// What the names of target t at one place hold now.
+targetNow LookAtNames(const setNames& at, const setTarget& t) {
     targetNow w;
-    w.at = NamesOf(dir, t);
+    w.at = at;
     w.h.hadEarlier = t.earlier.there;
     const std::string folder = u_FolderPart(w.at.target);
     if (!u_FolderIdAt(folder, &w.err).there) {
@@ -541,6 +492,36 @@ targetNow LookAt(const std::string& dir, const setTarget& t) {
     }
     return w;
 }
+
+// A target's names as settling finds them. A target given by its full path
+// is also recorded up and down from the journal's folder, for when the
+// working folder was moved: of the two places, the one whose names hold a
+// file the run recorded is taken, else one that could not be looked at (it
+// may hold one), else the one whose folder is there.
+targetNow LookAt(const std::string& dir, const setTarget& t) {
+    std::vector<setNames> at = {NamesAt(Where(dir, t.path), t, u_FolderPart(t.shown))};
+    if (!t.alt.empty()) {
+        // Shown by its full path, as the run was given it.
+        const std::string full = FullPath(dir + t.alt);
+        at.push_back(NamesAt(dir + t.alt, t, u_FolderPart(full.empty() ? dir + t.alt : full)));
+    }
+    std::vector<targetNow> W;
+    for (const setNames& n : at) {
+        W.push_back(LookAtNames(n, t));
+        const targetHeld& h = W.back().h;
+        if (at.size() == 1 || RunsFile(h.target) || RunsFile(h.tmp) || RunsFile(h.kept) ||
+            RunsFile(h.spare))
+            return W.back();
+    }
+    for (const targetNow& w : W)
+        if (w.err) return w;
+    for (const targetNow& w : W)
+        if (!w.h.folderMissing) return w;
+    return W[0];
+}
+
+// Where the names of target t lie, as settling finds them.
+setNames NamesOf(const std::string& dir, const setTarget& t) { return LookAt(dir, t).at; }
 
 std::vector<targetNow> LookAtAll(const std::string& dir, const setJournal& J) {
     std::vector<targetNow> W;
@@ -563,10 +544,6 @@ void RecordTargets(const std::vector<targetNow>& W, const std::vector<bool>& mov
         targetSettled r;
         r.shown = Shown(w.at, w.at.target);
         r.folderMissing = w.h.folderMissing;
-        if (w.err) {
-            r.unseen = w.unseen;
-            r.unseenWhy = strerror(w.err);
-        }
         if (w.h.folderMissing || w.err)
             for (const std::string* p : {&w.at.target, &w.at.kept, &w.at.spare, &w.at.tmp})
                 r.recorded.push_back(Shown(w.at, *p));
@@ -813,7 +790,7 @@ void LookAtNames(int n, const std::string* paths, const char* src) {
                       "could not replace %s: it belongs to another user (%s), and its folder %s "
                       "is sticky: there only that user, the folder's owner or root may replace "
                       "it. Nothing of the set was replaced.\n",
-                      paths[i].c_str(), UserText(st.st_uid).c_str(),
+                      paths[i].c_str(), u_UserText(st.st_uid).c_str(),
                       folder.empty() ? "." : folder.c_str());
     }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -578,6 +579,11 @@ bool u_SameEntry(const std::string& a, const std::string& b) {
 bool u_SameFileAt(const std::string& a, const std::string& b) {
     struct stat fa, fb;
     return stat(a.c_str(), &fa) == 0 && stat(b.c_str(), &fb) == 0 && u_SameFile(fa, fb);
+}
+
+std::string u_UserText(uid_t uid) {
+    const passwd* pw = getpwuid(uid);
+    return std::to_string(uid) + (pw && pw->pw_name ? std::string(", ") + pw->pw_name : "");
 }
 
 size_t u_SizeMul(size_t n, size_t size, const char* src) {

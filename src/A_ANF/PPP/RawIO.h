@@ -156,6 +156,9 @@ bool u_SameFile(const struct stat& a, const struct stat& b);
 bool u_SameEntry(const std::string& a, const std::string& b);
 // True when both paths lead to one existing file, links followed.
 bool u_SameFileAt(const std::string& a, const std::string& b);
+// A user as messages name them: "1001, alice", or the number alone when it
+// has no name.
+std::string u_UserText(uid_t uid);
 
 // A folder the run is to write into is looked at before any work: it must
 // exist, be a folder, let the effective user write there and take a file (an

@@ -113,17 +113,17 @@ bool ReadTarget(const std::string* f, size_t have, const journalLayout& L, setTa
     return ids;
 }
 
+// The name of a temporary file's run with another tail before its random part.
+std::string WithTail(const std::string& tmpName, const char* tail) {
+    const size_t at = tmpName.size() - kRandomLen - (sizeof kTmpTail - 1);
+    return tmpName.substr(0, at) + tail + tmpName.substr(tmpName.size() - kRandomLen);
+}
+
 }  // namespace
 
-std::string u_KeptNameOf(const std::string& tmpName) {
-    const size_t at = tmpName.size() - kRandomLen - (sizeof kTmpTail - 1);
-    return tmpName.substr(0, at) + kKeptTail + tmpName.substr(tmpName.size() - kRandomLen);
-}
+std::string u_KeptNameOf(const std::string& tmpName) { return WithTail(tmpName, kKeptTail); }
 
-std::string u_SpareNameOf(const std::string& tmpName) {
-    const size_t at = tmpName.size() - kRandomLen - (sizeof kTmpTail - 1);
-    return tmpName.substr(0, at) + kSpareTail + tmpName.substr(tmpName.size() - kRandomLen);
-}
+std::string u_SpareNameOf(const std::string& tmpName) { return WithTail(tmpName, kSpareTail); }
 
 std::string u_KeptTargetOf(const std::string& name) {
     // The two tails differ in the byte before the random part, so a name is

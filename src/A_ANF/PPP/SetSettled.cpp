@@ -62,7 +62,7 @@ const char* HeldText(setHeld h) {
     return "a file the killed run did not make";
 }
 
-bool Seen(const targetSettled& t) { return !t.folderMissing && t.unseen.empty(); }
+bool Seen(const targetSettled& t) { return t.recorded.empty(); }
 
 // Settling waits for a folder of the set that is not there.
 bool FolderNotThere(const setSettled& S) {
@@ -90,17 +90,12 @@ std::string HoldsList(const std::vector<targetSettled>& T) {
     return s;
 }
 
-// The names that could not be looked at: "Out/ is not there; Mes/x could
-// not be looked at (Permission denied)".
-std::string UnseenText(const std::vector<targetSettled>& T) {
+// The folders that are not there: "the folder of Out/r is not there; the
+// folder of ../Side/r is not there".
+std::string MissingText(const std::vector<targetSettled>& T) {
     std::string s;
-    for (const targetSettled& t : T) {
-        if (Seen(t)) continue;
-        const std::string one = t.folderMissing
-                                    ? "the folder of " + t.shown + " is not there"
-                                    : t.unseen + " could not be looked at (" + t.unseenWhy + ")";
-        if (s.find(one) == std::string::npos) s += (s.empty() ? "" : "; ") + one;
-    }
+    for (const targetSettled& t : T)
+        if (t.folderMissing) s += (s.empty() ? "" : "; ") + ("the folder of " + t.shown + " is not there");
     return s;
 }
 
@@ -160,20 +155,20 @@ std::string StaysText(const setSettled& S, const std::string& journal) {
 
 // The targets of the record that moved, one kind of move.
 std::string Moved(const std::vector<targetSettled>& T, bool removed) {
-    std::string s;
+    std::vector<std::string> v;
     for (const targetSettled& t : T)
-        if (t.moved && (t.holds == setHeld::nothing) == removed)
-            s += (s.empty() ? "" : ", ") + t.shown;
-    return s;
+        if (t.moved && (t.holds == setHeld::nothing) == removed) v.push_back(t.shown);
+    return NameList(v);
 }
 
 // "; Mes/s1 holds it as edited since" for the targets a user edited.
 std::string EditedText(const std::vector<targetSettled>& T) {
-    std::string s;
-    int n = 0;
+    std::vector<std::string> v;
     for (const targetSettled& t : T)
-        if (Edited(t.holds)) s += (n++ ? ", " : "") + t.shown;
-    return n == 0 ? s : "; " + s + (n > 1 ? " hold" : " holds") + " it as edited since";
+        if (Edited(t.holds)) v.push_back(t.shown);
+    return v.empty()
+               ? std::string()
+               : "; " + NameList(v) + (v.size() > 1 ? " hold" : " holds") + " it as edited since";
 }
 
 }  // namespace
@@ -192,7 +187,7 @@ std::string u_UndoneText(const setSettled& S, const std::string& journal) {
                                      LeftText(S.T) + ".");
     }
     if (FolderNotThere(S))
-        return "The earlier set cannot be put back now: " + UnseenText(S.T) +
+        return "The earlier set cannot be put back now: " + MissingText(S.T) +
                ". Left as it is: " + LeftText(S.T) + ". " + StaysText(S, journal);
     if (S.end == setEnd::failed && S.journalStays)
         return "The earlier set is not whole yet: " + failure + ". " + StaysText(S, journal);
@@ -304,7 +299,7 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                   "next run in the folder settles the set once the folder is back; should it not "
                   "come back, make the folder again, and the next run settles the set without "
                   "the files it held. Nothing of the set was replaced.\n",
-                  run, UnseenText(S.T).c_str(), LeftText(S.T).c_str(), j);
+                  run, MissingText(S.T).c_str(), LeftText(S.T).c_str(), j);
     if (S.end == setEnd::failed && S.journalStays)
         u_StopSet(src,
                   "settling what %s left: could not %s: %s. %s Nothing of the set was "

@@ -46,8 +46,9 @@ struct setCopy {
 struct targetSettled {
     std::string shown;
     bool folderMissing = false;        // its folder is not there
-    std::string unseen, unseenWhy;     // a name of it that could not be looked at, and why
-    std::vector<std::string> recorded;  // not seen: its names as the journal records them
+    // Not seen (its folder is not there, or a name of it could not be looked
+    // at): its names as the journal records them; else empty.
+    std::vector<std::string> recorded;
     bool moved = false;                // its file was put back or in place, or its new file removed
     setHeld holds = setHeld::nothing;  // what the target's name holds now
     std::vector<setCopy> copies;       // copies of its files beside it
