@@ -1301,6 +1301,7 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
         const char* said;
         bool journalStays;
         bool removalsFail = false;  // the journal cannot be removed either
+        const char* unseenAfter = nullptr;  // looks at this name fail once the step has failed
     } cases[] = {
         {EIO,
          "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
@@ -1325,6 +1326,14 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
          "journal Mes/.kontur.journal stays, and the next run in the folder puts the earlier "
          "files back. Nothing of the set was replaced.\n$",
          true, true},
+        // A name the look after the failure cannot see may hold a copy at a
+        // temporary name: the journal stays though the failure comes again.
+        {EROFS,
+         "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
+         "could not put back Out/r from Out/.kontur-r.kept......: Read-only file system. The "
+         "journal Mes/.kontur.journal stays, and the next run in the folder settles the set "
+         "once it can look at its files. Nothing of the set was replaced.\n$",
+         true, false, "Mes/s2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
@@ -1336,6 +1345,9 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
                 std::vector<int> calls = kRenames;
                 if (c.removalsFail) calls.insert(calls.end(), kRemovals.begin(), kRemovals.end());
                 CallsFail(calls, c.err);
+                gUnseen = c.unseenAfter;
+                gUnseenErr = EIO;
+                u_OnSetStep([](int) { u_OnLook(FailLook); });
                 u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
             },
             1, c.said);

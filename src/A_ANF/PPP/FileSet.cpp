@@ -569,8 +569,9 @@ std::string KeptCopyAtTmp(const std::vector<targetNow>& W, const setPlan& P) {
 
 // Records a step that failed (errno set), what every target holds now, and
 // what the next run would do with the journal as it is. The journal stays
-// where the failure may pass, and where a copy the next settling keeps
-// still lies at a temporary name.
+// where the failure may pass, where a copy the next settling keeps still
+// lies at a temporary name, and where a name of the set cannot be seen now
+// (a copy may lie at a temporary name there).
 void Failed(const std::string& dir, const setJournal& J, setStep step, const std::string& name,
             const std::string& from, setSettled* S) {
     const int err = errno;
@@ -586,7 +587,7 @@ void Failed(const std::string& dir, const setJournal& J, setStep step, const std
     S->next = P.way;
     S->wayDone = P.way == S->way && !P.mixed;
     S->atTmp = KeptCopyAtTmp(W, P);
-    S->journalStays = S->mayPass || !S->atTmp.empty();
+    S->journalStays = S->mayPass || !S->atTmp.empty() || P.way == setWay::wait;
 }
 
 // Settling waits: the name (as shown) could not be looked at, for err, or

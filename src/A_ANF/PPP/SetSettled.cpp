@@ -64,6 +64,16 @@ const char* HeldText(setHeld h) {
 
 bool Seen(const targetSettled& t) { return t.recorded.empty(); }
 
+// Whether targets were not seen only because their folders are not there.
+bool OnlyFoldersMissing(const std::vector<targetSettled>& T) {
+    bool missing = false;
+    for (const targetSettled& t : T) {
+        if (!Seen(t) && !t.folderMissing) return false;
+        missing = missing || t.folderMissing;
+    }
+    return missing;
+}
+
 // Settling waits for a folder of the set that is not there.
 bool FolderNotThere(const setSettled& S) {
     return S.end == setEnd::failed && S.step == setStep::look && S.why.empty();
@@ -136,8 +146,9 @@ std::string NextText(const setSettled& S) {
     if (S.wayDone) return "finishes the settling";
     return S.next == setWay::back      ? "puts the earlier files back"
            : S.next == setWay::forward ? "finishes the new set"
-           : S.next == setWay::wait    ? (FolderNotThere(S) ? "settles the set once the folder is back"
-                                                            : "settles the set once it can look at its files")
+           : S.next == setWay::wait    ? (OnlyFoldersMissing(S.T)
+                                                  ? "settles the set once the folder is back"
+                                                  : "settles the set once it can look at its files")
                                        : "says what each file holds and leaves them as they are";
 }
 
