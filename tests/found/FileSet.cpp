@@ -1066,6 +1066,29 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
     }
 }
 
+// The journal's folder that cannot be looked at when a replacement starts
+// stops it before any change, naming the error of that look.
+TEST(FileSetDeath, JournalFolderNotSeenStopsTheReplacementWithItsError) {
+    const std::string dir = Fresh("fs_foldereio");
+    Shell(dir, "mkdir d && printf '\\001' > d/s1");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const std::string dst[1] = {"d/s1"};
+    EXPECT_STOP(
+        {
+            std::string tmp[1];
+            WriteSet(dst, tmp, 1, 9);
+            gUnseen = "d/";
+            gUnseenErr = EIO;
+            u_OnLook(FailLook);
+            u_ReplaceSet(1, tmp, dst, "t");
+        },
+        1,
+        "^\\[t\\] could not find the folder of d/\\.kontur\\.journal: Input/output error\\. "
+        "Nothing of the set was replaced\\.\n$");
+    EXPECT_EQ(kt::ReadBytes(dir + "/d/s1"), std::vector<uint8_t>{1});
+    EXPECT_FALSE(Exists(dir + "/d/.kontur.journal"));
+}
+
 // A result folder that is not there (moved away, a disk not mounted): the
 // set waits, nothing moved and the journal kept, so that no copy is taken by
 // a sweep meanwhile, also the new file a run killed before its first move

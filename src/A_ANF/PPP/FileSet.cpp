@@ -816,11 +816,14 @@ int LockSettleAndLook(int n, const std::string* paths, std::string* journal, con
 setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* paths,
                         const std::string& journal, const char* src) {
     setJournal J;
-    J.folder = u_FolderIdAt(u_FolderPart(journal));
+    int err = 0;
+    J.folder = u_FolderIdAt(u_FolderPart(journal), &err);
+    if (!J.folder.there && !err) err = ENOENT;
     const std::string dirFull = u_FolderPart(FullPath(journal));
-    if (!J.folder.there || dirFull.empty())
+    if (!err && dirFull.empty()) err = errno;
+    if (err)
         u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
-                  journal.c_str(), strerror(errno));
+                  journal.c_str(), strerror(err));
     for (int i = 0; i < n; ++i) {
         const std::string full = FullPath(paths[i]);
         if (full.empty())
