@@ -1,248 +1,24 @@
 #include "A_ANF/PPP/FileSet.h"
 
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/SetJournal.h"
+#include "SetRows.h"
 #include "testutil/TestUtil.h"
-
-namespace {
-
-// Removes the tree at path, links not followed (the rows make thousands of
-// folders: no shell for it).
-void RemoveTree(const std::string& path) {
-    nftw(path.c_str(),
-         [](const char* p, const struct stat*, int, FTW*) { remove(p); return 0; }, 16,
-         FTW_DEPTH | FTW_PHYS);
-}
-
-// A fresh empty folder of the scratch space, by full path.
-std::string Fresh(const std::string& name) {
-    const std::string dir = kt::TempPath(name);
-    if (chdir(kt::TempPath("").c_str()) != 0) return "";  // the folder may be the working one
-    RemoveTree(dir);
-    if (mkdir(dir.c_str(), 0755) != 0) return "";
-    char full[PATH_MAX];
-    return realpath(dir.c_str(), full) ? full : dir;
-}
-
-void Shell(const std::string& dir, const std::string& cmd) {
-    ASSERT_EQ(system(("cd '" + dir + "' && " + cmd).c_str()), 0) << cmd;
-}
-
-std::string Text(const std::string& path) {
-    std::string s;
-    for (uint8_t b : kt::ReadBytes(path)) s += (char)b;
-    return s;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-// A name the system makes beside a target, shortened by its six random
-// characters: ".kontur-s1.tmp", ".kontur-s1.kept"; other names as they are.
-std::string Short(const std::string& n) {
-    const char* what = nullptr;
-    if (u_IsSetSideName(n.c_str(), &what) && n.compare(0, 8, ".kontur-") == 0 &&
-        n != ".kontur.lock" && n != ".kontur.journal")
-        return n.substr(0, n.size() - 6);
-    return n;
-}
-
-// Names of the entries of a folder, sorted; the lock left out.
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> v;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return v;
-    for (dirent* e = readdir(d); e; e = readdir(d)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != ".." && n != ".kontur.lock") v.push_back(n);
-    }
-    closedir(d);
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-// As Entries, the names shortened.
-std::vector<std::string> Beside(const std::string& dir) {
-    std::vector<std::string> v;
-    for (const std::string& n : Entries(dir)) v.push_back(Short(n));
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-// Contents of the targets s1, s2, s3 (nothing: missing), then every other
-// name in the folder.
-std::string SetState(const std::string& dir) {
-    std::string s;
-    for (const char* t : {"s1", "s2", "s3"}) {
-        s += std::string(t) + "=";
-        for (uint8_t b : kt::ReadBytes(dir + "/" + t)) s += std::to_string(b);
-        s += " ";
-    }
-    for (const std::string& e : Beside(dir))
-        if (e != "s1" && e != "s2" && e != "s3") s += e + " ";
-    return s;
-}
-
-// Every name below folder top with its bytes: what a step must not change.
-std::string Snapshot(const std::string& top) {
-    std::string s;
-    std::vector<std::string> dirs = {top};
-    while (!dirs.empty()) {
-        const std::string d = dirs.back();
-        dirs.pop_back();
-        DIR* h = opendir(d.c_str());
-        if (!h) continue;
-        std::vector<std::string> names;
-        for (dirent* e = readdir(h); e; e = readdir(h))
-            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-                names.push_back(e->d_name);
-        closedir(h);
-        std::sort(names.begin(), names.end());
-        for (const std::string& n : names) {
-            struct stat st;
-            if (lstat((d + "/" + n).c_str(), &st) != 0) continue;
-            s += d.substr(top.size()) + "/" + n + "=";
-            if (S_ISDIR(st.st_mode))
-                dirs.push_back(d + "/" + n);
-            else
-                s += Text(d + "/" + n);
-            s += "\n";
-        }
-    }
-    return s;
-}
-
-// Writes one byte per target of the set to its temporary file.
-void WriteSet(const std::string* dst, std::string* tmp, int n, uint8_t v) {
-    for (int k = 0; k < n; ++k) {
-        FILE* f = fopen_tmpw_msg(dst[k].c_str(), &tmp[k], "no %s\n");
-        w_U8(f, "t", v);
-        u_CloseTmp(f, tmp[k].c_str(), dst[k].c_str(), "t");
-    }
-}
-
-void Replace(const std::string* dst, int n, uint8_t v) {
-    std::vector<std::string> tmp((size_t)n);
-    WriteSet(dst, tmp.data(), n, v);
-    u_ReplaceSet(n, tmp.data(), dst, "t");
-}
-
-// Runs fn in a child with standard output on /dev/null; its exit status, or
-// 128 + the signal that ended it.
-int InChild(const std::function<void()>& fn) {
-    fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(120);
-        fn();
-        fflush(stdout);
-        _exit(0);
-    }
-    int st = 0;
-    if (pid < 0 || waitpid(pid, &st, 0) != pid) return -1;
-    return WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
-}
-
-// A child process that writes a temporary file for target and holds it (its
-// writer alive) until it is killed; its pid, once the file exists.
-pid_t LiveWriter(const std::string& target) {
-    int ready[2];
-    if (pipe(ready) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        std::string tmp;
-        FILE* f = fopen_tmpw(target.c_str(), &tmp, "w");
-        w_U8(f, "w", 4);
-        u_CloseTmp(f, tmp.c_str(), target.c_str(), "w");
-        if (write(ready[1], "r", 1) != 1) _exit(1);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char c;
-    ssize_t n = read(ready[0], &c, 1);
-    close(ready[0]);
-    return n == 1 ? pid : -1;
-}
-
-void KillAndReap(pid_t pid) {
-    kill(pid, SIGKILL);
-    int st;
-    waitpid(pid, &st, 0);
-}
-
-std::string TmpOf(const std::string& dir, const std::string& base) {
-    return dir + "/.kontur-" + base + ".tmpAb3xYz";
-}
-
-std::string TmpName(const std::string& base) { return ".kontur-" + base + ".tmpAb3xYz"; }
-
-// From here on every call of this process to the system calls nrs fails
-// with err; false when the system does not let the process filter its
-// calls.
-bool CallsFail(const std::vector<int>& nrs, int err) {
-    std::vector<sock_filter> code = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-    for (size_t i = 0; i < nrs.size(); ++i)
-        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (unsigned)nrs[i],
-                                (unsigned char)(nrs.size() - i), 0));
-    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned)err));
-    sock_fprog prog = {(unsigned short)code.size(), code.data()};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
-}
-
-const std::vector<int> kRemovals = {
-    __NR_unlinkat,
-#ifdef __NR_unlink
-    __NR_unlink,
-#endif
-};
-const std::vector<int> kRenames = {
-    __NR_renameat2, __NR_renameat,
-#ifdef __NR_rename
-    __NR_rename,
-#endif
-};
-
-bool CanFilterCalls() {
-    return InChild([] { _exit(CallsFail(kRemovals, EIO) && unlink("/nonexistent") != 0 &&
-                                      errno == EIO
-                                  ? 0
-                                  : 1); }) == 0;
-}
-
-// The file systems that cannot exchange two names: renameat2 with flags
-// refused as unknown, plain renames still done.
-bool NoExchange() { return CallsFail({__NR_renameat2}, EINVAL); }
-
-}  // namespace
 
 TEST(FileSet, SetIsReplacedTogetherAndLeavesNothingBeside) {
     const std::string dir = Fresh("fs_together");
@@ -472,301 +248,6 @@ TEST(FileSet, KeptNameHoldsWhatItsExchangeBroughtAndGoes) {
     EXPECT_EQ(SetState(dir), "s1=9 s2=9 s3= ");
 }
 
-// ---- a run killed at every step of its replacement ----
-//
-// The killed run replaces, from its working folder, a result file outside
-// the lock's folder (Out/r, earlier 1), one in a sibling folder of the
-// working folder (../<top>_side/r, earlier 1) and two tables in it (Mes/s1,
-// earlier 1; Mes/s2, no earlier file) with 9; a user keeps files beside
-// them. It is killed before its n-th change to the files. Then something
-// may happen before the next run: nothing, the working folder moved (and a
-// new one made at its old path), one of the names the run made or kept
-// removed, edited in place or replaced, or another working folder's run
-// writing the same result file. Then one settling (or one killed at each of
-// its own steps, then one whole), whose record is checked against the
-// files and against the rule's way for what the names held; then a full
-// run (7), which must end 0 with nothing left beside the set but what the
-// settling kept and named.
-
-constexpr int kSet = 4;
-const char* const kTargets[kSet] = {"Out/r", "@/r", "Mes/s1", "Mes/s2"};  // @: the sibling
-const char* const kEarlier[kSet] = {"\1", "\1", "\1", nullptr};
-const char* const kUserFiles[4] = {"Mes/notes.txt", "Mes/s1.prev", "Out/r.prev",
-                                   "Out/.kontur-r.tmpXYZ"};
-
-int gKillAt = -1;
-void KillAtStep(int step) {
-    if (step == gKillAt) raise(SIGKILL);
-}
-
-// The sibling folder of working folder top; it stays where it is when top
-// is moved beside it.
-std::string SideOf(const std::string& top) {
-    const std::string parent = top.substr(0, top.rfind('/'));
-    return parent + "/side_" + top.substr(top.rfind('/') + 1);
-}
-
-// Where target i lies, from the working folder top.
-std::string PathOf(const std::string& top, int i, const std::string& side) {
-    const std::string t = kTargets[i];
-    return t[0] == '@' ? side + t.substr(1) : top + "/" + t;
-}
-
-// The set as a working folder top names it: the result file by its full
-// path or relative, the sibling's relative.
-std::vector<std::string> SetOf(const std::string& top, bool full, const std::string& side) {
-    std::vector<std::string> v;
-    for (int i = 0; i < kSet; ++i) v.push_back(kTargets[i]);
-    if (full) v[0] = top + "/" + v[0];
-    v[1] = "../" + u_LastPart(side) + "/r";
-    return v;
-}
-
-// A full replacement of the set in folder top with byte v; its status.
-int FullRun(const std::string& top, bool full, const std::string& side, uint8_t v) {
-    return InChild([&] {
-        if (chdir(top.c_str()) != 0) _exit(121);
-        const std::vector<std::string> dst = SetOf(top, full, side);
-        Replace(dst.data(), kSet, v);
-    });
-}
-
-// The working folder of a killed run: the earlier set and the user's files.
-void MakeEarlier(const std::string& top) {
-    RemoveTree(SideOf(top));
-    for (const std::string& d : {top + "/Mes", top + "/Out", SideOf(top)})
-        ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
-    for (int i = 0; i < kSet; ++i)
-        if (kEarlier[i]) kt::WriteBytes(PathOf(top, i, SideOf(top)), {1});
-    for (const char* u : kUserFiles) kt::WriteBytes(top + "/" + u, {'u'});
-}
-
-// Replaces the set in top, killed before its step killAt (no kill: -1);
-// true when the kill landed.
-bool RunKilledAt(const std::string& top, bool full, int killAt, bool noExchange) {
-    return InChild([&] {
-               if (chdir(top.c_str()) != 0) _exit(121);
-               if (noExchange && !NoExchange()) _exit(122);
-               const std::vector<std::string> dst = SetOf(top, full, SideOf(top));
-               std::string tmp[kSet];
-               WriteSet(dst.data(), tmp, kSet, 9);
-               gKillAt = killAt;
-               u_OnSetStep(KillAtStep);
-               u_ReplaceSet(kSet, tmp, dst.data(), "t");
-           }) == 128 + SIGKILL;
-}
-
-// The entries of folder dir that are the temporary, kept or spare kept file
-// of target base ("tmp", "kept" or "kept2"), their full names.
-std::vector<std::string> SideEntries(const std::string& dir, const std::string& base,
-                                     const char* kind) {
-    std::vector<std::string> v;
-    const std::string lead = ".kontur-" + base + "." + kind;
-    DIR* d = opendir(dir.c_str());
-    for (dirent* e = d ? readdir(d) : nullptr; e; e = readdir(d))
-        if (strlen(e->d_name) == lead.size() + 6 && std::string(e->d_name).rfind(lead, 0) == 0)
-            v.push_back(e->d_name);
-    if (d) closedir(d);
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-// What a file's bytes are, in the rule's terms: 1 the earlier file, 9 the
-// new one, either with "note" appended edited, anything else another file.
-setHeld HeldByBytes(const std::string& path, int i) {
-    if (!Exists(path)) return setHeld::nothing;
-    const std::string b = Text(path);
-    if (kEarlier[i] && b == kEarlier[i]) return setHeld::earlier;
-    if (kEarlier[i] && b == std::string(kEarlier[i]) + "note") return setHeld::earlierEdited;
-    if (b == "\x09") return setHeld::made;
-    if (b == "\x09note") return setHeld::madeEdited;
-    return setHeld::other;
-}
-
-// One target's names as the test sees them: the target and its run's side
-// entries (at most one of each kind while nothing else made one).
-struct rowTarget {
-    std::string dir, base;
-    targetHeld h;
-    std::multiset<std::string> copies;  // bytes of every copy of the run's files
-};
-
-bool RunsFile(setHeld h) { return h != setHeld::nothing && h != setHeld::other; }
-
-rowTarget LookAtTarget(const std::string& top, int i, const std::string& side) {
-    rowTarget r;
-    const std::string p = PathOf(top, i, side);
-    r.dir = u_FolderPart(p);
-    r.base = u_LastPart(p);
-    r.h.hadEarlier = kEarlier[i] != nullptr;
-    r.h.target = HeldByBytes(p, i);
-    if (RunsFile(r.h.target)) r.copies.insert(Text(p));
-    for (const auto& kind : {std::make_pair("tmp", &r.h.tmp), std::make_pair("kept", &r.h.kept),
-                             std::make_pair("kept2", &r.h.spare)}) {
-        const std::vector<std::string> e = SideEntries(r.dir, r.base, kind.first);
-        *kind.second = e.empty() ? setHeld::nothing : HeldByBytes(r.dir + e[0], i);
-        for (const std::string& n : e)
-            if (RunsFile(HeldByBytes(r.dir + n, i))) r.copies.insert(Text(r.dir + n));
-    }
-    return r;
-}
-
-// What one row leaves for the checks: the folder settled, the files written
-// by someone else than the killed run (their bytes), whether the journal
-// was there.
-struct rowState {
-    std::string top, side;
-    bool hadJournal = false, undoing = false;
-    std::map<std::string, std::string> theirs;  // full path -> bytes
-};
-
-bool EarlierSide(const targetHeld& h) {
-    return h.target == setHeld::earlier || h.target == setHeld::earlierEdited ||
-           (!h.hadEarlier && h.target == setHeld::nothing);
-}
-bool NewSide(const targetHeld& h) {
-    return h.target == setHeld::made || h.target == setHeld::madeEdited;
-}
-
-// The row's checks after its settling: the record's end is the rule's way
-// for what the names held before, the files are as the record says, no copy
-// went while the set is not whole, the files of others are unchanged; then
-// a full run ends 0 and leaves nothing beside the set but the user's files
-// and the copies the settling named.
-// resumed: a settling was killed before S's; S is then not checked.
-void CheckSettled(const rowState& R, const std::vector<rowTarget>& before, const setSettled& S,
-                  bool full, const std::vector<std::string>& shown, bool resumed = false) {
-    ASSERT_NE(S.end, setEnd::failed) << (int)S.step << " " << S.stepName << ": " << S.why;
-    ASSERT_NE(S.end, setEnd::refused) << S.why;
-    EXPECT_FALSE(Exists(R.top + "/Mes/.kontur.journal"));
-    if (!resumed) { EXPECT_EQ(S.end != setEnd::none, R.hadJournal); }
-    std::vector<rowTarget> after;
-    for (int i = 0; i < kSet; ++i) after.push_back(LookAtTarget(R.top, i, R.side));
-    if (R.hadJournal) {
-        std::vector<targetHeld> H;
-        for (const rowTarget& t : before) H.push_back(t.h);
-        const setPlan P = u_DecideSet(H, R.undoing);
-        const setEnd expected = P.way == setWay::leave ? setEnd::mixed
-                                : !P.mixed            ? setEnd::whole
-                                : P.way == setWay::back ? setEnd::back
-                                                        : setEnd::forward;
-        if (!resumed) { EXPECT_EQ((int)S.end, (int)expected); }
-        if (!resumed) { ASSERT_EQ(S.T.size(), (size_t)kSet); }
-        for (int i = 0; i < kSet; ++i) {
-            SCOPED_TRACE(kTargets[i]);
-            const targetHeld& h = after[(size_t)i].h;
-            if (!resumed) {
-                EXPECT_EQ(S.T[(size_t)i].shown, shown[(size_t)i]);
-                EXPECT_EQ((int)S.T[(size_t)i].holds, (int)h.target);
-            }
-            if (P.way == setWay::back) { EXPECT_TRUE(EarlierSide(h)); }
-            if (P.way == setWay::forward) { EXPECT_TRUE(NewSide(h)); }
-            if (P.way == setWay::leave) {
-                // Nothing moved to a target, and every copy is still there.
-                EXPECT_EQ((int)h.target, (int)before[(size_t)i].h.target);
-                EXPECT_EQ(after[(size_t)i].copies, before[(size_t)i].copies);
-            }
-            EXPECT_FALSE(RunsFile(h.tmp)) << "a copy left at a temporary name, which sweeps take";
-            // The copies the record names are there and hold what it says.
-            for (const setCopy& c : resumed ? std::vector<setCopy>() : S.T[(size_t)i].copies) {
-                const std::string p = c.name[0] == '/' ? c.name : R.top + "/" + c.name;
-                EXPECT_EQ((int)HeldByBytes(p, i), (int)c.holds) << c.name;
-            }
-            // An edited copy is the user's: it stays whatever the way.
-            for (const std::string& b : before[(size_t)i].copies)
-                if (b.size() > 1) { EXPECT_EQ(after[(size_t)i].copies.count(b), 1u) << "edit lost"; }
-        }
-    }
-    for (const auto& t : R.theirs) EXPECT_EQ(Text(t.first), t.second) << t.first;
-    for (const char* u : kUserFiles) EXPECT_EQ(Text(R.top + "/" + u), "u") << u;
-
-    // What stays through the next full run: the user's files and every kept
-    // name (a copy named, or another file put there); temporary names of
-    // the set's targets are swept once their writer is gone.
-    std::set<std::string> expected;
-    for (int i = 0; i < kSet; ++i) {
-        expected.insert(PathOf(R.top, i, R.side));
-        for (const char* kind : {"kept", "kept2"})
-            for (const std::string& e : SideEntries(after[(size_t)i].dir, after[(size_t)i].base, kind))
-                expected.insert(after[(size_t)i].dir + e);
-    }
-    for (const char* u : kUserFiles) expected.insert(R.top + "/" + u);
-    ASSERT_EQ(FullRun(R.top, full, R.side, 7), 0);
-    std::set<std::string> left;
-    for (const std::string& dir : {R.top + "/Mes/", R.top + "/Out/", R.side + "/"})
-        for (const std::string& n : Entries(dir)) left.insert(dir + n);
-    EXPECT_EQ(left, expected);
-    for (int i = 0; i < kSet; ++i) EXPECT_EQ(Text(PathOf(R.top, i, R.side)), "\x07") << kTargets[i];
-}
-
-// Settles the journal of folder top as the next run there does.
-setSettled SettleIn(const std::string& top) {
-    EXPECT_EQ(chdir(top.c_str()), 0) << top;
-    return u_SettleJournal("Mes/.kontur.journal");
-}
-
-// One thing done to a name the killed run made or kept.
-struct nameChange {
-    const char* how;
-    const char* cmd;  // shell, the name as $N
-};
-const nameChange kNameChanges[] = {
-    {"removed", "rm -f \"$N\""},
-    {"edited in place", "printf note >> \"$N\""},
-    {"replaced", "printf theirs > x.swap && mv x.swap \"$N\""},
-};
-
-// The names the killed run made or kept that are there now, by full path,
-// its temporary and kept files shortened (see Short): its targets and the
-// names beside them.
-std::vector<std::string> RunNames(const std::string& top, const std::string& side) {
-    std::vector<std::string> v;
-    for (int i = 0; i < kSet; ++i) {
-        const std::string p = PathOf(top, i, side);
-        if (Exists(p)) v.push_back(p);
-        for (const char* kind : {"tmp", "kept", "kept2"})
-            for (const std::string& e : SideEntries(u_FolderPart(p), u_LastPart(p), kind))
-                v.push_back(u_FolderPart(p) + Short(e));
-    }
-    return v;
-}
-
-// The entry of folder dir that a name of RunNames stands for (random
-// characters and all), "" when there is none.
-std::string EntryOf(const std::string& dir, const std::string& shortName) {
-    DIR* d = opendir(dir.c_str());
-    std::string found;
-    for (dirent* e = d ? readdir(d) : nullptr; e; e = readdir(d))
-        if (Short(e->d_name) == shortName) found = e->d_name;
-    if (d) closedir(d);
-    return found;
-}
-
-// A name of RunNames as any row names it: below the working folder top,
-// or "@/" and its name in the sibling.
-std::string Relative(const std::string& top, const std::string& p) {
-    return p.rfind(top + "/", 0) == 0 ? p.substr(top.size() + 1) : "@/" + u_LastPart(p);
-}
-
-// Whether the journal at path says its run was undoing.
-bool JournalUndoing(const std::string& path) {
-    setJournal J;
-    std::string why;
-    return u_ParseJournal(Text(path), &J, &why) && J.undoing;
-}
-
-// What the names of the set hold, as a row sees them: its targets'
-// states, each "T/t/k/s" (SetDecide's letters), and whether the journal is
-// there; rows that look alike settle alike.
-std::string RowKey(const rowState& R, const std::vector<rowTarget>& before) {
-    std::string k = R.hadJournal ? (R.undoing ? "undoing" : "journal") : "none";
-    const char* letters = "-EeNnO";
-    for (const rowTarget& t : before)
-        k += std::string(" ") + letters[(int)t.h.target] + letters[(int)t.h.tmp] +
-             letters[(int)t.h.kept] + letters[(int)t.h.spare];
-    return k;
-}
-
 TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
     int rows = 0, repeated = 0;
     std::set<std::string> settled;  // rows already settled, by what they are
@@ -880,29 +361,6 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
     RecordProperty("repeated", repeated);
 }
 
-// What the set holds, by content: each target's bytes ("-": no file;
-// 1 earlier, 9 new, 7 a later run's, anything else as it is), "+" and the
-// bytes of each copy of its files kept beside it under a kept name, and
-// " tmp:" and those of a copy at a temporary name.
-std::string Contents(const std::string& top, const std::string& side) {
-    std::string s;
-    const auto bytes = [](const std::string& p) {
-        const std::string b = Text(p);
-        return b.size() == 1 && b[0] < 10 ? std::to_string((int)b[0]) : b;
-    };
-    for (int i = 0; i < kSet; ++i) {
-        const std::string p = PathOf(top, i, side);
-        s += std::string(s.empty() ? "" : " ") + kTargets[i] + "=" + (Exists(p) ? bytes(p) : "-");
-        std::vector<std::string> kept, tmp;
-        for (const char* kind : {"kept", "kept2", "tmp"})
-            for (const std::string& e : SideEntries(u_FolderPart(p), u_LastPart(p), kind))
-                (kind[0] == 't' ? tmp : kept).push_back(bytes(u_FolderPart(p) + e));
-        std::sort(kept.begin(), kept.end());
-        for (const std::string& k : kept) s += "+" + k;
-        for (const std::string& t : tmp) s += " tmp:" + t;
-    }
-    return s;
-}
 
 // Rows whose end is written by hand, by which earlier (1) and new (9)
 // copies must still be somewhere: a user's file replacing one of a set left
@@ -910,8 +368,10 @@ std::string Contents(const std::string& top, const std::string& side) {
 // without, and a later full run (7) keeps them.
 TEST(FileSet, KilledRunsEndWithTheCopiesExpected) {
     // Steps with exchange: 0 the journal, 1-4 the new files to their kept
-    // names, 5-8 the exchanges. Without: 5 the exchange refused, then two
-    // renames per target with an earlier file (Out/r: 6, 7).
+    // names, 5-8 the exchanges. Without: each move is a link and an unlink
+    // (1-8 the new files to their kept names), 9 the exchange refused, then
+    // two moves per target with an earlier file (Out/r: 10-11 its earlier
+    // file to the spare kept name, 12-13 its new file in place).
     struct Case {
         const char* what;
         int killAt;
@@ -926,13 +386,13 @@ TEST(FileSet, KilledRunsEndWithTheCopiesExpected) {
         {"Mes/s1 exchanged, then replaced by a user", 8, false,
          "printf theirs > x && mv x Mes/s1", setEnd::mixed,
          "Out/r=9+1 @/r=9+1 Mes/s1=theirs+1 Mes/s2=-+9"},
-        {"Out/r moved aside, no exchange", 7, true, "true", setEnd::back,
+        {"Out/r moved aside, no exchange", 12, true, "true", setEnd::back,
          "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-"},
-        {"Out/r moved aside, its earlier copy gone, no exchange", 7, true,
+        {"Out/r moved aside, its earlier copy gone, no exchange", 12, true,
          "rm Out/.kontur-r.kept2*", setEnd::forward, "Out/r=9 @/r=9 Mes/s1=9 Mes/s2=9"},
-        {"Out/r moved aside, a user's file put there, no exchange", 7, true,
+        {"Out/r moved aside, a user's file put there, no exchange", 12, true,
          "printf theirs > Out/r", setEnd::mixed, "Out/r=theirs+1+9 @/r=1+9 Mes/s1=1+9 Mes/s2=-+9"},
-        {"Mes/s2's new file still at its temporary name, Mes/s1 replaced by a user", 4, true,
+        {"Mes/s2's new file still at its temporary name, Mes/s1 replaced by a user", 7, true,
          "printf theirs > x && mv x Mes/s1", setEnd::mixed,
          "Out/r=1+9 @/r=1+9 Mes/s1=theirs+9 Mes/s2=-+9"},
     };
@@ -1016,14 +476,6 @@ TEST(FileSetDeath, CopyWithNoKeptNameFreeKeepsTheJournal) {
     EXPECT_FALSE(Exists(top + "/Out/" + tmp[0]));
 }
 
-// ---- names that cannot be looked at ----
-
-const char* gUnseen = nullptr;  // looks at names holding this fail
-int gUnseenErr = 0;
-int FailLook(const std::string& path) {
-    return gUnseen && path.find(gUnseen) != std::string::npos ? gUnseenErr : 0;
-}
-
 // A name of the set that cannot be looked at (an I/O error, no right to
 // search its folder) is neither a file nor no file: settling moves and
 // removes nothing, keeps the journal and says which name and why; once the
@@ -1089,13 +541,16 @@ TEST(FileSetDeath, JournalFolderNotSeenStopsTheReplacementWithItsError) {
     EXPECT_FALSE(Exists(dir + "/d/.kontur.journal"));
 }
 
-// A result folder that is not there (moved away, a disk not mounted): the
-// set waits, nothing moved and the journal kept, so that no copy is taken by
-// a sweep meanwhile, also the new file a run killed before its first move
-// left at a temporary name in that folder; the stop names every copy, those
-// of the missing folder as recorded. Back in place, the set settles as it
-// would have; made again empty instead, it settles without the folder's
-// files, keeping every other copy.
+// A result folder that is not there (moved away, a disk not mounted) or
+// that is another folder (made again, empty, as a mount point without its
+// disk is): the set waits, nothing brought or dropped and the journal kept,
+// so that no copy is taken by a sweep meanwhile, also the new file a run
+// killed before its first move left at a temporary name in that folder;
+// the copies at temporary names of the folders there move to kept names.
+// The stop names every copy, those of the missing folder as recorded, and
+// the way out should it not come back. Back in place, the set settles as it
+// would have; where it does not come back, the way out followed word for
+// word keeps every copy through the next full run.
 TEST(FileSetDeath, MissingResultFolderWaitsKeepingEveryCopy) {
     struct Case {
         const char* what;
@@ -1103,48 +558,64 @@ TEST(FileSetDeath, MissingResultFolderWaitsKeepingEveryCopy) {
         const char* copies;  // in Mes/, as named
         setEnd backEnd;      // Out moved back: the set settled
         const char* back;
-        const char* remade;  // Out made again empty: the set settled
+        const char* kept;    // Out made again, the journal moved away, then a full run
     } cases[] = {
         {"journal written, nothing moved", 1,
-         "Mes/s1 the earlier file \\(its new file is kept as Mes/.kontur-s1.tmp......\\), Mes/s2 "
-         "no file \\(its new file is kept as Mes/.kontur-s2.tmp......\\)",
-         setEnd::whole, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-", "Out/r=- @/r=1+9 Mes/s1=1+9 Mes/s2=-+9"},
+         "Mes/s1 the earlier file \\(its new file is kept as Mes/.kontur-s1.kept......\\), Mes/s2 "
+         "no file \\(its new file is kept as Mes/.kontur-s2.kept......\\)",
+         setEnd::whole, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-", "Out/r=7 @/r=7+9 Mes/s1=7+9 Mes/s2=7+9"},
         {"Out/r exchanged", 6,
          "Mes/s1 the earlier file \\(its new file is kept as Mes/.kontur-s1.kept......\\), Mes/s2 "
          "no file \\(its new file is kept as Mes/.kontur-s2.kept......\\)",
-         setEnd::back, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-", "Out/r=- @/r=1+9 Mes/s1=1+9 Mes/s2=-+9"},
+         setEnd::back, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-", "Out/r=7 @/r=7+9 Mes/s1=7+9 Mes/s2=7+9"},
     };
+    const std::string kept = "\\(its new file is kept as ../side_fs_missing/.kontur-r.kept......\\), ";
+    const std::string recorded =
+        "; Out/r, Out/.kontur-r.kept......, Out/.kontur-r.kept2......, Out/.kontur-r.tmp...... "
+        "hold what the run left there, as it recorded them. The journal Mes/.kontur.journal "
+        "stays, and the next run in the folder settles the set once the folder is back; should "
+        "it not come back, move the journal Mes/.kontur.journal away: the copies named stay "
+        "under the names given, which no run removes. Nothing of the set was replaced.\n$";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const bool remade : {false, true}) {
+            SCOPED_TRACE(remade ? "made again" : "moved back");
             const std::string top = Fresh("fs_missing"), side = SideOf(top);
             MakeEarlier(top);
             ASSERT_TRUE(RunKilledAt(top, false, c.killAt, false));
             Shell(top, "mv Out Out.away");
+            const std::string head =
+                "^\\[t\\] settling what a run that was killed while replacing a set of files "
+                "left: the folder of Out/r is not there. Left as it is: ../side_fs_missing/r "
+                "holds the earlier file " + kept;
+            EXPECT_STOP(u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
+                        head + c.copies + recorded);
+            // Nothing else moves: a full run meanwhile stops the same way.
             const std::string before = Snapshot(top) + "|" + Snapshot(side);
-            EXPECT_STOP(
-                u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
-                std::string("^\\[t\\] settling what a run that was killed while replacing a set "
-                            "of files left: the folder of Out/r is not there. Left as it is: "
-                            "../side_fs_missing/r holds the earlier file \\(its new file is kept "
-                            "as ../side_fs_missing/.kontur-r.(kept|tmp)......\\), ") +
-                    c.copies +
-                    "; Out/r, Out/.kontur-r.kept......, Out/.kontur-r.kept2......, "
-                    "Out/.kontur-r.tmp...... hold what the run left there, as it recorded them. "
-                    "The journal Mes/.kontur.journal stays, and the next run in the folder "
-                    "settles the set once the folder is back; should it not come back, make the "
-                    "folder again, and the next run settles the set without the files it held. "
-                    "Nothing of the set was replaced.\n$");
-            // A full run meanwhile stops the same way, and nothing moves.
             EXPECT_NE(FullRun(top, false, side, 7), 0);
             EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
-            Shell(top, remade ? "mkdir Out" : "mv Out.away Out");
-            const setSettled S = SettleIn(top);
-            EXPECT_EQ((int)S.end, (int)(remade ? setEnd::mixed : c.backEnd));
-            EXPECT_EQ(Contents(top, side), remade ? c.remade : c.back);
+            if (!remade) {
+                Shell(top, "mv Out.away Out");
+                const setSettled S = SettleIn(top);
+                EXPECT_EQ((int)S.end, (int)c.backEnd);
+                EXPECT_EQ(Contents(top, side), c.back);
+                ASSERT_EQ(FullRun(top, false, side, 7), 0);
+                EXPECT_EQ(Contents(top, side), "Out/r=7 @/r=7 Mes/s1=7 Mes/s2=7");
+                continue;
+            }
+            // Another folder at its path holds none of the run's files: the
+            // set still waits, and says so.
+            Shell(top, "mkdir Out");
+            EXPECT_STOP(u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
+                        "^\\[t\\] settling what a run that was killed while replacing a set of "
+                        "files left: the folder of Out/r is not the one the run wrote \\(a disk "
+                        "not mounted there, a folder made again or another at a moved path\\)\\. "
+                        "Left as it is: ../side_fs_missing/r holds the earlier file " +
+                            kept + c.copies + recorded);
+            // The way out, word for word.
+            Shell(top, "mv Mes/.kontur.journal Mes/journal.away");
             ASSERT_EQ(FullRun(top, false, side, 7), 0);
-            EXPECT_EQ(Contents(top, side), remade ? "Out/r=7 @/r=7+9 Mes/s1=7+9 Mes/s2=7+9"
-                                                  : "Out/r=7 @/r=7 Mes/s1=7 Mes/s2=7");
+            EXPECT_EQ(Contents(top, side), c.kept);
         }
     }
 }
@@ -1225,7 +696,7 @@ TEST(FileSet, SettlingSaysWhatItDid) {
          "[t] Out/.kontur-r.keptXXXXXX holds the earlier file of Out/r, edited since: left as it "
          "is.\n"},
         {"whole", 12, "true", ""},
-        {"no exchange: a user's file where the earlier one was moved aside", 7,
+        {"no exchange: a user's file where the earlier one was moved aside", 12,
          "printf theirs > Out/r",
          std::string(kHead) +
              ", and neither the earlier set nor the new one can be made whole (files of it were "
@@ -1260,57 +731,128 @@ TEST(FileSet, SettlingSaysWhatItDid) {
     }
 }
 
-// A journal made in another folder is refused, naming the files it
-// records: the copies in this folder apart from the files outside it, which
-// are the other folder's own. Following the advice word for word in the
-// copy lets the copy work and leaves the original able to settle whole.
-TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
-    rowState R;
-    R.top = Fresh("fs_elsewhere");
-    R.side = SideOf(R.top);
-    R.hadJournal = true;
-    MakeEarlier(R.top);
-    ASSERT_TRUE(RunKilledAt(R.top, false, 6, false));
-    const std::string copy = Fresh("fs_elsewhere_copy");
-    Shell(R.top, "cp -a . '" + copy + "'");
-    const auto names = [](const std::string& dir) {
-        return dir + "r, " + dir + ".kontur-r.tmp......, " + dir + ".kontur-r.kept......, " + dir +
-               ".kontur-r.kept2......";
-    };
-    const auto tables = [](const char* t) {
-        return std::string("Mes/") + t + ", Mes/.kontur-" + t + ".tmp......, Mes/.kontur-" + t +
-               ".kept......, Mes/.kontur-" + t + ".kept2......";
-    };
-    EXPECT_STOP(u_SaySettled(SettleIn(copy), "Mes/.kontur.journal", "t"), 1,
-                "^\\[t\\] the journal Mes/.kontur.journal of a run that was killed while "
-                "replacing a set of files was made in another folder \\(this folder or the "
-                "journal was copied, or the folder moved to another file system\\): refused, "
-                "nothing touched. It names " + names("Out/") + ", " + tables("s1") + ", " +
-                tables("s2") + " in this folder, and " + names("../side_fs_elsewhere/") +
-                " outside it. Those here are copies, and the folder the journal was made in "
-                "settles its own set; those outside this folder are that folder's own files, "
-                "which its run settles: leave them as they are. To work in this folder, keep "
-                "what you need of the copies here under other names, then remove them and "
-                "Mes/.kontur.journal.\n$");
+// Follows the advice of a refusal of a journal made in another folder,
+// word for word, in the working folder: the copies named go, each file at a
+// temporary name it says to keep moves to a name of the user's own (".mine"
+// after it), then the journal goes (removed, or moved away).
+void FollowElsewhereAdvice(const setSettled& C, const std::string& here) {
+    for (const std::string& n : C.named) ASSERT_EQ(unlink((here + "/" + n).c_str()), 0) << n;
+    for (const std::vector<std::string>* v : {&C.namedOwn, &C.namedOutside})
+        for (const std::string& n : *v)
+            if (!u_TmpTargetOf(u_LastPart(n)).empty() && (v == &C.namedOwn || !C.originThere)) {
+                const std::string at = n[0] == '/' ? n : here + "/" + n;
+                ASSERT_EQ(rename(at.c_str(), (at + ".mine").c_str()), 0) << n;
+            }
+    const std::string j = here + "/Mes/.kontur.journal";
+    ASSERT_EQ(C.originThere ? unlink(j.c_str()) : rename(j.c_str(), (j + ".away").c_str()), 0);
+}
 
-    // The advice, word for word: what is named in this folder goes, and the
-    // journal.
-    const setSettled C = SettleIn(copy);
-    ASSERT_EQ(C.refusal, setRefusal::elsewhere);
-    for (const std::string& n : C.named) {
-        ASSERT_NE(n.rfind("../", 0), 0u) << n;
-        ASSERT_EQ(unlink((copy + "/" + n).c_str()) == 0 || errno == ENOENT, true) << n;
+// The bytes of every file below the folders dirs (links not followed),
+// sorted: the copies of a set, whatever their names.
+std::multiset<std::string> AllBytes(const std::vector<std::string>& dirs) {
+    std::multiset<std::string> v;
+    for (const std::string& d : dirs) {
+        const std::string all = Snapshot(d);
+        for (size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = all.substr(at, end - at);
+            const size_t eq = line.find('=');
+            if (eq + 1 < line.size() && line.find(".kontur.journal") == std::string::npos &&
+                line.find(".kontur.lock") == std::string::npos)
+                v.insert(line.substr(eq + 1));
+        }
     }
-    ASSERT_EQ(unlink((copy + "/Mes/.kontur.journal").c_str()), 0);
-    // The original then settles its set whole: its earlier files back.
-    std::vector<rowTarget> held;
-    for (int i = 0; i < kSet; ++i) held.push_back(LookAtTarget(R.top, i, R.side));
-    const setSettled S = SettleIn(R.top);
-    EXPECT_EQ(S.end, setEnd::back);
-    CheckSettled(R, held, S, false, SetOf(R.top, false, R.side));
-    // And the copy works.
-    EXPECT_EQ(FullRun(copy, false, R.side, 5), 0);
-    EXPECT_EQ(Text(copy + "/Mes/s1"), "\x05");
+    return v;
+}
+
+// A journal made in another folder is refused, naming the files it records
+// that are there: the copies in this folder, this folder's own files (or
+// maybe the only copies, where the folder it was made in is not there any
+// more), and the files outside it. Following the advice word for word loses
+// no file: a copied folder's copies go and the original settles whole; a
+// journal copied alone into a folder with its own set leaves that set be;
+// a folder moved to another file system (copied, the original removed)
+// keeps every copy of both sides through the next full run.
+TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
+    const std::string head =
+        "^\\[t\\] the journal Mes/.kontur.journal of a run that was killed while replacing a "
+        "set of files was made in another folder \\(this folder or the journal was copied, or "
+        "the folder moved to another file system\\): refused, nothing touched. It was made in "
+        "/.*/fs_elsewhere/Mes, ";
+    const std::string theirs = "Outside this folder it names ../side_fs_elsewhere/r, "
+                               "../side_fs_elsewhere/.kontur-r.kept......: that folder's own "
+                               "files, which its run settles: leave them as they are. ";
+    struct Case {
+        const char* what;
+        int killAt;
+        const char* make;  // makes the folder `copy` from the original, in the original
+        std::string said;
+    } cases[] = {
+        {"folder copied", 6, "cp -a . \"$C\"",
+         head + "which is still there and whose runs settle its set. In this folder it names "
+                "copies of that folder's files: Out/r, Out/.kontur-r.kept......, Mes/s1, "
+                "Mes/.kontur-s1.kept......, Mes/.kontur-s2.kept....... " + theirs +
+             "To work in this folder, keep what you need of the copies here under other names, "
+             "then remove them and Mes/.kontur.journal.\n$"},
+        {"journal copied alone into a folder with its own set", 6,
+         "mkdir -p \"$C/Mes\" \"$C/Out\" && printf own > \"$C/Mes/s1\" && printf own > \"$C/Mes/s2\" && "
+         "cp Mes/.kontur.journal \"$C/Mes/\"",
+         head + "which is still there and whose runs settle its set. In this folder it names "
+                "Mes/s1, Mes/s2, which hold other than it records: they are not copies; keep them. " +
+             theirs + "To work in this folder, remove Mes/.kontur.journal.\n$"},
+        {"folder moved to another file system", 1,
+         "cp -a . \"$C\" && cd .. && rm -rf \"$OLDPWD\"",
+         head + "which is not there any more \\(or is another folder now\\): this folder may "
+                "be that one, moved here, and the files it names may be the only copies of its "
+                "set. In this folder it names Out/r, Out/.kontur-r.tmp......, Mes/s1, "
+                "Mes/.kontur-s1.tmp......, Mes/.kontur-s2.tmp......: keep them. Outside this "
+                "folder it names ../side_fs_elsewhere/r, ../side_fs_elsewhere/.kontur-r.tmp......: "
+                "keep them. To work in this folder, move Out/.kontur-r.tmp......, "
+                "Mes/.kontur-s1.tmp......, Mes/.kontur-s2.tmp......, "
+                "../side_fs_elsewhere/.kontur-r.tmp...... to names of your own \\(a run removes "
+                "files left at temporary names\\), then move Mes/.kontur.journal away.\n$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rowState R;
+        R.top = Fresh("fs_elsewhere");
+        R.side = SideOf(R.top);
+        R.hadJournal = true;
+        MakeEarlier(R.top);
+        ASSERT_TRUE(RunKilledAt(R.top, false, c.killAt, false));
+        const std::string copy = Fresh("fs_elsewhere_copy");
+        ASSERT_EQ(rmdir(copy.c_str()), 0);
+        Shell(R.top, "C='" + copy + "' && " + c.make);
+        const bool moved = !Exists(R.top);
+        const std::multiset<std::string> before = AllBytes({copy, R.side});
+        EXPECT_STOP(u_SaySettled(SettleIn(copy), "Mes/.kontur.journal", "t"), 1, c.said);
+
+        const setSettled C = SettleIn(copy);
+        ASSERT_EQ(C.refusal, setRefusal::elsewhere);
+        FollowElsewhereAdvice(C, copy);
+        if (moved) {
+            // Every new file the killed run left is still there after a full
+            // run, under a name of the user's own; the targets hold the run's.
+            ASSERT_EQ(FullRun(copy, false, R.side, 5), 0);
+            const std::multiset<std::string> after = AllBytes({copy, R.side});
+            EXPECT_EQ(after.count("\x09"), before.count("\x09"));
+            EXPECT_EQ(before.count("\x09"), 4u);
+            EXPECT_EQ(Text(copy + "/Mes/s1"), "\x05");
+            continue;
+        }
+        // The original then settles its set whole: its earlier files back.
+        std::vector<rowTarget> held;
+        for (int i = 0; i < kSet; ++i) held.push_back(LookAtTarget(R.top, i, R.side));
+        const setSettled S = SettleIn(R.top);
+        EXPECT_EQ(S.end, setEnd::back);
+        CheckSettled(R, held, S, false, SetOf(R.top, false, R.side));
+        // The folder's own files stay, and it works.
+        if (std::string(c.make).find("own") != std::string::npos) {
+            EXPECT_EQ(Text(copy + "/Mes/s1"), "own");
+            EXPECT_EQ(Text(copy + "/Mes/s2"), "own");
+        }
+        EXPECT_EQ(FullRun(copy, false, R.side, 5), 0);
+        EXPECT_EQ(Text(copy + "/Mes/s1"), "\x05");
+    }
 }
 
 // A step of settling that fails: one a later run can get past (an I/O

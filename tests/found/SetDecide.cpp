@@ -13,8 +13,9 @@
 //   -  nothing          E  its earlier file      e  the earlier file, edited
 //   N  the new file     n  the new file, edited  O  a file the run did not make
 //   x  could not be looked at
-// "new T/t/k" is a target that had no earlier file; "missing" one whose
-// folder is not there. A plan is written one word per target: "-" nothing
+// "new T/t/k" is a target that had no earlier file, "unsure T/t/k" one
+// whose edit at the target no birth time confirms; "missing" one whose
+// folder is not there, "other" one whose folder is not the run's. A plan is written one word per target: "-" nothing
 // done; else the name the target's file is brought from ("kept", "spare",
 // "tmp"), with "@" and the name the target's own file waits at where names
 // cannot be exchanged ("@none": no free name), and "+tmp>kept" (or
@@ -41,13 +42,18 @@ char LetterOf(setHeld h) { return "-EeNnOx"[(int)h]; }
 
 targetHeld Target(std::string s) {
     targetHeld h;
-    if (s == "missing") {
-        h.folderMissing = true;
+    if (s == "missing" || s == "other") {
+        h.folderMissing = s == "missing";
+        h.folderOther = s == "other";
         return h;
     }
     if (s.rfind("new ", 0) == 0) {
         h.hadEarlier = false;
         s = s.substr(4);
+    }
+    if (s.rfind("unsure ", 0) == 0) {
+        h.editUnsure = true;
+        s = s.substr(7);
     }
     if (s.size() == 5) s += "/-";
     if (s.size() != 7 || s[1] != '/' || s[3] != '/' || s[5] != '/') {
@@ -69,7 +75,9 @@ std::vector<targetHeld> Set(const std::vector<std::string>& v) {
 
 std::string TargetText(const targetHeld& h) {
     if (h.folderMissing) return "missing";
-    std::string s = std::string(h.hadEarlier ? "" : "new ") + LetterOf(h.target) + "/" +
+    if (h.folderOther) return "other";
+    std::string s = std::string(h.hadEarlier ? "" : "new ") + (h.editUnsure ? "unsure " : "") +
+                    LetterOf(h.target) + "/" +
                     LetterOf(h.tmp) + "/" + LetterOf(h.kept) + "/" + LetterOf(h.spare);
     return s;
 }
@@ -222,18 +230,40 @@ TEST(SetDecide, OtherFilesAtKeptNamesAreWorkedAround) {
     });
 }
 
+// Nothing is brought or dropped while a name or folder is not seen; only
+// the copies at temporary names of the targets seen move to free kept
+// names, so that none lies where a sweep takes it should the journal be
+// moved away.
 TEST(SetDecide, NamesNotSeenMoveNothing) {
     ExpectRows({
         {"a folder not there, the others renamed", {"missing", "N/-/E"}, replace, waits, mixed, "- -"},
-        {"a folder not there: copies at tmp stay, guarded by the journal",
-         {"missing", "-/N/E", "E/N/-"}, replace, waits, mixed, "- - -"},
+        {"a folder not there: copies at tmp go to kept names",
+         {"missing", "-/N/E", "E/N/-"}, replace, waits, mixed, "- tmp>spare tmp>kept"},
+        {"another folder where the run wrote", {"other", "E/N/-"}, replace, waits, mixed, "- tmp>kept"},
         {"every folder not there", {"missing", "missing"}, undo, waits, mixed, "- -"},
-        {"a target not looked at: nothing at all", {"x/-/-", "-/N/E"}, replace, waits, mixed, "- -"},
-        {"a kept name not looked at", {"E/-/x", "N/E/-"}, replace, waits, mixed, "- -"},
+        {"a target not looked at: nothing there, the other's copy kept",
+         {"x/-/-", "-/N/E"}, replace, waits, mixed, "- tmp>spare"},
+        {"a kept name not looked at: that target's copy at tmp stays",
+         {"E/N/x", "N/E/-"}, replace, waits, mixed, "- tmp>kept"},
         {"a name not looked at beside a folder not there",
-         {"missing", "E/-/x", "-/N/E"}, replace, waits, mixed, "- - -"},
+         {"missing", "E/-/x", "-/N/E"}, replace, waits, mixed, "- - tmp>spare"},
         {"a target not looked at is never brought, even where the rest is whole",
          {"N/-/x", "N/-/E"}, undo, waits, mixed, "- -"},
+    });
+}
+
+// Where no birth time tells a user's edit from a later file that took over
+// a recorded inode, the file at a target fixes no way: the set is left, every
+// copy kept.
+TEST(SetDecide, UnsureEditsFixNoWay) {
+    ExpectRows({
+        {"an unsure new edit, another target still earlier",
+         {"unsure n/-/E", "E/-/N"}, replace, leave, mixed, "- -"},
+        {"an unsure earlier edit, another target new",
+         {"unsure e/-/N", "N/-/E"}, replace, leave, mixed, "- -"},
+        {"an unsure edit, a copy at tmp kept", {"unsure n/-/E", "E/N/-"}, replace, leave, mixed,
+         "- tmp>kept"},
+        {"a sure new edit goes forward", {"n/-/E", "E/-/N"}, replace, forward, mixed, "- kept@spare"},
     });
 }
 
@@ -322,7 +352,9 @@ TEST(SetDecide, NoPlanOverwritesOrLosesACopyOrLeavesATargetHalfWay) {
                         if (earlier > (had ? 1 : 0) || made > 1) continue;
                         all.push_back(h);
                     }
-    for (const char* s : {"missing", "x/-/-", "E/-/x", "N/x/E", "-/N/x/-"}) all.push_back(Target(s));
+    for (const char* s : {"missing", "other", "x/-/-", "E/-/x", "N/x/E", "-/N/x/-", "unsure n/-/E",
+                          "unsure e/N/-"})
+        all.push_back(Target(s));
 
     int faults = 0;
     const auto check = [&](const std::vector<targetHeld>& H, bool undoing) {
@@ -334,21 +366,22 @@ TEST(SetDecide, NoPlanOverwritesOrLosesACopyOrLeavesATargetHalfWay) {
         }
         bool anyEditedEarlier = false, anyEditedNew = false, allEarlier = true, allNew = true,
              seen = true;
+        bool unsure = false;
+        for (const targetHeld& h : H) unsure = unsure || h.editUnsure;
         for (const targetHeld& h : H)
-            seen = seen && !h.folderMissing && h.target != setHeld::unseen &&
+            seen = seen && !h.folderMissing && !h.folderOther && h.target != setHeld::unseen &&
                    h.tmp != setHeld::unseen && h.kept != setHeld::unseen &&
                    h.spare != setHeld::unseen;
         if (!seen && P.way != setWay::wait) bad << "not seen, yet " << WayText(P.way) << "; ";
         for (size_t i = 0; i < H.size(); ++i) {
             const targetHeld& h = H[i];
             const targetPlan& t = P.T[i];
-            const bool s = !h.folderMissing && h.target != setHeld::unseen &&
+            const bool s = !h.folderMissing && !h.folderOther && h.target != setHeld::unseen &&
                            h.tmp != setHeld::unseen && h.kept != setHeld::unseen &&
                            h.spare != setHeld::unseen;
             if (!seen && (t.bring != setName::none || t.drop != setHeld::nothing))
                 bad << "#" << i << " moved while a name is not seen; ";
-            if ((!s || P.way == setWay::wait) && t.tmpTo != setName::none)
-                bad << "#" << i << " kept while not seen; ";
+            if (!s && t.tmpTo != setName::none) bad << "#" << i << " kept while not seen; ";
             if (!s) continue;
             anyEditedEarlier = anyEditedEarlier || h.target == setHeld::earlierEdited;
             anyEditedNew = anyEditedNew || h.target == setHeld::madeEdited;
@@ -382,16 +415,15 @@ TEST(SetDecide, NoPlanOverwritesOrLosesACopyOrLeavesATargetHalfWay) {
                         bad << "#" << i << " " << LetterOf(f) << " " << before << "->" << after
                             << (noExchange ? " (no exchange)" : "") << "; ";
                 }
-                // (A set that waits keeps its journal, which guards every copy.)
-                if (RunsFile(n.at[1]) && P.way != setWay::wait &&
-                    !(t.tmpStays && t.tmpTo == setName::none))
+                if (RunsFile(n.at[1]) && !(t.tmpStays && t.tmpTo == setName::none))
                     bad << "#" << i << " a copy left at tmp; ";
                 if (t.tmpStays && t.tmpTo == setName::none &&
                     (h.kept == setHeld::nothing || h.spare == setHeld::nothing))
                     bad << "#" << i << " stuck at tmp with a kept name free; ";
             }
         }
-        if (seen) {
+        if (seen && unsure && P.way != setWay::leave) bad << "an unsure edit fixed the way; ";
+        if (seen && !unsure) {
             if (anyEditedEarlier && P.way == setWay::forward) bad << "forward over an earlier edit; ";
             if (anyEditedNew && P.way == setWay::back) bad << "back over a new edit; ";
             if (allEarlier && P.way != setWay::back) bad << "whole earlier set moved; ";

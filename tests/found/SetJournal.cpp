@@ -36,9 +36,12 @@ fileId Id(unsigned long long ino, unsigned long long size, unsigned long long se
     return id;
 }
 
+// A target with the kept and spare names of its temporary name; folder
+// fileId() for one a journal of an earlier head records.
 setTarget Target(const std::string& path, const std::string& alt, const std::string& tmp,
-                 const std::string& shown, const fileId& earlier, const fileId& made) {
-    return {path, alt, tmp, u_KeptNameOf(tmp), u_SpareNameOf(tmp), shown, earlier, made};
+                 const std::string& shown, const fileId& earlier, const fileId& made,
+                 const fileId& folder) {
+    return {path, alt, tmp, u_KeptNameOf(tmp), u_SpareNameOf(tmp), shown, earlier, made, folder};
 }
 
 void ExpectSameId(const fileId& a, const fileId& b) {
@@ -48,6 +51,7 @@ void ExpectSameId(const fileId& a, const fileId& b) {
 
 void ExpectSameJournal(const setJournal& a, const setJournal& b) {
     ExpectSameId(a.folder, b.folder);
+    EXPECT_EQ(a.where, b.where);
     EXPECT_EQ(a.undoing, b.undoing);
     ASSERT_EQ(a.T.size(), b.T.size());
     for (size_t i = 0; i < a.T.size(); ++i) {
@@ -60,24 +64,27 @@ void ExpectSameJournal(const setJournal& a, const setJournal& b) {
         EXPECT_EQ(a.T[i].shown, b.T[i].shown);
         ExpectSameId(a.T[i].earlier, b.T[i].earlier);
         ExpectSameId(a.T[i].made, b.T[i].made);
+        ExpectSameId(a.T[i].folder, b.T[i].folder);
     }
 }
 
-// A journal of three targets: a bare name, a full path with its way up and
-// down (a newline in its name, and no earlier file), and a name below the
-// folder that is not UTF-8.
+// A journal of three targets: a bare name (in the journal's folder), a full
+// path with its way up and down from /srv/work (a newline in its name, and
+// no earlier file), and a name below the folder that is not UTF-8.
 setJournal ThreeTargets(bool undoing) {
     setJournal J;
     J.folder = Id(2, 4096, 1700000000, 5, 1690000000, 7);
+    J.where = "/srv/work";
     J.undoing = undoing;
     J.T.push_back(Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
                          Id(11, 100, 1700000001, 999999999, 1600000000, 1),
-                         Id(12, 120, 1700000002, 0, 1700000002, 0)));
+                         Id(12, 120, 1700000002, 0, 1700000002, 0), J.folder));
     J.T.push_back(Target("/srv/out/b\nc", "../out/b\nc", ".kontur-b\nc.tmp000000", "/srv/out/b\nc",
-                         fileId(), Id(13, 0, 1700000003, 3, 0, 0)));
+                         fileId(), Id(13, 0, 1700000003, 3, 0, 0),
+                         Id(3, 4096, 1690000100, 0, 1690000100, 0)));
     J.T.push_back(Target("sub/\xff\xfe\x01.bin", "", ".kontur-\xff\xfe\x01.bin.tmpZZZZZZ",
                          "sub/\xff\xfe\x01.bin", Id(18446744073709551615ULL, 1, 2, 3, 4, 5),
-                         Id(15, 7, 8, 9, 10, 11)));
+                         Id(15, 7, 8, 9, 10, 11), Id(4, 8192, 1, 2, 0, 0)));
     return J;
 }
 
@@ -89,19 +96,21 @@ TEST(SetJournal, WritesItsFieldsInOrderAndReadsThemBack) {
         const setJournal J = ThreeTargets(undoing);
         const std::string bytes = u_JournalText(J);
         EXPECT_EQ(bytes,
-                  Fields({"kontur set journal 5", "2 4096 1700000000 5 1690000000 7",
+                  Fields({"kontur set journal 6", "2 4096 1700000000 5 1690000000 7", "/srv/work",
                           undoing ? "undoing" : "replacing", "3",
                           "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", ".kontur-a.kdb.keptAb3xYz",
                           ".kontur-a.kdb.kept2Ab3xYz", "Out/a.kdb",
                           "11 100 1700000001 999999999 1600000000 1",
                           "12 120 1700000002 0 1700000002 0",
+                          "2 4096 1700000000 5 1690000000 7",
                           "/srv/out/b\nc", "../out/b\nc", ".kontur-b\nc.tmp000000",
                           ".kontur-b\nc.kept000000", ".kontur-b\nc.kept2000000", "/srv/out/b\nc",
-                          "none", "13 0 1700000003 3 0 0",
+                          "none", "13 0 1700000003 3 0 0", "3 4096 1690000100 0 1690000100 0",
                           "sub/\xff\xfe\x01.bin", "", ".kontur-\xff\xfe\x01.bin.tmpZZZZZZ",
                           ".kontur-\xff\xfe\x01.bin.keptZZZZZZ",
                           ".kontur-\xff\xfe\x01.bin.kept2ZZZZZZ", "sub/\xff\xfe\x01.bin",
-                          "18446744073709551615 1 2 3 4 5", "15 7 8 9 10 11", "end"}));
+                          "18446744073709551615 1 2 3 4 5", "15 7 8 9 10 11", "4 8192 1 2 0 0",
+                          "end"}));
         setJournal R;
         std::string why = "untouched";
         ASSERT_TRUE(u_ParseJournal(bytes, &R, &why)) << why;
@@ -110,22 +119,26 @@ TEST(SetJournal, WritesItsFieldsInOrderAndReadsThemBack) {
     }
 }
 
+// Journals of earlier heads record no folder's full path and no target's
+// folder: they are read as "" and fileId(), whatever fields lie where head 6
+// holds those.
 TEST(SetJournal, JournalsOfEarlierHeadsAreReadWithTheirSpareNames) {
-    // The targets both journals name, their spare names written out.
+    // The targets all three journals name, their spare names written out.
     const auto targets = [](bool v3) {
         std::vector<setTarget> T = {
             Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
                    v3 ? Id(100, 7, 1700000000, 5, 0, 0)
                       : Id(11, 100, 1700000001, 999999999, 1600000000, 1),
                    v3 ? Id(101, 9, 1700000001, 999999999, 0, 0)
-                      : Id(12, 120, 1700000002, 0, 1700000002, 0)),
+                      : Id(12, 120, 1700000002, 0, 1700000002, 0),
+                   fileId()),
             Target("/srv/b", "../srv/b", ".kontur-b.tmp123456", "/srv/b", fileId(),
-                   v3 ? Id(102, 0, 3, 4, 0, 0) : Id(13, 0, 1700000003, 3, 0, 0))};
+                   v3 ? Id(102, 0, 3, 4, 0, 0) : Id(13, 0, 1700000003, 3, 0, 0), fileId())};
         T[0].spare = ".kontur-a.kdb.kept2Ab3xYz";
         T[1].spare = ".kontur-b.kept2123456";
         return T;
     };
-    setJournal v4;
+    setJournal v4;  // and v5: the same record
     v4.folder = Id(2, 4096, 1700000000, 5, 1690000000, 7);
     v4.undoing = true;
     v4.T = targets(false);
@@ -137,6 +150,14 @@ TEST(SetJournal, JournalsOfEarlierHeadsAreReadWithTheirSpareNames) {
         std::string bytes;
         setJournal want;
     } cases[] = {
+        {"head 5: eight fields per target",
+         Fields({"kontur set journal 5", "2 4096 1700000000 5 1690000000 7", "undoing", "2",
+                 "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", ".kontur-a.kdb.keptAb3xYz",
+                 ".kontur-a.kdb.kept2Ab3xYz", "Out/a.kdb",
+                 "11 100 1700000001 999999999 1600000000 1", "12 120 1700000002 0 1700000002 0",
+                 "/srv/b", "../srv/b", ".kontur-b.tmp123456", ".kontur-b.kept123456",
+                 ".kontur-b.kept2123456", "/srv/b", "none", "13 0 1700000003 3 0 0", "end"}),
+         v4},
         {"head 4: seven fields per target",
          Fields({"kontur set journal 4", "2 4096 1700000000 5 1690000000 7", "undoing", "2",
                  "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", ".kontur-a.kdb.keptAb3xYz", "Out/a.kdb",
@@ -162,40 +183,58 @@ TEST(SetJournal, JournalsOfEarlierHeadsAreReadWithTheirSpareNames) {
 }
 
 TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
-    const std::string head = "kontur set journal 5", folder = "2 4096 1700000000 5 1690000000 7";
+    const std::string head = "kontur set journal 6", folder = "2 4096 1700000000 5 1690000000 7",
+                      where = "/srv/work";
     const std::string earlier = "11 100 1700000001 9 1600000000 1",
-                      made = "12 120 1700000002 0 1700000002 0";
-    // A target's eight fields, one of them changed (none for at < 0).
-    const auto target = [&](int at, const std::string& value) {
+                      made = "12 120 1700000002 0 1700000002 0",
+                      targetFolder = "3 4096 1690000100 0 1690000100 0";
+    // A target's nine fields, the listed ones (field, value) changed.
+    using changes = std::vector<std::pair<size_t, std::string>>;
+    const auto target = [&](const changes& c) {
         std::vector<std::string> f = {"a.kdb", "", ".kontur-a.kdb.tmpAb3xYz",
                                       ".kontur-a.kdb.keptAb3xYz", ".kontur-a.kdb.kept2Ab3xYz",
-                                      "Out/a.kdb", earlier, made};
-        if (at >= 0) f[(size_t)at] = value;
+                                      "Out/a.kdb", earlier, made, targetFolder};
+        for (const auto& x : c) f[x.first] = x.second;
         return f;
     };
-    const auto journal = [&](const std::string& h, const std::string& state,
-                             const std::string& count,
-                             const std::vector<std::vector<std::string>>& T) {
-        std::vector<std::string> f = {h, folder, state, count};
+    // The head's fields, then each target's, then "end".
+    const auto fields = [](std::vector<std::string> f,
+                           const std::vector<std::vector<std::string>>& T) {
         for (const auto& t : T) f.insert(f.end(), t.begin(), t.end());
         f.push_back("end");
         return Fields(f);
     };
-    // A journal of one target, that target's field `at` changed.
-    const auto one = [&](int at, const std::string& value) {
-        return journal(head, "replacing", "1", {target(at, value)});
+    const auto journal = [&](const std::string& h, const std::string& state,
+                             const std::string& count,
+                             const std::vector<std::vector<std::string>>& T) {
+        return fields({h, folder, where, state, count}, T);
     };
-    const std::string good = one(-1, "");
-    // The target as a journal of head 4 wrote it: no spare name.
-    std::vector<std::string> seven = target(-1, "");
+    // A journal of one target, that target's fields changed.
+    const auto one = [&](const changes& c) {
+        return journal(head, "replacing", "1", {target(c)});
+    };
+    // A journal of one target recording the folder's full path w.
+    const auto at = [&](const std::string& w) {
+        return fields({head, folder, w, "replacing", "1"}, {target({})});
+    };
+    const std::string good = one({});
+    // The target as a journal of head 5 wrote it (no folder), and of head 4
+    // (no spare name either), and a journal of one target of those heads.
+    std::vector<std::string> eight = target({});
+    eight.pop_back();
+    std::vector<std::string> seven = eight;
     seven.erase(seven.begin() + 4);
+    const auto older = [&](const std::string& h, const std::vector<std::string>& t) {
+        return fields({h, folder, "replacing", "1"}, {t});
+    };
     const auto many = [&](int n) {
         setJournal J;
         J.folder = Id(2, 1, 1, 1, 1, 1);
+        J.where = where;
         for (int i = 0; i < n; ++i) {
             const std::string t = "t" + std::to_string(i);
             J.T.push_back(Target(t, "", ".kontur-" + t + ".tmpAAAAAA", t, fileId(),
-                                 Id(3 + (unsigned)i, 0, 0, 0, 0, 0)));
+                                 Id(3 + (unsigned)i, 0, 0, 0, 0, 0), J.folder));
         }
         return u_JournalText(J);
     };
@@ -214,66 +253,97 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
         {"cut inside the head", good.substr(0, 6), kCut, 0, ""},
         {"bytes after the end", good + "x", kCut, 1, "Out/a.kdb"},
         {"another head of the kind", journal("kontur set journal 9", "replacing", "1",
-                                             {target(-1, "")}),
+                                             {target({})}),
          kVersion, 0, ""},
-        {"a later head", journal("kontur set journal 6", "replacing", "1", {target(-1, "")}),
+        {"a later head", journal("kontur set journal 7", "replacing", "1", {target({})}),
          kVersion, 0, ""},
+        // Not of the kind: a damaged head, whose targets are still read.
         {"a head of nothing of ours", journal("kontur set journal", "replacing", "1",
-                                              {target(-1, "")}),
-         kNotWhole, 0, ""},
-        {"head 4 with a spare name", journal("kontur set journal 4", "replacing", "1",
-                                             {target(-1, "")}),
-         kNotWhole, 1, ".kontur-a.kdb.kept2Ab3xYz"},
-        {"head 5 without one", journal(head, "replacing", "1", {seven}), kNotWhole, 1, earlier},
+                                              {target({})}),
+         kNotWhole, 1, "Out/a.kdb"},
+        {"head 4 with a spare name", older("kontur set journal 4", eight), kNotWhole, 1,
+         ".kontur-a.kdb.kept2Ab3xYz"},
+        {"head 5 without one", older("kontur set journal 5", seven), kNotWhole, 1, earlier},
+        {"head 5 with a target's folder", older("kontur set journal 5", target({})), kNotWhole,
+         1, "Out/a.kdb"},
+        {"head 6 without a target's folder", journal(head, "replacing", "1", {eight}),
+         kNotWhole, 1, "Out/a.kdb"},
         {"no targets", journal(head, "replacing", "0", {}), kNotWhole, 0, ""},
         {"one target more than a set holds", many(65), kNotWhole, 64, "t0"},
-        {"a count above the targets", journal(head, "replacing", "2", {target(-1, "")}),
-         kNotWhole, 1, "Out/a.kdb"},
+        {"a count above the targets", journal(head, "replacing", "2", {target({})}), kNotWhole,
+         1, "Out/a.kdb"},
         {"a count below the targets",
-         journal(head, "replacing", "1", {target(-1, ""), target(5, "Out/b")}), kNotWhole, 1,
+         journal(head, "replacing", "1", {target({}), target({{5, "Out/b"}})}), kNotWhole, 1,
          "Out/a.kdb"},
-        {"a count that is no number", journal(head, "replacing", "1x", {target(-1, "")}),
-         kNotWhole, 1, "Out/a.kdb"},
-        {"an unknown state word", journal(head, "redoing", "1", {target(-1, "")}), kNotWhole, 1,
+        {"a count that is no number", journal(head, "replacing", "1x", {target({})}), kNotWhole,
+         1, "Out/a.kdb"},
+        {"an unknown state word", journal(head, "redoing", "1", {target({})}), kNotWhole, 1,
          "Out/a.kdb"},
         {"a folder recorded as none",
-         Fields({head, "none", "replacing", "1", "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz",
-                 ".kontur-a.kdb.keptAb3xYz", ".kontur-a.kdb.kept2Ab3xYz", "Out/a.kdb", earlier,
-                 made, "end"}),
-         kNotWhole, 1, "Out/a.kdb"},
+         fields({head, "none", where, "replacing", "1"}, {target({})}), kNotWhole, 1,
+         "Out/a.kdb"},
+        {"a folder's path that is relative", at("srv/work"), kNotWhole, 1, "Out/a.kdb"},
+        {"a folder's path with an empty part", at("/srv//work"), kNotWhole, 1, "Out/a.kdb"},
+        {"a folder's path ending in a slash", at("/srv/work/"), kNotWhole, 1, "Out/a.kdb"},
+        {"a folder's path with .", at("/srv/./work"), kNotWhole, 1, "Out/a.kdb"},
+        {"a folder's path with ..", at("/srv/../work"), kNotWhole, 1, "Out/a.kdb"},
+        {"a folder's path of two slashes", at("//"), kNotWhole, 1, "Out/a.kdb"},
         {"a field after the end", good + Fields({"end"}), kNotWhole, 1, "Out/a.kdb"},
-        {"kept name of another run", one(3, ".kontur-a.kdb.keptAb3xYq"), kNotMade, 1,
+        {"kept name of another run", one({{3, ".kontur-a.kdb.keptAb3xYq"}}), kNotMade, 1,
          "Out/a.kdb"},
-        {"kept name of the target itself", one(3, "a.kdb"), kNotMade, 1, "Out/a.kdb"},
-        {"spare name of another run", one(4, ".kontur-a.kdb.kept2Ab3xYq"), kNotMade, 1,
+        {"kept name of the target itself", one({{3, "a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
+        {"spare name of another run", one({{4, ".kontur-a.kdb.kept2Ab3xYq"}}), kNotMade, 1,
          "Out/a.kdb"},
-        {"spare name that is the kept one", one(4, ".kontur-a.kdb.keptAb3xYz"), kNotMade, 1,
+        {"spare name that is the kept one", one({{4, ".kontur-a.kdb.keptAb3xYz"}}), kNotMade, 1,
          "Out/a.kdb"},
-        {"no spare name", one(4, ""), kNotMade, 1, "Out/a.kdb"},
-        {"tmp name without the mark", one(2, "a.kdb.tmpAb3xYz"), kNotMade, 1, "Out/a.kdb"},
-        {"tmp name of another target", one(2, ".kontur-b.kdb.tmpAb3xYz"), kNotMade, 1,
+        {"no spare name", one({{4, ""}}), kNotMade, 1, "Out/a.kdb"},
+        {"tmp name without the mark", one({{2, "a.kdb.tmpAb3xYz"}}), kNotMade, 1, "Out/a.kdb"},
+        {"tmp name of another target", one({{2, ".kontur-b.kdb.tmpAb3xYz"}}), kNotMade, 1,
          "Out/a.kdb"},
         {"target named ..",
-         journal(head, "replacing", "1",
-                 {{"..", "", ".kontur-...tmpAb3xYz", ".kontur-...keptAb3xYz",
-                   ".kontur-...kept2Ab3xYz", "..", earlier, made}}),
+         one({{0, ".."}, {2, ".kontur-...tmpAb3xYz"}, {3, ".kontur-...keptAb3xYz"},
+              {4, ".kontur-...kept2Ab3xYz"}, {5, ".."}}),
          kNotMade, 1, ".."},
         {"target named dir/.",
-         journal(head, "replacing", "1",
-                 {{"dir/.", "", ".kontur-..tmpAb3xYz", ".kontur-..keptAb3xYz",
-                   ".kontur-..kept2Ab3xYz", "dir/.", earlier, made}}),
+         one({{0, "dir/."}, {2, ".kontur-..tmpAb3xYz"}, {3, ".kontur-..keptAb3xYz"},
+              {4, ".kontur-..kept2Ab3xYz"}, {5, "dir/."}}),
          kNotMade, 1, "dir/."},
-        {"a way up and down for a relative target", one(1, "../x/a.kdb"), kNotMade, 1,
+        // Spellings the writer never gives a path: each names its file by a
+        // name it would not have made.
+        {"a path after ./", one({{0, "./a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
+        {"a path with . inside", one({{0, "sub/./a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
+        {"a path with an empty part", one({{0, "sub//a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
+        {"a path with .. after a name", one({{0, "sub/../a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
+        {"a path ending in a slash", one({{0, "sub/a.kdb/"}}), kNotMade, 1, "Out/a.kdb"},
+        {"a full path with ..", one({{0, "/srv/../out/a.kdb"}, {1, "../out/a.kdb"}}), kNotMade,
+         1, "Out/a.kdb"},
+        {"a full path starting with ..", one({{0, "/../a.kdb"}, {1, "../a.kdb"}}), kNotMade, 1,
          "Out/a.kdb"},
-        {"no shown name", one(5, ""), kNotMade, 1, ""},
+        {"a full path with an empty part", one({{0, "/srv//out/a.kdb"}, {1, "../out/a.kdb"}}),
+         kNotMade, 1, "Out/a.kdb"},
+        {"a way up and down with .", one({{0, "/srv/out/a.kdb"}, {1, "../out/./a.kdb"}}),
+         kNotMade, 1, "Out/a.kdb"},
+        {"a way up and down with .. after a name",
+         one({{0, "/srv/out/a.kdb"}, {1, "../out/../out/a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
+        {"a way up and down with an empty part",
+         one({{0, "/srv/out/a.kdb"}, {1, "..//out/a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
+        {"a way up and down for a relative target", one({{1, "../x/a.kdb"}}), kNotMade, 1,
+         "Out/a.kdb"},
+        {"no shown name", one({{5, ""}}), kNotMade, 1, ""},
         {"a new file recorded as none",
          journal(head, "replacing", "2",
-                 {target(-1, ""), {"b.kdb", "", ".kontur-b.kdb.tmpAb3xYz",
-                                   ".kontur-b.kdb.keptAb3xYz", ".kontur-b.kdb.kept2Ab3xYz",
-                                   "Out/b.kdb", earlier, "none"}}),
+                 {target({}), target({{0, "b.kdb"},
+                                      {2, ".kontur-b.kdb.tmpAb3xYz"},
+                                      {3, ".kontur-b.kdb.keptAb3xYz"},
+                                      {4, ".kontur-b.kdb.kept2Ab3xYz"},
+                                      {5, "Out/b.kdb"},
+                                      {7, "none"}})}),
          kNotMade, 2, "Out/a.kdb"},
-        {"an earlier file that is no file id", one(6, "11 100 1700000001 9 1600000000"), kNotMade,
-         1, "Out/a.kdb"},
+        {"an earlier file that is no file id", one({{6, "11 100 1700000001 9 1600000000"}}),
+         kNotMade, 1, "Out/a.kdb"},
+        {"a target's folder that is no file id", one({{8, "3 4096 1690000100 0 1690000100"}}),
+         kNotMade, 1, "Out/a.kdb"},
+        {"a target's folder left empty", one({{8, ""}}), kNotMade, 1, "Out/a.kdb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,10 +356,107 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
             EXPECT_EQ(R.T[0].shown, c.firstShown);
         }
     }
-    for (const std::string& bytes : {good, many(64)}) {
+    // Read whole: the bytes, the folder's full path and the first target's
+    // path read.
+    const struct {
+        const char* name;
+        std::string bytes, where, path;
+    } read[] = {
+        {"as written", good, where, "a.kdb"},
+        {"as many targets as a set holds", many(64), where, "t0"},
+        {"the folder's path not recorded", at(""), "", "a.kdb"},
+        {"the root as the folder's path", at("/"), "/", "a.kdb"},
+        {"ways up from the folder", one({{0, "../../out/a.kdb"}}), where, "../../out/a.kdb"},
+        {"a full path with its way up and down", one({{0, "/srv/out/a.kdb"}, {1, "../out/a.kdb"}}),
+         where, "/srv/out/a.kdb"},
+    };
+    for (const auto& c : read) {
+        SCOPED_TRACE(c.name);
         setJournal R;
         std::string why;
-        EXPECT_TRUE(u_ParseJournal(bytes, &R, &why)) << why;
+        EXPECT_TRUE(u_ParseJournal(c.bytes, &R, &why)) << why;
+        EXPECT_EQ(R.where, c.where);
+        ASSERT_FALSE(R.T.empty());
+        EXPECT_EQ(R.T[0].path, c.path);
+    }
+}
+
+// A head damaged beyond reading (not one of the system's kind) leaves the
+// journal refused as not whole, yet its targets are read as the known layout
+// whose count the fields fit holds them (else the first whose count field
+// holds a count), so that the refusal can name every file the journal
+// records.
+TEST(SetJournal, ADamagedHeadStillNamesItsTargets) {
+    const std::string six = u_JournalText(ThreeTargets(false));
+    setJournal sixRead = ThreeTargets(false);  // the head's fields are not taken
+    sixRead.folder = fileId();
+    sixRead.where = "";
+    const std::string folder = "2 4096 1700000000 5 1690000000 7",
+                      earlier = "11 100 1700000001 999999999 1600000000 1",
+                      made = "12 120 1700000002 0 1700000002 0", madeB = "13 0 1700000003 3 0 0";
+    // Two targets as a journal of head 5 writes them, and of head 4 (no
+    // spare names).
+    const std::vector<std::string> five = {
+        "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", ".kontur-a.kdb.keptAb3xYz",
+        ".kontur-a.kdb.kept2Ab3xYz", "Out/a.kdb", earlier, made,
+        "/srv/b", "../srv/b", ".kontur-b.tmp123456", ".kontur-b.kept123456",
+        ".kontur-b.kept2123456", "/srv/b", "none", madeB};
+    std::vector<std::string> four = five;
+    four.erase(four.begin() + 12);
+    four.erase(four.begin() + 4);
+    const auto with = [](std::vector<std::string> f, const std::vector<std::string>& more,
+                         bool end) {
+        f.insert(f.end(), more.begin(), more.end());
+        if (end) f.push_back("end");
+        return Fields(f);
+    };
+    const auto targets = [&](bool v3) {
+        setJournal J;
+        J.T = {Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
+                      v3 ? Id(100, 7, 1700000000, 5, 0, 0)
+                         : Id(11, 100, 1700000001, 999999999, 1600000000, 1),
+                      v3 ? Id(101, 9, 1700000001, 999999999, 0, 0)
+                         : Id(12, 120, 1700000002, 0, 1700000002, 0),
+                      fileId()),
+               Target("/srv/b", "../srv/b", ".kontur-b.tmp123456", "/srv/b", fileId(),
+                      v3 ? Id(102, 0, 3, 4, 0, 0) : Id(13, 0, 1700000003, 3, 0, 0), fileId())};
+        return J;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        setJournal want;
+    } cases[] = {
+        {"a byte changed in head 6",
+         "kontur set jourmal 6" + six.substr(sizeof "kontur set journal 6" - 1), sixRead},
+        {"head 6 with an empty head",
+         six.substr(sizeof "kontur set journal 6" - 1), sixRead},
+        {"a byte changed in head 6, a field after its end",
+         "kontur set jourmal 6" + six.substr(sizeof "kontur set journal 6" - 1) + Fields({"x"}),
+         sixRead},
+        {"a byte changed in head 5",
+         with({"kontur set jourmal 5", folder, "undoing", "2"}, five, true), targets(false)},
+        {"a byte changed in head 5, its end cut off",
+         with({"kontur set jourmal 5", folder, "undoing", "2"}, five, false), targets(false)},
+        {"a byte changed in head 4",
+         with({"Kontur set journal 4", folder, "undoing", "2"}, four, true), targets(false)},
+        {"a byte changed in head 3",
+         with({"kontur set journal3", "2049 12", "2"},
+              {"a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", ".kontur-a.kdb.keptAb3xYz", "Out/a.kdb",
+               "2049 100 7 1700000000 5", "64769 101 9 1700000001 999999999", "/srv/b",
+               "../srv/b", ".kontur-b.tmp123456", ".kontur-b.kept123456", "/srv/b", "none",
+               "2049 102 0 3 4"},
+              true),
+         targets(true)},
+        {"a damaged head alone", Fields({"kontur set jourmal 6"}), setJournal()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setJournal R;
+        std::string why;
+        EXPECT_FALSE(u_ParseJournal(c.bytes, &R, &why));
+        EXPECT_EQ(why, kNotWhole);
+        ExpectSameJournal(R, c.want);
     }
 }
 
@@ -300,13 +467,14 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
 TEST(SetJournal, ACutJournalHoldsEveryWholeFieldOfItsTargets) {
     setJournal J;
     J.folder = Id(2, 4096, 1700000000, 5, 1690000000, 7);
+    J.where = "/srv/work";
     J.T.push_back(Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
                          Id(11, 100, 1700000001, 9, 1600000000, 1),
-                         Id(12, 120, 1700000002, 0, 1700000002, 0)));
-    J.T.push_back(Target("/srv/b", "../srv/b", ".kontur-b.tmp123456", "/srv/b", fileId(),
-                         Id(13, 0, 1700000003, 3, 0, 0)));
+                         Id(12, 120, 1700000002, 0, 1700000002, 0), J.folder));
+    J.T.push_back(Target("/srv/b", "../b", ".kontur-b.tmp123456", "/srv/b", fileId(),
+                         Id(13, 0, 1700000003, 3, 0, 0), Id(3, 4096, 1, 2, 3, 4)));
     const std::string bytes = u_JournalText(J);
-    constexpr size_t kHeadFields = 4, kTargetFields = 8;
+    constexpr size_t kHeadFields = 5, kTargetFields = 9;
     ASSERT_EQ((size_t)std::count(bytes.begin(), bytes.end(), '\0'),
               kHeadFields + 2 * kTargetFields + 1);
     for (size_t len = 0; len < bytes.size(); ++len) {
@@ -326,6 +494,7 @@ TEST(SetJournal, ACutJournalHoldsEveryWholeFieldOfItsTargets) {
             if (has(5)) w.shown = t.shown;
             if (has(6)) w.earlier = t.earlier;
             if (has(7)) w.made = t.made;
+            if (has(8)) w.folder = t.folder;
             want.T.push_back(w);
         }
         SCOPED_TRACE("cut at byte " + std::to_string(len) + " (" + std::to_string(whole) +
@@ -345,7 +514,9 @@ TEST(SetJournal, KeptNamesNotRecordedComeOnlyFromATemporaryName) {
     const std::string folder = "2 4096 1700000000 5 1690000000 7", tmp = ".kontur-a.kdb.tmpAb3xYz",
                       kept = ".kontur-a.kdb.keptAb3xYz", spare = ".kontur-a.kdb.kept2Ab3xYz",
                       ids = "11 100 1700000001 9 1600000000 1";
-    const std::vector<std::string> v5 = {"kontur set journal 5", folder, "replacing", "1", "a.kdb",
+    const std::vector<std::string> v6 = {"kontur set journal 6", folder, "/srv/work", "replacing",
+                                         "1", "a.kdb", ""},
+                                   v5 = {"kontur set journal 5", folder, "replacing", "1", "a.kdb",
                                          ""},
                                    v4 = {"kontur set journal 4", folder, "replacing", "1", "a.kdb",
                                          ""};
@@ -357,13 +528,15 @@ TEST(SetJournal, KeptNamesNotRecordedComeOnlyFromATemporaryName) {
         const char* name;
         std::string bytes, why, tmp, kept, spare;
     } cases[] = {
-        {"cut inside the kept name", with(v5, {tmp}) + ".kontur-a", kCut, tmp, kept, spare},
+        {"cut inside the kept name", with(v6, {tmp}) + ".kontur-a", kCut, tmp, kept, spare},
         {"cut inside the kept name, a temporary name without the mark",
-         with(v5, {"a.kdb.tmpAb3xYz"}) + ".kontur-a", kCut, "a.kdb.tmpAb3xYz", "", ""},
-        {"cut inside the kept name, a short temporary name", with(v5, {"x"}) + ".k", kCut, "x",
+         with(v6, {"a.kdb.tmpAb3xYz"}) + ".kontur-a", kCut, "a.kdb.tmpAb3xYz", "", ""},
+        {"cut inside the kept name, a short temporary name", with(v6, {"x"}) + ".k", kCut, "x",
          "", ""},
-        {"cut inside the spare name", with(v5, {tmp, "k"}) + ".kontur", kCut, tmp, "k", spare},
-        {"cut inside the temporary name", with(v5, {}) + ".kontur-a", kCut, "", "", ""},
+        {"cut inside the spare name", with(v6, {tmp, "k"}) + ".kontur", kCut, tmp, "k", spare},
+        {"cut inside the temporary name", with(v6, {}) + ".kontur-a", kCut, "", "", ""},
+        {"head 5, cut inside the spare name", with(v5, {tmp, "k"}) + ".kontur", kCut, tmp, "k",
+         spare},
         {"head 4, cut after the kept name", with(v4, {tmp, "k"}), kNotWhole, tmp, "k", spare},
         {"head 4, a short temporary name", with(v4, {"x", "k", "a.kdb", ids, ids, "end"}),
          kNotMade, "x", "k", ""},
@@ -393,7 +566,7 @@ TEST(SetJournal, RefusesOneNameForTwoTargets) {
     const std::string a = ".kontur-a.kdb.tmpAAAAAA", b = ".kontur-b.tmpBBBBBB";
     const auto shaped = [](const std::string& path, const std::string& alt,
                            const std::string& tmp) {
-        return Target(path, alt, tmp, path, fileId(), Id(3, 0, 0, 0, 0, 0));
+        return Target(path, alt, tmp, path, fileId(), Id(3, 0, 0, 0, 0, 0), Id(2, 1, 1, 1, 1, 1));
     };
     setTarget keptAsTmp = shaped("b.kdb", "", ".kontur-b.kdb.tmpBBBBBB");
     keptAsTmp.kept = a;
@@ -512,7 +685,10 @@ void SetTime(const std::string& path, const fileId& id) {
 }
 
 const char* MatchText(fileMatch m) {
-    return m == fileMatch::same ? "same" : m == fileMatch::edited ? "edited" : "none";
+    return m == fileMatch::same     ? "same"
+           : m == fileMatch::edited ? "edited"
+           : m == fileMatch::unsure ? "unsure"
+                                    : "none";
 }
 
 }  // namespace
@@ -522,7 +698,7 @@ TEST(FileId, RenamesAndLinksKeepTheFileCopiesAreOthers) {
                       linked = kt::TempPath("match.link"), copy = kt::TempPath("match.copy");
     for (const std::string& p : {a, b, linked, copy}) unlink(p.c_str());
     Write(a, "first");
-    const fileId rec = u_FileIdAt(a);
+    const fileId rec = u_LookAtFile(a).id;
     ASSERT_TRUE(rec.there);
     ASSERT_EQ(rec.size, 5u);
     ASSERT_EQ(rename(a.c_str(), b.c_str()), 0);
@@ -543,27 +719,27 @@ TEST(FileId, RenamesAndLinksKeepTheFileCopiesAreOthers) {
         {"name now empty", a, fileMatch::none},
     };
     for (const auto& r : before)
-        EXPECT_STREQ(MatchText(u_MatchFile(u_FileIdAt(r.path), rec)), MatchText(r.want)) << r.name;
+        EXPECT_STREQ(MatchText(u_MatchFile(u_LookAtFile(r.path).id, rec)), MatchText(r.want)) << r.name;
 
     Write(b, " and more", "ab");
     for (const std::string& p : {b, linked})
-        EXPECT_STREQ(MatchText(u_MatchFile(u_FileIdAt(p), rec)), "edited")
+        EXPECT_STREQ(MatchText(u_MatchFile(u_LookAtFile(p).id, rec)), "edited")
             << "appended, seen at " << p;
     // Written back to its recorded size and time, an edit cannot be seen.
     ASSERT_EQ(truncate(b.c_str(), 5), 0);
     SetTime(b, rec);
-    EXPECT_STREQ(MatchText(u_MatchFile(u_FileIdAt(b), rec)), "same");
+    EXPECT_STREQ(MatchText(u_MatchFile(u_LookAtFile(b).id, rec)), "same");
 }
 
 TEST(FileId, AFileMadeAfterTheRecordedOneWasRemovedIsAnother) {
     const std::string p = kt::TempPath("match.reborn");
     unlink(p.c_str());
     Write(p, "one");
-    const fileId rec = u_FileIdAt(p);
+    const fileId rec = u_LookAtFile(p).id;
     ASSERT_EQ(unlink(p.c_str()), 0);
     Write(p, "one");
     SetTime(p, rec);
-    const fileId now = u_FileIdAt(p);
+    const fileId now = u_LookAtFile(p).id;
     if (now.ino == rec.ino && !(rec.bsec || rec.bnsec))
         GTEST_SKIP() << "the new file took the inode number " << rec.ino
                      << " and the file system keeps no birth time to tell them apart";

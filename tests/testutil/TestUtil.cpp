@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,12 +123,15 @@ void SetI32At(std::vector<uint8_t>& b, size_t at, int32_t v) {
 
 std::vector<uint8_t> SetJournal(const std::string& dir, const std::vector<setTarget>& T) {
     setJournal J;
-    J.folder = u_FolderIdAt(dir);
+    J.folder = u_LookAtFolder(dir).id;
+    char full[PATH_MAX];
+    if (realpath(dir.empty() ? "." : dir.c_str(), full)) J.where = full;
     for (const setTarget& t : T) {
         const std::string at = t.path[0] == '/' ? t.path : dir + t.path;
-        const std::string tmp = at.substr(0, at.rfind('/') + 1) + t.tmp;
+        const std::string folder = at.substr(0, at.rfind('/') + 1);
         J.T.push_back({t.path, t.alt, t.tmp, u_KeptNameOf(t.tmp), u_SpareNameOf(t.tmp), t.shown,
-                       u_FileIdAt(at), u_FileIdAt(tmp)});
+                       u_LookAtFile(at).id, u_LookAtFile(folder + t.tmp).id,
+                       u_LookAtFolder(folder).id});
     }
     const std::string s = u_JournalText(J);
     return std::vector<uint8_t>(s.begin(), s.end());

@@ -22,36 +22,40 @@ fileId IdOfStatx(const struct statx& sx) {
 }
 
 int (*gLookHook)(const std::string&) = nullptr;
+bool gNoBirthTimes = false;
 
-fileId IdAt(const std::string& path, int flags, bool folderOnly, int* err) {
+fileLook LookAt(const std::string& path, int flags, bool folderOnly) {
     struct statx sx;
     const unsigned mask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME;
     const char* p = path.empty() ? "." : path.c_str();
-    fileId id;
+    fileLook L;
     int e = gLookHook ? gLookHook(path) : 0;
     if (e == 0) {
         if (statx(AT_FDCWD, p, flags | AT_STATX_SYNC_AS_STAT, mask, &sx) == 0) {
-            if (err) *err = 0;
-            if (folderOnly && !S_ISDIR(sx.stx_mode)) return id;
-            return IdOfStatx(sx);
+            if (folderOnly && !S_ISDIR(sx.stx_mode)) return L;
+            if (gNoBirthTimes) sx.stx_mask &= ~(unsigned)STATX_BTIME;
+            L.got = lookGot::found;
+            L.id = IdOfStatx(sx);
+            return L;
         }
         e = errno;
     }
-    const bool missing = e == ENOENT || e == ENOTDIR;
-    if (err) *err = missing ? 0 : e;
-    id.there = !folderOnly && !missing;
-    return id;
+    if (e != ENOENT && e != ENOTDIR) {
+        L.got = lookGot::unseen;
+        L.err = e;
+    }
+    return L;
 }
 
 }  // namespace
 
-fileId u_FileIdAt(const std::string& path, int* err) {
-    return IdAt(path, AT_SYMLINK_NOFOLLOW, false, err);
-}
+fileLook u_LookAtFile(const std::string& path) { return LookAt(path, AT_SYMLINK_NOFOLLOW, false); }
 
-fileId u_FolderIdAt(const std::string& path, int* err) { return IdAt(path, 0, true, err); }
+fileLook u_LookAtFolder(const std::string& path) { return LookAt(path, 0, true); }
 
 void u_OnLook(int (*hook)(const std::string& path)) { gLookHook = hook; }
+
+void u_LookWithoutBirthTimes(bool on) { gNoBirthTimes = on; }
 
 bool u_SameFileId(const fileId& a, const fileId& b) {
     // A birth time tells a file from a later one that took over its inode
@@ -63,9 +67,12 @@ bool u_SameFileId(const fileId& a, const fileId& b) {
 
 fileMatch u_MatchFile(const fileId& now, const fileId& recorded) {
     if (!u_SameFileId(now, recorded)) return fileMatch::none;
-    return now.size == recorded.size && now.sec == recorded.sec && now.nsec == recorded.nsec
-               ? fileMatch::same
-               : fileMatch::edited;
+    if (now.size == recorded.size && now.sec == recorded.sec && now.nsec == recorded.nsec)
+        return fileMatch::same;
+    // Other contents under the inode: the recorded file edited where birth
+    // times on both sides say so, else maybe a later file under a freed inode.
+    const bool born = (now.bsec || now.bnsec) && (recorded.bsec || recorded.bnsec);
+    return born ? fileMatch::edited : fileMatch::unsure;
 }
 
 std::string u_FileIdText(const fileId& id) {

@@ -15,24 +15,34 @@ struct fileId {
     unsigned long long bsec = 0, bnsec = 0;  // birth time; both 0 where it is not kept
 };
 
+// What one look at a name found: a file, no file, or neither known (the
+// name could not be looked at: an I/O error, a stale handle, no right to
+// search its folder). Every caller tells the three apart.
+enum class lookGot { nothing, found, unseen };
+
+struct fileLook {
+    lookGot got = lookGot::nothing;
+    int err = 0;  // unseen: the error of the look
+    fileId id;    // found: the file
+};
+
 // How a name's file relates to a recorded one.
 enum class fileMatch {
     none,    // no file, or another one
     same,    // the recorded file as it was
     edited,  // the recorded file, its contents changed since (in place)
+    // The recorded inode with other contents, where no birth time tells the
+    // recorded file edited from a later file that took over its inode.
+    unsure,
 };
 
 // ---- utilities ----
-// What the name path holds now, a link not followed. *err, where given: 0,
-// or the error that kept the name from being looked at (an I/O error, no
-// right to search its folder); a missing name or folder is no error. A name
-// that cannot be looked at holds, to callers that do not ask, a file that is
-// none of the recorded ones: there, inode 0.
-fileId u_FileIdAt(const std::string& path, int* err = nullptr);
-// What the folder path leads to is ("" is the working folder), links
-// followed; not there when it is missing or no folder, or (*err set) when it
-// cannot be looked at.
-fileId u_FolderIdAt(const std::string& path, int* err = nullptr);
+// What the name path holds now, a link not followed; a missing name or
+// folder is no file.
+fileLook u_LookAtFile(const std::string& path);
+// What the folder path leads to ("" is the working folder), links followed;
+// nothing where it is missing or no folder.
+fileLook u_LookAtFolder(const std::string& path);
 // The file now against the one recorded.
 fileMatch u_MatchFile(const fileId& now, const fileId& recorded);
 // One file (inode and birth time agree), whatever it holds.
@@ -45,3 +55,6 @@ bool u_ParseFileId(const std::string& s, fileId* id);
 // For tests of looks that fail: hook is asked before each look at a name or
 // folder; a non-zero answer is the error that look fails with (nullptr: none).
 void u_OnLook(int (*hook)(const std::string& path));
+// For tests of file systems that keep no birth time: from now on (on) every
+// look reports none.
+void u_LookWithoutBirthTimes(bool on);

@@ -17,54 +17,9 @@
 #include "A_ANF/PPP/FileId.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/SetJournal.h"
+#include "A_ANF/PPP/SetSettle.h"
 
 namespace {
-
-// Every change replacing or settling a set makes to the files passes here
-// first, so that a test can end the run at any one of them.
-void (*gStepHook)(int) = nullptr;
-int gSteps = 0;
-
-void Step() {
-    if (gStepHook) gStepHook(gSteps);
-    ++gSteps;
-}
-
-// Every change to a name goes through one of these, each after the step
-// hook; false with errno set when it fails.
-
-bool Remove(const std::string& path) {
-    Step();
-    return unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
-bool Rename(const std::string& from, const std::string& to) {
-    Step();
-    return rename(from.c_str(), to.c_str()) == 0;
-}
-
-// A file system that does not know the flags of renameat2.
-bool NoSuchRename(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
-
-// Exchanges the files of two names; NoSuchRename(errno) where the file
-// system cannot.
-bool Exchange(const std::string& a, const std::string& b) {
-    Step();
-    return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
-}
-
-// Renames from to to unless to holds a name already (EEXIST).
-bool MoveNoReplace(const std::string& from, const std::string& to) {
-    Step();
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (!NoSuchRename(errno)) return false;
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return rename(from.c_str(), to.c_str()) == 0;
-}
 
 // ---- the run's inputs ----
 
@@ -93,32 +48,6 @@ const runInput* InputOf(const struct stat& st) {
     return at != v.end() && !Before(I, *at) ? &*at : nullptr;
 }
 // ---- temporary files ----
-
-enum class tmpGone { removed, kept, failed };
-
-// Removes the temporary file at path when it is a plain file (looked at
-// before it is opened), when it is the file id (any, for nullptr), when no
-// writer holds its lock and when it is none of the run's inputs. failed:
-// unlink refused it (errno set).
-tmpGone RemoveDeadTmpAt(const std::string& path, const fileId* id) {
-    struct stat sp, sf;
-    if (lstat(path.c_str(), &sp) != 0 || !S_ISREG(sp.st_mode) ||
-        (id && u_MatchFile(u_FileIdAt(path), *id) != fileMatch::same))
-        return tmpGone::kept;
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return tmpGone::kept;
-    // Held by nobody: its writer is gone. The name still leads to the file
-    // that was locked, and a file the run reads is never taken for one.
-    tmpGone got = tmpGone::kept;
-    if (fstat(fd, &sf) == 0 && u_SameFile(sf, sp) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(path.c_str(), &sp) == 0 && u_SameFile(sf, sp) && !InputOf(sf)) {
-        got = Remove(path) ? tmpGone::removed : tmpGone::failed;
-    }
-    const int err = errno;
-    close(fd);
-    errno = err;
-    return got;
-}
 
 }  // namespace
 
@@ -157,7 +86,7 @@ std::vector<std::string> u_TmpNames(const std::string& dir,
 }
 
 bool u_RemoveDeadTmp(const char* tmpPath) {
-    return RemoveDeadTmpAt(tmpPath, nullptr) == tmpGone::removed;
+    return u_RemoveDeadTmpAt(tmpPath, nullptr) == tmpGone::removed;
 }
 
 std::vector<std::string> u_SweepDeadTmps(const std::string& dir,
@@ -175,11 +104,6 @@ void u_SayTmpsRemoved(const char* lead, const std::vector<std::string>& paths) {
     }
 }
 
-void u_OnSetStep(void (*hook)(int step)) {
-    gStepHook = hook;
-    gSteps = 0;
-}
-
 // ---- sets replaced together ----
 
 namespace {
@@ -187,65 +111,6 @@ namespace {
 const char kLockName[] = ".kontur.lock";
 const char kJournalName[] = ".kontur.journal";
 constexpr long kJournalBytesMax = 1L << 20;
-
-// Where a name of the journal in folder dir ("" or ending in '/') lies.
-std::string Where(const std::string& dir, const std::string& name) {
-    return !name.empty() && name[0] == '/' ? name : dir + name;
-}
-
-// The full path of a name: its folder resolved, its last part as it is (a
-// link there is renamed, not followed). "" when the folder cannot be resolved.
-std::string FullPath(const std::string& p) {
-    const std::string dir = u_FolderPart(p);
-    char buf[PATH_MAX];
-    if (!realpath(dir.empty() ? "." : dir.c_str(), buf)) return std::string();
-    std::string full(buf);
-    if (full.back() != '/') full += '/';
-    return full + u_LastPart(p);
-}
-
-// A folder as its path leads to it ("" is the working folder).
-bool FolderAt(const std::string& dir, struct stat* st) {
-    return stat(dir.empty() ? "." : dir.c_str(), st) == 0 && S_ISDIR(st->st_mode);
-}
-
-// The names of a target: itself, its temporary file, its kept file and its
-// spare kept file; and their folder as messages show it.
-struct setNames {
-    std::string target, tmp, kept, spare, shownDir;
-};
-
-setNames NamesAt(const std::string& target, const setTarget& t, const std::string& shownDir) {
-    const std::string folder = u_FolderPart(target);
-    return {target, folder + t.tmp, folder + t.kept, folder + t.spare, shownDir};
-}
-
-// The name of a target that n stands for.
-const std::string& NameOf(const setNames& at, setName n) {
-    return n == setName::tmp     ? at.tmp
-           : n == setName::kept  ? at.kept
-           : n == setName::spare ? at.spare
-                                 : at.target;
-}
-
-bool RunsFile(setHeld h) {
-    return h != setHeld::nothing && h != setHeld::other && h != setHeld::unseen;
-}
-
-// What the name path holds, by the files the journal records for target t;
-// unseen (*err set) when it cannot be looked at.
-setHeld HeldAt(const std::string& path, const setTarget& t, int* err) {
-    const fileId now = u_FileIdAt(path, err);
-    if (*err) return setHeld::unseen;
-    if (!now.there) return setHeld::nothing;
-    const fileMatch made = u_MatchFile(now, t.made);
-    if (made != fileMatch::none)
-        return made == fileMatch::same ? setHeld::made : setHeld::madeEdited;
-    const fileMatch earlier = u_MatchFile(now, t.earlier);
-    if (earlier != fileMatch::none)
-        return earlier == fileMatch::same ? setHeld::earlier : setHeld::earlierEdited;
-    return setHeld::other;
-}
 
 // The way from the folder dirFull (a full path ending in '/') to the file
 // at full: its bare name when it lies there, else up and down.
@@ -363,7 +228,7 @@ bool WriteJournal(const std::string& journal, const setJournal& J) {
     const int writeErr = errno;
     done = close(fd) == 0 && wrote == (ssize_t)bytes.size();
     if (wrote != (ssize_t)bytes.size()) errno = writeErr;
-    done = done && Rename(tmp, journal);
+    done = done && u_StepRename(tmp, journal);
     const int err = errno;
     if (!done) unlink(tmp.c_str());
     errno = err;
@@ -430,322 +295,96 @@ int ReadJournal(const std::string& path, setJournal* J, std::string* why, setRef
     return whole ? 1 : -1;
 }
 
-// ---- settling ----
-
-// A failure that a later run can get past: the same step may well succeed
-// then. Others (rights, a read-only file system) come again.
-bool Passing(int err) {
-    return err == EIO || err == ENOSPC || err == EDQUOT || err == ENOMEM || err == EINTR ||
-           err == EAGAIN || err == EBUSY || err == ENFILE || err == EMFILE || err == ESTALE ||
-           err == ETIMEDOUT;
-}
-
-// Removes the name at path while it holds the file id (exactly); false
-// (errno set) when the removal fails.
-bool DropIfHolds(const std::string& path, const fileId& id) {
-    return u_MatchFile(u_FileIdAt(path), id) != fileMatch::same || Remove(path);
-}
-
-// A name beside a target as messages show it: in the target's folder as
-// the run that wrote the journal was given it, or as it was found.
-std::string Shown(const setNames& at, const std::string& path) {
-    return at.shownDir + u_LastPart(path);
-}
-
-// A target's names as settling finds them, by the files the journal records.
-struct targetNow {
-    setNames at;
-    targetHeld h;
-    std::string unseen;  // the first name (or folder) that could not be looked at, as shown
-    int err = 0;         // and why
-};
-
-// What the name path of target t holds; the first look that fails is noted in *w.
-setHeld LookName(const std::string& path, const setTarget& t, targetNow* w) {
-    int err = 0;
-    const setHeld h = HeldAt(path, t, &err);
-    if (err && !w->err) {
-        w->unseen = Shown(w->at, path);
-        w->err = err;
-    }
-    return h;
-}
-
-// What the names of target t at one place hold now.
-targetNow LookAtNames(const setNames& at, const setTarget& t) {
-    targetNow w;
-    w.at = at;
-    w.h.hadEarlier = t.earlier.there;
-    const std::string folder = u_FolderPart(w.at.target);
-    if (!u_FolderIdAt(folder, &w.err).there) {
-        if (!w.err) {
-            w.h.folderMissing = true;
-            return w;
-        }
-        w.unseen = w.at.shownDir.empty() ? "." : w.at.shownDir;
-        w.h.target = w.h.tmp = w.h.kept = w.h.spare = setHeld::unseen;
-    } else {
-        w.h.target = LookName(w.at.target, t, &w);
-        w.h.tmp = LookName(w.at.tmp, t, &w);
-        w.h.kept = LookName(w.at.kept, t, &w);
-        w.h.spare = LookName(w.at.spare, t, &w);
-    }
-    return w;
-}
-
-// A target's names as settling finds them. A target given by its full path
-// is also recorded up and down from the journal's folder, for when the
-// working folder was moved: of the two places, the one whose names hold a
-// file the run recorded is taken, else one that could not be looked at (it
-// may hold one), else the one whose folder is there.
-targetNow LookAt(const std::string& dir, const setTarget& t) {
-    std::vector<setNames> at = {NamesAt(Where(dir, t.path), t, u_FolderPart(t.shown))};
-    if (!t.alt.empty()) {
-        // Shown by its full path, as the run was given it.
-        const std::string full = FullPath(dir + t.alt);
-        at.push_back(NamesAt(dir + t.alt, t, u_FolderPart(full.empty() ? dir + t.alt : full)));
-    }
-    std::vector<targetNow> W;
-    for (const setNames& n : at) {
-        W.push_back(LookAtNames(n, t));
-        const targetHeld& h = W.back().h;
-        if (at.size() == 1 || RunsFile(h.target) || RunsFile(h.tmp) || RunsFile(h.kept) ||
-            RunsFile(h.spare))
-            return W.back();
-    }
-    for (const targetNow& w : W)
-        if (w.err) return w;
-    for (const targetNow& w : W)
-        if (!w.h.folderMissing) return w;
-    return W[0];
-}
-
-// Where the names of target t lie, as settling finds them.
-setNames NamesOf(const std::string& dir, const setTarget& t) { return LookAt(dir, t).at; }
-
-std::vector<targetNow> LookAtAll(const std::string& dir, const setJournal& J) {
-    std::vector<targetNow> W;
-    for (const setTarget& t : J.T) W.push_back(LookAt(dir, t));
-    return W;
-}
-
-std::vector<targetHeld> HeldOf(const std::vector<targetNow>& W) {
-    std::vector<targetHeld> H;
-    for (const targetNow& w : W) H.push_back(w.h);
-    return H;
-}
-
-// Fills S->T with what every target's names hold (W, as looked at now).
-void RecordTargets(const std::vector<targetNow>& W, const std::vector<bool>& moved,
-                   setSettled* S) {
-    S->T.clear();
-    for (size_t i = 0; i < W.size(); ++i) {
-        const targetNow& w = W[i];
-        targetSettled r;
-        r.shown = Shown(w.at, w.at.target);
-        r.folderMissing = w.h.folderMissing;
-        if (w.h.folderMissing || w.err)
-            for (const std::string* p : {&w.at.target, &w.at.kept, &w.at.spare, &w.at.tmp})
-                r.recorded.push_back(Shown(w.at, *p));
-        r.moved = i < moved.size() && moved[i];
-        r.holds = w.h.target;
-        if (!w.h.folderMissing)
-            for (const auto& side : {std::make_pair(&w.at.kept, w.h.kept),
-                                     std::make_pair(&w.at.spare, w.h.spare),
-                                     std::make_pair(&w.at.tmp, w.h.tmp)})
-                if (RunsFile(side.second))
-                    r.copies.push_back({Shown(w.at, *side.first), side.second});
-        S->T.push_back(r);
-    }
-}
-
-// A copy the plan keeps that still lies at a temporary name, which sweeps
-// take once the journal is gone, as shown; "" when there is none.
-std::string KeptCopyAtTmp(const std::vector<targetNow>& W, const setPlan& P) {
-    for (size_t i = 0; i < W.size(); ++i)
-        if (P.T[i].tmpStays) return Shown(W[i].at, W[i].at.tmp);
-    return std::string();
-}
-
-// Records a step that failed (errno set), what every target holds now, and
-// what the next run would do with the journal as it is. The journal stays
-// where the failure may pass, where a copy the next settling keeps still
-// lies at a temporary name, and where a name of the set cannot be seen now
-// (a copy may lie at a temporary name there).
-void Failed(const std::string& dir, const setJournal& J, setStep step, const std::string& name,
-            const std::string& from, setSettled* S) {
-    const int err = errno;
-    S->end = setEnd::failed;
-    S->step = step;
-    S->stepName = name;
-    S->stepFrom = from;
-    S->why = strerror(err);
-    S->mayPass = Passing(err);
-    const std::vector<targetNow> W = LookAtAll(dir, J);
-    RecordTargets(W, {}, S);
-    const setPlan P = u_DecideSet(HeldOf(W), J.undoing);
-    S->next = P.way;
-    S->wayDone = P.way == S->way && !P.mixed;
-    S->atTmp = KeptCopyAtTmp(W, P);
-    S->journalStays = S->mayPass || !S->atTmp.empty() || P.way == setWay::wait;
-}
-
-// Settling waits: the name (as shown) could not be looked at, for err, or
-// (err 0) it is the folder of a target that is not there. Nothing is
-// settled on it, and the journal stays, guarding every copy, for a later
-// look.
-void LookFailed(const std::string& name, int err, setSettled* S) {
-    S->end = setEnd::failed;
-    S->step = setStep::look;
-    S->stepName = name;
-    S->why = err ? strerror(err) : "";
-    S->mayPass = S->journalStays = true;
-    S->next = setWay::wait;
-}
-
-void Waits(const std::vector<targetNow>& W, setSettled* S) {
-    RecordTargets(W, {}, S);
-    for (const targetNow& w : W)
-        if (w.err) return LookFailed(w.unseen, w.err, S);
-    for (const targetNow& w : W)
-        if (w.h.folderMissing) return LookFailed(w.at.shownDir, 0, S);
-}
-
-// Brings the file at the plan's name to the target; the file the target
-// holds, if any, goes to that name (the names are exchanged). Where the file
-// system cannot exchange names, the target's file waits at the plan's free
-// name meanwhile, and moves on from the temporary name once the target holds
-// its file.
-bool Bring(const setNames& at, const targetPlan& p, bool targetHolds) {
-    const std::string& from = NameOf(at, p.bring);
-    if (!targetHolds) return MoveNoReplace(from, at.target);
-    if (Exchange(from, at.target)) return true;
-    if (!NoSuchRename(errno)) return false;
-    if (p.aside == setName::none) {
-        errno = EEXIST;  // every side name holds a file
-        return false;
-    }
-    const std::string& aside = NameOf(at, p.aside);
-    return MoveNoReplace(at.target, aside) && MoveNoReplace(from, at.target) &&
-           (p.aside != setName::tmp || MoveNoReplace(aside, from));
-}
-
-// Drops a target's exact copies of the side left behind from its side names
-// (and its new file from the target itself, for a target that had no earlier
-// file going back); false (*failedAt set, errno set) when a removal fails.
-bool Drop(const targetNow& w, const setTarget& t, const targetPlan& p, setSettled* S,
-          std::string* failedAt) {
-    const setNames& at = w.at;
-    const fileId& gone = p.drop == setHeld::made ? t.made : t.earlier;
-    *failedAt = Shown(at, at.target);
-    if (p.dropTarget && !DropIfHolds(at.target, t.made)) return false;
-    for (const std::string* side : {&at.kept, &at.spare}) {
-        *failedAt = Shown(at, *side);
-        if (!DropIfHolds(*side, gone)) return false;
-    }
-    *failedAt = Shown(at, at.tmp);
-    if (p.drop == setHeld::earlier) return DropIfHolds(at.tmp, gone);
-    // The run's new file at its temporary name goes once no writer holds it.
-    const tmpGone g = RemoveDeadTmpAt(at.tmp, &t.made);
-    if (g == tmpGone::removed) S->tmps.push_back(Shown(at, at.tmp));
-    return g != tmpGone::failed;
-}
-
-// Carries out the plan of u_DecideSet for the set a journal in folder dir
-// names: every target brought, then the copies of the side left behind
-// dropped, then the copies that stay moved from temporary names to kept
-// names, and last the journal. A step that fails ends the settling (S says
-// which and why).
-void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S) {
-    const std::string dir = u_FolderPart(journal);
-    const std::vector<targetNow> W = LookAtAll(dir, J);
-    const setPlan P = u_DecideSet(HeldOf(W), J.undoing);
-    S->way = P.way;
-    if (P.way == setWay::wait) return Waits(W, S);
-    const bool back = P.way == setWay::back;
-    std::vector<bool> moved(W.size(), false);
-    for (size_t i = 0; i < W.size(); ++i) {
-        const targetNow& w = W[i];
-        if (P.T[i].bring == setName::none) continue;
-        if (!Bring(w.at, P.T[i], w.h.target != setHeld::nothing))
-            return Failed(dir, J, back ? setStep::putBack : setStep::putInPlace,
-                          Shown(w.at, w.at.target), Shown(w.at, NameOf(w.at, P.T[i].bring)), S);
-        moved[i] = true;
-    }
-    for (size_t i = 0; i < W.size(); ++i) {
-        if (P.T[i].drop == setHeld::nothing) continue;
-        std::string at;
-        if (!Drop(W[i], J.T[i], P.T[i], S, &at)) return Failed(dir, J, setStep::remove, at, "", S);
-        moved[i] = moved[i] || P.T[i].dropTarget;
-    }
-    for (size_t i = 0; i < W.size(); ++i) {
-        // A side name that has become a second name of the target's file
-        // (a hard link made since) holds no copy of its own.
-        const setNames& at = W[i].at;
-        const fileId target = u_FileIdAt(at.target);
-        for (const std::string* side : {&at.kept, &at.spare, &at.tmp})
-            if (u_SameFileId(u_FileIdAt(*side), target) && !Remove(*side))
-                return Failed(dir, J, setStep::remove, Shown(at, *side), "", S);
-    }
-    for (size_t i = 0; i < W.size(); ++i) {
-        const setNames& at = W[i].at;
-        const targetPlan& p = P.T[i];
-        if (!p.tmpStays || !u_FileIdAt(at.tmp).there) continue;
-        if (p.tmpTo == setName::none) errno = EEXIST;  // both kept names hold other files
-        const std::string& to = p.tmpTo == setName::none ? at.spare : NameOf(at, p.tmpTo);
-        if (p.tmpTo == setName::none || !MoveNoReplace(at.tmp, to))
-            return Failed(dir, J, setStep::keep, Shown(at, at.tmp), Shown(at, to), S);
-    }
-    RecordTargets(LookAtAll(dir, J), moved, S);
-    S->end = P.way == setWay::leave ? setEnd::mixed
-             : !P.mixed             ? setEnd::whole
-             : back                 ? setEnd::back
-                                    : setEnd::forward;
-    if (!Remove(journal)) Failed(dir, J, setStep::journal, journal, "", S);
-}
-
-// Settles as SettleSteps does. A failure that stays (rights, a read-only
-// file system) ends the settling there: the journal goes, for no later run
-// could get past it, unless a copy still lies at a temporary name.
-void SettleSet(const std::string& journal, const setJournal& J, setSettled* S) {
-    SettleSteps(journal, J, S);
-    if (S->end != setEnd::failed || S->journalStays) return;
-    if (!Remove(journal)) S->journalStays = true;
-}
-
-// Every name the journal lists, for the check against the run's inputs.
+// Every name the journal records, at both ways to a target, for the check
+// against the run's inputs.
 std::vector<std::string> ListedNames(const std::string& dir, const setJournal& J) {
     std::vector<std::string> v;
-    for (const setTarget& t : J.T) {
-        const setNames at = NamesOf(dir, t);
-        v.insert(v.end(), {at.target, at.tmp, at.kept, at.spare});
-    }
+    for (const setTarget& t : J.T)
+        for (const std::string* way : {&t.path, &t.alt}) {
+            if (way->empty()) continue;
+            const setNames at = u_NamesAt(u_WhereFrom(dir, *way), t, std::string());
+            v.insert(v.end(), {at.target, at.tmp, at.kept, at.spare});
+        }
     return v;
+}
+
+// Whether two targets of the journal in folder dir are one file: one entry
+// of one folder, however their names spell the way there (".", "..", a full
+// path against a relative one). Folders that cannot be looked at are none.
+bool OneFileTwice(const std::string& dir, const setJournal& J) {
+    std::vector<std::pair<std::string, size_t>> ways;  // each way to a target, and its target
+    for (size_t i = 0; i < J.T.size(); ++i)
+        for (const std::string* way : {&J.T[i].path, &J.T[i].alt})
+            if (!way->empty()) ways.emplace_back(u_WhereFrom(dir, *way), i);
+    for (size_t a = 0; a < ways.size(); ++a)
+        for (size_t b = a + 1; b < ways.size(); ++b)
+            if (ways[a].second != ways[b].second && u_SameEntry(ways[a].first, ways[b].first))
+                return true;
+    return false;
 }
 
 // Whether the name path lies in the working folder or below it.
 bool InWorkingFolder(const std::string& path) {
     char cwd[PATH_MAX];
-    const std::string full = FullPath(path);
+    const std::string full = u_FullPath(path);
     if (!getcwd(cwd, sizeof cwd) || full.empty())
         return path[0] != '/' && path.rfind("../", 0) != 0;
     const std::string here = std::string(cwd) + (cwd[1] ? "/" : "");
     return full.rfind(here, 0) == 0;
 }
 
-// The files a refused journal in folder dir names, where they can be read:
-// each target as the run that wrote it was given it (else from the
-// journal's folder), with the names beside it; those in the working folder
-// (copies, where the folder was copied) apart from those outside it.
+// Each name of a target of a journal in folder dir, as lies there and as
+// messages show it: the target as the run that wrote it was given it (else
+// from the journal's folder), and the names beside it.
+struct namedFile {
+    std::string at, shown;
+};
+
+std::vector<namedFile> NamesOfTarget(const std::string& dir, const setTarget& t) {
+    std::vector<namedFile> v;
+    if (t.path.empty()) return v;
+    const std::string at = u_WhereFrom(dir, t.path);
+    const std::string shown = t.shown.empty() ? at : t.shown;
+    v.push_back({at, shown});
+    for (const std::string* n : {&t.tmp, &t.kept, &t.spare})
+        if (!n->empty()) v.push_back({u_FolderPart(at) + *n, u_FolderPart(shown) + *n});
+    return v;
+}
+
+// The files a journal in folder dir that cannot be read whole names, where
+// they can be read: those in the working folder apart from those outside it.
 void NameFiles(const std::string& dir, const setJournal& J, setSettled* S) {
+    for (const setTarget& t : J.T)
+        for (const namedFile& f : NamesOfTarget(dir, t))
+            (InWorkingFolder(u_WhereFrom(dir, t.path)) ? S->named : S->namedOutside)
+                .push_back(f.shown);
+}
+
+// Whether a file holds what the file id held: its size and modification
+// time (a copy made keeping times, as cp -a does).
+bool HoldsAsRecorded(const fileId& now, const fileId& rec) {
+    return rec.there && now.size == rec.size && now.sec == rec.sec && now.nsec == rec.nsec;
+}
+
+// The files a journal made in another folder names that are there: those
+// here that are copies of that folder's files (it is still at the path the
+// journal records, and each holds what the journal records for its target),
+// those here that are not known to be copies, and those outside.
+void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
+    S->origin = J.where;
+    if (!J.where.empty()) {
+        const fileLook origin = u_LookAtFolder(J.where);
+        S->originThere = origin.got == lookGot::found && u_SameFileId(origin.id, J.folder);
+    }
     for (const setTarget& t : J.T) {
-        if (t.path.empty()) continue;
-        const std::string target = t.shown.empty() ? Where(dir, t.path) : t.shown;
-        std::vector<std::string>& v =
-            InWorkingFolder(Where(dir, t.path)) ? S->named : S->namedOutside;
-        v.push_back(target);
-        for (const std::string* n : {&t.tmp, &t.kept, &t.spare})
-            if (!n->empty()) v.push_back(u_FolderPart(target) + *n);
+        const bool here = InWorkingFolder(u_WhereFrom(dir, t.path));
+        for (const namedFile& f : NamesOfTarget(dir, t)) {
+            const fileLook now = u_LookAtFile(f.at);
+            if (now.got == lookGot::nothing) continue;
+            const bool copy = now.got == lookGot::found && S->originThere &&
+                              (HoldsAsRecorded(now.id, t.earlier) || HoldsAsRecorded(now.id, t.made));
+            (!here ? S->namedOutside : copy ? S->named : S->namedOwn).push_back(f.shown);
+        }
     }
 }
 
@@ -768,25 +407,36 @@ void SweepDeadTmps(int n, const std::string* paths, const std::string& journal, 
     }
 }
 
+// Stops the run before any change: the name path could not be looked at.
+[[noreturn]] void StopLook(const std::string& path, int err, const char* src) {
+    u_StopSet(src, "could not look at %s: %s. Nothing of the set was replaced.\n",
+              path.empty() ? "." : path.c_str(), strerror(err));
+}
+
 // Looks at every name the replacement will make or rename over: none may be
 // an input or a folder, and every target there must be one this user may
 // replace: a sticky folder lets only the file's owner, the folder's owner
-// and root replace a file, as it lets them rename it with mv.
+// and root replace a file, as it lets them rename it with mv. A name or
+// folder that cannot be looked at stops the run.
 void LookAtNames(int n, const std::string* paths, const char* src) {
     KeepInputsOut(std::vector<std::string>(paths, paths + n), "replacing the set", src);
     const uid_t me = geteuid();
     for (int i = 0; i < n; ++i) {
         struct stat st, sd;
-        if (lstat(paths[i].c_str(), &st) != 0) continue;
+        if (lstat(paths[i].c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) continue;
+            StopLook(paths[i], errno, src);
+        }
         // A folder in a target's place would refuse the rename after others
         // of the set were replaced.
         if (S_ISDIR(st.st_mode))
             u_StopSet(src,
                       "could not replace %s: it is a folder. Nothing of the set was replaced.\n",
                       paths[i].c_str());
+        if (me == 0 || st.st_uid == me) continue;
         const std::string folder = u_FolderPart(paths[i]);
-        if (me != 0 && st.st_uid != me && FolderAt(folder, &sd) && (sd.st_mode & S_ISVTX) &&
-            sd.st_uid != me)
+        if (stat(folder.empty() ? "." : folder.c_str(), &sd) != 0) StopLook(folder, errno, src);
+        if ((sd.st_mode & S_ISVTX) && sd.st_uid != me)
             u_StopSet(src,
                       "could not replace %s: it belongs to another user (%s), and its folder %s "
                       "is sticky: there only that user, the folder's owner or root may replace "
@@ -810,27 +460,44 @@ int LockSettleAndLook(int n, const std::string* paths, std::string* journal, con
     return lockFd;
 }
 
-// The journal's record of the set the run replaces: its folder, every
-// target named from there, its kept name, its earlier file and its new one
-// as they are now.
+// The file at path as the replacement records it, the look's error
+// stopping the run before any change.
+fileId LookBefore(const std::string& path, const char* src) {
+    const fileLook now = u_LookAtFile(path);
+    if (now.got == lookGot::unseen) StopLook(path, now.err, src);
+    return now.id;
+}
+
+// The folder at path as the replacement records it; stops when it cannot
+// be looked at or is not there.
+fileId FolderBefore(const std::string& path, const std::string& of, const char* src) {
+    const fileLook now = u_LookAtFolder(path);
+    if (now.got != lookGot::found)
+        u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
+                  of.c_str(), strerror(now.got == lookGot::unseen ? now.err : ENOENT));
+    return now.id;
+}
+
+// The journal's record of the set the run replaces: its folder and that
+// folder's full path, every target named from there, its kept names, its
+// earlier file, its new one and its folder as they are now.
 setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* paths,
                         const std::string& journal, const char* src) {
     setJournal J;
-    int err = 0;
-    J.folder = u_FolderIdAt(u_FolderPart(journal), &err);
-    if (!J.folder.there && !err) err = ENOENT;
-    const std::string dirFull = u_FolderPart(FullPath(journal));
-    if (!err && dirFull.empty()) err = errno;
-    if (err)
+    J.folder = FolderBefore(u_FolderPart(journal), journal, src);
+    const std::string dirFull = u_FolderPart(u_FullPath(journal));
+    if (dirFull.empty())
         u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
-                  journal.c_str(), strerror(err));
+                  journal.c_str(), strerror(errno));
+    J.where = dirFull.size() > 1 ? dirFull.substr(0, dirFull.size() - 1) : dirFull;
     for (int i = 0; i < n; ++i) {
-        const std::string full = FullPath(paths[i]);
+        const fileId folder = FolderBefore(u_FolderPart(paths[i]), paths[i], src);
+        const std::string full = u_FullPath(paths[i]);
         if (full.empty())
             u_StopSet(src,
                       "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
                       paths[i].c_str(), strerror(errno));
-        const fileId made = u_FileIdAt(tmpPaths[i]);
+        const fileId made = LookBefore(tmpPaths[i], src);
         if (!made.there)
             u_StopSet(src,
                       "could not replace %s: its new file %s is gone. Nothing of the set was "
@@ -840,7 +507,7 @@ setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* p
                           name = JournalName(dirFull, paths[i], full);
         const std::string alt = name[0] == '/' ? UpAndDown(dirFull, full) : std::string();
         J.T.push_back({name, alt, tmp, u_KeptNameOf(tmp), u_SpareNameOf(tmp), paths[i],
-                       u_FileIdAt(paths[i]), made});
+                       LookBefore(paths[i], src), made, folder});
     }
     return J;
 }
@@ -850,26 +517,26 @@ setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* p
 // the target: the target always holds a file, and the earlier file ends
 // under the kept name (*aside: that name; *kept: what the exchange put
 // there, to be removed once the set is replaced). A file system that cannot
-// exchange names (*noExchange, from then on) gets two renames: the earlier
+// exchange names (*noExchange, from then on) gets two moves: the earlier
 // file to the spare kept name, then the new one to the target; the target
 // holds no file for the moment between them.
 bool PutInPlace(const setNames& at, const setTarget& t, bool* noExchange, std::string* aside,
-                fileId* kept) {
-    *kept = fileId();
+                fileLook* kept) {
+    *kept = fileLook();
     *aside = at.kept;
-    if (!t.earlier.there) return Rename(at.kept, at.target);
+    if (!t.earlier.there) return u_StepRename(at.kept, at.target);
     if (!*noExchange) {
-        if (Exchange(at.kept, at.target)) {
-            *kept = u_FileIdAt(at.kept);
+        if (u_StepExchange(at.kept, at.target)) {
+            *kept = u_LookAtFile(at.kept);
             return true;
         }
-        if (!NoSuchRename(errno)) return false;
+        if (!u_NoSuchRename(errno)) return false;
         *noExchange = true;
     }
     *aside = at.spare;
-    if (!MoveNoReplace(at.target, at.spare)) return false;
-    *kept = u_FileIdAt(at.spare);
-    return MoveNoReplace(at.kept, at.target);
+    if (!u_StepMoveNoReplace(at.target, at.spare)) return false;
+    *kept = u_LookAtFile(at.spare);
+    return u_StepMoveNoReplace(at.kept, at.target);
 }
 
 }  // namespace
@@ -904,14 +571,19 @@ setSettled u_SettleJournal(const std::string& journal) {
         return S;
     }
     S.undoing = J.undoing;
-    int err = 0;
-    const fileId folder = u_FolderIdAt(dir, &err);
-    if (err) {
-        LookFailed(dir.empty() ? "." : dir, err, &S);
+    const fileLook folder = u_LookAtFolder(dir);
+    if (folder.got == lookGot::unseen) {
+        u_LookFailed(dir.empty() ? "." : dir, folder.err, &S);
         return S;
     }
-    if (!u_SameFileId(folder, J.folder)) {
+    if (folder.got != lookGot::found || !u_SameFileId(folder.id, J.folder)) {
         S.refusal = setRefusal::elsewhere;
+        NameCopies(dir, J, &S);
+        return S;
+    }
+    if (OneFileTwice(dir, J)) {
+        S.refusal = setRefusal::unread;
+        S.why = "it names one file for two targets";
         NameFiles(dir, J, &S);
         return S;
     }
@@ -923,7 +595,7 @@ setSettled u_SettleJournal(const std::string& journal) {
         }
     S = setSettled();
     S.undoing = J.undoing;
-    SettleSet(journal, J, &S);
+    u_SettleSet(journal, J, &S);
     return S;
 }
 
@@ -945,7 +617,8 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
 
     // First every new file moves from its temporary name, which sweeps of
     // dead temporary files take, to the run's kept name, which only the
-    // journal's settling touches; then each is put in place.
+    // journal's settling touches; then each is put in place. The names are
+    // the ones the run was given: the journal names the same files.
     const std::string dir = u_FolderPart(journal);
     auto undo = [&](int i) {
         const std::string why = strerror(errno);
@@ -956,38 +629,48 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         J.undoing = true;
         if (!WriteJournal(journal, J)) J.undoing = false;
         setSettled S;
-        SettleSet(journal, J, &S);
+        u_SettleSet(journal, J, &S);
         u_StopSet(src, "could not replace %s: %s. %s\n", paths[i].c_str(), why.c_str(),
                   u_UndoneText(S, journal).c_str());
     };
     std::vector<setNames> at;
-    for (const setTarget& t : J.T) at.push_back(NamesOf(dir, t));
     for (int i = 0; i < n; ++i)
-        if (!MoveNoReplace(at[(size_t)i].tmp, at[(size_t)i].kept)) undo(i);
+        at.push_back(u_NamesAt(paths[i], J.T[(size_t)i], u_FolderPart(paths[i])));
+    for (int i = 0; i < n; ++i)
+        if (!u_StepMoveNoReplace(at[(size_t)i].tmp, at[(size_t)i].kept)) undo(i);
     bool noExchange = false;
-    std::vector<fileId> kept((size_t)n);
+    std::vector<fileLook> kept((size_t)n);
     std::vector<std::string> aside((size_t)n);
     for (int i = 0; i < n; ++i)
         if (!PutInPlace(at[(size_t)i], J.T[(size_t)i], &noExchange, &aside[(size_t)i],
                         &kept[(size_t)i]))
             undo(i);
     // Each kept name holds what its exchange put there: the earlier file, or
-    // a file another run put at the target in the meantime.
+    // a file another run put at the target in the meantime. A failure that
+    // may pass, or a look that failed, keeps the journal; one that comes
+    // again lets it go past the last look.
+    const std::string stays =
+        "The journal " + journal + " stays, and the next run in the folder goes on from there.";
+    for (int i = 0; i < n; ++i) u_DropPendingTmp(tmpPaths[i].c_str());
     for (int i = 0; i < n; ++i) {
-        u_DropPendingTmp(tmpPaths[i].c_str());
         const std::string& keptAt = aside[(size_t)i];
-        if (DropIfHolds(keptAt, kept[(size_t)i])) continue;
-        const int err = errno;
-        const bool stays = Passing(err);
-        if (!stays) Remove(journal);
-        u_StopSet(src, "the set is replaced, but could not remove %s: %s. %s\n", keptAt.c_str(),
-                  strerror(err),
-                  stays ? ("The journal " + journal +
-                           " stays, and the next run in the folder goes on from there.")
-                              .c_str()
-                        : "Running again will not change that; the file stays.");
+        const fileLook& put = kept[(size_t)i];
+        bool unseen = put.got == lookGot::unseen;
+        if (!unseen && (put.got == lookGot::nothing || u_DropIfHolds(keptAt, put.id, &unseen)))
+            continue;
+        const int err = put.got == lookGot::unseen ? put.err : errno;
+        setSettled S;
+        const bool goes = !unseen && !u_PassingError(err) && u_LastLook(dir, J, &S) &&
+                          u_StepRemove(journal);
+        u_StopSet(src, "the set is replaced, but could not %s %s: %s. %s\n",
+                  unseen ? "look at" : "remove", keptAt.c_str(), strerror(err),
+                  goes ? "Running again will not change that; the file stays." : stays.c_str());
     }
-    if (!Remove(journal))
+    setSettled S;
+    if (!u_LastLook(dir, J, &S))
+        u_StopSet(src, "the set is replaced, but %s. %s\n", u_FailureText(S).c_str(),
+                  stays.c_str());
+    if (!u_StepRemove(journal))
         u_StopSet(src, "the set is replaced, but could not remove the journal %s: %s.\n",
                   journal.c_str(), strerror(errno));
     close(lockFd);

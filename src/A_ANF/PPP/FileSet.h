@@ -108,3 +108,7 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
 // change that replacing or settling a set makes to the files (writing the
 // journal, each rename, each removal), with the number of changes before it.
 void u_OnSetStep(void (*hook)(int step));
+// For tests of failures in one folder: hook is asked before each of those
+// changes with the name it changes (a rename's first name); a non-zero
+// answer is the error the change fails with (nullptr: none).
+void u_OnSetChange(int (*hook)(const std::string& path));

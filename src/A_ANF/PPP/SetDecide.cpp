@@ -11,7 +11,7 @@ bool Unseen(const targetHeld& h) {
     return h.target == setHeld::unseen || h.tmp == setHeld::unseen ||
            h.kept == setHeld::unseen || h.spare == setHeld::unseen;
 }
-bool Seen(const targetHeld& h) { return !h.folderMissing && !Unseen(h); }
+bool Seen(const targetHeld& h) { return !h.folderMissing && !h.folderOther && !Unseen(h); }
 
 bool OnEarlierSide(const targetHeld& h) {
     return Earlier(h.target) || (!h.hadEarlier && h.target == setHeld::nothing);
@@ -98,16 +98,21 @@ setPlan u_DecideSet(const std::vector<targetHeld>& H, bool undoing) {
     P.T.resize(H.size());
     for (const targetHeld& h : H)
         if (!Seen(h)) {
-            // Nothing is done on names not seen: the set waits, its journal
-            // guarding every copy, until they can be looked at.
+            // Nothing is brought or dropped on names not seen: the set waits,
+            // its journal guarding every copy, until they can be looked at.
+            // The copies at temporary names of the targets seen go to kept
+            // names meanwhile, so that none lies where a sweep takes it once
+            // the journal goes.
             P.way = setWay::wait;
             P.mixed = true;
+            for (size_t i = 0; i < H.size(); ++i)
+                if (Seen(H[i])) Keep(H[i], &P.T[i]);
             return P;
         }
 
     std::vector<setName> back(H.size()), forward(H.size());
     bool canBack = true, canForward = true, allEarlier = true, allNew = true;
-    bool editedEarlier = false, editedNew = false;
+    bool editedEarlier = false, editedNew = false, unsure = false;
     for (size_t i = 0; i < H.size(); ++i) {
         const targetHeld& h = H[i];
         canBack = CanBack(h, &back[i]) && canBack;
@@ -116,8 +121,9 @@ setPlan u_DecideSet(const std::vector<targetHeld>& H, bool undoing) {
         allNew = allNew && OnNewSide(h);
         editedEarlier = editedEarlier || h.target == setHeld::earlierEdited;
         editedNew = editedNew || h.target == setHeld::madeEdited;
+        unsure = unsure || h.editUnsure;
     }
-    if (editedEarlier && editedNew)
+    if (unsure || (editedEarlier && editedNew))
         P.way = setWay::leave;
     else if (editedEarlier)
         P.way = canBack ? setWay::back : setWay::leave;

@@ -5,7 +5,9 @@
 // make or a user's edit; a target the user edited in place counts on the
 // side whose file it is. Otherwise it is left as it is, every copy kept
 // under a kept name of the run's own. Nothing is done while a name of the
-// set could not be looked at or its folder is not there. The plan says
+// set could not be looked at or its folder is not there (or is another
+// folder); meanwhile only the copies at temporary names of the targets that
+// are seen move to free kept names. The plan says
 // every name's fate; settling and undoing only carry it out (see
 // u_DecideSet).
 #pragma once
@@ -28,7 +30,14 @@ enum class setHeld {
 // A target's names as settling finds them.
 struct targetHeld {
     bool folderMissing = false;  // its folder is not there: none of its names is seen
-    bool hadEarlier = true;      // the set had a file at this target before
+    // A folder is there but not the one the run wrote (a disk not mounted on
+    // it, a folder made again, another folder at a moved path): none of its
+    // names is seen.
+    bool folderOther = false;
+    bool hadEarlier = true;  // the set had a file at this target before
+    // The target's file is the recorded inode with other contents, and no
+    // birth time tells a user's edit from a later file under a freed inode.
+    bool editUnsure = false;
     setHeld target = setHeld::nothing, tmp = setHeld::nothing, kept = setHeld::nothing,
             spare = setHeld::nothing;
 };
@@ -75,9 +84,12 @@ struct setPlan {
 // ---- the rule ----
 // undoing: the run that wrote the journal was putting its earlier set back,
 // so a set whose every target holds its new file goes back too.
-// A name that could not be looked at, or a folder that is not there, stops
-// every move: the set waits until it can be seen (rights given, a disk
-// mounted, a folder moved back).
+// A name that could not be looked at, or a folder that is not there or is
+// not the one the run wrote, stops every bring and drop: the set waits until
+// it can be seen (rights given, a disk mounted, a folder moved back); the
+// copies at temporary names of the targets seen still move to kept names.
+// A target whose edit is unsure (no birth time) fixes no way: the set is
+// left.
 // Back (bring the earlier file from a kept or the temporary name) and
 // forward (bring the new file) each need every target to be able to get
 // there; only a copy as it was recorded is brought, an edited copy beside a

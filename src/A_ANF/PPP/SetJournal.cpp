@@ -12,7 +12,8 @@ namespace {
 const char kTmpTail[] = ".tmp", kKeptTail[] = ".kept", kSpareTail[] = ".kept2";
 constexpr size_t kRandomLen = 6;
 
-const char kHead[] = "kontur set journal 5";
+const char kHead[] = "kontur set journal 6";
+const char kHead5[] = "kontur set journal 5";
 const char kHead4[] = "kontur set journal 4";
 const char kHead3[] = "kontur set journal 3";
 const char kKind[] = "kontur set journal ";
@@ -26,32 +27,89 @@ void Field(std::string* s, const std::string& f) {
 }
 
 // Where a journal's fields lie, by its head: the fields before the first
-// target's, and each target's (the spare name is recorded from head 5 on,
-// the state word from head 4 on).
+// target's (the last of them the count), and each target's (the folder's
+// full path and each target's folder are recorded from head 6 on, the spare
+// name from head 5 on, the state word from head 4 on).
 struct journalLayout {
-    int version = 0;  // 5, 4 or 3; 0 for a head of no journal this system reads
-    size_t head = 4, perTarget = 8;
+    int version = 0;  // 6 to 3; 0 for a head of no journal this system reads
+    size_t head = 5, perTarget = 9;
+    size_t whereAt = 2, stateAt = 3;  // 0: not recorded
 };
 
 journalLayout LayoutOf(const std::string& head) {
     journalLayout L;
-    L.version = head == kHead ? 5 : head == kHead4 ? 4 : head == kHead3 ? 3 : 0;
-    if (L.version == 3) L.head = 3;
-    if (L.version < 5) L.perTarget = 7;
+    L.version = head == kHead    ? 6
+                : head == kHead5 ? 5
+                : head == kHead4 ? 4
+                : head == kHead3 ? 3
+                                 : 0;
+    if (L.version == 6 || L.version == 0) return L;
+    L.whereAt = 0;
+    L.stateAt = L.version == 3 ? 0 : 2;
+    L.head = L.version == 3 ? 3 : 4;
+    L.perTarget = L.version == 5 ? 8 : 7;
     return L;
 }
 
-// A target as a journal may name it: a last part that is a name, its
-// temporary and two kept files' names of that target with the system's mark,
-// its new file recorded.
+// The count of targets of a journal of layout L: true (*n set) where its
+// field holds one of at most two digits.
+bool CountAt(const std::vector<std::string>& field, const journalLayout& L, size_t* n) {
+    *n = 0;
+    if (field.size() < L.head) return false;
+    const std::string& c = field[L.head - 1];
+    if (c.empty() || c.size() > 2 || strspn(c.c_str(), "0123456789") != c.size()) return false;
+    *n = (size_t)atoi(c.c_str());
+    return true;
+}
+
+// The layout of the fields: that of their head, or where the head is none
+// this system reads, the first layout whose count the fields fit exactly,
+// else the first whose count field holds a count, else this system's own.
+journalLayout LayoutGuessed(const std::vector<std::string>& field) {
+    const journalLayout own = LayoutOf(field.empty() ? std::string() : field[0]);
+    if (own.version != 0) return own;
+    std::vector<journalLayout> known;
+    for (const char* h : {kHead, kHead5, kHead4, kHead3}) known.push_back(LayoutOf(h));
+    size_t n = 0;
+    for (const journalLayout& L : known)
+        if (CountAt(field, L, &n) && field.size() == L.head + 1 + L.perTarget * n) return L;
+    for (const journalLayout& L : known)
+        if (CountAt(field, L, &n) && n > 0) return L;
+    return known[0];
+}
+
+// A path in the one spelling the writer gives it: parts that are names,
+// joined by single slashes, with ".." only as the leading parts of a way up
+// and down (never in a full path); so two spellings of one way are never
+// both taken.
+bool Spelled(const std::string& p) {
+    const bool full = !p.empty() && p[0] == '/';
+    bool up = !full;  // still among the leading ".." parts
+    size_t at = full ? 1 : 0;
+    for (;;) {
+        const size_t end = std::min(p.find('/', at), p.size());
+        const std::string part = p.substr(at, end - at);
+        if (part.empty() || part == ".") return false;
+        if (part == "..") {
+            if (!up) return false;
+        } else {
+            up = false;
+        }
+        if (end == p.size()) return true;
+        at = end + 1;
+    }
+}
+
+// A target as a journal may name it: a path spelled as the writer spells
+// it, whose last part is a name, its temporary and two kept files' names of
+// that target with the system's mark, its new file recorded.
 bool ShapedAsWritten(const setTarget& t) {
     const std::string base = u_LastPart(t.path);
-    const bool altFits =
-        t.alt.empty() || (t.path[0] == '/' && t.alt[0] != '/' && u_LastPart(t.alt) == base);
-    return !base.empty() && base != "." && base != ".." && altFits &&
-           u_TmpTargetOf(t.tmp) == base && t.tmp.find('/') == std::string::npos &&
-           t.kept == u_KeptNameOf(t.tmp) && t.spare == u_SpareNameOf(t.tmp) &&
-           !t.shown.empty() && t.made.there;
+    const bool altFits = t.alt.empty() || (t.path[0] == '/' && t.alt[0] != '/' &&
+                                           Spelled(t.alt) && u_LastPart(t.alt) == base);
+    return Spelled(t.path) && base != ".." && altFits && u_TmpTargetOf(t.tmp) == base &&
+           t.tmp.find('/') == std::string::npos && t.kept == u_KeptNameOf(t.tmp) &&
+           t.spare == u_SpareNameOf(t.tmp) && !t.shown.empty() && t.made.there;
 }
 
 // True when one name is two targets': each name as the journal's folder
@@ -91,7 +149,7 @@ bool ParseId3(const std::string& s, fileId* id) {
 // one (the names follow from no other). False when a file is missing or is
 // no file id.
 bool ReadTarget(const std::string* f, size_t have, const journalLayout& L, setTarget* t) {
-    const bool spareField = L.version >= 5;
+    const bool spareField = L.version == 0 || L.version >= 5;
     const size_t shownAt = spareField ? 5 : 4;
     const auto at = [&](size_t k) { return k < have ? f[k] : std::string(); };
     t->path = at(0), t->alt = at(1), t->tmp = at(2), t->kept = at(3);
@@ -102,8 +160,8 @@ bool ReadTarget(const std::string* f, size_t have, const journalLayout& L, setTa
         if (!spareField || have <= 4) t->spare = u_SpareNameOf(t->tmp);
     }
     bool ids = true;
-    fileId* id[2] = {&t->earlier, &t->made};
-    for (size_t k = 0; k < 2; ++k) {
+    fileId* id[3] = {&t->earlier, &t->made, &t->folder};
+    for (size_t k = 0; k < (L.perTarget == 9 ? 3u : 2u); ++k) {
         const size_t i = shownAt + 1 + k;
         const bool ok = i < have && (L.version == 3 ? ParseId3(f[i], id[k])
                                                     : u_ParseFileId(f[i], id[k]));
@@ -141,11 +199,13 @@ std::string u_JournalText(const setJournal& J) {
     std::string s;
     Field(&s, kHead);
     Field(&s, u_FileIdText(J.folder));
+    Field(&s, J.where);
     Field(&s, J.undoing ? kUndoing : kReplacing);
     Field(&s, std::to_string(J.T.size()));
     for (const setTarget& t : J.T)
-        for (const std::string& f : {t.path, t.alt, t.tmp, t.kept, t.spare, t.shown,
-                                     u_FileIdText(t.earlier), u_FileIdText(t.made)})
+        for (const std::string& f :
+             {t.path, t.alt, t.tmp, t.kept, t.spare, t.shown, u_FileIdText(t.earlier),
+              u_FileIdText(t.made), u_FileIdText(t.folder)})
             Field(&s, f);
     Field(&s, kEnd);
     return s;
@@ -161,19 +221,21 @@ bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why) {
         field.push_back(bytes.substr(at, end - at));
     const bool cut = at < bytes.size();
 
-    const journalLayout L = LayoutOf(field.empty() ? std::string() : field[0]);
-    const std::string count = field.size() >= L.head ? field[L.head - 1] : std::string();
-    const bool isCount =
-        !count.empty() && count.size() <= 2 && strspn(count.c_str(), "0123456789") == count.size();
-    const size_t n = isCount ? (size_t)atoi(count.c_str()) : 0;
+    const std::string head = field.empty() ? std::string() : field[0];
+    const bool otherVersion = LayoutOf(head).version == 0 && head.rfind(kKind, 0) == 0;
+    // A head damaged beyond reading still lets the targets be named: they
+    // are read as the layout whose count fits the fields would hold them.
+    const journalLayout L = otherVersion ? journalLayout() : LayoutGuessed(field);
+    size_t n = 0;
+    const bool isCount = CountAt(field, L, &n);
 
-    // The targets, read where the head is one this system reads, whole or
-    // not: as many as the count gives where it is one a set may have (fields
-    // past them are none of its targets), else as many as the fields hold, up
-    // to that many. A last "end" where a target would begin, with nothing
-    // after it, closes the journal.
+    // The targets, read where the head is one this system reads (or was
+    // damaged), whole or not: as many as the count gives where it is one a
+    // set may have (fields past them are none of its targets), else as many
+    // as the fields hold, up to that many. A last "end" where a target would
+    // begin, with nothing after it, closes the journal.
     bool idsRead = true;
-    if (L.version != 0) {
+    if (!otherVersion) {
         size_t last = field.size();
         if (isCount && n <= kTargetsMax) last = std::min(last, L.head + L.perTarget * n);
         if (!cut && last == field.size() && last > L.head &&
@@ -190,24 +252,31 @@ bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why) {
         *why = "it ends inside a name";
         return false;
     }
-    if (L.version == 0 && !field.empty() && field[0].rfind(kKind, 0) == 0) {
+    if (otherVersion) {
         *why = "it is of another version of the system";
         return false;
     }
-    const bool state =
-        L.version == 3 || (field.size() > 2 && (field[2] == kReplacing || field[2] == kUndoing));
+    const bool state = L.stateAt == 0 || (field.size() > L.stateAt &&
+                                          (field[L.stateAt] == kReplacing ||
+                                           field[L.stateAt] == kUndoing));
+    // The folder's full path, for messages alone: "" where it could not be
+    // resolved.
+    const std::string where = L.whereAt && field.size() > L.whereAt ? field[L.whereAt] : "";
+    const bool whereRead = L.whereAt == 0 || where.empty() || where == "/" ||
+                           (where[0] == '/' && Spelled(where));
     fileId folder;
     const bool folderRead =
         field.size() > 1 && (L.version == 3 ? ParseId3(field[1] + " 0 0 0", &folder)
                                             : u_ParseFileId(field[1], &folder));
-    if (L.version == 0 || n < 1 || n > kTargetsMax || !state ||
+    if (LayoutOf(head).version == 0 || !isCount || n < 1 || n > kTargetsMax || !state || !whereRead ||
         field.size() != L.head + 1 + L.perTarget * n || field.back() != kEnd || !folderRead ||
         !folder.there) {
         *why = "it is not whole";
         return false;
     }
     J->folder = folder;
-    J->undoing = L.version >= 4 && field[2] == kUndoing;
+    J->where = where;
+    J->undoing = L.stateAt && field[L.stateAt] == kUndoing;
     if (NamesOneFileTwice(J->T)) {
         *why = "it names one file for two targets";
         return false;

@@ -2,14 +2,15 @@
 // last file): which files a run replacing the set makes and keeps, so that
 // the next run can settle the set after a kill. One encoder and one decoder.
 // Fields each end with a zero byte (a path may hold any other byte): the head
-// "kontur set journal 5", the folder the journal lies in (as u_FileIdText
-// writes a file: inode and birth time matter), "replacing" or "undoing", the
-// number of targets, eight fields per target (setTarget's, in its order:
-// path, alt, tmp, kept, spare, shown, earlier, made), then "end". Journals of
-// the head "kontur set journal 4" (seven fields per target, no spare) and
-// "kontur set journal 3" (seven too, no state field, device numbers in front
-// of the files; read as replacing) are read with the spare name
-// u_SpareNameOf gives.
+// "kontur set journal 6", the folder the journal lies in (as u_FileIdText
+// writes a file: inode and birth time matter), that folder's full path,
+// "replacing" or "undoing", the number of targets, nine fields per target
+// (setTarget's, in its order: path, alt, tmp, kept, spare, shown, earlier,
+// made, folder), then "end". Journals of the head "kontur set journal 5"
+// (no full path, eight fields per target: no folder), "kontur set journal 4"
+// (seven: no spare either) and "kontur set journal 3" (seven too, no state
+// field, device numbers in front of the files; read as replacing) are read
+// with the spare name u_SpareNameOf gives and no folder of a target.
 #pragma once
 #include <string>
 #include <vector>
@@ -23,14 +24,16 @@
 // (else ""), its temporary file's name and its two kept names (in the
 // target's folder; the run moves files under no other name), the target as
 // the run that wrote the journal was given it (for messages), and the
-// target's earlier file and its new file.
+// target's earlier file, its new file and its folder (not there: not
+// recorded, by a journal of an earlier head).
 struct setTarget {
     std::string path, alt, tmp, kept, spare, shown;
-    fileId earlier, made;
+    fileId earlier, made, folder;
 };
 
 struct setJournal {
     fileId folder;         // the folder the journal lies in
+    std::string where;     // its full path when the journal was made ("": not recorded)
     bool undoing = false;  // the run was putting its earlier set back
     std::vector<setTarget> T;
 };

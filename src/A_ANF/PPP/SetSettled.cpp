@@ -6,6 +6,7 @@
 
 #include "A_ANF/PPP/Disp.h"
 #include "A_ANF/PPP/FileSet.h"
+#include "A_ANF/PPP/RawIO.h"
 
 namespace {
 
@@ -64,12 +65,16 @@ const char* HeldText(setHeld h) {
 
 bool Seen(const targetSettled& t) { return t.recorded.empty(); }
 
-// Whether targets were not seen only because their folders are not there.
+// Whether a target's folder is not there or is not the run's.
+bool FolderGone(const targetSettled& t) { return t.folderMissing || t.folderOther; }
+
+// Whether targets were not seen only because their folders are not there
+// (or are others).
 bool OnlyFoldersMissing(const std::vector<targetSettled>& T) {
     bool missing = false;
     for (const targetSettled& t : T) {
-        if (!Seen(t) && !t.folderMissing) return false;
-        missing = missing || t.folderMissing;
+        if (!Seen(t) && !FolderGone(t)) return false;
+        missing = missing || FolderGone(t);
     }
     return missing;
 }
@@ -79,16 +84,26 @@ bool FolderNotThere(const setSettled& S) {
     return S.end == setEnd::failed && S.step == setStep::look && S.why.empty();
 }
 
+// Whether a copy's name is a temporary name, which sweeps take once the
+// journal is gone.
+bool AtTmp(const setCopy& c) { return !u_TmpTargetOf(u_LastPart(c.name)).empty(); }
+
 // What a target holds and the copies of its files kept beside it: "the new
 // file (its earlier file is kept as Out/.kontur-r.keptAb3xYz, its new file,
-// edited since, as Out/.kontur-r.kept2Ab3xYz)".
+// edited since, as Out/.kontur-r.kept2Ab3xYz)"; a copy still at a temporary
+// name "is at the temporary name Out/.kontur-r.tmpAb3xYz".
 std::string TargetText(const targetSettled& t) {
     std::string s = HeldText(t.holds), copies;
-    for (const setCopy& c : t.copies)
-        copies += std::string(copies.empty() ? " (" : ", ") + "its " +
-                  (Earlier(c.holds) ? "earlier" : "new") + " file" +
-                  (Edited(c.holds) ? ", edited since," : "") +
-                  (copies.empty() ? " is kept as " : " as ") + c.name;
+    bool keptSaid = false;
+    for (const setCopy& c : t.copies) {
+        const std::string what = std::string("its ") + (Earlier(c.holds) ? "earlier" : "new") +
+                                 " file" + (Edited(c.holds) ? ", edited since," : "");
+        const std::string where = AtTmp(c)  ? " is at the temporary name "
+                                  : keptSaid ? " as "
+                                             : " is kept as ";
+        keptSaid = keptSaid || !AtTmp(c);
+        copies += std::string(copies.empty() ? " (" : ", ") + what + where + c.name;
+    }
     return s + copies + (copies.empty() ? "" : ")");
 }
 
@@ -101,12 +116,34 @@ std::string HoldsList(const std::vector<targetSettled>& T) {
 }
 
 // The folders that are not there: "the folder of Out/r is not there; the
-// folder of ../Side/r is not there".
+// folder of ../Side/r is not the one the run wrote (a disk not mounted
+// there, a folder made again or another at a moved path)".
 std::string MissingText(const std::vector<targetSettled>& T) {
     std::string s;
     for (const targetSettled& t : T)
-        if (t.folderMissing) s += (s.empty() ? "" : "; ") + ("the folder of " + t.shown + " is not there");
+        if (FolderGone(t))
+            s += (s.empty() ? "" : "; ") + ("the folder of " + t.shown) +
+                 (t.folderMissing ? " is not there"
+                                  : " is not the one the run wrote (a disk not mounted there, a "
+                                    "folder made again or another at a moved path)");
     return s;
+}
+
+// The way out of a wait for a folder that will not come back, that loses
+// no copy: every copy named lies under a kept name, which no run removes,
+// once those still at temporary names are moved to names of the user's own.
+std::string WayOutText(const std::vector<targetSettled>& T, const std::string& journal) {
+    std::vector<std::string> atTmp;
+    for (const targetSettled& t : T)
+        for (const setCopy& c : t.copies)
+            if (AtTmp(c)) atTmp.push_back(c.name);
+    return "should it not come back, " +
+           (atTmp.empty() ? std::string()
+                          : "move " + NameList(atTmp) +
+                                " to names of your own (a run removes files left at temporary "
+                                "names), then ") +
+           "move the journal " + journal +
+           " away: the copies named stay under the names given, which no run removes";
 }
 
 // The recorded names of the targets not seen, where the killed run's files
@@ -184,6 +221,11 @@ std::string EditedText(const std::vector<targetSettled>& T) {
 
 }  // namespace
 
+std::string u_FailureText(const setSettled& S) {
+    if (FolderNotThere(S)) return MissingText(S.T);
+    return "could not " + StepText(S) + ": " + S.why;
+}
+
 std::string u_UndoneText(const setSettled& S, const std::string& journal) {
     const std::string failure = "could not " + StepText(S) + " (" + S.why + ")";
     if (S.end == setEnd::failed && S.wayDone) {
@@ -220,23 +262,51 @@ std::string u_UndoneText(const setSettled& S, const std::string& journal) {
 
 namespace {
 
-// "It names a, b. Those here are copies, ..." for a journal made in another
-// folder: only what lies in the working folder is to be removed here; files
-// outside it are the other folder's own.
+// The advice for a journal made in another folder, which never removes a
+// file that may be the only copy: only files here that are copies of the
+// files of a folder still there go; files at temporary names that are not
+// known copies move to names of the user's own first, as runs remove what
+// lies at such names once no journal guards it.
 std::string ElsewhereAdvice(const setSettled& S, const char* j) {
-    const std::string inside = NameList(S.named), outside = NameList(S.namedOutside);
-    const std::string theirs = "that folder's own files, which its run settles: leave them as "
-                               "they are.";
-    if (inside.empty())
-        return "It names, outside this folder, " + outside + ": " + theirs +
-               " To work in this folder, remove " + j + ".";
-    std::string s = "It names " + inside;
-    if (!outside.empty()) s += " in this folder, and " + outside + " outside it";
-    s += ". Those here are copies, and the folder the journal was made in settles its own set";
-    if (!outside.empty()) s += "; those outside this folder are " + theirs;
-    else s += ".";
-    return s + " To work in this folder, keep what you need of the copies here under other "
-               "names, then remove them and " + j + ".";
+    std::string s =
+        S.originThere ? "It was made in " + S.origin +
+                            ", which is still there and whose runs settle its set."
+        : !S.origin.empty()
+            ? "It was made in " + S.origin +
+                  ", which is not there any more (or is another folder now): this folder may be "
+                  "that one, moved here, and the files it names may be the only copies of its "
+                  "set."
+            : std::string("The folder it was made in is not recorded: this folder may be that "
+                          "one, moved here, and the files it names may be the only copies of its "
+                          "set.");
+    const bool copies = !S.named.empty();
+    if (copies) s += " In this folder it names copies of that folder's files: " + NameList(S.named) + ".";
+    if (!S.namedOwn.empty())
+        s += std::string(" In this folder it names ") + (copies ? "also " : "") +
+             NameList(S.namedOwn) +
+             (S.originThere ? ", which hold other than it records: they are not copies; keep them."
+                            : ": keep them.");
+    if (!S.namedOutside.empty())
+        s += " Outside this folder it names " + NameList(S.namedOutside) +
+             (S.originThere ? ": that folder's own files, which its run settles: leave them as "
+                              "they are."
+                            : ": keep them.");
+    std::vector<std::string> tmp;
+    for (const std::vector<std::string>* v : {&S.namedOwn, &S.namedOutside})
+        for (const std::string& n : *v)
+            if (!u_TmpTargetOf(u_LastPart(n)).empty() && (v == &S.namedOwn || !S.originThere))
+                tmp.push_back(n);
+    std::vector<std::string> steps;
+    if (copies) steps.push_back("keep what you need of the copies here under other names, then remove them");
+    if (!tmp.empty())
+        steps.push_back("move " + NameList(tmp) +
+                        " to names of your own (a run removes files left at temporary names)");
+    const std::string last = S.originThere ? std::string("remove ") + j : std::string("move ") + j + " away";
+    if (steps.size() == 1 && copies && S.originThere)
+        return s + " To work in this folder, " + steps[0] + " and " + j + ".";
+    std::string todo;
+    for (const std::string& step : steps) todo += step + ", then ";
+    return s + " To work in this folder, " + todo + last + ".";
 }
 
 }  // namespace
@@ -307,10 +377,10 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
     if (FolderNotThere(S))
         u_StopSet(src,
                   "settling what %s left: %s. Left as it is: %s. The journal %s stays, and the "
-                  "next run in the folder settles the set once the folder is back; should it not "
-                  "come back, make the folder again, and the next run settles the set without "
-                  "the files it held. Nothing of the set was replaced.\n",
-                  run, MissingText(S.T).c_str(), LeftText(S.T).c_str(), j);
+                  "next run in the folder settles the set once the folder is back; %s. Nothing "
+                  "of the set was replaced.\n",
+                  run, MissingText(S.T).c_str(), LeftText(S.T).c_str(), j,
+                  WayOutText(S.T, journal).c_str());
     if (S.end == setEnd::failed && S.journalStays)
         u_StopSet(src,
                   "settling what %s left: could not %s: %s. %s Nothing of the set was "

@@ -46,8 +46,9 @@ struct setCopy {
 struct targetSettled {
     std::string shown;
     bool folderMissing = false;        // its folder is not there
-    // Not seen (its folder is not there, or a name of it could not be looked
-    // at): its names as the journal records them; else empty.
+    bool folderOther = false;          // a folder is there, but not the one the run wrote
+    // Not seen (its folder is not there or is another, or a name of it could
+    // not be looked at): its names as the journal records them; else empty.
     std::vector<std::string> recorded;
     bool moved = false;                // its file was put back or in place, or its new file removed
     setHeld holds = setHeld::nothing;  // what the target's name holds now
@@ -64,8 +65,14 @@ struct setSettled {
     std::vector<std::string> tmps;  // temporary files removed (their paths)
     setRefusal refusal = setRefusal::none;
     // refused: the files the journal names, where readable: those in the
-    // working folder (or below it) and those outside it
-    std::vector<std::string> named, namedOutside;
+    // working folder (or below it) and those outside it. A journal made in
+    // another folder: `named` holds only the files here that are copies
+    // (the folder it was made in is still there, and each holds what it
+    // records), `namedOwn` the others here (files of this folder's own, or
+    // maybe the only copies), both only where a file is there.
+    std::vector<std::string> named, namedOwn, namedOutside;
+    std::string origin;        // elsewhere: the folder it was made in ("": not recorded)
+    bool originThere = false;  // elsewhere: that folder is still at that path
     setStep step = setStep::none;    // failed: the step that could not be done,
     std::string stepName, stepFrom;  // on which name (from which)
     std::string why;                 // failed, refused: strerror's words or the reader's
@@ -81,6 +88,10 @@ struct setSettled {
 // stops (exit 1, nothing of the run's set replaced) when the journal was
 // refused or a step failed.
 void u_SaySettled(const setSettled& S, const std::string& journal, const char* src);
+// What kept a settling (or the last look) from going on, as a message says
+// it: "could not look at Mes/s2: Input/output error", "the folder of Out/r
+// is not there".
+std::string u_FailureText(const setSettled& S);
 // What undoing a replacement whose rename failed left, as the sentences its
 // stop ends with.
 std::string u_UndoneText(const setSettled& S, const std::string& journal);

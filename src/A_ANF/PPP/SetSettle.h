@@ -1,0 +1,95 @@
+// Carrying out the settling of a set that a killed or failed replacement
+// left (the rule is SetDecide.h's): the looks at the names its journal
+// records, each of which finds a file, no file, or cannot see the name (and
+// says why); the steps that rename and remove, each passing the step hook
+// first; a step that fails; and the last look, without which no journal
+// goes. The replacement of a set (FileSet.cpp) makes its renames through
+// the same steps and ends through the same last look.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "A_ANF/PPP/FileId.h"
+#include "A_ANF/PPP/SetJournal.h"
+#include "A_ANF/PPP/SetSettled.h"
+
+// ---- records ----
+// The names of a target: itself, its temporary file, its kept file and its
+// spare kept file; and their folder as messages show it.
+struct setNames {
+    std::string target, tmp, kept, spare, shownDir;
+};
+
+// What became of a temporary file that was to go.
+enum class tmpGone {
+    removed,
+    kept,    // not the file asked for, no plain file, or a live writer holds it
+    failed,  // its look or its removal failed (errno set)
+};
+
+// ---- steps ----
+// Every change to a name goes through one of these, each after the step
+// hook (FileSet.h u_OnSetStep); false with errno set when it fails.
+bool u_StepRemove(const std::string& path);
+bool u_StepRename(const std::string& from, const std::string& to);
+// Exchanges the files of two names; u_NoSuchRename(errno) where the file
+// system cannot.
+bool u_StepExchange(const std::string& a, const std::string& b);
+// Moves the file at from to the name to, never over a file there (EEXIST):
+// where the file system cannot refuse that in the rename itself, the file
+// gets its second name first (a link, which a name holding a file refuses)
+// and loses the first one after; only where it keeps no links is the name
+// looked at before the rename.
+bool u_StepMoveNoReplace(const std::string& from, const std::string& to);
+// A file system that does not know the flags of renameat2.
+bool u_NoSuchRename(int err);
+// A failure a later run can get past (an I/O error, a full disk, a stale
+// handle); others (rights, a read-only file system) come again.
+bool u_PassingError(int err);
+
+// ---- names ----
+// Where a name a journal in folder dir ("" or ending in '/') records lies:
+// a full path as it is, any other from that folder.
+std::string u_WhereFrom(const std::string& dir, const std::string& name);
+// The full path of a name: its folder resolved, its last part as it is (a
+// link there is renamed, not followed). "" when the folder cannot be
+// resolved.
+std::string u_FullPath(const std::string& p);
+// The names of target t whose own name is `target`.
+setNames u_NamesAt(const std::string& target, const setTarget& t, const std::string& shownDir);
+// Removes the temporary file at path when it is a plain file (looked at
+// before it is opened), the file id (any, for nullptr), no writer holds its
+// lock and it is none of the run's inputs. A name that cannot be looked at
+// fails where id is given (a copy the set's settling drops), and is kept
+// otherwise (a sweep).
+tmpGone u_RemoveDeadTmpAt(const std::string& path, const fileId* id);
+
+// Removes the name path while it holds the file id exactly; false (errno
+// set; *unseen where it was the look that failed) when the look or the
+// removal fails.
+bool u_DropIfHolds(const std::string& path, const fileId& id, bool* unseen);
+
+// ---- settling ----
+// Records in *S that settling waits: the name (as shown) could not be
+// looked at, for err, or (err 0) it is the folder of a target that is not
+// there or is another. Nothing is brought or dropped, and the journal
+// stays, guarding every copy, for a later look.
+void u_LookFailed(const std::string& name, int err, setSettled* S);
+// Settles the set the journal J at path journal names, filling *S: by what
+// each target's names hold and the rule of u_DecideSet, every target
+// brought, then the copies of the side left behind dropped, then the copies
+// that stay moved from temporary names to kept names; last the last look
+// (u_LastLook) and the journal. A step that fails ends the settling there;
+// the journal then stays where the failure may pass or the last look does
+// not pass.
+void u_SettleSet(const std::string& journal, const setJournal& J, setSettled* S);
+// The last look before a journal in folder dir goes: every name J records
+// is looked at; a side name that has become a second name of its target's
+// file goes, and a file of the run that lies at a temporary name (and that
+// no live writer holds) moves to a free kept name; then a look must see
+// every name and find no such file. S->T is filled from that look. False
+// (the journal must stay) when a name cannot be looked at or a folder of
+// the set is not there or is another: S->step is look, S->stepName the name
+// and S->why the error ("" for a folder); or when a copy stays at a
+// temporary name: S->step is keep, S->atTmp that name.
+bool u_LastLook(const std::string& dir, const setJournal& J, setSettled* S);

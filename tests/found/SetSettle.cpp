@@ -1,0 +1,357 @@
+#include "A_ANF/PPP/SetSettle.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "A_ANF/PPP/FileSet.h"
+#include "A_ANF/PPP/SetJournal.h"
+#include "SetRows.h"
+#include "testutil/TestUtil.h"
+
+namespace {
+
+const std::vector<int> kLinks = {
+    __NR_linkat,
+#ifdef __NR_link
+    __NR_link,
+#endif
+};
+
+// Every call that changes a name: renames, links and removals.
+std::vector<int> ChangeCalls() {
+    std::vector<int> v = kRenames;
+    v.insert(v.end(), kRemovals.begin(), kRemovals.end());
+    v.insert(v.end(), kLinks.begin(), kLinks.end());
+    return v;
+}
+
+// Runs fn in a child with standard output in the file out; its exit status,
+// or 128 + the signal that ended it.
+int InChildSaying(const std::string& out, const std::function<void()>& fn) {
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(120);
+        fn();
+        fflush(stdout);
+        _exit(0);
+    }
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid) return -1;
+    return WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
+}
+
+// The killed run's copies (bytes 1 or 9, edited or not) at the temporary
+// names of the set's targets in folder top: what a sweep would take once no
+// journal guards it.
+std::vector<std::string> CopiesAtTmp(const std::string& top, const std::string& side) {
+    std::vector<std::string> v;
+    for (int i = 0; i < kSet; ++i) {
+        const std::string p = PathOf(top, i, side);
+        for (const std::string& e : SideEntries(u_FolderPart(p), u_LastPart(p), "tmp"))
+            if (RunsFile(HeldByBytes(u_FolderPart(p) + e, i))) v.push_back(u_FolderPart(p) + e);
+    }
+    return v;
+}
+
+// The names of the killed run's copies at kept names of the set's targets,
+// each with its bytes.
+std::map<std::string, std::string> KeptCopies(const std::string& top, const std::string& side) {
+    std::map<std::string, std::string> v;
+    for (int i = 0; i < kSet; ++i) {
+        const std::string p = PathOf(top, i, side);
+        for (const char* kind : {"kept", "kept2"})
+            for (const std::string& e : SideEntries(u_FolderPart(p), u_LastPart(p), kind))
+                if (RunsFile(HeldByBytes(u_FolderPart(p) + e, i)))
+                    v[u_FolderPart(p) + e] = Text(u_FolderPart(p) + e);
+    }
+    return v;
+}
+
+// A state a killed run leaves: killed before its step killAt (where names
+// cannot be exchanged: noExchange), then cmd run in its working folder.
+struct killedState {
+    const char* what;
+    int killAt;
+    bool noExchange;
+    const char* cmd;
+};
+
+// Makes that state in a fresh folder; the folder.
+std::string Killed(const killedState& k) {
+    const std::string top = Fresh("ss_killed");
+    MakeEarlier(top);
+    EXPECT_TRUE(RunKilledAt(top, false, k.killAt, k.noExchange));
+    Shell(top, k.cmd);
+    return top;
+}
+
+// ---- looks that fail one at a time ----
+
+int gFailLookAt = -1, gLooks = 0, gFailLookErr = 0;
+std::string gLookReached;  // made when the failing look is reached
+int FailOneLook(const std::string&) {
+    if (gLooks++ != gFailLookAt) return 0;
+    close(open(gLookReached.c_str(), O_WRONLY | O_CREAT, 0644));
+    return gFailLookErr;
+}
+
+}  // namespace
+
+// A full run after a kill (its settling, then its replacement) with each of
+// its looks at a name or folder failing in turn, with an I/O error and with
+// a stale handle: it ends as a run without the error would, or it stops
+// with status 1 keeping the journal (or before it wrote its own, having
+// replaced nothing); never does the journal go while a copy lies at a
+// temporary name. The next full run then ends as the one without error.
+TEST(SetSettle, EveryLookThatFailsKeepsTheJournalOrEndsAsWithout) {
+    const killedState states[] = {
+        {"journal written, nothing moved", 1, false, "true"},
+        {"Out/r exchanged", 6, false, "true"},
+        {"Out/r exchanged, its earlier copy gone", 6, false, "rm Out/.kontur-r.kept*"},
+        {"Mes/s1 exchanged, then replaced by a user", 8, false, "printf theirs > x && mv x Mes/s1"},
+        {"Out/r moved aside, no exchange", 12, true, "true"},
+        {"@/r between its link and unlink, no exchange", 4, true, "true"},
+    };
+    gLookReached = kt::TempPath("ss_look_reached");
+    const std::string said = kt::TempPath("ss_look_said");
+    int runs = 0;
+    for (const killedState& k : states) {
+        if (k.noExchange && !CanFilterCalls()) continue;
+        SCOPED_TRACE(k.what);
+        std::string base;
+        {
+            const std::string top = Killed(k);
+            ASSERT_EQ(FullRun(top, false, SideOf(top), 7), 0);
+            base = Contents(top, SideOf(top));
+        }
+        for (const int err : {EIO, ESTALE}) {
+            for (int i = 0;; ++i) {
+                SCOPED_TRACE(std::string("look ") + std::to_string(i) + " fails: " + strerror(err));
+                const std::string top = Killed(k), side = SideOf(top);
+                unlink(gLookReached.c_str());
+                const int status = InChildSaying(said, [&] {
+                    if (chdir(top.c_str()) != 0) _exit(121);
+                    if (k.noExchange && !NoExchange()) _exit(122);
+                    gFailLookAt = i;
+                    gFailLookErr = err;
+                    u_OnLook(FailOneLook);
+                    const std::vector<std::string> dst = SetOf(top, false, side);
+                    Replace(dst.data(), kSet, 7);
+                });
+                if (!Exists(gLookReached)) {
+                    EXPECT_EQ(status, 0);
+                    EXPECT_GT(i, 20);
+                    break;
+                }
+                ++runs;
+                const bool journal = Exists(top + "/Mes/.kontur.journal");
+                const std::string text = Text(said);
+                if (status == 0) {
+                    EXPECT_FALSE(journal);
+                    EXPECT_EQ(Contents(top, side), base);
+                    continue;
+                }
+                ASSERT_EQ(status, 1) << text;
+                EXPECT_TRUE(journal || text.find("Nothing of the set was replaced") != std::string::npos)
+                    << text;
+                if (!journal) {
+                    EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
+                }
+                ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
+                EXPECT_EQ(Contents(top, side), base) << text;
+            }
+        }
+    }
+    RecordProperty("runs", runs);
+}
+
+// Has the changes in one folder (all where empty) fail with one error from
+// one step of settling on.
+std::string gFailIn;
+int gFailFrom = 0, gFailErr = 0, gStepNow = 0;
+std::string gFailReached;
+int FailInFolder(const std::string& path) {
+    if (gStepNow < gFailFrom) return 0;
+    char full[PATH_MAX];
+    const std::string dir = u_FolderPart(path);
+    if (!gFailIn.empty() &&
+        (!realpath(dir.empty() ? "." : dir.c_str(), full) || gFailIn != full))
+        return 0;
+    close(open(gFailReached.c_str(), O_WRONLY | O_CREAT, 0644));
+    return gFailErr;
+}
+
+// A settling after a kill whose changes in one folder (or in every one) fail
+// from one of its steps on for a reason that comes again (no right to, a
+// file system remounted read-only): once the journal goes, no copy lies at a
+// temporary name and every copy that stays is named; each copy named is
+// still there, holding what it held, after one more full run; where the
+// journal stays, that run settles and replaces the set.
+TEST(SetSettle, FailuresThatComeAgainLoseNoNamedCopy) {
+    const killedState states[] = {
+        {"new files at temporary names, Out/r removed", 1, false, "rm Out/r"},
+        {"two new files at kept names, two at temporary names, Mes/s1 a user's", 3, false,
+         "printf theirs > x && mv x Mes/s1"},
+        {"two new files at kept names, two at temporary names, Out/r removed", 3, false,
+         "rm Out/r"},
+        {"Out/r exchanged, Mes/s1 a user's", 6, false, "printf theirs > x && mv x Mes/s1"},
+        {"every target exchanged, Out/r removed", 9, false, "rm Out/r"},
+        {"@/r between its link and unlink, Out/r removed, no exchange", 4, true, "rm Out/r"},
+        {"Out/r moved aside, Mes/s1 a user's, no exchange", 12, true,
+         "printf theirs > x && mv x Mes/s1"},
+    };
+    const std::string said = kt::TempPath("ss_again_said");
+    gFailReached = kt::TempPath("ss_again_reached");
+    int runs = 0;
+    for (const killedState& k : states) {
+        if (k.noExchange && !CanFilterCalls()) continue;
+        for (const char* where : {"Out", "@", ""})
+            for (const int err : {EACCES, EROFS})
+                for (int j = 0;; ++j) {
+                    SCOPED_TRACE(std::string(k.what) + ": changes in " +
+                                 (*where ? where : "every folder") + " fail from step " +
+                                 std::to_string(j) + ", " + strerror(err));
+                    const std::string top = Killed(k), side = SideOf(top);
+                    char full[PATH_MAX];
+                    const std::string in = std::string(where) == "@" ? side : top + "/" + where;
+                    gFailIn = *where && realpath(in.c_str(), full) ? full : "";
+                    gFailFrom = j;
+                    gFailErr = err;
+                    unlink(gFailReached.c_str());
+                    const int status = InChildSaying(said, [&] {
+                        if (k.noExchange && !NoExchange()) _exit(122);
+                        u_OnSetStep([](int step) { gStepNow = step; });
+                        u_OnSetChange(FailInFolder);
+                        u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+                    });
+                    if (!Exists(gFailReached)) {
+                        EXPECT_EQ(status, 0);
+                        break;
+                    }
+                    ++runs;
+                    const std::string text = Text(said);
+                    const bool journal = Exists(top + "/Mes/.kontur.journal");
+                    std::map<std::string, std::string> named;
+                    if (!journal) {
+                        EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
+                        for (const auto& c : KeptCopies(top, side)) {
+                            EXPECT_NE(text.find(u_LastPart(c.first)), std::string::npos)
+                                << c.first << " not named:\n" << text;
+                            named.insert(c);
+                        }
+                    }
+                    ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
+                    for (const auto& c : named) EXPECT_EQ(Text(c.first), c.second) << c.first;
+                    for (int i = 0; i < kSet; ++i)
+                        EXPECT_EQ(Text(PathOf(top, i, side)), "\x07") << kTargets[i];
+                }
+    }
+    RecordProperty("runs", runs);
+}
+
+// A working folder moved to another depth after a kill: its journal names
+// the sibling's result file up and down from the journal's folder, a way
+// that now leads to another folder (or none). The set waits, saying so, and
+// nothing moves; moved back, it settles whole.
+TEST(SetSettle, WorkingFolderMovedToAnotherDepthWaitsForItsSibling) {
+    for (const bool otherThere : {false, true}) {
+        SCOPED_TRACE(otherThere ? "another folder at the sibling's path" : "none there");
+        const std::string top = Fresh("ss_depth"), side = SideOf(top);
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // Out/r exchanged
+        const std::string deep = Fresh("ss_deep");
+        Shell(top, "mv \"$PWD\" '" + deep + "/ss_depth'" +
+                       (otherThere ? " && mkdir '" + deep + "/side_ss_depth'" : std::string()));
+        const std::string moved = deep + "/ss_depth";
+        const std::string before = Snapshot(moved) + "|" + Snapshot(side);
+        const setSettled S = SettleIn(moved);
+        EXPECT_EQ(S.end, setEnd::failed);
+        EXPECT_TRUE(S.journalStays);
+        ASSERT_EQ(S.T.size(), (size_t)kSet);
+        EXPECT_EQ(S.T[1].folderOther, otherThere);
+        EXPECT_EQ(S.T[1].folderMissing, !otherThere);
+        EXPECT_EQ(Snapshot(moved) + "|" + Snapshot(side), before);
+        EXPECT_STOP(u_SaySettled(SettleIn(moved), "Mes/.kontur.journal", "t"), 1,
+                    std::string("^\\[t\\] settling what a run that was killed while replacing a "
+                                "set of files left: the folder of ../side_ss_depth/r ") +
+                        (otherThere ? "is not the one the run wrote \\(a disk not mounted "
+                                      "there, a folder made again or another at a moved path\\)"
+                                    : "is not there") +
+                        "\\. Left as it is: Out/r holds the new file");
+        Shell(deep, "mv ss_depth '" + top + "'");
+        const setSettled B = SettleIn(top);
+        EXPECT_EQ(B.end, setEnd::back);
+        EXPECT_EQ(Contents(top, side), "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-");
+    }
+}
+
+// Where names cannot be exchanged, a target's file waits at a free kept
+// name while its other file is brought, never at the temporary name while
+// a kept name is free: with every change failing for good once the target
+// holds the earlier file again, the new file lies under a kept name, not
+// at a temporary name, which a sweep takes.
+TEST(SetSettle, TargetsFileWaitsAtAKeptNameWhereNamesCannotBeExchanged) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string top = Fresh("ss_aside"), side = SideOf(top);
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // Out/r exchanged, then remounted
+    const std::string said = kt::TempPath("ss_aside_said");
+    // Steps: 0 the exchange refused; 1-2 Out/r's new file to its free kept
+    // name (link, unlink); 3-4 its earlier file to Out/r.
+    const int status = InChildSaying(said, [&] {
+        if (!NoExchange()) _exit(122);
+        u_OnSetStep([](int step) {
+            if (step == 5) CallsFail(ChangeCalls(), EACCES);
+        });
+        u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+    });
+    const std::string text = Text(said);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_EQ(Text(top + "/Out/r"), "\x01");
+    EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
+    const std::vector<std::string> spare = SideEntries(top + "/Out/", "r", "kept2");
+    ASSERT_EQ(spare.size(), 1u) << text;
+    EXPECT_EQ(Text(top + "/Out/" + spare[0]), "\x09");
+}
+
+// Two targets that are one file, however the journal spells the way to it
+// (a full path beside a relative one, a way up and back down into the
+// journal's own folder): the journal is refused, nothing touched.
+TEST(SetSettle, JournalNamingOneFileTwiceIsRefused) {
+    const std::string dir = Fresh("ss_twice");
+    Shell(dir, "mkdir Mes && printf '\\001' > Mes/s1");
+    kt::WriteBytes(dir + "/Mes/.kontur-s1.tmpAAAAAA", {9});
+    kt::WriteBytes(dir + "/Mes/.kontur-s1.tmpBBBBBB", {9});
+    const struct {
+        const char* what;
+        std::string other;  // the second target's path, from Mes/
+    } cases[] = {
+        {"a full path", dir + "/Mes/s1"},
+        {"up and back down", "../Mes/s1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kt::WriteJournal(dir + "/Mes/.kontur.journal",
+                         kt::SetJournal(dir + "/Mes/", {{"s1", ".kontur-s1.tmpAAAAAA", "Mes/s1"},
+                                                        {c.other, ".kontur-s1.tmpBBBBBB",
+                                                         "Mes/s1"}}));
+        const std::string before = Snapshot(dir);
+        const setSettled S = SettleIn(dir);
+        EXPECT_EQ(S.end, setEnd::refused);
+        EXPECT_EQ(S.why, "it names one file for two targets");
+        EXPECT_EQ(Snapshot(dir), before);
+    }
+}
