@@ -217,9 +217,9 @@ void v_QuallexResultFolders(const dmtcAdmin& D) {
     if (othersPrivateDir(kFoldMes, &owner))
         u_Stop("folder %s is not a writable folder: it belongs to another user (%s) and only its "
                "owner may write it. Run as that user, or have them open it to you (a folder both "
-               "may write, not sticky, e.g. chmod 0777 %s, or 0770 with a group you share). "
-               "Aborted\n",
-               kFoldMes, u_UserText(owner).c_str(), kFoldMes);
+               "may write, not sticky: chmod 0777 %s, or chgrp GROUP %s && chmod 2770 %s with a "
+               "GROUP both of you are in). Aborted\n",
+               kFoldMes, u_UserText(owner).c_str(), kFoldMes, kFoldMes, kFoldMes);
     if (!writableDir(kFoldMes)) u_Stop("folder %s is not a writable folder. Aborted\n", kFoldMes);
     std::string dir = u_FolderPart(D.finaRes);
     if (dir.empty()) dir = ".";

@@ -4,19 +4,25 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "A_ANF/PPP/FileSet.h"
 #include "testutil/TestUtil.h"
 
 TEST(RawIO, RoundTripsEveryWidthLittleEndian) {
@@ -174,6 +180,167 @@ TEST(RawIODeath, TemporaryFileThatCannotBeMadeOrIsLeftAtAStop) {
         1, "stopped");
     EXPECT_EQ(kt::ReadBytes(dst[0]), (std::vector<uint8_t>{1, 2}));
     EXPECT_EQ(Entries(dir, ".kontur-s1.tmp").size(), 0u);
+}
+
+// A writer holds its temporary file's lock from before the file has its
+// name, so a run sweeping the folder never takes a live writer's file for
+// one that a killed writer left. The writer here replaces its target over
+// and over and leaves nothing behind: the sweeps meanwhile remove nothing.
+TEST(RawIO, SweepNeverTakesALiveWritersTemporaryFile) {
+    const std::string dir = kt::TempPath("livetmp") + "/", target = dir + "t";
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const int32_t kWrites = 1000;
+    fflush(stdout);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        for (int32_t i = 0; i < kWrites; ++i) {
+            std::string tmp;
+            FILE* f = fopen_tmpw(target.c_str(), &tmp, "w");
+            w_I32(f, "w", i);
+            u_CommitTmp(f, tmp.c_str(), target.c_str(), "w");
+        }
+        _exit(0);
+    }
+    const auto isTarget = [](const std::string& t) { return t == "t"; };
+    std::vector<std::string> removed;
+    int met = 0, st = 0;
+    pid_t ended = 0;
+    for (int pass = 0; (ended = waitpid(pid, &st, WNOHANG)) == 0; ++pass) {
+        // Looked at seldom: a look of its own slows the sweeps.
+        if (pass % 8 == 0) met += !u_TmpNames(dir, isTarget).empty();
+        for (const std::string& p : u_SweepDeadTmps(dir, isTarget)) removed.push_back(p);
+    }
+    ASSERT_EQ(ended, pid);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    EXPECT_EQ(removed, std::vector<std::string>{});
+    EXPECT_GT(met, 0) << "no sweep met a temporary file of the writer";
+    std::vector<uint8_t> last;
+    kt::PutI32(last, kWrites - 1);
+    EXPECT_EQ(kt::ReadBytes(target), last);
+}
+
+// Which calls the filter below meets.
+enum class failing { none, unnamedOpen, link };
+
+// From here on every call of this process of the kind asked (every linkat,
+// or every opening of an unnamed file: openat with O_TMPFILE in its flags)
+// meets action: SECCOMP_RET_ERRNO | err fails it with err,
+// SECCOMP_RET_KILL_PROCESS kills the process there. False when the system
+// does not let the process filter its calls.
+static bool FilterCalls(failing which, uint32_t action) {
+    if (which == failing::none) return true;
+    const unsigned tmpfile = O_TMPFILE;
+    std::vector<sock_filter> code = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    if (which == failing::link) {
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1));
+    } else {
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 4));
+        // The low word of the flags, the third argument (little-endian).
+        code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+                                offsetof(seccomp_data, args) + 2 * sizeof(__u64)));
+        code.push_back(BPF_STMT(BPF_ALU | BPF_AND | BPF_K, tmpfile));
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, tmpfile, 0, 1));
+    }
+    code.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog prog = {(unsigned short)code.size(), code.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+}
+
+static bool CallsFail(failing which, int err) {
+    return FilterCalls(which, SECCOMP_RET_ERRNO | (uint32_t)err);
+}
+
+static bool CanFilterCalls() {
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(CallsFail(failing::link, EIO) && linkat(AT_FDCWD, "/", AT_FDCWD, "/", 0) != 0 &&
+                      errno == EIO
+                  ? 0
+                  : 1);
+    int st = 0;
+    return pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+// The temporary file is an unnamed file, locked, then given its name: a
+// writer killed before the name is given leaves nothing. Where the file
+// system or the kernel makes no unnamed file or cannot name one, the file is
+// made under its name at once: locked, named and permitted alike, and taken
+// along by a stop. A folder that refuses the name stops with the reason, so
+// does a name that stays taken however often it is drawn; nothing is left.
+TEST(RawIODeath, TemporaryFileIsUnnamedUntilLockedOrMadeNamed) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    struct Case {
+        const char* name;
+        failing which;
+        int err;
+        const char* said;  // the stop's reason; nullptr: the file is made
+    } cases[] = {
+        {"unnamed", failing::none, 0, nullptr},
+        {"nounnamed", failing::unnamedOpen, EOPNOTSUPP, nullptr},  // a file system without them
+        {"oldkernel", failing::unnamedOpen, EISDIR, nullptr},      // a kernel without them
+        {"noproc", failing::link, ENOENT, nullptr},                // nothing to link from
+        {"nolinks", failing::link, EPERM, nullptr},  // a file system without hard links
+        {"refused", failing::link, EACCES, "Permission denied"},
+        {"full", failing::link, ENOSPC, "No space left on device"},
+        {"quota", failing::link, EDQUOT, "Disk quota exceeded"},
+        {"taken", failing::link, EEXIST, "File exists"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = kt::TempPath(std::string("unnamed_") + c.name);
+        ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+        const std::string target = dir + "/t";
+        if (c.said) {
+            EXPECT_STOP(
+                {
+                    if (!CallsFail(c.which, c.err)) _exit(3);
+                    std::string t;
+                    fopen_tmpw_msg(target.c_str(), &t, "file %s not openable\n");
+                },
+                1, std::string("^file .*/t not openable: ") + c.said + "\n$")
+                << c.name;
+        } else {
+            // The child tells the target the name gives, whether another
+            // opening finds the lock held, the permissions and how many
+            // temporary files the folder holds.
+            EXPECT_EXIT(
+                {
+                    if (!CallsFail(c.which, c.err)) _exit(3);
+                    umask(027);
+                    std::string t;
+                    FILE* f = fopen_tmpw_msg(target.c_str(), &t, "file %s not openable\n");
+                    const int other = open(t.c_str(), O_RDONLY | O_CLOEXEC);
+                    const bool held = other >= 0 && flock(other, LOCK_EX | LOCK_NB) != 0;
+                    struct stat st;
+                    const unsigned mode = fstat(fileno(f), &st) == 0 ? st.st_mode & 0777 : 0;
+                    fprintf(stderr, "%s %s %o %zu\n", u_TmpTargetOf(u_LastPart(t)).c_str(),
+                            held ? "held" : "free", mode, Entries(dir, ".kontur").size());
+                    exit(0);
+                },
+                testing::ExitedWithCode(0), "^t held 640 1\n$")
+                << c.name;
+        }
+        EXPECT_EQ(Entries(dir, "").size(), 2u) << c.name;  // "." and ".." alone
+    }
+    const std::string dir = kt::TempPath("unnamed_killed"), target = dir + "/t";
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    EXPECT_EXIT(
+        {
+            rlimit noCore;
+            noCore.rlim_cur = noCore.rlim_max = 0;
+            if (setrlimit(RLIMIT_CORE, &noCore) != 0 ||
+                !FilterCalls(failing::link, SECCOMP_RET_KILL_PROCESS))
+                _exit(3);
+            std::string t;
+            fopen_tmpw(target.c_str(), &t, "w");
+            _exit(0);
+        },
+        testing::KilledBySignal(SIGSYS), "");
+    EXPECT_EQ(Entries(dir, "").size(), 2u);
 }
 
 TEST(RawIODeath, ShortReadNamesItsCause) {

@@ -1007,20 +1007,32 @@ ProgRun RunAsSecondUser(const std::string& path, const std::string& dir, const s
 }
 
 // Two users sharing a working folder, the second one (nobody) after the
-// first (root, under umask 077): in a plain shared folder the second user's
-// run replaces the first one's tables, as mv would let it; in a sticky one
-// it is refused before any matching, naming the file and its owner, with
-// nothing changed.
+// first (root, under umask 077): in a plain shared folder, or one shared
+// through a group both users are in (chgrp, then mode 2770), the second
+// user's run replaces the first one's tables, as mv would let it; in a
+// sticky one it is refused before any matching, naming the file and its
+// owner, with nothing changed.
 TEST(Quallex, SecondUserOfASharedFolder) {
     std::string quallex;
     const std::string cannot = SecondUserQuallex(&quallex);
     if (!cannot.empty()) GTEST_SKIP() << cannot;
-    for (const bool sticky : {false, true}) {
-        SCOPED_TRACE(sticky ? "sticky folder" : "plain shared folder");
-        const std::string d = Folder(sticky ? "qx_sticky" : "qx_shared");
+    struct Case {
+        const char* name;
+        mode_t mode;  // of Mes/
+        gid_t group;  // of Mes/: the first user's own, or the second user's (nogroup)
+    } cases[] = {
+        {"plain shared folder", 0777, 0},
+        {"group folder", 02770, 65534},
+        {"sticky folder", 01777, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool sticky = (c.mode & S_ISVTX) != 0;
+        const std::string d = Folder(sticky ? "qx_sticky" : c.group ? "qx_group" : "qx_shared");
         ASSERT_EQ(chmod(d.c_str(), 0755), 0);
         ASSERT_EQ(mkdir((d + "/Mes").c_str(), 0700), 0);
-        ASSERT_EQ(chmod((d + "/Mes").c_str(), sticky ? 01777 : 0777), 0);
+        ASSERT_EQ(chown((d + "/Mes").c_str(), 0, c.group), 0);
+        ASSERT_EQ(chmod((d + "/Mes").c_str(), c.mode), 0);
         ProgRun first = RunProg(d, "quallex", "a.dsc img.txt");
         ASSERT_EQ(first.code, 0) << first.out;
         ASSERT_EQ(system(("cd '" + d + "/Mes' && chmod 600 Vec.txt && chmod 600 .kontur.lock")
@@ -1072,7 +1084,8 @@ TEST(Quallex, SecondUserMeetsAPrivateMes) {
         {0,
          "folder Mes is not a writable folder: it belongs to another user (0, root) and only its "
          "owner may write it. Run as that user, or have them open it to you (a folder both may "
-         "write, not sticky, e.g. chmod 0777 Mes, or 0770 with a group you share). Aborted\n"},
+         "write, not sticky: chmod 0777 Mes, or chgrp GROUP Mes && chmod 2770 Mes with a GROUP "
+         "both of you are in). Aborted\n"},
         {0770, "folder Mes is not a writable folder. Aborted\n"},
     };
     for (const Case& c : cases) {

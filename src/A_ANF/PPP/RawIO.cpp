@@ -10,6 +10,7 @@
 #include <linux/magic.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -394,30 +395,88 @@ void fclose_chk(FILE* f, const char* src) {
     }
 }
 
-// Creates the temporary file beside path (its name in tmpPath), locks it and
-// registers it for removal should the run stop; nullptr when the name does
-// not fit (*tooLong set) or the file cannot be made.
-static FILE* OpenTmp(const char* path, char* tmpPath, size_t pathCap, bool* tooLong) {
-    const std::string pattern = u_TmpTemplate(path);
-    *tooLong = pattern.size() >= pathCap;
-    if (*tooLong) return nullptr;
-    int fd = -1;
-    for (int tries = 0; fd < 0; ++tries) {
+// Errors by which the kernel or the file system makes no unnamed file
+// (no O_TMPFILE) or cannot give one its name (no /proc to reach it by, no
+// hard links): the temporary file is then made under its name at once.
+static bool NoUnnamedFile(int err) {
+    return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOSYS ||
+           err == ENOENT || err == EPERM || err == EXDEV;
+}
+
+// Copies pattern to name with its six closing X drawn at random from the
+// letters and digits mkostemp draws from; false when no random bytes are at
+// hand.
+static bool DrawTmpName(const std::string& pattern, char* name) {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char r[6];
+    if (getrandom(r, sizeof r, GRND_NONBLOCK) != (ssize_t)sizeof r) return false;
+    memcpy(name, pattern.c_str(), pattern.size() + 1);
+    for (size_t i = 0; i < sizeof r; ++i)
+        name[pattern.size() - sizeof r + i] = kChars[r[i] % (sizeof kChars - 1)];
+    return true;
+}
+
+// Makes the temporary file as an unnamed file of the target's folder, locks
+// it, and only then gives it its name (pattern with its X drawn, in
+// tmpPath): no run sweeping the folder ever finds it under its name without
+// its lock, and a run killed before the name is given leaves nothing. A
+// name that is taken is drawn again. The descriptor; -1 (errno set) when the
+// folder refuses the file; -2 when no unnamed file can be made, locked or
+// named here.
+static int MakeLockedUnnamed(const std::string& pattern, char* tmpPath) {
+    const std::string dir = u_FolderPart(pattern);
+    const int fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) return NoUnnamedFile(errno) ? -2 : -1;
+    int err = 0;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        char self[32];
+        snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        for (int tries = 0; tries < 100 && DrawTmpName(pattern, tmpPath); ++tries) {
+            if (linkat(AT_FDCWD, self, AT_FDCWD, tmpPath, AT_SYMLINK_FOLLOW) == 0) return fd;
+            err = errno;
+            if (err != EEXIST) break;
+        }
+    }
+    close(fd);
+    // A file that could not be locked, or for which no name could be drawn,
+    // is made the named way, whose own failure then names the fault.
+    if (err == 0 || NoUnnamedFile(err)) return -2;
+    errno = err;
+    return -1;
+}
+
+// Makes the temporary file under its name at once (mkostemp) and locks it:
+// for a kernel or file system without unnamed files.
+static int MakeNamedThenLocked(const std::string& pattern, char* tmpPath) {
+    for (int tries = 0;; ++tries) {
         memcpy(tmpPath, pattern.c_str(), pattern.size() + 1);
-        fd = mkostemp(tmpPath, O_CLOEXEC);
-        if (fd < 0) return nullptr;
+        const int fd = mkostemp(tmpPath, O_CLOEXEC);
+        if (fd < 0) return -1;
         // A run settling the folder may have taken the new file for one left
         // by a killed writer in the moment before it was locked: then the
         // lock is taken or the file has no name left, and another is made.
         struct stat st;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) break;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
         close(fd);
-        fd = -1;
         if (tries == 100) {
             errno = EAGAIN;
-            return nullptr;
+            return -1;
         }
     }
+}
+
+// Creates the temporary file beside path (its name in tmpPath), locked from
+// before it has its name, and registers it for removal should the run stop;
+// nullptr when the name does not fit (*tooLong set) or the file cannot be
+// made.
+static FILE* OpenTmp(const char* path, char* tmpPath, size_t pathCap, bool* tooLong) {
+    const std::string pattern = u_TmpTemplate(path);
+    *tooLong = pattern.size() >= pathCap;
+    if (*tooLong) return nullptr;
+    int fd = MakeLockedUnnamed(pattern, tmpPath);
+    if (fd == -2) fd = MakeNamedThenLocked(pattern, tmpPath);
+    if (fd < 0) return nullptr;
     // The lock lives as long as a descriptor of the file is open: a second
     // one keeps it after the stream is closed, until the rename.
     int lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -429,7 +488,8 @@ static FILE* OpenTmp(const char* path, char* tmpPath, size_t pathCap, bool* tooL
         return nullptr;
     }
     AddPendingTmp(tmpPath, lockFd);
-    mode_t mask = umask(0);  // the target gets the usual permissions, not mkstemp's 0600
+    // The target gets the usual permissions, not the 0600 the file is made with.
+    mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     FILE* f = fdopen(fd, "wb");

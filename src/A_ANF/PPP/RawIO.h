@@ -111,9 +111,9 @@ const char* u_InputName(const char* path);
 // file in the target's folder, which u_CommitTmp renames over the target only
 // once every write and the close succeeded. tmpPath must hold pathCap bytes.
 // A temporary file that is not renamed yet is removed when the run stops.
-// Its writer holds an advisory lock (flock) on it from its creation until it
-// is renamed or removed, so a temporary file that nobody holds was left by a
-// writer that was killed.
+// Its writer holds an advisory lock (flock) on it from before it has its
+// name until it is renamed or removed, so a temporary file that nobody holds
+// was left by a writer that was killed.
 FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src);
 FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src);
 // As fopen_tmpw, but a temporary file that cannot be made stops with the
