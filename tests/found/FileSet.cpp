@@ -293,6 +293,18 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                                                        R->theirs[at] = Text(at);
                                                }});
                         }
+                    // Where no birth time is kept, an edit of a target's file
+                    // cannot be told from a later file under its freed inode.
+                    for (int i = 0; i < kSet; ++i)
+                        if (Exists(PathOf(top, i, SideOf(top))))
+                            changes.push_back(
+                                {std::string(kTargets[i]) + " edited in place, no birth times",
+                                 [i](rowState* R) {
+                                     R->noBirth = true;
+                                     u_LookWithoutBirthTimes(true);
+                                     Shell(R->top, "printf note >> '" + PathOf(R->top, i, R->side) +
+                                                       "'");
+                                 }});
                     changes.push_back({"another working folder's run writes the result file",
                                        [](rowState* R) {
                                            const std::string w2 = Fresh("fs_kill_w2");
@@ -310,6 +322,7 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                 for (const auto& change : changes) {
                     for (const int settleKill : {-1, 0, 1, 2, 3}) {
                         if (settleKill >= 0 && change.first != "nothing") continue;
+                        u_LookWithoutBirthTimes(false);
                         const std::string row =
                             "killed before step " + std::to_string(k) +
                             (noExchange ? " (two renames)" : "") +
@@ -329,13 +342,18 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                         R.hadJournal = Exists(R.top + "/Mes/.kontur.journal");
                         R.undoing = R.hadJournal && JournalUndoing(R.top + "/Mes/.kontur.journal");
                         std::vector<rowTarget> before;
-                        for (int i = 0; i < kSet; ++i)
+                        for (int i = 0; i < kSet; ++i) {
                             before.push_back(LookAtTarget(R.top, i, R.side));
+                            const setHeld t = before.back().h.target;
+                            before.back().h.editUnsure =
+                                R.noBirth && (t == setHeld::earlierEdited || t == setHeld::madeEdited);
+                        }
                         // A row that looks like one settled already takes its path again.
                         const std::string key =
                             RowKey(R, before) + (full ? " full" : "") +
                             (R.top.size() > 6 && R.top.substr(R.top.size() - 6) == "/moved" ? " moved" : "") +
-                            " " + std::to_string(settleKill) + (R.theirs.empty() ? "" : " theirs");
+                            " " + std::to_string(settleKill) + (R.theirs.empty() ? "" : " theirs") +
+                            (R.noBirth ? " no birth times" : "");
                         if (!settled.insert(key).second) {
                             ++repeated;
                             continue;
@@ -351,6 +369,7 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                             u_OnSetStep(nullptr);
                         }
                         CheckSettled(R, before, SettleIn(R.top), full, shown, settleKill >= 0);
+                        u_LookWithoutBirthTimes(false);
                     }
                 }
             }
@@ -379,8 +398,15 @@ TEST(FileSet, KilledRunsEndWithTheCopiesExpected) {
         const char* cmd;  // in the working folder, after the kill
         setEnd end;
         const char* contents;
+        bool noBirth = false;  // the file system keeps no birth times
     } cases[] = {
         {"Out/r exchanged", 6, false, "true", setEnd::back, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-"},
+        {"Out/r exchanged, then edited: the edit fixes the way", 6, false, "printf note >> Out/r",
+         setEnd::forward, "Out/r=\tnote @/r=9 Mes/s1=9 Mes/s2=9"},
+        // Out/r may be a later file under the freed inode of the new one
+        // (another folder's run writing it): nothing is dropped.
+        {"Out/r exchanged, then changed, no birth times", 6, false, "printf note >> Out/r",
+         setEnd::mixed, "Out/r=\tnote+1 @/r=1+9 Mes/s1=1+9 Mes/s2=-+9", true},
         {"Out/r exchanged, its earlier copy gone", 6, false, "rm Out/.kontur-r.kept*",
          setEnd::forward, "Out/r=9 @/r=9 Mes/s1=9 Mes/s2=9"},
         {"Mes/s1 exchanged, then replaced by a user", 8, false,
@@ -401,9 +427,11 @@ TEST(FileSet, KilledRunsEndWithTheCopiesExpected) {
         SCOPED_TRACE(c.what);
         const std::string top = Fresh("fs_handrows"), side = SideOf(top);
         MakeEarlier(top);
+        u_LookWithoutBirthTimes(c.noBirth);
         ASSERT_TRUE(RunKilledAt(top, false, c.killAt, c.noExchange));
         Shell(top, c.cmd);
         const setSettled S = SettleIn(top);
+        u_LookWithoutBirthTimes(false);
         EXPECT_EQ((int)S.end, (int)c.end);
         EXPECT_EQ(Contents(top, side), c.contents);
         // The copies kept stay through the next full run.

@@ -403,6 +403,7 @@ inline rowTarget LookAtTarget(const std::string& top, int i, const std::string& 
 struct rowState {
     std::string top, side;
     bool hadJournal = false, undoing = false;
+    bool noBirth = false;  // looks see no birth times (settling and the full run after it)
     std::map<std::string, std::string> theirs;  // full path -> bytes
 };
 

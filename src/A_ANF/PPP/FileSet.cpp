@@ -418,7 +418,7 @@ void SweepDeadTmps(int n, const std::string* paths, const std::string& journal, 
 // replace: a sticky folder lets only the file's owner, the folder's owner
 // and root replace a file, as it lets them rename it with mv. A name or
 // folder that cannot be looked at stops the run.
-void LookAtNames(int n, const std::string* paths, const char* src) {
+void LookBeforeReplacing(int n, const std::string* paths, const char* src) {
     KeepInputsOut(std::vector<std::string>(paths, paths + n), "replacing the set", src);
     const uid_t me = geteuid();
     for (int i = 0; i < n; ++i) {
@@ -455,7 +455,7 @@ int LockSettleAndLook(int n, const std::string* paths, std::string* journal, con
     KeepInputsOut({lock, *journal}, "replacing the set", src);
     const int lockFd = LockSetFolder(lock, src);
     u_SaySettled(u_SettleJournal(*journal), *journal, src);
-    LookAtNames(n, paths, src);
+    LookBeforeReplacing(n, paths, src);
     SweepDeadTmps(n, paths, *journal, src);
     return lockFd;
 }

@@ -72,13 +72,15 @@ std::string u_SetLockPath(const std::string& last);
 // or forward, or is left as it is with every copy of its files kept under
 // the run's kept names (never a temporary name) and named in the record;
 // the copies of the side left behind go only once every target holds its
-// side's file, and last the journal. A name that cannot be looked at, or a
-// folder of the set that is not there, stops the settling with nothing
-// moved and the journal kept (the missing folder's names named as
-// recorded). A journal of another user, others
-// may write, not read whole or made in another folder (a copy of the
-// folder or of the journal, or the folder moved to another file system) is
-// refused with nothing touched.
+// side's file, and the journal only after a last look sees every name it
+// records and finds no run file at a temporary name (SetSettle.h). A name
+// that cannot be looked at, or a folder of the set that is not there or is
+// not the one the run wrote, stops the settling with nothing brought or
+// removed and the journal kept (the missing folder's names named as
+// recorded). A journal of another user, others may write, not read whole,
+// naming one file for two targets (however spelled), or made in another
+// folder (a copy of the folder or of the journal, or the folder moved to
+// another file system) is refused with nothing touched.
 setSettled u_SettleJournal(const std::string& journal);
 // Before any work: under the folder's lock, settles what a run that was
 // killed while replacing a set there left (its journal), looks at every name
@@ -99,10 +101,11 @@ void v_SettleAndLookAtSet(int n, const std::string* paths, const char* src);
 // file ends under the kept name; where the file system cannot exchange
 // names, the earlier file moves to the spare kept name and the new one to
 // the target), and finally removes what each exchange put aside, and last
-// the journal. A target whose new file is gone stops the run before its
-// journal. A rename that fails marks the journal as undoing and settles it
-// by the same rule; a run killed at any point is settled by the next
-// replacement in the folder.
+// the journal, past the same last look as settling's. A look that fails, or
+// a target whose new file is gone, stops the run before its journal. A
+// rename that fails marks the journal as undoing and settles it by the same
+// rule; a run killed at any point is settled by the next replacement in the
+// folder.
 void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, const char* src);
 // For tests that end a run at a given point: hook is called before each
 // change that replacing or settling a set makes to the files (writing the

@@ -53,12 +53,15 @@ std::string u_KeptTargetOf(const std::string& name);
 // ---- the journal's bytes ----
 std::string u_JournalText(const setJournal& J);
 // Reads a journal's bytes into *J: true when they are whole and name only
-// files a run would have made, each for one target; else false with *why
-// ("it is not whole", "it ends inside a name", "it is of another version of
-// the system", "it names one file for two targets", "it names a file it would
-// not have made"). A refused journal of this system's head still leaves in
-// J->T every target whose path field is whole, with its other whole fields
-// (the rest "" or fileId(); kept and spare names not whole made from a whole
-// temporary name of that shape), so a refusal can name every file it records
-// but a cut one.
+// files a run would have made, each for one target and each spelled as the
+// writer spells it (no "." or empty parts, ".." only leading a way up and
+// down); else false with *why ("it is not whole", "it ends inside a name",
+// "it is of another version of the system", "it names one file for two
+// targets", "it names a file it would not have made"). A refused journal
+// of this system's head, or one whose head is damaged (its targets then
+// read as the layout whose count fits the fields), still leaves in J->T
+// every target whose path field is whole, with its other whole fields (the
+// rest "" or fileId(); kept and spare names not whole made from a whole
+// temporary name of that shape), so a refusal can name every file it
+// records but a cut one.
 bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why);

@@ -318,17 +318,17 @@ int DropSecondNames(const setNames& at) {
     const std::string* name[4] = {&at.target, &at.tmp, &at.kept, &at.spare};
     fileLook look[4];
     for (int k = kTarget; k <= kSpare; ++k) look[k] = u_LookAtFile(*name[k]);
+    // Each side name against the target and the side names before it.
+    const int pairs[6][2] = {{kKept, kTarget}, {kSpare, kTarget}, {kSpare, kKept},
+                             {kTmp, kTarget},  {kTmp, kKept},     {kTmp, kSpare}};
     int gone = 0;
-    for (int k : {kKept, kSpare, kTmp})
-        for (int m : {kTarget, kKept, kSpare}) {
-            // Each side name against the names before it in that order.
-            if (m == k || (k == kKept && m != kTarget) || (k == kSpare && m == kSpare)) continue;
-            if (gone & 1 << m || look[k].got != lookGot::found || look[m].got != lookGot::found ||
-                !u_SameFileId(look[k].id, look[m].id))
-                continue;
-            if (u_StepRemove(*name[k])) gone |= 1 << k;
-            break;
-        }
+    for (const auto& p : pairs) {
+        const int k = p[0], m = p[1];
+        if ((gone & (1 << k | 1 << m)) || look[k].got != lookGot::found ||
+            look[m].got != lookGot::found || !u_SameFileId(look[k].id, look[m].id))
+            continue;
+        if (u_StepRemove(*name[k])) gone |= 1 << k;
+    }
     return gone;
 }
 
@@ -497,10 +497,10 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
     S->way = P.way;
     std::string at, to;
     if (P.way == setWay::wait) {
-        // Failures here change nothing: the journal stays, guarding the copy.
-        const bool kept = KeepCopies(W, P, &at, &to);
+        // A copy that cannot move off its temporary name stays there, guarded
+        // by the journal, which stays.
+        KeepCopies(W, P, &at, &to);
         RecordTargets(LookAtAll(dir, J), {}, S);
-        (void)kept;
         return NotSeen(W, S);
     }
     const bool back = P.way == setWay::back;
