@@ -28,6 +28,16 @@ const std::vector<int> kLinks = {
 #endif
 };
 
+// The calls that look at a name without the look seam (lstat).
+std::vector<int> NameLooks() {
+    return {
+        __NR_newfstatat,
+#ifdef __NR_lstat
+        __NR_lstat,
+#endif
+    };
+}
+
 // Every call that changes a name: renames, links and removals.
 std::vector<int> ChangeCalls() {
     std::vector<int> v = kRenames;
@@ -354,4 +364,27 @@ TEST(SetSettle, JournalNamingOneFileTwiceIsRefused) {
         EXPECT_EQ(S.why, "it names one file for two targets");
         EXPECT_EQ(Snapshot(dir), before);
     }
+}
+
+// A journal that cannot be looked at or read for a failure that may pass is
+// neither refused nor taken: the set waits, its journal kept, with no advice
+// that would move it away.
+TEST(SetSettleDeath, JournalThatCannotBeLookedAtWaits) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string top = Fresh("ss_journal_eio"), side = SideOf(top);
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 6, false));
+    const std::string before = Snapshot(top) + "|" + Snapshot(side);
+    EXPECT_STOP(
+        {
+            CallsFail(NameLooks(), EIO);
+            u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+        },
+        1,
+        "^\\[t\\] settling what a run that was killed while replacing a set of files left: could "
+        "not look at Mes/\\.kontur\\.journal: Input/output error\\. The journal "
+        "Mes/\\.kontur\\.journal stays, and the next run in the folder settles the set once it "
+        "can look at its files\\. Nothing of the set was replaced\\.\n$");
+    EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
+    EXPECT_EQ(SettleIn(top).end, setEnd::back);
 }

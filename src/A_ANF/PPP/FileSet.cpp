@@ -236,19 +236,21 @@ bool WriteJournal(const std::string& journal, const setJournal& J) {
 }
 
 // Reads the journal's bytes: 0 when there is none, 1 when read, -1 when it
-// cannot be (*why says what is wrong). The name is looked at before it is
+// cannot be (*why says what is wrong), -2 when it could not be looked at or
+// read for a failure that may pass (*lookErr set: an I/O error, a stale
+// handle), which refuses nothing and names no advice. The name is looked at before it is
 // opened and must hold a plain file, the run's user's own, that no one else
 // may write: a journal is trusted to name files to rename and remove.
 // *refusal says why it is not taken; another user's journal, or one others
 // may write, is read where it can be, so that a refusal can name its files.
 int JournalBytes(const std::string& path, std::string* bytes, std::string* why,
-                 setRefusal* refusal) {
+                 setRefusal* refusal, int* lookErr) {
     *refusal = setRefusal::unread;
     struct stat sn, sf;
     if (lstat(path.c_str(), &sn) != 0) {
-        if (errno == ENOENT) return 0;
-        *why = strerror(errno);
-        return -1;
+        if (errno == ENOENT || errno == ENOTDIR) return 0;
+        *lookErr = errno;
+        return -2;
     }
     if (const char* kind = S_ISLNK(sn.st_mode) ? "a link" : u_FileKind(sn.st_mode)) {
         *why = std::string("it is ") + kind;
@@ -261,6 +263,10 @@ int JournalBytes(const std::string& path, std::string* bytes, std::string* why,
     else if (sn.st_mode & (S_IWGRP | S_IWOTH))
         *why = "others may write it";
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && u_PassingError(errno)) {
+        *lookErr = errno;
+        return -2;
+    }
     if (fd < 0) {
         if (why->empty()) *why = strerror(errno);
         return -1;
@@ -274,6 +280,11 @@ int JournalBytes(const std::string& path, std::string* bytes, std::string* why,
     if (fault.empty()) {
         bytes->resize((size_t)sf.st_size);
         const ssize_t got = sf.st_size > 0 ? read(fd, &(*bytes)[0], bytes->size()) : 0;
+        if (got < 0 && u_PassingError(errno)) {
+            *lookErr = errno;
+            close(fd);
+            return -2;
+        }
         if (got != (ssize_t)bytes->size()) fault = got < 0 ? strerror(errno) : "it ends early";
     }
     close(fd);
@@ -283,11 +294,13 @@ int JournalBytes(const std::string& path, std::string* bytes, std::string* why,
 
 // Reads the journal at path into J: 0 when there is none, 1 when it was read
 // whole, -1 when it cannot be (*why says what is wrong; J holds what of it
-// could be read).
-int ReadJournal(const std::string& path, setJournal* J, std::string* why, setRefusal* refusal) {
+// could be read), -2 when it could not be looked at or read for now
+// (*lookErr).
+int ReadJournal(const std::string& path, setJournal* J, std::string* why, setRefusal* refusal,
+                int* lookErr) {
     std::string bytes;
-    const int got = JournalBytes(path, &bytes, why, refusal);
-    if (got == 0) return 0;
+    const int got = JournalBytes(path, &bytes, why, refusal, lookErr);
+    if (got == 0 || got == -2) return got;
     std::string parsed;
     const bool whole = !bytes.empty() || got > 0 ? u_ParseJournal(bytes, J, &parsed) : false;
     if (got < 0) return -1;
@@ -561,8 +574,13 @@ setSettled u_SettleJournal(const std::string& journal) {
     setSettled S;
     setJournal J;
     setRefusal refusal = setRefusal::none;
-    const int got = ReadJournal(journal, &J, &S.why, &refusal);
+    int lookErr = 0;
+    const int got = ReadJournal(journal, &J, &S.why, &refusal, &lookErr);
     if (got == 0) return S;
+    if (got == -2) {
+        u_LookFailed(journal, lookErr, &S);
+        return S;
+    }
     S.end = setEnd::refused;
     const std::string dir = u_FolderPart(journal);
     if (got < 0) {

@@ -141,6 +141,12 @@ namespace {
 
 enum nameAt { kTarget, kTmp, kKept, kSpare };
 
+// The names of a target in nameAt order.
+struct names4 {
+    const std::string* at[4];
+};
+names4 NamesIn(const setNames& at) { return {{&at.target, &at.tmp, &at.kept, &at.spare}}; }
+
 // The name of a target that n stands for.
 const std::string& NameOf(const setNames& at, setName n) {
     return n == setName::tmp     ? at.tmp
@@ -207,14 +213,14 @@ targetNow LookAtNames(const setNames& at, const setTarget& t) {
     w.h.folderOther = !w.h.folderMissing && t.folder.there && !u_SameFileId(folder.id, t.folder);
     if (w.h.folderMissing || w.h.folderOther) return w;
     setHeld* held[4] = {&w.h.target, &w.h.tmp, &w.h.kept, &w.h.spare};
-    const std::string* name[4] = {&at.target, &at.tmp, &at.kept, &at.spare};
+    const names4 name = NamesIn(at);
     for (int k = kTarget; k <= kSpare; ++k) {
-        w.look[k] = u_LookAtFile(*name[k]);
+        w.look[k] = u_LookAtFile(*name.at[k]);
         bool unsure = false;
         *held[k] = HeldOf(w.look[k], t, &unsure);
         if (k == kTarget) w.h.editUnsure = unsure;
         if (w.look[k].got == lookGot::unseen && !w.err) {
-            w.unseen = Shown(at, *name[k]);
+            w.unseen = Shown(at, *name.at[k]);
             w.err = w.look[k].err;
         }
     }
@@ -310,14 +316,12 @@ setName FreeKept(const targetNow& w) {
 
 // Removes each side name of a target that is a second name of a file
 // another of its names holds (a hard link made since, or a run killed
-// between a move's link and unlink), as looked at now: it holds no copy of
-// its own. The target's name is never removed, and of two side names the
-// later one goes (kept, spare, then tmp). The names removed, as bits of
-// nameAt.
-int DropSecondNames(const setNames& at) {
-    const std::string* name[4] = {&at.target, &at.tmp, &at.kept, &at.spare};
-    fileLook look[4];
-    for (int k = kTarget; k <= kSpare; ++k) look[k] = u_LookAtFile(*name[k]);
+// between a move's link and unlink), by looks at its names (nameAt order)
+// made just before: it holds no copy of its own. The target's name is never
+// removed, and of two side names the later one goes (kept, spare, then
+// tmp). The names removed, as bits of nameAt.
+int DropSecondNames(const setNames& at, const fileLook look[4]) {
+    const names4 name = NamesIn(at);
     // Each side name against the target and the side names before it.
     const int pairs[6][2] = {{kKept, kTarget}, {kSpare, kTarget}, {kSpare, kKept},
                              {kTmp, kTarget},  {kTmp, kKept},     {kTmp, kSpare}};
@@ -327,7 +331,7 @@ int DropSecondNames(const setNames& at) {
         if ((gone & (1 << k | 1 << m)) || look[k].got != lookGot::found ||
             look[m].got != lookGot::found || !u_SameFileId(look[k].id, look[m].id))
             continue;
-        if (u_StepRemove(*name[k])) gone |= 1 << k;
+        if (u_StepRemove(*name.at[k])) gone |= 1 << k;
     }
     return gone;
 }
@@ -355,7 +359,7 @@ lastLook LastLook(const std::string& dir, const setJournal& J, bool tidy) {
         for (size_t i = 0; i < L.W.size(); ++i) {
             const targetNow& w = L.W[i];
             const setNames& at = w.at;
-            const int gone = DropSecondNames(at);
+            const int gone = DropSecondNames(at, w.look);
             changed = changed || gone != 0;
             if ((gone & 1 << kTmp) || !RunsFile(w.h.tmp) || HeldByWriter(at.tmp)) continue;
             const setName to = FreeKept(w);
@@ -469,14 +473,15 @@ bool KeepCopies(const std::vector<targetNow>& W, const setPlan& P, std::string* 
         if (!p.tmpStays) continue;
         *failedAt = Shown(at, at.tmp);
         *to = Shown(at, p.tmpTo == setName::none ? at.spare : NameOf(at, p.tmpTo));
-        const fileLook now = u_LookAtFile(at.tmp);
-        if (now.got == lookGot::unseen) {
-            errno = now.err;
+        fileLook look[4];
+        for (int k = kTarget; k <= kSpare; ++k) look[k] = u_LookAtFile(*NamesIn(at).at[k]);
+        if (look[kTmp].got == lookGot::unseen) {
+            errno = look[kTmp].err;
             return false;
         }
-        if (now.got == lookGot::nothing) continue;
+        if (look[kTmp].got == lookGot::nothing) continue;
         // A second name of a file another name holds: it goes, the file stays.
-        if (DropSecondNames(at) & 1 << kTmp) continue;
+        if (DropSecondNames(at, look) & 1 << kTmp) continue;
         if (p.tmpTo == setName::none) errno = EEXIST;  // both kept names hold other files
         if (p.tmpTo == setName::none || !u_StepMoveNoReplace(at.tmp, NameOf(at, p.tmpTo)))
             return false;
