@@ -813,7 +813,8 @@ TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
         const char* what;
         int killAt;
         const char* make;  // makes the folder `copy` from the original, in the original
-        std::string said;
+        std::string said;  // "": not checked
+        bool full = false;  // the result file given by its full path
     } cases[] = {
         {"folder copied", 6, "cp -a . \"$C\"",
          head + "which is still there and whose runs settle its set. In this folder it names "
@@ -838,6 +839,10 @@ TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
                 "Mes/.kontur-s1.tmp......, Mes/.kontur-s2.tmp......, "
                 "../side_fs_elsewhere/.kontur-r.tmp...... to names of your own \\(a run removes "
                 "files left at temporary names\\), then move Mes/.kontur.journal away.\n$"},
+        // The journal names the result file by the full path it no longer
+        // has: its way up and down leads to the one here.
+        {"folder moved to another file system, the result file by its full path", 1,
+         "cp -a . \"$C\" && cd .. && rm -rf \"$OLDPWD\"", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -846,13 +851,15 @@ TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
         R.side = SideOf(R.top);
         R.hadJournal = true;
         MakeEarlier(R.top);
-        ASSERT_TRUE(RunKilledAt(R.top, false, c.killAt, false));
+        ASSERT_TRUE(RunKilledAt(R.top, c.full, c.killAt, false));
         const std::string copy = Fresh("fs_elsewhere_copy");
         ASSERT_EQ(rmdir(copy.c_str()), 0);
         Shell(R.top, "C='" + copy + "' && " + c.make);
         const bool moved = !Exists(R.top);
         const std::multiset<std::string> before = AllBytes({copy, R.side});
-        EXPECT_STOP(u_SaySettled(SettleIn(copy), "Mes/.kontur.journal", "t"), 1, c.said);
+        if (!c.said.empty()) {
+            EXPECT_STOP(u_SaySettled(SettleIn(copy), "Mes/.kontur.journal", "t"), 1, c.said);
+        }
 
         const setSettled C = SettleIn(copy);
         ASSERT_EQ(C.refusal, setRefusal::elsewhere);
@@ -860,7 +867,7 @@ TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
         if (moved) {
             // Every new file the killed run left is still there after a full
             // run, under a name of the user's own; the targets hold the run's.
-            ASSERT_EQ(FullRun(copy, false, R.side, 5), 0);
+            ASSERT_EQ(FullRun(copy, c.full, R.side, 5), 0);
             const std::multiset<std::string> after = AllBytes({copy, R.side});
             EXPECT_EQ(after.count("\x09"), before.count("\x09"));
             EXPECT_EQ(before.count("\x09"), 4u);

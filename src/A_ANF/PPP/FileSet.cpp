@@ -346,21 +346,34 @@ bool InWorkingFolder(const std::string& path) {
     return full.rfind(here, 0) == 0;
 }
 
-// Each name of a target of a journal in folder dir, as lies there and as
-// messages show it: the target as the run that wrote it was given it (else
-// from the journal's folder), and the names beside it.
+// Each name of a target of a journal in folder dir, as it lies from here,
+// as messages show it, and whether it lies in the working folder: the
+// target as the run that wrote it was given it (else from the journal's
+// folder), and the names beside it; for a target given by its full path,
+// also those its way up and down from the journal's folder reaches where
+// that is another place (the folder moved since).
 struct namedFile {
     std::string at, shown;
+    bool here;
 };
 
 std::vector<namedFile> NamesOfTarget(const std::string& dir, const setTarget& t) {
     std::vector<namedFile> v;
     if (t.path.empty()) return v;
     const std::string at = u_WhereFrom(dir, t.path);
-    const std::string shown = t.shown.empty() ? at : t.shown;
-    v.push_back({at, shown});
-    for (const std::string* n : {&t.tmp, &t.kept, &t.spare})
-        if (!n->empty()) v.push_back({u_FolderPart(at) + *n, u_FolderPart(shown) + *n});
+    std::vector<std::pair<std::string, std::string>> places = {
+        {at, t.shown.empty() ? at : t.shown}};
+    if (!t.alt.empty() && !u_SameEntry(at, dir + t.alt)) {
+        const std::string full = u_FullPath(dir + t.alt);
+        places.push_back({dir + t.alt, full.empty() ? dir + t.alt : full});
+    }
+    for (const auto& p : places) {
+        const bool here = InWorkingFolder(p.first);
+        v.push_back({p.first, p.second, here});
+        for (const std::string* n : {&t.tmp, &t.kept, &t.spare})
+            if (!n->empty())
+                v.push_back({u_FolderPart(p.first) + *n, u_FolderPart(p.second) + *n, here});
+    }
     return v;
 }
 
@@ -369,8 +382,7 @@ std::vector<namedFile> NamesOfTarget(const std::string& dir, const setTarget& t)
 void NameFiles(const std::string& dir, const setJournal& J, setSettled* S) {
     for (const setTarget& t : J.T)
         for (const namedFile& f : NamesOfTarget(dir, t))
-            (InWorkingFolder(u_WhereFrom(dir, t.path)) ? S->named : S->namedOutside)
-                .push_back(f.shown);
+            (f.here ? S->named : S->namedOutside).push_back(f.shown);
 }
 
 // Whether a file holds what the file id held: its size and modification
@@ -389,16 +401,14 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
         const fileLook origin = u_LookAtFolder(J.where);
         S->originThere = origin.got == lookGot::found && u_SameFileId(origin.id, J.folder);
     }
-    for (const setTarget& t : J.T) {
-        const bool here = InWorkingFolder(u_WhereFrom(dir, t.path));
+    for (const setTarget& t : J.T)
         for (const namedFile& f : NamesOfTarget(dir, t)) {
             const fileLook now = u_LookAtFile(f.at);
             if (now.got == lookGot::nothing) continue;
             const bool copy = now.got == lookGot::found && S->originThere &&
                               (HoldsAsRecorded(now.id, t.earlier) || HoldsAsRecorded(now.id, t.made));
-            (!here ? S->namedOutside : copy ? S->named : S->namedOwn).push_back(f.shown);
+            (!f.here ? S->namedOutside : copy ? S->named : S->namedOwn).push_back(f.shown);
         }
-    }
 }
 
 // Removes the dead temporary files of the run's own targets (and of the
