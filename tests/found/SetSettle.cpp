@@ -388,3 +388,29 @@ TEST(SetSettleDeath, JournalThatCannotBeLookedAtWaits) {
     EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
     EXPECT_EQ(SettleIn(top).end, setEnd::back);
 }
+
+// A set that waits for a folder whose copy at a temporary name cannot move
+// to a kept name (both hold a user's files) says where it lies, and its way
+// out moves it to a name of the user's own first: followed word for word,
+// that copy survives the next full run.
+TEST(SetSettleDeath, WayOutOfAWaitMovesACopyStuckAtATemporaryName) {
+    const std::string top = Fresh("ss_wayout"), side = SideOf(top);
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 1, false));  // journal written, nothing moved
+    const std::vector<std::string> tmp = SideEntries(top + "/Mes/", "s1", "tmp");
+    ASSERT_EQ(tmp.size(), 1u);
+    Shell(top, "mv Out Out.away && printf a > Mes/" + u_KeptNameOf(tmp[0]) + " && printf b > Mes/" +
+                   u_SpareNameOf(tmp[0]));
+    const std::string stuck = "Mes/" + tmp[0];
+    EXPECT_STOP(u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
+                "Mes/s1 the earlier file \\(its new file is at the temporary name " + stuck +
+                    "\\).* should it not come back, move " + stuck +
+                    " to names of your own \\(a run removes files left at temporary names\\), "
+                    "then move the journal Mes/.kontur.journal away: the copies named stay under "
+                    "the names given, which no run removes. Nothing of the set was replaced.\n$");
+    Shell(top, "mv '" + stuck + "' Mes/s1.mine && mv Mes/.kontur.journal Mes/journal.away && "
+               "mkdir Out");
+    ASSERT_EQ(FullRun(top, false, side, 7), 0);
+    EXPECT_EQ(Text(top + "/Mes/s1.mine"), "\x09");
+    EXPECT_EQ(Text(top + "/Mes/s1"), "\x07");
+}

@@ -464,29 +464,34 @@ bool Drop(const targetNow& w, const setTarget& t, const targetPlan& p, setSettle
 }
 
 // Moves each copy the plan keeps from the temporary name to its kept name;
-// false (*failedAt, *to set, errno set) when a look or a move fails.
+// false (*failedAt, *to set, errno set) when a look or a move fails, which
+// ends the moves unless `onward` (then the others are still moved, and the
+// first failure is said).
 bool KeepCopies(const std::vector<targetNow>& W, const setPlan& P, std::string* failedAt,
-                std::string* to) {
+                std::string* to, bool onward = false) {
+    bool all = true;
     for (size_t i = 0; i < W.size(); ++i) {
+        if (!all && !onward) break;
         const setNames& at = W[i].at;
         const targetPlan& p = P.T[i];
         if (!p.tmpStays) continue;
-        *failedAt = Shown(at, at.tmp);
-        *to = Shown(at, p.tmpTo == setName::none ? at.spare : NameOf(at, p.tmpTo));
+        const std::string name = Shown(at, at.tmp);
+        const std::string dest = Shown(at, p.tmpTo == setName::none ? at.spare : NameOf(at, p.tmpTo));
         fileLook look[4];
         for (int k = kTarget; k <= kSpare; ++k) look[k] = u_LookAtFile(*NamesIn(at).at[k]);
-        if (look[kTmp].got == lookGot::unseen) {
-            errno = look[kTmp].err;
-            return false;
-        }
-        if (look[kTmp].got == lookGot::nothing) continue;
+        int err = look[kTmp].got == lookGot::unseen ? look[kTmp].err : 0;
+        if (!err && look[kTmp].got == lookGot::nothing) continue;
         // A second name of a file another name holds: it goes, the file stays.
-        if (DropSecondNames(at, look) & 1 << kTmp) continue;
-        if (p.tmpTo == setName::none) errno = EEXIST;  // both kept names hold other files
-        if (p.tmpTo == setName::none || !u_StepMoveNoReplace(at.tmp, NameOf(at, p.tmpTo)))
-            return false;
+        if (!err && (DropSecondNames(at, look) & 1 << kTmp)) continue;
+        if (!err && p.tmpTo == setName::none) err = EEXIST;  // both kept names hold other files
+        if (!err && !u_StepMoveNoReplace(at.tmp, NameOf(at, p.tmpTo))) err = errno;
+        if (!err || !all) continue;
+        all = false;
+        *failedAt = name;
+        *to = dest;
+        errno = err;
     }
-    return true;
+    return all;
 }
 
 // Carries out the plan of u_DecideSet for the set a journal in folder dir
@@ -504,7 +509,7 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
     if (P.way == setWay::wait) {
         // A copy that cannot move off its temporary name stays there, guarded
         // by the journal, which stays.
-        KeepCopies(W, P, &at, &to);
+        KeepCopies(W, P, &at, &to, true);
         RecordTargets(LookAtAll(dir, J), {}, S);
         return NotSeen(W, S);
     }
