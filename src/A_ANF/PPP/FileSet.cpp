@@ -405,8 +405,9 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
         for (const namedFile& f : NamesOfTarget(dir, t)) {
             const fileLook now = u_LookAtFile(f.at);
             if (now.got == lookGot::nothing) continue;
-            const bool copy = now.got == lookGot::found && S->originThere &&
-                              (HoldsAsRecorded(now.id, t.earlier) || HoldsAsRecorded(now.id, t.made));
+            const bool copy =
+                now.got == lookGot::found && S->originThere &&
+                (HoldsAsRecorded(now.id, t.earlier) || HoldsAsRecorded(now.id, t.made));
             (!f.here ? S->namedOutside : copy ? S->named : S->namedOwn).push_back(f.shown);
         }
 }

@@ -268,9 +268,9 @@ bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why) {
     const bool folderRead =
         field.size() > 1 && (L.version == 3 ? ParseId3(field[1] + " 0 0 0", &folder)
                                             : u_ParseFileId(field[1], &folder));
-    if (LayoutOf(head).version == 0 || !isCount || n < 1 || n > kTargetsMax || !state || !whereRead ||
-        field.size() != L.head + 1 + L.perTarget * n || field.back() != kEnd || !folderRead ||
-        !folder.there) {
+    if (LayoutOf(head).version == 0 || !isCount || n < 1 || n > kTargetsMax || !state ||
+        !whereRead || field.size() != L.head + 1 + L.perTarget * n || field.back() != kEnd ||
+        !folderRead || !folder.there) {
         *why = "it is not whole";
         return false;
     }

@@ -476,7 +476,8 @@ bool KeepCopies(const std::vector<targetNow>& W, const setPlan& P, std::string* 
         const targetPlan& p = P.T[i];
         if (!p.tmpStays) continue;
         const std::string name = Shown(at, at.tmp);
-        const std::string dest = Shown(at, p.tmpTo == setName::none ? at.spare : NameOf(at, p.tmpTo));
+        const std::string dest =
+            Shown(at, p.tmpTo == setName::none ? at.spare : NameOf(at, p.tmpTo));
         fileLook look[4];
         for (int k = kTarget; k <= kSpare; ++k) look[k] = u_LookAtFile(*NamesIn(at).at[k]);
         int err = look[kTmp].got == lookGot::unseen ? look[kTmp].err : 0;

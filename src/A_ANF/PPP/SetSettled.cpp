@@ -280,7 +280,8 @@ std::string ElsewhereAdvice(const setSettled& S, const char* j) {
                           "one, moved here, and the files it names may be the only copies of its "
                           "set.");
     const bool copies = !S.named.empty();
-    if (copies) s += " In this folder it names copies of that folder's files: " + NameList(S.named) + ".";
+    if (copies)
+        s += " In this folder it names copies of that folder's files: " + NameList(S.named) + ".";
     if (!S.namedOwn.empty())
         s += std::string(" In this folder it names ") + (copies ? "also " : "") +
              NameList(S.namedOwn) +
@@ -297,11 +298,14 @@ std::string ElsewhereAdvice(const setSettled& S, const char* j) {
             if (!u_TmpTargetOf(u_LastPart(n)).empty() && (v == &S.namedOwn || !S.originThere))
                 tmp.push_back(n);
     std::vector<std::string> steps;
-    if (copies) steps.push_back("keep what you need of the copies here under other names, then remove them");
+    if (copies)
+        steps.push_back(
+            "keep what you need of the copies here under other names, then remove them");
     if (!tmp.empty())
         steps.push_back("move " + NameList(tmp) +
                         " to names of your own (a run removes files left at temporary names)");
-    const std::string last = S.originThere ? std::string("remove ") + j : std::string("move ") + j + " away";
+    const std::string last =
+        S.originThere ? std::string("remove ") + j : std::string("move ") + j + " away";
     if (steps.size() == 1 && copies && S.originThere)
         return s + " To work in this folder, " + steps[0] + " and " + j + ".";
     std::string todo;
