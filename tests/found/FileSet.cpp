@@ -1329,9 +1329,7 @@ TEST(FileSet, SecondUserIsRefusedAnotherUsersFilesInAStickyFolder) {
     const std::string dst[2] = {dir + "/a1", dir + "/a2"};
     Replace(dst, 2, 1);
     const std::string before = Snapshot(dir), out = kt::TempPath("fs_sticky.out");
-    EXPECT_EQ(InChild([&] {
-                  const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-                  if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(124);
+    EXPECT_EQ(InChildSaying(out, [&] {
                   if (setgid(65534) != 0 || setuid(65534) != 0) _exit(123);
                   Replace(dst, 2, 2);
               }),

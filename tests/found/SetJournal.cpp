@@ -88,6 +88,24 @@ setJournal ThreeTargets(bool undoing) {
     return J;
 }
 
+// The two targets that journals of the earlier heads name (a bare name, and
+// a full path with its way up and down), their spare names written out: as
+// heads 4 and 5 record their files, or head 3 (v3: no birth times).
+std::vector<setTarget> OldHeadTargets(bool v3) {
+    std::vector<setTarget> T = {
+        Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
+               v3 ? Id(100, 7, 1700000000, 5, 0, 0)
+                  : Id(11, 100, 1700000001, 999999999, 1600000000, 1),
+               v3 ? Id(101, 9, 1700000001, 999999999, 0, 0)
+                  : Id(12, 120, 1700000002, 0, 1700000002, 0),
+               fileId()),
+        Target("/srv/b", "../srv/b", ".kontur-b.tmp123456", "/srv/b", fileId(),
+               v3 ? Id(102, 0, 3, 4, 0, 0) : Id(13, 0, 1700000003, 3, 0, 0), fileId())};
+    T[0].spare = ".kontur-a.kdb.kept2Ab3xYz";
+    T[1].spare = ".kontur-b.kept2123456";
+    return T;
+}
+
 }  // namespace
 
 TEST(SetJournal, WritesItsFieldsInOrderAndReadsThemBack) {
@@ -123,28 +141,13 @@ TEST(SetJournal, WritesItsFieldsInOrderAndReadsThemBack) {
 // folder: they are read as "" and fileId(), whatever fields lie where head 6
 // holds those.
 TEST(SetJournal, JournalsOfEarlierHeadsAreReadWithTheirSpareNames) {
-    // The targets all three journals name, their spare names written out.
-    const auto targets = [](bool v3) {
-        std::vector<setTarget> T = {
-            Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
-                   v3 ? Id(100, 7, 1700000000, 5, 0, 0)
-                      : Id(11, 100, 1700000001, 999999999, 1600000000, 1),
-                   v3 ? Id(101, 9, 1700000001, 999999999, 0, 0)
-                      : Id(12, 120, 1700000002, 0, 1700000002, 0),
-                   fileId()),
-            Target("/srv/b", "../srv/b", ".kontur-b.tmp123456", "/srv/b", fileId(),
-                   v3 ? Id(102, 0, 3, 4, 0, 0) : Id(13, 0, 1700000003, 3, 0, 0), fileId())};
-        T[0].spare = ".kontur-a.kdb.kept2Ab3xYz";
-        T[1].spare = ".kontur-b.kept2123456";
-        return T;
-    };
     setJournal v4;  // and v5: the same record
     v4.folder = Id(2, 4096, 1700000000, 5, 1690000000, 7);
     v4.undoing = true;
-    v4.T = targets(false);
+    v4.T = OldHeadTargets(false);
     setJournal v3;  // read as replacing, the folder by its inode alone
     v3.folder = Id(12, 0, 0, 0, 0, 0);
-    v3.T = targets(true);
+    v3.T = OldHeadTargets(true);
     const struct {
         const char* name;
         std::string bytes;
@@ -410,16 +413,9 @@ TEST(SetJournal, ADamagedHeadStillNamesItsTargets) {
         if (end) f.push_back("end");
         return Fields(f);
     };
-    const auto targets = [&](bool v3) {
+    const auto targets = [](bool v3) {
         setJournal J;
-        J.T = {Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
-                      v3 ? Id(100, 7, 1700000000, 5, 0, 0)
-                         : Id(11, 100, 1700000001, 999999999, 1600000000, 1),
-                      v3 ? Id(101, 9, 1700000001, 999999999, 0, 0)
-                         : Id(12, 120, 1700000002, 0, 1700000002, 0),
-                      fileId()),
-               Target("/srv/b", "../srv/b", ".kontur-b.tmp123456", "/srv/b", fileId(),
-                      v3 ? Id(102, 0, 3, 4, 0, 0) : Id(13, 0, 1700000003, 3, 0, 0), fileId())};
+        J.T = OldHeadTargets(v3);
         return J;
     };
     const struct {

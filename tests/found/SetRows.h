@@ -159,14 +159,14 @@ inline void Replace(const std::string* dst, int n, uint8_t v) {
     u_ReplaceSet(n, tmp.data(), dst, "t");
 }
 
-// Runs fn in a child with standard output on /dev/null; its exit status, or
-// 128 + the signal that ended it.
-inline int InChild(const std::function<void()>& fn) {
+// Runs fn in a child with standard output in the file out; its exit status,
+// or 128 + the signal that ended it.
+inline int InChildSaying(const std::string& out, const std::function<void()>& fn) {
     fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(120);
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(120);
         fn();
         fflush(stdout);
         _exit(0);
@@ -175,6 +175,10 @@ inline int InChild(const std::function<void()>& fn) {
     if (pid < 0 || waitpid(pid, &st, 0) != pid) return -1;
     return WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
 }
+
+// Runs fn in a child with standard output on /dev/null; its exit status, or
+// 128 + the signal that ended it.
+inline int InChild(const std::function<void()>& fn) { return InChildSaying("/dev/null", fn); }
 
 // A child process that writes a temporary file for target and holds it (its
 // writer alive) until it is killed; its pid, once the file exists.

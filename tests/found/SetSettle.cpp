@@ -46,23 +46,6 @@ std::vector<int> ChangeCalls() {
     return v;
 }
 
-// Runs fn in a child with standard output in the file out; its exit status,
-// or 128 + the signal that ended it.
-int InChildSaying(const std::string& out, const std::function<void()>& fn) {
-    fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(120);
-        fn();
-        fflush(stdout);
-        _exit(0);
-    }
-    int st = 0;
-    if (pid < 0 || waitpid(pid, &st, 0) != pid) return -1;
-    return WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
-}
-
 // The killed run's copies (bytes 1 or 9, edited or not) at the temporary
 // names of the set's targets in folder top: what a sweep would take once no
 // journal guards it.

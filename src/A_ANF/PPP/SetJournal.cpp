@@ -149,7 +149,7 @@ bool ParseId3(const std::string& s, fileId* id) {
 // one (the names follow from no other). False when a file is missing or is
 // no file id.
 bool ReadTarget(const std::string* f, size_t have, const journalLayout& L, setTarget* t) {
-    const bool spareField = L.version == 0 || L.version >= 5;
+    const bool spareField = L.version >= 5;
     const size_t shownAt = spareField ? 5 : 4;
     const auto at = [&](size_t k) { return k < have ? f[k] : std::string(); };
     t->path = at(0), t->alt = at(1), t->tmp = at(2), t->kept = at(3);

@@ -399,6 +399,14 @@ void NotClean(const lastLook& L, setSettled* S) {
     S->journalStays = true;
 }
 
+// Records what the next run does with the journal as the last look L left
+// the set, and whether the way taken was done already.
+void RecordNext(const lastLook& L, const setJournal& J, setSettled* S) {
+    const setPlan P = u_DecideSet(HeldOf(L.W), J.undoing);
+    S->next = P.way;
+    S->wayDone = P.way == S->way && !P.mixed;
+}
+
 // Records a step that failed (errno set), what every target holds now, and
 // what the next run would do with the journal as it is. The journal stays
 // where the failure may pass; one that comes again lets it go only past the
@@ -414,9 +422,7 @@ void Failed(const std::string& dir, const setJournal& J, setStep step, const std
     S->mayPass = u_PassingError(err);
     const lastLook L = LastLook(dir, J, !S->mayPass);
     RecordTargets(L.W, {}, S);
-    const setPlan P = u_DecideSet(HeldOf(L.W), J.undoing);
-    S->next = P.way;
-    S->wayDone = P.way == S->way && !P.mixed;
+    RecordNext(L, J, S);
     if (L.atTmp) S->atTmp = L.name;
     S->journalStays = S->mayPass || !L.clean;
 }
@@ -534,11 +540,7 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
     RecordTargets(L.W, moved, S);
     if (!L.clean) {
         NotClean(L, S);
-        if (L.atTmp) {
-            const setPlan now = u_DecideSet(HeldOf(L.W), J.undoing);
-            S->next = now.way;
-            S->wayDone = now.way == S->way && !now.mixed;
-        }
+        RecordNext(L, J, S);
         return;
     }
     S->end = P.way == setWay::leave ? setEnd::mixed

@@ -387,13 +387,12 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                   WayOutText(S.T, journal).c_str());
     if (S.end == setEnd::failed && S.journalStays)
         u_StopSet(src,
-                  "settling what %s left: could not %s: %s. %s Nothing of the set was "
-                  "replaced.\n",
-                  run, StepText(S).c_str(), S.why.c_str(), StaysText(S, journal).c_str());
+                  "settling what %s left: %s. %s Nothing of the set was replaced.\n", run,
+                  u_FailureText(S).c_str(), StaysText(S, journal).c_str());
     if (S.end == setEnd::failed)
         u_StopSet(src,
-                  "settling what %s left: could not %s: %s, which running again will not change. "
-                  "Left as it is: %s. The journal %s is removed; a user the folder lets do this "
-                  "can move the files by hand. Nothing of the set was replaced.\n",
-                  run, StepText(S).c_str(), S.why.c_str(), LeftText(S.T).c_str(), j);
+                  "settling what %s left: %s, which running again will not change. Left as it "
+                  "is: %s. The journal %s is removed; a user the folder lets do this can move "
+                  "the files by hand. Nothing of the set was replaced.\n",
+                  run, u_FailureText(S).c_str(), LeftText(S.T).c_str(), j);
 }
