@@ -216,6 +216,36 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
     const auto one = [&](const changes& c) {
         return journal(head, "replacing", "1", {target(c)});
     };
+    // A journal of two targets: the first as written, the second (b.kdb
+    // beside the journal) with its fields changed.
+    const auto two = [&](const changes& c) {
+        changes b = {{0, "b.kdb"},
+                     {2, ".kontur-b.kdb.tmpAb3xYz"},
+                     {3, ".kontur-b.kdb.keptAb3xYz"},
+                     {4, ".kontur-b.kdb.kept2Ab3xYz"},
+                     {5, "Out/b.kdb"}};
+        b.insert(b.end(), c.begin(), c.end());
+        return journal(head, "replacing", "2", {target({}), target(b)});
+    };
+    // A target given by its full path, as the writer records it.
+    const changes full = {{0, "/srv/out/a.kdb"}, {1, "../out/a.kdb"}, {5, "/srv/out/a.kdb"}};
+    const auto fullWith = [&](changes c) {
+        c.insert(c.begin(), full.begin(), full.end());
+        return one(c);
+    };
+    // A journal of one target as a run writes it through the encoder, the
+    // journal's folder at w.
+    const auto written = [](const std::string& w, const std::string& path,
+                            const std::string& alt, const std::string& shown) {
+        setJournal J;
+        J.folder = Id(2, 4096, 1700000000, 5, 1690000000, 7);
+        J.where = w;
+        J.T.push_back(Target(path, alt, ".kontur-a.kdb.tmpAb3xYz", shown,
+                             Id(11, 100, 1700000001, 9, 1600000000, 1),
+                             Id(12, 120, 1700000002, 0, 1700000002, 0),
+                             Id(3, 4096, 1690000100, 0, 1690000100, 0)));
+        return u_JournalText(J);
+    };
     // A journal of one target recording the folder's full path w.
     const auto at = [&](const std::string& w) {
         return fields({head, folder, w, "replacing", "1"}, {target({})});
@@ -318,35 +348,50 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
         {"a path with an empty part", one({{0, "sub//a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
         {"a path with .. after a name", one({{0, "sub/../a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
         {"a path ending in a slash", one({{0, "sub/a.kdb/"}}), kNotMade, 1, "Out/a.kdb"},
-        {"a full path with ..", one({{0, "/srv/../out/a.kdb"}, {1, "../out/a.kdb"}}), kNotMade,
-         1, "Out/a.kdb"},
-        {"a full path starting with ..", one({{0, "/../a.kdb"}, {1, "../a.kdb"}}), kNotMade, 1,
-         "Out/a.kdb"},
-        {"a full path with an empty part", one({{0, "/srv//out/a.kdb"}, {1, "../out/a.kdb"}}),
-         kNotMade, 1, "Out/a.kdb"},
-        {"a way up and down with .", one({{0, "/srv/out/a.kdb"}, {1, "../out/./a.kdb"}}),
-         kNotMade, 1, "Out/a.kdb"},
-        {"a way up and down with .. after a name",
-         one({{0, "/srv/out/a.kdb"}, {1, "../out/../out/a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
-        {"a way up and down with an empty part",
-         one({{0, "/srv/out/a.kdb"}, {1, "..//out/a.kdb"}}), kNotMade, 1, "Out/a.kdb"},
+        {"a full path with ..", fullWith({{0, "/srv/../out/a.kdb"}}), kNotMade, 1,
+         "/srv/out/a.kdb"},
+        {"a full path starting with ..", fullWith({{0, "/../a.kdb"}, {1, "../a.kdb"}}), kNotMade,
+         1, "/srv/out/a.kdb"},
+        {"a full path with an empty part", fullWith({{0, "/srv//out/a.kdb"}}), kNotMade, 1,
+         "/srv/out/a.kdb"},
+        {"a way up and down with .", fullWith({{1, "../out/./a.kdb"}}), kNotMade, 1,
+         "/srv/out/a.kdb"},
+        {"a way up and down with .. after a name", fullWith({{1, "../out/../out/a.kdb"}}),
+         kNotMade, 1, "/srv/out/a.kdb"},
+        {"a way up and down with an empty part", fullWith({{1, "..//out/a.kdb"}}), kNotMade, 1,
+         "/srv/out/a.kdb"},
         {"a way up and down for a relative target", one({{1, "../x/a.kdb"}}), kNotMade, 1,
          "Out/a.kdb"},
         {"no shown name", one({{5, ""}}), kNotMade, 1, ""},
-        {"a new file recorded as none",
-         journal(head, "replacing", "2",
-                 {target({}), target({{0, "b.kdb"},
-                                      {2, ".kontur-b.kdb.tmpAb3xYz"},
-                                      {3, ".kontur-b.kdb.keptAb3xYz"},
-                                      {4, ".kontur-b.kdb.kept2Ab3xYz"},
-                                      {5, "Out/b.kdb"},
-                                      {7, "none"}})}),
-         kNotMade, 2, "Out/a.kdb"},
+        // A shown name is the one the run was given for the target: the
+        // path's last part is its last part, a full path goes with a full
+        // name and a way up and down with a relative one.
+        {"a shown name of another file", one({{5, "Out/b.kdb"}}), kNotMade, 1, "Out/b.kdb"},
+        {"a shown name of the target's folder", one({{5, "Out/a.kdb/"}}), kNotMade, 1,
+         "Out/a.kdb/"},
+        {"the second target's shown name of another file", two({{5, "Out/a.kdb"}}), kNotMade,
+         2, "Out/a.kdb"},
+        {"a shown name of another file for a way up and down",
+         one({{0, "../out/a.kdb"}, {5, "../out/b.kdb"}}), kNotMade, 1, "../out/b.kdb"},
+        {"a shown name of another file for a full path", fullWith({{5, "/srv/out/b.kdb"}}),
+         kNotMade, 1, "/srv/out/b.kdb"},
+        {"a relative shown name for a full path", fullWith({{5, "out/a.kdb"}}), kNotMade, 1,
+         "out/a.kdb"},
+        {"a full shown name for a way up and down",
+         one({{0, "../out/a.kdb"}, {5, "/srv/out/a.kdb"}}), kNotMade, 1, "/srv/out/a.kdb"},
+        {"a full shown name for a way down", one({{0, "sub/a.kdb"}, {5, "/srv/work/sub/a.kdb"}}),
+         kNotMade, 1, "/srv/work/sub/a.kdb"},
+        {"a new file recorded as none", two({{7, "none"}}), kNotMade, 2, "Out/a.kdb"},
         {"an earlier file that is no file id", one({{6, "11 100 1700000001 9 1600000000"}}),
          kNotMade, 1, "Out/a.kdb"},
         {"a target's folder that is no file id", one({{8, "3 4096 1690000100 0 1690000100"}}),
          kNotMade, 1, "Out/a.kdb"},
         {"a target's folder left empty", one({{8, ""}}), kNotMade, 1, "Out/a.kdb"},
+        // A run records a target's folder as it finds it, and stops where it
+        // finds none.
+        {"a target's folder recorded as none", one({{8, "none"}}), kNotMade, 1, "Out/a.kdb"},
+        {"the second target's folder recorded as none", two({{8, "none"}}), kNotMade, 2,
+         "Out/a.kdb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,18 +405,50 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
         }
     }
     // Read whole: the bytes, the folder's full path and the first target's
-    // path read.
+    // path and shown name read. The journals written through the encoder
+    // hold each kind of target a run records: beside the journal (however
+    // the run was given it), up and down from it (given relative), or by
+    // its full path (given full, in another folder), the shown name as the
+    // user spelled it.
     const struct {
         const char* name;
-        std::string bytes, where, path;
+        std::string bytes, where, path, shown;
     } read[] = {
-        {"as written", good, where, "a.kdb"},
-        {"as many targets as a set holds", many(64), where, "t0"},
-        {"the folder's path not recorded", at(""), "", "a.kdb"},
-        {"the root as the folder's path", at("/"), "/", "a.kdb"},
-        {"ways up from the folder", one({{0, "../../out/a.kdb"}}), where, "../../out/a.kdb"},
-        {"a full path with its way up and down", one({{0, "/srv/out/a.kdb"}, {1, "../out/a.kdb"}}),
-         where, "/srv/out/a.kdb"},
+        {"as written", good, where, "a.kdb", "Out/a.kdb"},
+        {"as many targets as a set holds", many(64), where, "t0", "t0"},
+        {"the folder's path not recorded", at(""), "", "a.kdb", "Out/a.kdb"},
+        {"the root as the folder's path", at("/"), "/", "a.kdb", "Out/a.kdb"},
+        {"ways up from the folder", one({{0, "../../out/a.kdb"}}), where, "../../out/a.kdb",
+         "Out/a.kdb"},
+        {"a full path with its way up and down", one(full), where, "/srv/out/a.kdb",
+         "/srv/out/a.kdb"},
+        {"beside the journal, given by its name", written(where, "a.kdb", "", "a.kdb"), where,
+         "a.kdb", "a.kdb"},
+        {"beside the journal, given relative", written(where, "a.kdb", "", "../work/a.kdb"),
+         where, "a.kdb", "../work/a.kdb"},
+        {"beside the journal, given by its full path",
+         written(where, "a.kdb", "", "/srv/work/a.kdb"), where, "a.kdb", "/srv/work/a.kdb"},
+        {"beside the journal, given full through . and //",
+         written(where, "a.kdb", "", "/srv//work/./a.kdb"), where, "a.kdb",
+         "/srv//work/./a.kdb"},
+        {"down from the journal, given relative",
+         written(where, "sub/a.kdb", "", "./sub/a.kdb"), where, "sub/a.kdb", "./sub/a.kdb"},
+        {"up and down, given relative", written(where, "../out/a.kdb", "", "out/a.kdb"), where,
+         "../out/a.kdb", "out/a.kdb"},
+        {"up and down, given relative through ..",
+         written(where, "../out/a.kdb", "", "../../out/a.kdb"), where, "../out/a.kdb",
+         "../../out/a.kdb"},
+        {"a full path, given so",
+         written(where, "/srv/out/a.kdb", "../out/a.kdb", "/srv/out/a.kdb"), where,
+         "/srv/out/a.kdb", "/srv/out/a.kdb"},
+        {"a full path, given through a link",
+         written(where, "/srv/out/a.kdb", "../out/a.kdb", "/home/u/out/a.kdb"), where,
+         "/srv/out/a.kdb", "/home/u/out/a.kdb"},
+        {"a full path, the journal at the root",
+         written("/", "/srv/out/a.kdb", "srv/out/a.kdb", "/srv/out/a.kdb"), "/",
+         "/srv/out/a.kdb", "/srv/out/a.kdb"},
+        {"down from the root, given relative",
+         written("/", "srv/out/a.kdb", "", "out/a.kdb"), "/", "srv/out/a.kdb", "out/a.kdb"},
     };
     for (const auto& c : read) {
         SCOPED_TRACE(c.name);
@@ -381,6 +458,7 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
         EXPECT_EQ(R.where, c.where);
         ASSERT_FALSE(R.T.empty());
         EXPECT_EQ(R.T[0].path, c.path);
+        EXPECT_EQ(R.T[0].shown, c.shown);
     }
 }
 

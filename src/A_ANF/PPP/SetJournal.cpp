@@ -100,16 +100,30 @@ bool Spelled(const std::string& p) {
     }
 }
 
+// Whether a target's shown name (a path as the run was given it, spelled
+// as the user spelled it) is one the writer records beside its path: the
+// path keeps the given name's last part (only the folder is resolved), is
+// the full path only where the run was given one, and a way up and down
+// only where it was given a relative one; a bare name lies beside the
+// journal, however the run was given it.
+bool ShownFits(const setTarget& t) {
+    if (t.shown.empty() || u_LastPart(t.shown) != u_LastPart(t.path)) return false;
+    return t.path.find('/') == std::string::npos || (t.path[0] == '/') == (t.shown[0] == '/');
+}
+
 // A target as a journal may name it: a path spelled as the writer spells
 // it, whose last part is a name, its temporary and two kept files' names of
-// that target with the system's mark, its new file recorded.
-bool ShapedAsWritten(const setTarget& t) {
+// that target with the system's mark, the name the run was given for it,
+// its new file recorded, and where the journal's head records one (head 6),
+// its folder: a run records only a folder it found.
+bool ShapedAsWritten(const setTarget& t, bool folderRecorded) {
     const std::string base = u_LastPart(t.path);
     const bool altFits = t.alt.empty() || (t.path[0] == '/' && t.alt[0] != '/' &&
                                            Spelled(t.alt) && u_LastPart(t.alt) == base);
     return Spelled(t.path) && base != ".." && altFits && u_TmpTargetOf(t.tmp) == base &&
            t.tmp.find('/') == std::string::npos && t.kept == u_KeptNameOf(t.tmp) &&
-           t.spare == u_SpareNameOf(t.tmp) && !t.shown.empty() && t.made.there;
+           t.spare == u_SpareNameOf(t.tmp) && ShownFits(t) && t.made.there &&
+           (!folderRecorded || t.folder.there);
 }
 
 // True when one name is two targets': each name as the journal's folder
@@ -282,7 +296,7 @@ bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why) {
         return false;
     }
     bool shaped = idsRead;
-    for (const setTarget& t : J->T) shaped = shaped && ShapedAsWritten(t);
+    for (const setTarget& t : J->T) shaped = shaped && ShapedAsWritten(t, L.version == 6);
     if (!shaped) *why = "it names a file it would not have made";
     return shaped;
 }

@@ -55,7 +55,10 @@ std::string u_JournalText(const setJournal& J);
 // Reads a journal's bytes into *J: true when they are whole and name only
 // files a run would have made, each for one target and each spelled as the
 // writer spells it (no "." or empty parts, ".." only leading a way up and
-// down); else false with *why ("it is not whole", "it ends inside a name",
+// down), each target's shown name one the writer records beside its path
+// (the same last part; full where the path is full, relative where it is a
+// way up and down) and, in a journal of head 6, each target's folder
+// recorded; else false with *why ("it is not whole", "it ends inside a name",
 // "it is of another version of the system", "it names one file for two
 // targets", "it names a file it would not have made"). A refused journal
 // of this system's head, or one whose head is damaged (its targets then
