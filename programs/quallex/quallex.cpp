@@ -18,6 +18,7 @@
 
 #include "A_ANF/Archit/ArchitAnf.h"
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/FileId.h"
 #include "A_ANF/PPP/FileSet.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/TextFile.h"
@@ -190,6 +191,15 @@ void DispPrmFileMtchProvided(const dmtcAdmin& D) {
     if (D.bRes) printf("Prms Mes saved to %s.\n", D.finaRes);
 }
 
+// Stops when the folder at path cannot be looked at (an I/O error, a stale
+// handle, no right to search a folder on its way): such a folder is neither
+// missing nor unwritable, and is not said to be.
+void v_FolderSeen(const char* path) {
+    const fileLook at = u_LookAtFolder(path);
+    if (at.got == lookGot::unseen)
+        u_Stop("could not look at folder %s: %s. Aborted\n", path, strerror(at.err));
+}
+
 bool writableDir(const char* path) {
     struct stat st;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && access(path, W_OK | X_OK) == 0;
@@ -213,6 +223,7 @@ bool othersPrivateDir(const char* path, uid_t* owner) {
 // second user in a working folder meets the first one's Mes/ private to that
 // user: the stop names the owner and how the folder is shared.
 void v_QuallexResultFolders(const dmtcAdmin& D) {
+    v_FolderSeen(kFoldMes);
     uid_t owner = 0;
     if (othersPrivateDir(kFoldMes, &owner))
         u_Stop("folder %s is not a writable folder: it belongs to another user (%s) and only its "
@@ -223,6 +234,7 @@ void v_QuallexResultFolders(const dmtcAdmin& D) {
     if (!writableDir(kFoldMes)) u_Stop("folder %s is not a writable folder. Aborted\n", kFoldMes);
     std::string dir = u_FolderPart(D.finaRes);
     if (dir.empty()) dir = ".";
+    v_FolderSeen(dir.c_str());
     if (!writableDir(dir.c_str()))
         u_Stop("folder %s of the result file %s does not exist or is not writable. Aborted\n",
                dir.c_str(), D.finaRes);

@@ -320,7 +320,10 @@ void RefuseOwnInput(const RunFiles& R) {
 // so the file of a writer still at work (a second run writing into the same
 // folder at this moment) is kept; so is one of a file this run does not
 // write, and one that is an image of the run (refused before any work, but
-// the folder may have changed since; see RegisterImages).
+// the folder may have changed since; see RegisterImages). Where the folder
+// makes no unnamed file, a writer's empty file in the moment before it is
+// locked may be taken (the writer then makes another), and is named as such
+// (u_SayTmpsRemoved).
 void RemoveLeftTmps(const RunFiles& R) {
     u_SayTmpsRemoved("umriss: ", u_SweepDeadTmps(R.dscDir, RunFileTargets(R)));
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
 #include <functional>
 #include <set>
 #include <string>
@@ -518,7 +519,8 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
         {"Out/.kontur-r.kept", EACCES, "Out/.kontur-r.kept......: Permission denied"},
         {"Mes/s2", EIO, "Mes/s2: Input/output error"},
         {"Out/", EACCES, "Out/.*: Permission denied"},
-        {"Mes/", EIO, "Mes/: Input/output error"},  // the journal's own folder
+        {"Mes/$", EIO, "Mes/: Input/output error"},  // the journal's own folder
+        {"Mes/.kontur.journal", EIO, "Mes/\\.kontur\\.journal: Input/output error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + strerror(c.err));
@@ -557,7 +559,7 @@ TEST(FileSetDeath, JournalFolderNotSeenStopsTheReplacementWithItsError) {
         {
             std::string tmp[1];
             WriteSet(dst, tmp, 1, 9);
-            gUnseen = "d/";
+            gUnseen = "d/$";
             gUnseenErr = EIO;
             u_OnLook(FailLook);
             u_ReplaceSet(1, tmp, dst, "t");
@@ -567,6 +569,77 @@ TEST(FileSetDeath, JournalFolderNotSeenStopsTheReplacementWithItsError) {
         "Nothing of the set was replaced\\.\n$");
     EXPECT_EQ(kt::ReadBytes(dir + "/d/s1"), std::vector<uint8_t>{1});
     EXPECT_FALSE(Exists(dir + "/d/.kontur.journal"));
+}
+
+// The bytes of every file below the folders dirs (links not followed),
+// sorted: the copies of a set, whatever their names.
+std::multiset<std::string> AllBytes(const std::vector<std::string>& dirs) {
+    std::multiset<std::string> v;
+    for (const std::string& d : dirs) {
+        const std::string all = Snapshot(d);
+        for (size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = all.substr(at, end - at);
+            const size_t eq = line.find('=');
+            if (eq + 1 < line.size() && line.find(".kontur.journal") == std::string::npos &&
+                line.find(".kontur.lock") == std::string::npos)
+                v.insert(line.substr(eq + 1));
+        }
+    }
+    return v;
+}
+
+// The names a message gives (paths below folder top, or up and down from
+// it), without the journal.
+std::vector<std::string> NamesSaid(const std::string& text) {
+    std::vector<std::string> v;
+    static const std::regex name("(\\.\\./[^ ,;()]+|Mes/[^ ,;()]+|Out/[^ ,;()]+)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), name);
+         it != std::sregex_iterator(); ++it) {
+        std::string n = (*it)[1];
+        while (!n.empty() && n.back() == '.') n.pop_back();
+        if (n.find(".kontur.journal") == std::string::npos) v.push_back(n);
+    }
+    return v;
+}
+
+// The bytes of every file a message names that is there, in folder top; a
+// name in the folder `away` (as named) is read where it lies now (`at`).
+std::multiset<std::string> NamedBytes(const std::string& text, const std::string& top,
+                                      const std::string& away, const std::string& at) {
+    std::multiset<std::string> v;
+    std::set<std::string> seen;
+    for (std::string n : NamesSaid(text)) {
+        if (n.rfind(away, 0) == 0) n = at + n.substr(away.size());
+        const std::string p = top + "/" + n;
+        if (seen.insert(p).second && Exists(p)) v.insert(Text(p));
+    }
+    return v;
+}
+
+// Follows the way out of a wait word for word in folder top: the tables it
+// says to copy are copied, and the files at temporary names it says to move
+// are moved, to names of the user's own (".mine" after them); first (later
+// false) the journal is then moved away, later those of the folder that
+// came back.
+void FollowWayOut(const std::string& text, const std::string& top, bool later) {
+    const size_t cut = text.find("; should the folder come back after that, first, where they "
+                                 "are there, ");
+    const std::string part = later ? (cut == std::string::npos ? "" : text.substr(cut))
+                                   : text.substr(0, cut);
+    static const std::regex copy("copy ([^()]*) to names of your own \\(a run replaces"),
+        move("move ([^()]*) to names of your own \\(a run removes");
+    for (const std::regex* r : {&copy, &move})
+        for (auto it = std::sregex_iterator(part.begin(), part.end(), *r);
+             it != std::sregex_iterator(); ++it)
+            for (const std::string& n : NamesSaid((*it)[1])) {
+                const std::string p = top + "/" + n;
+                if (later && !Exists(p)) continue;
+                if (r == &copy)
+                    kt::WriteBytes(p + ".mine", kt::ReadBytes(p));
+                else
+                    ASSERT_EQ(rename(p.c_str(), (p + ".mine").c_str()), 0) << n;
+            }
+    if (!later) Shell(top, "mv Mes/.kontur.journal Mes/journal.away");
 }
 
 // A result folder that is not there (moved away, a disk not mounted) or
@@ -584,30 +657,40 @@ TEST(FileSetDeath, MissingResultFolderWaitsKeepingEveryCopy) {
         const char* what;
         int killAt;
         const char* copies;  // in Mes/, as named
+        const char* tables;  // the way out's tables to copy, in the folders there
         setEnd backEnd;      // Out moved back: the set settled
         const char* back;
-        const char* kept;    // Out made again, the journal moved away, then a full run
+        const char* kept;    // Out made again, the way out followed, then a full run
     } cases[] = {
         {"journal written, nothing moved", 1,
          "Mes/s1 the earlier file \\(its new file is kept as Mes/.kontur-s1.kept......\\), Mes/s2 "
          "no file \\(its new file is kept as Mes/.kontur-s2.kept......\\)",
-         setEnd::whole, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-", "Out/r=7 @/r=7+9 Mes/s1=7+9 Mes/s2=7+9"},
+         "../side_fs_missing/r, Mes/s1", setEnd::whole, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-",
+         "Out/r=7 @/r=7+9 Mes/s1=7+9 Mes/s2=7+9"},
         {"Out/r exchanged", 6,
          "Mes/s1 the earlier file \\(its new file is kept as Mes/.kontur-s1.kept......\\), Mes/s2 "
          "no file \\(its new file is kept as Mes/.kontur-s2.kept......\\)",
-         setEnd::back, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-", "Out/r=7 @/r=7+9 Mes/s1=7+9 Mes/s2=7+9"},
+         "../side_fs_missing/r, Mes/s1", setEnd::back, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-",
+         "Out/r=7 @/r=7+9 Mes/s1=7+9 Mes/s2=7+9"},
     };
     const std::string kept = "\\(its new file is kept as ../side_fs_missing/.kontur-r.kept......\\), ";
-    const std::string recorded =
-        "; Out/r, Out/.kontur-r.kept......, Out/.kontur-r.kept2......, Out/.kontur-r.tmp...... "
-        "hold what the run left there, as it recorded them. The journal Mes/.kontur.journal "
-        "stays, and the next run in the folder settles the set once the folder is back; should "
-        "it not come back, move the journal Mes/.kontur.journal away: the copies named stay "
-        "under the names given, which no run removes. Nothing of the set was replaced.\n$";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const bool remade : {false, true}) {
-            SCOPED_TRACE(remade ? "made again" : "moved back");
+        const std::string recorded =
+            "; Out/r, Out/.kontur-r.kept......, Out/.kontur-r.kept2......, Out/.kontur-r.tmp...... "
+            "hold what the run left there, as it recorded them. The journal Mes/.kontur.journal "
+            "stays, and the next run in the folder settles the set once the folder is back; "
+            "should it not come back, copy " + std::string(c.tables) +
+            " to names of your own \\(a run replaces these tables\\), then move the journal "
+            "Mes/.kontur.journal away: the kept copies named stay under their names, which no "
+            "run removes; should the folder come back after that, first, where they are there, "
+            "copy Out/r to names of "
+            "your own \\(a run replaces these tables\\), move Out/.kontur-r.tmp...... to names "
+            "of your own \\(a run removes files left at temporary names\\). Nothing of the set "
+            "was replaced.\n$";
+        for (const char* then : {"moved back", "made again", "the way out, then back"}) {
+            SCOPED_TRACE(then);
+            const std::string how = then;
             const std::string top = Fresh("fs_missing"), side = SideOf(top);
             MakeEarlier(top);
             ASSERT_TRUE(RunKilledAt(top, false, c.killAt, false));
@@ -622,7 +705,7 @@ TEST(FileSetDeath, MissingResultFolderWaitsKeepingEveryCopy) {
             const std::string before = Snapshot(top) + "|" + Snapshot(side);
             EXPECT_NE(FullRun(top, false, side, 7), 0);
             EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
-            if (!remade) {
+            if (how == "moved back") {
                 Shell(top, "mv Out.away Out");
                 const setSettled S = SettleIn(top);
                 EXPECT_EQ((int)S.end, (int)c.backEnd);
@@ -631,19 +714,39 @@ TEST(FileSetDeath, MissingResultFolderWaitsKeepingEveryCopy) {
                 EXPECT_EQ(Contents(top, side), "Out/r=7 @/r=7 Mes/s1=7 Mes/s2=7");
                 continue;
             }
-            // Another folder at its path holds none of the run's files: the
-            // set still waits, and says so.
-            Shell(top, "mkdir Out");
-            EXPECT_STOP(u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
-                        "^\\[t\\] settling what a run that was killed while replacing a set of "
-                        "files left: the folder of Out/r is not the one the run wrote \\(a disk "
-                        "not mounted there, a folder made again or another at a moved path\\)\\. "
-                        "Left as it is: ../side_fs_missing/r holds the earlier file " +
-                            kept + c.copies + recorded);
-            // The way out, word for word.
-            Shell(top, "mv Mes/.kontur.journal Mes/journal.away");
-            ASSERT_EQ(FullRun(top, false, side, 7), 0);
-            EXPECT_EQ(Contents(top, side), c.kept);
+            if (how == "made again") {
+                // Another folder at its path holds none of the run's files:
+                // the set still waits, and says so.
+                Shell(top, "mkdir Out");
+                EXPECT_STOP(u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
+                            "^\\[t\\] settling what a run that was killed while replacing a set "
+                            "of files left: the folder of Out/r is not the one the run wrote "
+                            "\\(a disk not mounted there, a folder made again or another at a "
+                            "moved path\\)\\. Left as it is: ../side_fs_missing/r holds the "
+                            "earlier file " +
+                                kept + c.copies + recorded);
+            }
+            // The way out, word for word; every copy it names is still
+            // there after a full run, under its name or one of the user's.
+            const std::string said = kt::TempPath("fs_missing_said");
+            ASSERT_EQ(InChildSaying(said, [&] {
+                          u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+                      }),
+                      1);
+            const std::string text = Text(said);
+            const std::multiset<std::string> named = NamedBytes(text, top, "Out/", "Out.away/");
+            FollowWayOut(text, top, false);
+            if (how != "made again") {
+                Shell(top, "mv Out.away Out");
+                FollowWayOut(text, top, true);
+            }
+            ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
+            if (how == "made again") {
+                EXPECT_EQ(Contents(top, side), c.kept);
+            }
+            const std::multiset<std::string> after = AllBytes({top, side});
+            EXPECT_TRUE(std::includes(after.begin(), after.end(), named.begin(), named.end()))
+                << text;
         }
     }
 }
@@ -760,11 +863,17 @@ TEST(FileSet, SettlingSaysWhatItDid) {
 }
 
 // Follows the advice of a refusal of a journal made in another folder,
-// word for word, in the working folder: the copies named go, each file at a
-// temporary name it says to keep moves to a name of the user's own (".mine"
-// after it), then the journal goes (removed, or moved away).
+// word for word, in the working folder: the copies named go, the tables it
+// says to keep are copied and each file at a temporary name it says to keep
+// moves to a name of the user's own (".mine" after it), then the journal
+// goes (removed, or moved away).
 void FollowElsewhereAdvice(const setSettled& C, const std::string& here) {
     for (const std::string& n : C.named) ASSERT_EQ(unlink((here + "/" + n).c_str()), 0) << n;
+    if (!C.originThere)
+        for (const std::string& n : C.tables) {
+            const std::string at = n[0] == '/' ? n : here + "/" + n;
+            kt::WriteBytes(at + ".mine", kt::ReadBytes(at));
+        }
     for (const std::vector<std::string>* v : {&C.namedOwn, &C.namedOutside})
         for (const std::string& n : *v)
             if (!u_TmpTargetOf(u_LastPart(n)).empty() && (v == &C.namedOwn || !C.originThere)) {
@@ -775,22 +884,6 @@ void FollowElsewhereAdvice(const setSettled& C, const std::string& here) {
     ASSERT_EQ(C.originThere ? unlink(j.c_str()) : rename(j.c_str(), (j + ".away").c_str()), 0);
 }
 
-// The bytes of every file below the folders dirs (links not followed),
-// sorted: the copies of a set, whatever their names.
-std::multiset<std::string> AllBytes(const std::vector<std::string>& dirs) {
-    std::multiset<std::string> v;
-    for (const std::string& d : dirs) {
-        const std::string all = Snapshot(d);
-        for (size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1) {
-            const std::string line = all.substr(at, end - at);
-            const size_t eq = line.find('=');
-            if (eq + 1 < line.size() && line.find(".kontur.journal") == std::string::npos &&
-                line.find(".kontur.lock") == std::string::npos)
-                v.insert(line.substr(eq + 1));
-        }
-    }
-    return v;
-}
 
 // A journal made in another folder is refused, naming the files it records
 // that are there: the copies in this folder, this folder's own files (or
@@ -835,7 +928,8 @@ TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
                 "set. In this folder it names Out/r, Out/.kontur-r.tmp......, Mes/s1, "
                 "Mes/.kontur-s1.tmp......, Mes/.kontur-s2.tmp......: keep them. Outside this "
                 "folder it names ../side_fs_elsewhere/r, ../side_fs_elsewhere/.kontur-r.tmp......: "
-                "keep them. To work in this folder, move Out/.kontur-r.tmp......, "
+                "keep them. To work in this folder, copy Out/r, ../side_fs_elsewhere/r, Mes/s1 to "
+                "names of your own \\(a run replaces these tables\\), move Out/.kontur-r.tmp......, "
                 "Mes/.kontur-s1.tmp......, Mes/.kontur-s2.tmp......, "
                 "../side_fs_elsewhere/.kontur-r.tmp...... to names of your own \\(a run removes "
                 "files left at temporary names\\), then move Mes/.kontur.journal away.\n$"},
@@ -871,6 +965,8 @@ TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
             const std::multiset<std::string> after = AllBytes({copy, R.side});
             EXPECT_EQ(after.count("\x09"), before.count("\x09"));
             EXPECT_EQ(before.count("\x09"), 4u);
+            // The earlier tables too: none is lost to the run's replacement.
+            EXPECT_TRUE(std::includes(after.begin(), after.end(), before.begin(), before.end()));
             EXPECT_EQ(Text(copy + "/Mes/s1"), "\x05");
             continue;
         }
@@ -931,8 +1027,9 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
         {EROFS,
          "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
          "could not put back Out/r from Out/.kontur-r.kept......: Read-only file system. The "
-         "journal Mes/.kontur.journal stays, and the next run in the folder settles the set "
-         "once it can look at its files. Nothing of the set was replaced.\n$",
+         "journal Mes/.kontur.journal stays, as Mes/s2 could not be looked at \\(Input/output "
+         "error\\), and the next run in the folder settles the set once it can look at its "
+         "files. Nothing of the set was replaced.\n$",
          true, false, "Mes/s2"},
     };
     for (const Case& c : cases) {
@@ -992,12 +1089,70 @@ TEST(FileSetDeath, FailedRemovalKeepsTheJournal) {
         },
         1,
         "^\\[t\\] the set is replaced, but could not remove .*/\\.kontur-s1\\.kept......: "
-        "Input/output error. The journal .*/.kontur.journal stays, and the next run in the "
-        "folder goes on from there.\n$");
+        "Input/output error; could not remove .*/\\.kontur-s2\\.kept......: Input/output error; "
+        "could not remove .*/\\.kontur-s3\\.kept......: Input/output error. The journal "
+        ".*/.kontur.journal stays, and the next run in the folder goes on from there.\n$");
     EXPECT_EQ(SetState(dir),
               "s1=2 s2=2 s3=2 .kontur-s1.kept .kontur-s2.kept .kontur-s3.kept .kontur.journal ");
     EXPECT_EQ(kt::CaptureStdout([&] { Replace(dst, 1, 3); }), "");
     EXPECT_EQ(SetState(dir), "s1=3 s2=2 s3=2 ");
+}
+
+// Kept files whose removal fails for good (a read-only file system) once
+// the set is renamed: every removal is tried, the journal goes past its
+// last look, and the stop names every kept file that stays and what it
+// holds, so none lies beside the set unnamed.
+std::string gDropFails;  // changes of names holding this fail, from the first removal on
+int gChangesMade = 0;
+TEST(FileSetDeath, FinishedReplacementNamesEveryKeptFileThatStays) {
+    const struct {
+        const char* what;
+        const char* fails;
+        const char* said;
+    } cases[] = {
+        {"the first removal fails", ".kontur-s1.kept",
+         "^\\[t\\] the set is replaced, but could not remove .*/\\.kontur-s1\\.kept(......): "
+         "Read-only file system, which running again will not change\\. These files stay: "
+         ".*/\\.kontur-s1\\.kept\\1 holds the earlier file of .*/s1\\.\n$"},
+        {"every removal fails", ".kept",
+         "^\\[t\\] the set is replaced, but could not remove .*/\\.kontur-s1\\.kept(......): "
+         "Read-only file system; could not remove .*/\\.kontur-s2\\.kept(......): Read-only file "
+         "system; could not remove .*/\\.kontur-s3\\.kept(......): Read-only file system, which "
+         "running again will not change\\. These files stay: .*/\\.kontur-s1\\.kept\\1 holds the "
+         "earlier file of .*/s1, .*/\\.kontur-s2\\.kept\\2 holds the earlier file of .*/s2, "
+         ".*/\\.kontur-s3\\.kept\\3 holds the earlier file of .*/s3\\.\n$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = Fresh("fs_dropfails");
+        const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
+        Replace(dst, 3, 1);
+        std::string tmp[3];
+        WriteSet(dst, tmp, 3, 2);
+        gDropFails = c.fails;
+        const std::string said = kt::TempPath("fs_dropfails_said");
+        EXPECT_EQ(InChildSaying(said, [&] {
+                      // Changes 0-6: the journal, three moves to kept names, three
+                      // exchanges; then the removals.
+                      u_OnSetStep([](int step) { gChangesMade = step; });
+                      u_OnSetChange([](const std::string& path) {
+                          return gChangesMade >= 7 && path.find(gDropFails) != std::string::npos
+                                     ? EROFS
+                                     : 0;
+                      });
+                      u_ReplaceSet(3, tmp, dst, "t");
+                  }),
+                  1);
+        const std::string text = Text(said);
+        EXPECT_TRUE(std::regex_search(text, std::regex(c.said))) << text;
+        EXPECT_FALSE(Exists(dir + "/.kontur.journal"));
+        for (const std::string& n : Entries(dir))
+            if (n.rfind(".kontur-", 0) == 0) {
+                EXPECT_NE(text.find(n), std::string::npos) << n << " not named:\n" << text;
+                EXPECT_EQ(Text(dir + "/" + n), "\x01");
+            }
+        EXPECT_EQ(Text(dst[0]), "\x02");
+    }
 }
 
 // A temporary file a journal lists is removed only once no writer holds
@@ -1169,8 +1324,16 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
     const std::string folder = std::to_string(sd.st_dev) + " " + std::to_string(sd.st_ino);
     const std::string tmp = TmpName("s1"), kept = u_KeptNameOf(tmp);
     const char* const kNotMade = "it names a file it would not have made";
-    const char* const kAnother = "A run of its owner in this folder settles it; or its owner "
-                                 "checks those files and moves it away.";
+    // Moved away, the journal no longer guards s1 nor its temporary file:
+    // the advice keeps both first.
+    const std::string keep = ", copy s1 to names of your own \\(a run replaces these tables\\)(, "
+                             "move \\.kontur-[^ ]*tmpAb3xYz to names of your own \\(a run removes "
+                             "files left at temporary names\\))?";
+    const std::string kAnother = "A run of its owner in this folder settles it; or its owner "
+                                 "checks those files, copies s1 to names of their own \\(a run "
+                                 "replaces these tables\\), moves \\.kontur-s1\\.tmpAb3xYz to "
+                                 "names of their own \\(a run removes files left at temporary "
+                                 "names\\) and moves it away\\.";
     const char* const kNoNames = "Its names cannot be read: what a killed run keeps beside its "
                                  "files is named \\.kontur-<name>\\.tmp or \\.kept and six "
                                  "letters or digits\\.";
@@ -1182,6 +1345,7 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
         mode_t mode;
         uid_t owner;  // 0: the test's own
         const char* named;  // how the refusal names the files
+        bool there = true;  // s1 is there, so that the advice keeps it
     } cases[] = {
         {"cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 4), "it is not whole",
          0600, 0, kNames},
@@ -1212,7 +1376,7 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
         {"a target named ..", kt::SetJournal(dir + "/", {{"Mes/..", TmpName(".."), "s1"}}),
          kNotMade, 0600, 0, kNames},
         {"no new file", kt::SetJournal(dir + "/", {{"s9", TmpName("s9"), "s9"}}), kNotMade, 0600,
-         0, kNames},
+         0, kNames, false},
         {"a file that is no number",
          fields({"kontur set journal 3", folder, "1", "s1", "", tmp, kept, "s1", "none",
                  "1 2 3 4 x", "end"}),
@@ -1235,7 +1399,10 @@ TEST(FileSetDeath, DamagedJournalIsRefused) {
                     "^\\[t\\] the journal .*/.kontur.journal of a run replacing a set of files "
                     "cannot be read whole \\(" +
                         c.why + "\\): refused, nothing touched. " + c.named + " " +
-                        (c.owner ? kAnother : "Check those files, then move it away.") +
+                        (c.owner ? kAnother
+                                 : "Check those files" +
+                                       (c.there && std::string(c.named) == kNames ? keep : std::string()) +
+                                       ", then move it away\\.") +
                         "\n$");
         EXPECT_EQ(SetState(dir), before);
     }

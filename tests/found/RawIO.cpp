@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -182,9 +183,10 @@ TEST(RawIODeath, TemporaryFileThatCannotBeMadeOrIsLeftAtAStop) {
     EXPECT_EQ(Entries(dir, ".kontur-s1.tmp").size(), 0u);
 }
 
-// A writer holds its temporary file's lock from before the file has its
-// name, so a run sweeping the folder never takes a live writer's file for
-// one that a killed writer left. The writer here replaces its target over
+// Where the folder makes unnamed files (as the scratch folder does), a
+// writer holds its temporary file's lock from before the file has its name,
+// so a run sweeping the folder never takes a live writer's file for one that
+// a killed writer left. The writer here replaces its target over
 // and over and leaves nothing behind: the sweeps meanwhile remove nothing.
 TEST(RawIO, SweepNeverTakesALiveWritersTemporaryFile) {
     const std::string dir = kt::TempPath("livetmp") + "/", target = dir + "t";
@@ -209,7 +211,7 @@ TEST(RawIO, SweepNeverTakesALiveWritersTemporaryFile) {
     for (int pass = 0; (ended = waitpid(pid, &st, WNOHANG)) == 0; ++pass) {
         // Looked at seldom: a look of its own slows the sweeps.
         if (pass % 8 == 0) met += !u_TmpNames(dir, isTarget).empty();
-        for (const std::string& p : u_SweepDeadTmps(dir, isTarget)) removed.push_back(p);
+        for (const sweptTmp& p : u_SweepDeadTmps(dir, isTarget)) removed.push_back(p.path);
     }
     ASSERT_EQ(ended, pid);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
@@ -341,6 +343,67 @@ TEST(RawIODeath, TemporaryFileIsUnnamedUntilLockedOrMadeNamed) {
         },
         testing::KilledBySignal(SIGSYS), "");
     EXPECT_EQ(Entries(dir, "").size(), 2u);
+}
+
+// The text s as a regular expression that matches it alone.
+static std::string Literal(const std::string& s) {
+    std::string r = "^";
+    for (char c : s) {
+        if (strchr("\\^$.|?*+()[]{}", c)) r += '\\';
+        r += c;
+    }
+    return r + "$";
+}
+
+// A sweep says a file it removed was a killed writer's only where it knows:
+// the file holds bytes (a writer writes none before it holds the lock), or
+// the folder makes unnamed files (a writer there locks its file before the
+// file has its name). An empty file in a folder that makes none (NFS, CIFS,
+// FUSE mounts) may also be a live writer's in the moment before its lock,
+// and is said to be either. What a live writer holds stays, empty or not.
+TEST(RawIODeath, SweepSaysWhatItKnowsOfTheWriter) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string killed = "left by a writer that was killed";
+    const std::string unsure =
+        "empty and held by no writer (left by a writer that was killed, or made a moment ago by "
+        "one that then makes another)";
+    struct Case {
+        const char* name;
+        failing which;  // unnamedOpen: the folder makes no unnamed file
+        int err;
+        const std::string& saidOfEmpty;
+    } cases[] = {
+        {"unnamed", failing::none, 0, killed},
+        {"nounnamed", failing::unnamedOpen, EOPNOTSUPP, unsure},  // a file system without them
+        {"oldkernel", failing::unnamedOpen, EISDIR, unsure},      // a kernel without them
+    };
+    const auto any = [](const std::string&) { return true; };
+    for (const Case& c : cases) {
+        const std::string dir = kt::TempPath(std::string("sweepsays_") + c.name);
+        ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+        // Killed writers left e's file empty and f's with a byte, unlocked;
+        // live writers hold g's file empty and h's with a byte. The sweep
+        // runs in the folder itself ("").
+        kt::WriteBytes(dir + "/.kontur-e.tmpAbCdEf", {});
+        kt::WriteBytes(dir + "/.kontur-f.tmpAbCdEf", {7});
+        EXPECT_STOP(
+            {
+                if (!CallsFail(c.which, c.err) || chdir(dir.c_str()) != 0) _exit(3);
+                std::string t;
+                fopen_tmpw("g", &t, "w");
+                FILE* h = fopen_tmpw("h", &t, "w");
+                w_U8(h, "w", 7);
+                fflush(h);
+                u_SayTmpsRemoved("[t] ", u_SweepDeadTmps("", any));
+                for (const std::string& n : u_TmpNames("", any))
+                    printf("%s stays\n", u_TmpTargetOf(n).c_str());
+                exit(0);
+            },
+            0,
+            Literal("[t] .kontur-e.tmpAbCdEf removed: " + c.saidOfEmpty + "\n" +
+                    "[t] .kontur-f.tmpAbCdEf removed: " + killed + "\n" + "g stays\nh stays\n"))
+            << c.name;
+    }
 }
 
 TEST(RawIODeath, ShortReadNamesItsCause) {

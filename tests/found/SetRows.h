@@ -585,10 +585,17 @@ inline std::string Contents(const std::string& top, const std::string& side) {
 
 // ---- names that cannot be looked at ----
 
-inline const char* gUnseen = nullptr;  // looks at names holding this fail
+// Looks at names holding gUnseen fail with gUnseenErr; one that ends in
+// '$' fails only the look at the name before it.
+inline const char* gUnseen = nullptr;
 inline int gUnseenErr = 0;
-inline int FailLook(const std::string& path) {
-    return gUnseen && path.find(gUnseen) != std::string::npos ? gUnseenErr : 0;
+inline int FailLook(const std::string& path, lookCall) {
+    if (!gUnseen) return 0;
+    const std::string u = gUnseen;
+    const bool whole = !u.empty() && u.back() == '$';
+    return (whole ? path == u.substr(0, u.size() - 1) : path.find(u) != std::string::npos)
+               ? gUnseenErr
+               : 0;
 }
 
 }  // namespace setrows

@@ -93,22 +93,52 @@ std::string Killed(const killedState& k) {
 
 // ---- looks that fail one at a time ----
 
+// Where a look falls in a full run after a kill: before the replacement's
+// journal is written (settling the killed run's set, the looks before the
+// replacement), in a last look, or between.
+enum lookPlace { kBefore, kBetween, kLast };
+
 int gFailLookAt = -1, gLooks = 0, gFailLookErr = 0;
-std::string gLookReached;  // made when the failing look is reached
-int FailOneLook(const std::string&) {
+bool gInLastLook = false;
+std::string gLookReached;     // holds where the failing look fell, and its call, once reached
+std::string gKilledJournal;   // the killed run's journal, as it was
+std::string gJournalPath;     // the journal's path from the run's working folder
+int FailOneLook(const std::string&, lookCall call) {
     if (gLooks++ != gFailLookAt) return 0;
-    close(open(gLookReached.c_str(), O_WRONLY | O_CREAT, 0644));
+    const bool ours = Exists(gJournalPath) && Text(gJournalPath) != gKilledJournal;
+    const int place = gInLastLook ? kLast : ours ? kBetween : kBefore;
+    const std::string mark = std::to_string(place) + " " + std::to_string((int)call);
+    kt::WriteBytes(gLookReached, std::vector<uint8_t>(mark.begin(), mark.end()));
     return gFailLookErr;
+}
+
+// The names with the system's mark in the folders of the set that the
+// output does not name; the user's own files with the mark left out.
+std::vector<std::string> UnnamedMarks(const std::string& top, const std::string& side,
+                                      const std::string& said) {
+    std::vector<std::string> v;
+    for (const std::string& dir : {top + "/Mes/", top + "/Out/", side + "/"})
+        for (const std::string& n : Entries(dir)) {
+            bool user = false;
+            for (const char* u : kUserFiles) user = user || dir + n == top + "/" + u;
+            if (n.rfind(".kontur-", 0) == 0 && !user && said.find(n) == std::string::npos)
+                v.push_back(dir + n);
+        }
+    return v;
 }
 
 }  // namespace
 
 // A full run after a kill (its settling, then its replacement) with each of
-// its looks at a name or folder failing in turn, with an I/O error and with
-// a stale handle: it ends as a run without the error would, or it stops
-// with status 1 keeping the journal (or before it wrote its own, having
-// replaced nothing); never does the journal go while a copy lies at a
-// temporary name. The next full run then ends as the one without error.
+// its looks at a name (a stat, an open, an fstat, a lock, a read) failing
+// in turn, with an I/O error, a stale handle and no right to search. A look
+// before the replacement's journal stops the run with status 1, nothing of
+// its set replaced; one in a last look stops it with status 1, the journal
+// kept; one between ends as a run without the error would, or stops with
+// status 1 keeping the journal. Never does the journal go while a copy lies
+// at a temporary name, and a run that ends 0 leaves no name with the
+// system's mark that it did not name. The next full run then ends as the
+// one without the error.
 TEST(SetSettle, EveryLookThatFailsKeepsTheJournalOrEndsAsWithout) {
     const killedState states[] = {
         {"journal written, nothing moved", 1, false, "true"},
@@ -119,7 +149,9 @@ TEST(SetSettle, EveryLookThatFailsKeepsTheJournalOrEndsAsWithout) {
         {"@/r between its link and unlink, no exchange", 4, true, "true"},
     };
     gLookReached = kt::TempPath("ss_look_reached");
+    gJournalPath = "Mes/.kontur.journal";
     const std::string said = kt::TempPath("ss_look_said");
+    std::set<int> calls;  // the kinds of look that failed
     int runs = 0;
     for (const killedState& k : states) {
         if (k.noExchange && !CanFilterCalls()) continue;
@@ -130,10 +162,11 @@ TEST(SetSettle, EveryLookThatFailsKeepsTheJournalOrEndsAsWithout) {
             ASSERT_EQ(FullRun(top, false, SideOf(top), 7), 0);
             base = Contents(top, SideOf(top));
         }
-        for (const int err : {EIO, ESTALE}) {
+        for (const int err : {EIO, ESTALE, EACCES}) {
             for (int i = 0;; ++i) {
                 SCOPED_TRACE(std::string("look ") + std::to_string(i) + " fails: " + strerror(err));
                 const std::string top = Killed(k), side = SideOf(top);
+                gKilledJournal = Text(top + "/" + gJournalPath);
                 unlink(gLookReached.c_str());
                 const int status = InChildSaying(said, [&] {
                     if (chdir(top.c_str()) != 0) _exit(121);
@@ -141,6 +174,7 @@ TEST(SetSettle, EveryLookThatFailsKeepsTheJournalOrEndsAsWithout) {
                     gFailLookAt = i;
                     gFailLookErr = err;
                     u_OnLook(FailOneLook);
+                    u_OnLastLook([](bool begins) { gInLastLook = begins; });
                     const std::vector<std::string> dst = SetOf(top, false, side);
                     Replace(dst.data(), kSet, 7);
                 });
@@ -150,16 +184,29 @@ TEST(SetSettle, EveryLookThatFailsKeepsTheJournalOrEndsAsWithout) {
                     break;
                 }
                 ++runs;
+                int place = -1, call = -1;
+                ASSERT_EQ(sscanf(Text(gLookReached).c_str(), "%d %d", &place, &call), 2);
+                calls.insert(call);
+                SCOPED_TRACE(place == kBefore ? "before the journal" : place == kLast ? "in a last look" : "between");
                 const bool journal = Exists(top + "/Mes/.kontur.journal");
                 const std::string text = Text(said);
+                if (place == kBefore) {
+                    EXPECT_EQ(status, 1) << text;
+                    EXPECT_NE(text.find("Nothing of the set was replaced"), std::string::npos)
+                        << text;
+                }
+                if (place == kLast) {
+                    EXPECT_EQ(status, 1) << text;
+                    EXPECT_TRUE(journal) << text;
+                }
                 if (status == 0) {
                     EXPECT_FALSE(journal);
                     EXPECT_EQ(Contents(top, side), base);
-                    continue;
+                    EXPECT_EQ(UnnamedMarks(top, side, text), std::vector<std::string>()) << text;
+                } else {
+                    ASSERT_EQ(status, 1) << text;
+                    EXPECT_TRUE(journal || place == kBefore) << text;
                 }
-                ASSERT_EQ(status, 1) << text;
-                EXPECT_TRUE(journal || text.find("Nothing of the set was replaced") != std::string::npos)
-                    << text;
                 if (!journal) {
                     EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
                 }
@@ -168,6 +215,10 @@ TEST(SetSettle, EveryLookThatFailsKeepsTheJournalOrEndsAsWithout) {
             }
         }
     }
+    // Every kind of look was made to fail somewhere.
+    EXPECT_EQ(calls, (std::set<int>{(int)lookCall::stat, (int)lookCall::open,
+                                    (int)lookCall::fstat, (int)lookCall::lock,
+                                    (int)lookCall::read}));
     RecordProperty("runs", runs);
 }
 
@@ -330,17 +381,17 @@ TEST(SetSettle, JournalNamingOneFileTwiceIsRefused) {
     kt::WriteBytes(dir + "/Mes/.kontur-s1.tmpBBBBBB", {9});
     const struct {
         const char* what;
-        std::string other;  // the second target's path, from Mes/
+        std::string other, shown;  // the second target's path, from Mes/, and as given
     } cases[] = {
-        {"a full path", dir + "/Mes/s1"},
-        {"up and back down", "../Mes/s1"},
+        {"a full path", dir + "/Mes/s1", dir + "/Mes/s1"},
+        {"up and back down", "../Mes/s1", "Mes/s1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         kt::WriteJournal(dir + "/Mes/.kontur.journal",
                          kt::SetJournal(dir + "/Mes/", {{"s1", ".kontur-s1.tmpAAAAAA", "Mes/s1"},
                                                         {c.other, ".kontur-s1.tmpBBBBBB",
-                                                         "Mes/s1"}}));
+                                                         c.shown}}));
         const std::string before = Snapshot(dir);
         const setSettled S = SettleIn(dir);
         EXPECT_EQ(S.end, setEnd::refused);
@@ -387,13 +438,135 @@ TEST(SetSettleDeath, WayOutOfAWaitMovesACopyStuckAtATemporaryName) {
     const std::string stuck = "Mes/" + tmp[0];
     EXPECT_STOP(u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
                 "Mes/s1 the earlier file \\(its new file is at the temporary name " + stuck +
-                    "\\).* should it not come back, move " + stuck +
+                    "\\).* should it not come back, copy ../side_ss_wayout/r, Mes/s1 to names of "
+                    "your own \\(a run replaces these tables\\), move " + stuck +
                     " to names of your own \\(a run removes files left at temporary names\\), "
-                    "then move the journal Mes/.kontur.journal away: the copies named stay under "
-                    "the names given, which no run removes. Nothing of the set was replaced.\n$");
+                    "then move the journal Mes/.kontur.journal away: the kept copies named stay "
+                    "under their names, which no run removes; should the folder come back after "
+                    "that, .*\\. Nothing of the set was replaced.\n$");
     Shell(top, "mv '" + stuck + "' Mes/s1.mine && mv Mes/.kontur.journal Mes/journal.away && "
                "mkdir Out");
     ASSERT_EQ(FullRun(top, false, side, 7), 0);
     EXPECT_EQ(Text(top + "/Mes/s1.mine"), "\x09");
     EXPECT_EQ(Text(top + "/Mes/s1"), "\x07");
+}
+
+// Where no birth time is kept, a folder at a target's path whose inode is
+// the recorded one is the run's only where it holds a file the run recorded
+// there: one that holds none (another disk of the same kind mounted there,
+// whose root has the same number; a folder made again on the freed inode)
+// is waited for as a folder that is not the run's, nothing touched. With
+// birth times the same folder is the run's, and the set settles.
+TEST(SetSettle, FolderKnownByItsInodeAloneHoldingNoFileOfTheRunWaits) {
+    for (const bool noBirth : {true, false}) {
+        SCOPED_TRACE(noBirth ? "no birth times" : "birth times");
+        const std::string top = Fresh("ss_inode"), side = SideOf(top);
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // Out/r exchanged
+        Shell(top, "rm Out/r Out/.kontur-r.kept*");
+        const std::string before = Snapshot(top) + "|" + Snapshot(side);
+        u_LookWithoutBirthTimes(noBirth);
+        const setSettled S = SettleIn(top);
+        u_LookWithoutBirthTimes(false);
+        ASSERT_EQ(S.T.size(), (size_t)kSet);
+        EXPECT_EQ(S.T[0].folderOther, noBirth);
+        if (noBirth) {
+            EXPECT_EQ(S.end, setEnd::failed);
+            EXPECT_TRUE(S.journalStays);
+            EXPECT_EQ(u_FailureText(S),
+                      "the folder of Out/r is not the one the run wrote (a disk not mounted there, "
+                      "a folder made again or another at a moved path)");
+            EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
+        } else {
+            EXPECT_EQ(S.end, setEnd::mixed);
+            EXPECT_FALSE(Exists(top + "/Mes/.kontur.journal"));
+        }
+    }
+}
+
+// A journal found in another folder (the working folder copied after a
+// kill) whose original path holds, where no birth time is kept, a folder on
+// the same inode with other files of the same size and time under the
+// recorded names (a new folder that took over the inode): nothing here is
+// called a copy to remove. With birth times that folder is the original,
+// but the files it records are not there: nothing is a copy either.
+TEST(SetSettle, RefusalNamesNoCopyWhoseOriginalIsNotThere) {
+    for (const bool noBirth : {true, false}) {
+        SCOPED_TRACE(noBirth ? "no birth times" : "birth times");
+        const std::string top = Fresh("ss_orig"), side = SideOf(top);
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, 6, false));
+        const std::string copy = Fresh("ss_orig_copy");
+        Shell(top, "cp -a . '" + copy + "'");
+        // Each file of the original's folders made again: same bytes and
+        // times, another inode.
+        Shell(top, "for f in Mes/* Mes/.kontur-* Out/* Out/.kontur-*; do cp -p \"$f\" x && "
+                   "rm \"$f\" && mv x \"$f\"; done");
+        u_LookWithoutBirthTimes(noBirth);
+        const setSettled S = SettleIn(copy);
+        u_LookWithoutBirthTimes(false);
+        EXPECT_EQ(S.refusal, setRefusal::elsewhere);
+        EXPECT_EQ(S.originThere, !noBirth);
+        EXPECT_EQ(S.named, std::vector<std::string>());
+        EXPECT_FALSE(S.namedOnly.empty() && S.namedOwn.empty());
+        // The advice keeps the tables a run would replace here.
+        EXPECT_NE(std::find(S.tables.begin(), S.tables.end(), "Mes/s1"), S.tables.end());
+    }
+}
+
+// Where no birth time is kept, a table under its recorded inode with other
+// contents may be the user's edit or a later file on a freed inode: the set
+// is left, and the table is said to hold a file settling cannot tell.
+TEST(SetSettle, FileNoBirthTimeTellsIsSaidToBeOneItCannotTell) {
+    const std::string top = Fresh("ss_unsure");
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 6, false));
+    Shell(top, "printf note >> Mes/s1");
+    u_LookWithoutBirthTimes(true);
+    const std::string said = kt::CaptureStdout(
+        [&] { u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"); });
+    u_LookWithoutBirthTimes(false);
+    EXPECT_NE(said.find(", Mes/s1 a file it cannot tell from the earlier file edited since (no "
+                        "birth time is kept) (its new file is kept as Mes/.kontur-s1.kept"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("edited since:"), std::string::npos) << said;
+}
+
+// Where names cannot be exchanged and both kept names are taken (the spare
+// by a user's file), the target's file waits at the temporary name while
+// the earlier file is brought, then moves on to the kept name it came
+// from. Where that last move fails for good, the target holds its earlier
+// file again: the stop says the move on failed, not the bringing, and the
+// journal stays over the copy at the temporary name.
+TEST(SetSettle, MoveOnFromTheTemporaryNameThatFailsIsSaidAsSuch) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string top = Fresh("ss_moveon");
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // Out/r exchanged, then remounted
+    const std::vector<std::string> kept = SideEntries(top + "/Out/", "r", "kept");
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string tail = kept[0].substr(kept[0].size() - 6);
+    Shell(top, "printf u > Out/.kontur-r.kept2" + tail);
+    const std::string said = kt::TempPath("ss_moveon_said");
+    // Steps: 0 the exchange refused; 1-2 Out/r's new file to the temporary
+    // name; 3-4 its earlier file to Out/r; 5-6 the new file on to the kept
+    // name.
+    const int status = InChildSaying(said, [&] {
+        if (!NoExchange()) _exit(122);
+        u_OnSetStep([](int step) {
+            if (step == 5) CallsFail(ChangeCalls(), EACCES);
+        });
+        u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+    });
+    const std::string text = Text(said);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_EQ(Text(top + "/Out/r"), "\x01");
+    EXPECT_EQ(Text(top + "/Out/.kontur-r.tmp" + tail), "\x09");
+    EXPECT_NE(text.find("could not keep Out/.kontur-r.tmp" + tail + " as Out/.kontur-r.kept" +
+                        tail + ": Permission denied"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("could not put back"), std::string::npos) << text;
+    EXPECT_TRUE(Exists(top + "/Mes/.kontur.journal"));
 }

@@ -585,6 +585,32 @@ TEST(Quallex, MesMustBeAWritableFolder) {
     EXPECT_EQ(Slurp(d + "/Mes"), "not a folder\n");
 }
 
+// A folder that cannot be looked at (here a link that leads to itself on
+// the way; an I/O error or a stale handle alike) is neither missing nor
+// unwritable: the run stops naming the folder and why the look failed, and
+// writes nothing.
+TEST(Quallex, FolderThatCannotBeLookedAtSaysSo) {
+    struct Case {
+        const char* what;
+        const char* loop;  // the link to itself
+        const char* args;
+        const char* out;
+    } cases[] = {
+        {"Mes", "Mes", "a.dsc img.txt",
+         "could not look at folder Mes: Too many levels of symbolic links. Aborted\n"},
+        {"result folder", "loop", "a.dsc img.txt loop/Out/Mes_r1.txt",
+         "could not look at folder loop/Out/: Too many levels of symbolic links. Aborted\n"},
+    };
+    for (const Case& c : cases) {
+        std::string d = Folder(std::string("qx_unseen_") + c.loop);
+        ASSERT_EQ(symlink(c.loop, (d + "/" + c.loop).c_str()), 0) << c.what;
+        ProgRun r = RunProg(d, "quallex", c.args);
+        EXPECT_EQ(r.code, 1) << c.what;
+        EXPECT_EQ(After(r.out, "could not look"), c.out) << c.what << ": " << r.out;
+        EXPECT_FALSE(Exists(d + "/Mes/Vec.txt")) << c.what;
+    }
+}
+
 // The names in a folder, hidden ones too.
 std::set<std::string> Names(const std::string& dir) {
     std::set<std::string> v;
@@ -768,7 +794,8 @@ TEST(Quallex, KilledSetSettledByARunWithAnotherResultFile) {
                      "Mes/.kontur-MesDtyDis.txt.keptAb12Cd, Mes/.kontur-MesDtyDis.txt.kept2Ab12Cd, "
                      "Mes/MesDtySim.txt, Mes/.kontur-MesDtySim.txt.tmpAb12Cd, "
                      "Mes/.kontur-MesDtySim.txt.keptAb12Cd, Mes/.kontur-MesDtySim.txt.kept2Ab12Cd. "
-                     "Check those files, then move it away.\n");
+                     "Check those files, copy Out/Mes_r1.txt, Mes/MesDtyDis.txt, Mes/MesDtySim.txt "
+                     "to names of your own (a run replaces these tables), then move it away.\n");
     EXPECT_EQ(Slurp(mes + "/Vec.txt"), vec);
     EXPECT_EQ(Names(mes), (std::set<std::string>{".kontur.journal", ".kontur.lock",
                                                    "MesDtyDis.txt", "MesDtySim.txt", "Vec.txt",

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,15 +23,22 @@ fileId IdOfStatx(const struct statx& sx) {
     return id;
 }
 
-int (*gLookHook)(const std::string&) = nullptr;
+int (*gLookHook)(const std::string&, lookCall) = nullptr;
 bool gNoBirthTimes = false;
+
+// Whether the test hook has the look fail (errno set then).
+bool HookFails(const std::string& path, lookCall call) {
+    const int err = gLookHook ? gLookHook(path, call) : 0;
+    if (err) errno = err;
+    return err != 0;
+}
 
 fileLook LookAt(const std::string& path, int flags, bool folderOnly) {
     struct statx sx;
     const unsigned mask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME;
     const char* p = path.empty() ? "." : path.c_str();
     fileLook L;
-    int e = gLookHook ? gLookHook(path) : 0;
+    int e = gLookHook ? gLookHook(path, lookCall::stat) : 0;
     if (e == 0) {
         if (statx(AT_FDCWD, p, flags | AT_STATX_SYNC_AS_STAT, mask, &sx) == 0) {
             if (folderOnly && !S_ISDIR(sx.stx_mode)) return L;
@@ -40,10 +49,8 @@ fileLook LookAt(const std::string& path, int flags, bool folderOnly) {
         }
         e = errno;
     }
-    if (e != ENOENT && e != ENOTDIR) {
-        L.got = lookGot::unseen;
-        L.err = e;
-    }
+    L.got = u_LookGotOf(e);
+    if (L.got == lookGot::unseen) L.err = e;
     return L;
 }
 
@@ -53,16 +60,51 @@ fileLook u_LookAtFile(const std::string& path) { return LookAt(path, AT_SYMLINK_
 
 fileLook u_LookAtFolder(const std::string& path) { return LookAt(path, 0, true); }
 
-void u_OnLook(int (*hook)(const std::string& path)) { gLookHook = hook; }
+int u_LookStat(const std::string& path, struct stat* st, bool follow) {
+    if (HookFails(path, lookCall::stat)) return -1;
+    const char* p = path.empty() ? "." : path.c_str();
+    return follow ? stat(p, st) : lstat(p, st);
+}
+
+int u_LookOpen(const std::string& path) {
+    if (HookFails(path, lookCall::open)) return -1;
+    return open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+int u_LookFstat(int fd, const std::string& path, struct stat* st) {
+    if (HookFails(path, lookCall::fstat)) return -1;
+    return fstat(fd, st);
+}
+
+int u_LookLock(int fd, const std::string& path, int op) {
+    if (HookFails(path, lookCall::lock)) return -1;
+    return flock(fd, op);
+}
+
+ssize_t u_LookRead(int fd, const std::string& path, void* buf, size_t n) {
+    if (HookFails(path, lookCall::read)) return -1;
+    return read(fd, buf, n);
+}
+
+lookGot u_LookGotOf(int err) {
+    return err == ENOENT || err == ENOTDIR ? lookGot::nothing : lookGot::unseen;
+}
+
+void u_OnLook(int (*hook)(const std::string& path, lookCall call)) { gLookHook = hook; }
 
 void u_LookWithoutBirthTimes(bool on) { gNoBirthTimes = on; }
+
+namespace {
+bool Born(const fileId& a) { return a.bsec || a.bnsec; }
+}  // namespace
+
+bool u_BornBoth(const fileId& a, const fileId& b) { return Born(a) && Born(b); }
 
 bool u_SameFileId(const fileId& a, const fileId& b) {
     // A birth time tells a file from a later one that took over its inode
     // number; where either side has none, the inode alone decides.
-    const bool aBorn = a.bsec || a.bnsec, bBorn = b.bsec || b.bnsec;
     return a.there && b.there && a.ino != 0 && a.ino == b.ino &&
-           (!aBorn || !bBorn || (a.bsec == b.bsec && a.bnsec == b.bnsec));
+           (!u_BornBoth(a, b) || (a.bsec == b.bsec && a.bnsec == b.bnsec));
 }
 
 fileMatch u_MatchFile(const fileId& now, const fileId& recorded) {
@@ -71,8 +113,7 @@ fileMatch u_MatchFile(const fileId& now, const fileId& recorded) {
         return fileMatch::same;
     // Other contents under the inode: the recorded file edited where birth
     // times on both sides say so, else maybe a later file under a freed inode.
-    const bool born = (now.bsec || now.bnsec) && (recorded.bsec || recorded.bnsec);
-    return born ? fileMatch::edited : fileMatch::unsure;
+    return u_BornBoth(now, recorded) ? fileMatch::edited : fileMatch::unsure;
 }
 
 std::string u_FileIdText(const fileId& id) {

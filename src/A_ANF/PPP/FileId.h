@@ -6,6 +6,8 @@
 // same file with other contents (edited).
 #pragma once
 #include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 // ---- records ----
 struct fileId {
@@ -26,6 +28,10 @@ struct fileLook {
     fileId id;    // found: the file
 };
 
+// The calls by which the system looks at a name, or at a file it opened
+// only to look at it: each may fail, and each failure is a look not seen.
+enum class lookCall { stat, open, fstat, lock, read };
+
 // How a name's file relates to a recorded one.
 enum class fileMatch {
     none,    // no file, or another one
@@ -36,25 +42,45 @@ enum class fileMatch {
     unsure,
 };
 
-// ---- utilities ----
+// ---- looks ----
+// Every look at a name passes the test hook (u_OnLook) first; one that
+// fails sets errno. A look's error is no file for ENOENT and ENOTDIR, and
+// for any other the name not seen (u_LookGotOf).
 // What the name path holds now, a link not followed; a missing name or
 // folder is no file.
 fileLook u_LookAtFile(const std::string& path);
 // What the folder path leads to ("" is the working folder), links followed;
 // nothing where it is missing or no folder.
 fileLook u_LookAtFolder(const std::string& path);
+// lstat (stat where follow) of path: 0, or -1 with errno set.
+int u_LookStat(const std::string& path, struct stat* st, bool follow = false);
+// Opens path for reading, to look at it or lock it: never through a link,
+// never blocking on a FIFO. The descriptor, or -1 with errno set.
+int u_LookOpen(const std::string& path);
+// fstat, flock and read of a descriptor that u_LookOpen opened at path.
+int u_LookFstat(int fd, const std::string& path, struct stat* st);
+int u_LookLock(int fd, const std::string& path, int op);
+ssize_t u_LookRead(int fd, const std::string& path, void* buf, size_t n);
+// What a look that failed with err found: nothing, or the name not seen.
+lookGot u_LookGotOf(int err);
+// For tests of looks that fail: hook is asked before each look with the
+// name and the call; a non-zero answer is the error that look fails with
+// (nullptr: none).
+void u_OnLook(int (*hook)(const std::string& path, lookCall call));
+// For tests of file systems that keep no birth time: from now on (on) every
+// look reports none.
+void u_LookWithoutBirthTimes(bool on);
+
+// ---- utilities ----
 // The file now against the one recorded.
 fileMatch u_MatchFile(const fileId& now, const fileId& recorded);
 // One file (inode and birth time agree), whatever it holds.
 bool u_SameFileId(const fileId& a, const fileId& b);
+// Whether both have a birth time, so that u_SameFileId's answer is more
+// than an inode number that a later file may have taken over.
+bool u_BornBoth(const fileId& a, const fileId& b);
 // The file as a journal writes it: "<inode> <size> <seconds> <nanoseconds>
 // <birth seconds> <birth nanoseconds>", or "none".
 std::string u_FileIdText(const fileId& id);
 // Reads u_FileIdText's form into *id; false when s is not of that form.
 bool u_ParseFileId(const std::string& s, fileId* id);
-// For tests of looks that fail: hook is asked before each look at a name or
-// folder; a non-zero answer is the error that look fails with (nullptr: none).
-void u_OnLook(int (*hook)(const std::string& path));
-// For tests of file systems that keep no birth time: from now on (on) every
-// look reports none.
-void u_LookWithoutBirthTimes(bool on);

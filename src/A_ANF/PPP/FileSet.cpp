@@ -47,7 +47,21 @@ const runInput* InputOf(const struct stat& st) {
     auto at = std::lower_bound(v.begin(), v.end(), I, Before);
     return at != v.end() && !Before(I, *at) ? &*at : nullptr;
 }
+
 // ---- temporary files ----
+
+// Removes the temporary file at path as u_RemoveDeadTmp says; *empty tells
+// whether it held no byte. It is removed only while it is the file looked at
+// here, with that size and time, so what is said of it is said of the file
+// removed.
+tmpGone RemoveDeadTmp(const std::string& path, bool* empty) {
+    const fileLook at = u_LookAtFile(path);
+    *empty = at.id.size == 0;
+    if (at.got == lookGot::unseen) errno = at.err;
+    return at.got == lookGot::unseen   ? tmpGone::unseen
+           : at.got == lookGot::nothing ? tmpGone::kept
+                                        : u_RemoveDeadTmpAt(path, &at.id);
+}
 
 }  // namespace
 
@@ -86,22 +100,43 @@ std::vector<std::string> u_TmpNames(const std::string& dir,
 }
 
 bool u_RemoveDeadTmp(const char* tmpPath) {
-    return u_RemoveDeadTmpAt(tmpPath, nullptr) == tmpGone::removed;
+    bool empty;
+    return RemoveDeadTmp(tmpPath, &empty) == tmpGone::removed;
 }
 
-std::vector<std::string> u_SweepDeadTmps(const std::string& dir,
-                                         const std::function<bool(const std::string&)>& isTarget) {
-    std::vector<std::string> removed;
-    for (const std::string& t : u_TmpNames(dir, isTarget))
-        if (u_RemoveDeadTmp((dir + t).c_str())) removed.push_back(dir + t);
+std::vector<sweptTmp> u_SweepDeadTmps(const std::string& dir,
+                                      const std::function<bool(const std::string&)>& isTarget,
+                                      std::string* unseen) {
+    std::vector<sweptTmp> removed;
+    int unnamed = -1;  // whether the folder makes unnamed files, asked once an empty file went
+    for (const std::string& t : u_TmpNames(dir, isTarget)) {
+        bool empty;
+        const tmpGone g = RemoveDeadTmp(dir + t, &empty);
+        if (g == tmpGone::unseen && unseen) {
+            *unseen = dir + t;
+            break;
+        }
+        if (g != tmpGone::removed) continue;
+        if (empty && unnamed < 0) unnamed = u_FolderMakesUnnamed(dir);
+        removed.push_back({dir + t, empty && unnamed == 0});
+    }
     return removed;
 }
 
-void u_SayTmpsRemoved(const char* lead, const std::vector<std::string>& paths) {
-    for (const std::string& p : paths) {
+void u_SayTmpsRemoved(const char* lead, const std::vector<sweptTmp>& removed) {
+    for (const sweptTmp& r : removed) {
         u_BeginLine();
-        printf("%s%s removed: left by a writer that was killed\n", lead, p.c_str());
+        printf("%s%s removed: %s\n", lead, r.path.c_str(),
+               r.unsure ? "empty and held by no writer (left by a writer that was killed, or "
+                          "made a moment ago by one that then makes another)"
+                        : "left by a writer that was killed");
     }
+}
+
+void u_SayTmpsRemoved(const char* lead, const std::vector<std::string>& paths) {
+    std::vector<sweptTmp> removed;
+    for (const std::string& p : paths) removed.push_back({p, false});
+    u_SayTmpsRemoved(lead, removed);
 }
 
 // ---- sets replaced together ----
@@ -148,33 +183,47 @@ void KeepInputsOut(const std::vector<std::string>& names, const char* doing, con
 
 // Opens the lock at path for reading, creating it when missing; -1 with
 // *kind set when the name holds no plain file, -1 with errno set when it
-// cannot be opened. The name is looked at before it is opened, so a device
-// there is never opened, and opened without following a link nor blocking.
+// cannot be opened (*looked: a look at it failed). The name is looked at
+// before it is opened, so a device there is never opened, and opened
+// without following a link nor blocking.
 // A lock of the run's user is made readable by everyone, whatever the umask:
 // it holds no data, and every user who may write the folder takes turns at
 // it.
-int OpenLock(const std::string& path, const char** kind) {
+int OpenLock(const std::string& path, const char** kind, bool* looked) {
     *kind = nullptr;
+    *looked = true;
     for (int tries = 0; tries < 100; ++tries) {
         struct stat sn, sf;
         int fd;
-        if (lstat(path.c_str(), &sn) != 0) {
+        if (u_LookStat(path, &sn) != 0) {
             if (errno != ENOENT) return -1;
+            *looked = false;
             fd = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd >= 0) fchmod(fd, 0644);
             if (fd >= 0 || errno != EEXIST) return fd;
+            *looked = true;
             continue;  // made by another run a moment ago: look at it
         }
         *kind = S_ISLNK(sn.st_mode) ? "a link" : u_FileKind(sn.st_mode);
         if (*kind) return -1;
-        fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno != ENOENT) return -1;
-        if (fd >= 0 && fstat(fd, &sf) == 0 && u_SameFile(sf, sn)) {
+        fd = u_LookOpen(path);
+        if (fd < 0 && errno != ENOENT && errno != ELOOP) {
+            *looked = false;  // opened to be locked: the lock could not be taken
+            return -1;
+        }
+        if (fd >= 0 && u_LookFstat(fd, path, &sf) != 0) {
+            const int err = errno;
+            close(fd);
+            errno = err;
+            return -1;
+        }
+        if (fd >= 0 && u_SameFile(sf, sn)) {
             if (sf.st_uid == geteuid() && (sf.st_mode & 0444) != 0444) fchmod(fd, 0644);
             return fd;
         }
         if (fd >= 0) close(fd);  // replaced between the look and the opening: look again
     }
+    *looked = false;
     errno = EAGAIN;
     return -1;
 }
@@ -185,7 +234,8 @@ int OpenLock(const std::string& path, const char** kind) {
 // may read it takes turns at it, so users sharing a folder can lock it.
 int LockSetFolder(const std::string& lock, const char* src) {
     const char* kind = nullptr;
-    const int fd = OpenLock(lock, &kind);
+    bool looked = false;
+    const int fd = OpenLock(lock, &kind, &looked);
     int err = errno;
     if (fd >= 0) {
         int got = flock(fd, LOCK_EX | LOCK_NB);
@@ -201,14 +251,15 @@ int LockSetFolder(const std::string& lock, const char* src) {
         }
         if (got == 0) return fd;
         err = errno;
+        looked = false;
     }
     if (kind)
         u_StopSet(src,
                   "%s is %s, not a plain file: the folder cannot be locked. Nothing of the set "
                   "was replaced.\n",
                   lock.c_str(), kind);
-    u_StopSet(src, "could not lock %s: %s. Nothing of the set was replaced.\n", lock.c_str(),
-              strerror(err));
+    u_StopSet(src, "could not %s %s: %s. Nothing of the set was replaced.\n",
+              looked ? "look at" : "lock", lock.c_str(), strerror(err));
 }
 
 // ---- the journal ----
@@ -236,19 +287,19 @@ bool WriteJournal(const std::string& journal, const setJournal& J) {
 }
 
 // Reads the journal's bytes: 0 when there is none, 1 when read, -1 when it
-// cannot be (*why says what is wrong), -2 when it could not be looked at or
-// read for a failure that may pass (*lookErr set: an I/O error, a stale
-// handle), which refuses nothing and names no advice. The name is looked at before it is
-// opened and must hold a plain file, the run's user's own, that no one else
-// may write: a journal is trusted to name files to rename and remove.
-// *refusal says why it is not taken; another user's journal, or one others
-// may write, is read where it can be, so that a refusal can name its files.
+// cannot be (*why says what is wrong), -2 when a look at it or its read
+// failed (*lookErr set), which refuses nothing and names no advice. The name
+// is looked at before it is opened and must hold a plain file, the run's
+// user's own, that no one else may write: a journal is trusted to name
+// files to rename and remove. *refusal says why it is not taken; another
+// user's journal, or one others may write, is read where it can be, so that
+// a refusal can name its files.
 int JournalBytes(const std::string& path, std::string* bytes, std::string* why,
                  setRefusal* refusal, int* lookErr) {
     *refusal = setRefusal::unread;
     struct stat sn, sf;
-    if (lstat(path.c_str(), &sn) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return 0;
+    if (u_LookStat(path, &sn) != 0) {
+        if (u_LookGotOf(errno) == lookGot::nothing) return 0;
         *lookErr = errno;
         return -2;
     }
@@ -262,32 +313,31 @@ int JournalBytes(const std::string& path, std::string* bytes, std::string* why,
         *why = "it belongs to another user (" + u_UserText(sn.st_uid) + ")";
     else if (sn.st_mode & (S_IWGRP | S_IWOTH))
         *why = "others may write it";
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && u_PassingError(errno)) {
-        *lookErr = errno;
+    // A look that fails after the journal is refused for what the first
+    // look saw leaves that refusal; else the journal is not seen.
+    const auto lookFailed = [&](int fd) {
+        const int err = errno;
+        if (fd >= 0) close(fd);
+        if (!why->empty()) return -1;
+        *lookErr = err;
         return -2;
-    }
-    if (fd < 0) {
-        if (why->empty()) *why = strerror(errno);
-        return -1;
-    }
+    };
+    const int fd = u_LookOpen(path);
+    if (fd < 0 && errno == ENOENT) return why->empty() ? 0 : -1;  // moved away meanwhile
+    if (fd < 0 && errno != ELOOP) return lookFailed(fd);
     std::string fault;
-    if (fstat(fd, &sf) != 0 || !u_SameFile(sf, sn) || sf.st_uid != sn.st_uid ||
-        sf.st_mode != sn.st_mode)
+    if (fd >= 0 && u_LookFstat(fd, path, &sf) != 0) return lookFailed(fd);
+    if (fd < 0 || !u_SameFile(sf, sn) || sf.st_uid != sn.st_uid || sf.st_mode != sn.st_mode)
         fault = "it was replaced while it was read";
     else if (sf.st_size > kJournalBytesMax)
         fault = "it is larger than a journal";
     if (fault.empty()) {
         bytes->resize((size_t)sf.st_size);
-        const ssize_t got = sf.st_size > 0 ? read(fd, &(*bytes)[0], bytes->size()) : 0;
-        if (got < 0 && u_PassingError(errno)) {
-            *lookErr = errno;
-            close(fd);
-            return -2;
-        }
-        if (got != (ssize_t)bytes->size()) fault = got < 0 ? strerror(errno) : "it ends early";
+        const ssize_t got = sf.st_size > 0 ? u_LookRead(fd, path, &(*bytes)[0], bytes->size()) : 0;
+        if (got < 0) return lookFailed(fd);
+        if (got != (ssize_t)bytes->size()) fault = "it ends early";
     }
-    close(fd);
+    if (fd >= 0) close(fd);
     if (why->empty()) *why = fault;
     return why->empty() ? 1 : -1;
 }
@@ -347,32 +397,45 @@ bool InWorkingFolder(const std::string& path) {
 }
 
 // Each name of a target of a journal in folder dir, as it lies from here,
-// as messages show it, and whether it lies in the working folder: the
-// target as the run that wrote it was given it (else from the journal's
-// folder), and the names beside it; for a target given by its full path,
-// also those its way up and down from the journal's folder reaches where
-// that is another place (the folder moved since).
+// as messages show it, whether it lies in the working folder, whether it is
+// the target itself, and where the run that wrote the journal made it: the
+// target as that run was given it (else from the journal's folder), and the
+// names beside it; for a target given by its full path, also those its way
+// up and down from the journal's folder reaches where that is another place
+// (the folder moved since); with `recorded`, for a target given relative,
+// also those at the full path the run wrote it at where that is another
+// place (the folder moved away from it).
 struct namedFile {
     std::string at, shown;
-    bool here;
+    bool here, table;
+    std::string made;  // where the run made it ("": not recorded)
 };
 
-std::vector<namedFile> NamesOfTarget(const std::string& dir, const setTarget& t) {
+std::vector<namedFile> NamesOfTarget(const std::string& dir, const setJournal& J,
+                                     const setTarget& t, bool recorded) {
     std::vector<namedFile> v;
     if (t.path.empty()) return v;
     const std::string at = u_WhereFrom(dir, t.path);
-    std::vector<std::pair<std::string, std::string>> places = {
-        {at, t.shown.empty() ? at : t.shown}};
+    const bool full = t.path[0] == '/';
+    const std::string made =
+        full ? t.path : J.where.empty() ? std::string() : u_LexicalPath(J.where + "/" + t.path);
+    struct place {
+        std::string at, shown, made;
+    };
+    std::vector<place> places = {{at, t.shown.empty() ? at : t.shown, made}};
     if (!t.alt.empty() && !u_SameEntry(at, dir + t.alt)) {
-        const std::string full = u_FullPath(dir + t.alt);
-        places.push_back({dir + t.alt, full.empty() ? dir + t.alt : full});
+        const std::string fullAlt = u_FullPath(dir + t.alt);
+        places.push_back({dir + t.alt, fullAlt.empty() ? dir + t.alt : fullAlt, made});
     }
-    for (const auto& p : places) {
-        const bool here = InWorkingFolder(p.first);
-        v.push_back({p.first, p.second, here});
+    if (recorded && !full && !made.empty() && !u_SameEntry(at, made))
+        places.push_back({made, made, made});
+    for (const place& p : places) {
+        const bool here = InWorkingFolder(p.at);
+        v.push_back({p.at, p.shown, here, true, p.made});
         for (const std::string* n : {&t.tmp, &t.kept, &t.spare})
             if (!n->empty())
-                v.push_back({u_FolderPart(p.first) + *n, u_FolderPart(p.second) + *n, here});
+                v.push_back({u_FolderPart(p.at) + *n, u_FolderPart(p.shown) + *n, here, false,
+                             p.made.empty() ? p.made : u_FolderPart(p.made) + *n});
     }
     return v;
 }
@@ -381,8 +444,16 @@ std::vector<namedFile> NamesOfTarget(const std::string& dir, const setTarget& t)
 // they can be read: those in the working folder apart from those outside it.
 void NameFiles(const std::string& dir, const setJournal& J, setSettled* S) {
     for (const setTarget& t : J.T)
-        for (const namedFile& f : NamesOfTarget(dir, t))
+        for (const namedFile& f : NamesOfTarget(dir, J, t, false)) {
             (f.here ? S->named : S->namedOutside).push_back(f.shown);
+            if (u_LookAtFile(f.at).got == lookGot::nothing) continue;
+            std::vector<std::string>* kind =
+                f.table                                   ? &S->tables
+                : !u_TmpTargetOf(u_LastPart(f.at)).empty() ? &S->tmpNamed
+                                                          : nullptr;
+            if (kind && std::find(kind->begin(), kind->end(), f.shown) == kind->end())
+                kind->push_back(f.shown);
+        }
 }
 
 // Whether a file holds what the file id held: its size and modification
@@ -391,30 +462,76 @@ bool HoldsAsRecorded(const fileId& now, const fileId& rec) {
     return rec.there && now.size == rec.size && now.sec == rec.sec && now.nsec == rec.nsec;
 }
 
+// Whether the file f (found as now) is a copy of the file rec the run made
+// at f.made: it holds what rec held, and f.made still holds rec as it was
+// recorded, another file than f.
+bool CopyOf(const namedFile& f, const fileId& now, const fileId& rec) {
+    if (f.made.empty() || !HoldsAsRecorded(now, rec)) return false;
+    const fileLook orig = u_LookAtFile(f.made);
+    struct stat a, b;
+    return orig.got == lookGot::found && u_MatchFile(orig.id, rec) == fileMatch::same &&
+           u_LookStat(f.at, &a) == 0 && u_LookStat(f.made, &b) == 0 && !u_SameFile(a, b);
+}
+
 // The files a journal made in another folder names that are there: those
 // here that are copies of that folder's files (it is still at the path the
-// journal records, and each holds what the journal records for its target),
-// those here that are not known to be copies, and those outside.
+// journal records, and the file the run made at each one's place is still
+// there as recorded, with what this one holds), those here that are not
+// known to be copies, and those outside. Where the folder at that path is
+// the recorded one by its inode alone (no birth time), it is that folder
+// only where it holds a file the run recorded there.
 void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
     S->origin = J.where;
     if (!J.where.empty()) {
         const fileLook origin = u_LookAtFolder(J.where);
-        S->originThere = origin.got == lookGot::found && u_SameFileId(origin.id, J.folder);
+        if (origin.got == lookGot::unseen) S->originWhy = strerror(origin.err);
+        S->originThere =
+            origin.got == lookGot::found && u_SameFileId(origin.id, J.folder) &&
+            (u_BornBoth(origin.id, J.folder) ||
+             u_FolderHoldsRunFile(J.where + (J.where == "/" ? "" : "/"), J, origin.id));
     }
     for (const setTarget& t : J.T)
-        for (const namedFile& f : NamesOfTarget(dir, t)) {
+        for (const namedFile& f : NamesOfTarget(dir, J, t, !S->originThere)) {
             const fileLook now = u_LookAtFile(f.at);
             if (now.got == lookGot::nothing) continue;
-            const bool copy =
-                now.got == lookGot::found && S->originThere &&
-                (HoldsAsRecorded(now.id, t.earlier) || HoldsAsRecorded(now.id, t.made));
-            (!f.here ? S->namedOutside : copy ? S->named : S->namedOwn).push_back(f.shown);
+            const bool copy = now.got == lookGot::found && S->originThere && f.here &&
+                              (CopyOf(f, now.id, t.earlier) || CopyOf(f, now.id, t.made));
+            const bool asRecorded = now.got == lookGot::found &&
+                                    (HoldsAsRecorded(now.id, t.earlier) ||
+                                     HoldsAsRecorded(now.id, t.made));
+            (!f.here                                       ? S->namedOutside
+             : now.got == lookGot::unseen                  ? S->namedUnseen
+             : copy                                        ? S->named
+             : S->originThere && asRecorded ? S->namedOnly
+                                                           : S->namedOwn)
+                .push_back(f.shown);
+            if (f.table && !copy) S->tables.push_back(f.shown);
         }
+}
+
+// Whether the folder found at dir is the one the journal J there was made
+// in: the recorded folder, which, where no birth time confirms it by its
+// inode, is still at its recorded path or holds a file the run recorded
+// there.
+bool JournalsOwnFolder(const std::string& dir, const setJournal& J, const fileLook& folder) {
+    if (folder.got != lookGot::found || !u_SameFileId(folder.id, J.folder)) return false;
+    if (u_BornBoth(folder.id, J.folder)) return true;
+    char full[PATH_MAX];
+    if (!J.where.empty() && realpath(dir.empty() ? "." : dir.c_str(), full) && J.where == full)
+        return true;
+    return u_FolderHoldsRunFile(dir, J, folder.id);
+}
+
+// Stops the run before any change: the name path could not be looked at.
+[[noreturn]] void StopLook(const std::string& path, int err, const char* src) {
+    u_StopSet(src, "could not look at %s: %s. Nothing of the set was replaced.\n",
+              path.empty() ? "." : path.c_str(), strerror(err));
 }
 
 // Removes the dead temporary files of the run's own targets (and of the
 // journal) in their folders, naming each; a file another run's journal
-// records lies under a kept name, which no sweep takes.
+// records lies under a kept name, which no sweep takes. A look at one that
+// fails stops the run before any change, naming those removed before it.
 void SweepDeadTmps(int n, const std::string* paths, const std::string& journal, const char* src) {
     std::vector<std::pair<std::string, std::string>> own = {
         {u_FolderPart(journal), u_LastPart(journal)}};
@@ -424,17 +541,15 @@ void SweepDeadTmps(int n, const std::string* paths, const std::string& journal, 
     for (size_t i = 0; i < own.size(); ++i) {
         if (i > 0 && own[i].first == own[i - 1].first) continue;
         const std::string& dir = own[i].first;
-        u_SayTmpsRemoved(lead.c_str(), u_SweepDeadTmps(dir, [&](const std::string& target) {
-                             return std::binary_search(own.begin(), own.end(),
-                                                       std::make_pair(dir, target));
-                         }));
+        std::string unseen;
+        const std::vector<sweptTmp> swept =
+            u_SweepDeadTmps(dir, [&](const std::string& target) {
+                return std::binary_search(own.begin(), own.end(), std::make_pair(dir, target));
+            }, &unseen);
+        const int err = errno;
+        u_SayTmpsRemoved(lead.c_str(), swept);
+        if (!unseen.empty()) StopLook(unseen, err, src);
     }
-}
-
-// Stops the run before any change: the name path could not be looked at.
-[[noreturn]] void StopLook(const std::string& path, int err, const char* src) {
-    u_StopSet(src, "could not look at %s: %s. Nothing of the set was replaced.\n",
-              path.empty() ? "." : path.c_str(), strerror(err));
 }
 
 // Looks at every name the replacement will make or rename over: none may be
@@ -447,8 +562,8 @@ void LookBeforeReplacing(int n, const std::string* paths, const char* src) {
     const uid_t me = geteuid();
     for (int i = 0; i < n; ++i) {
         struct stat st, sd;
-        if (lstat(paths[i].c_str(), &st) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR) continue;
+        if (u_LookStat(paths[i], &st) != 0) {
+            if (u_LookGotOf(errno) == lookGot::nothing) continue;
             StopLook(paths[i], errno, src);
         }
         // A folder in a target's place would refuse the rename after others
@@ -459,7 +574,7 @@ void LookBeforeReplacing(int n, const std::string* paths, const char* src) {
                       paths[i].c_str());
         if (me == 0 || st.st_uid == me) continue;
         const std::string folder = u_FolderPart(paths[i]);
-        if (stat(folder.empty() ? "." : folder.c_str(), &sd) != 0) StopLook(folder, errno, src);
+        if (u_LookStat(folder, &sd, true) != 0) StopLook(folder, errno, src);
         if ((sd.st_mode & S_ISVTX) && sd.st_uid != me)
             u_StopSet(src,
                       "could not replace %s: it belongs to another user (%s), and its folder %s "
@@ -605,7 +720,7 @@ setSettled u_SettleJournal(const std::string& journal) {
         u_LookFailed(dir.empty() ? "." : dir, folder.err, &S);
         return S;
     }
-    if (folder.got != lookGot::found || !u_SameFileId(folder.id, J.folder)) {
+    if (!JournalsOwnFolder(dir, J, folder)) {
         S.refusal = setRefusal::elsewhere;
         NameCopies(dir, J, &S);
         return S;
@@ -633,6 +748,28 @@ void v_SettleAndLookAtSet(int n, const std::string* paths, const char* src) {
     std::string journal;
     close(LockSettleAndLook(n, paths, &journal, src));
 }
+
+namespace {
+
+// The copies a finished replacement leaves, as its last look found them,
+// and the kept names its drops could not remove (a file another run put at
+// a target meanwhile, where the look found no copy of the set there).
+std::string LeftCopies(const setSettled& S, const std::vector<std::string>& stuck) {
+    std::string s;
+    std::vector<std::string> said;
+    for (const targetSettled& t : S.T)
+        for (const setCopy& c : t.copies) {
+            s += (s.empty() ? "" : ", ") + c.name + " holds " + u_CopyText(c, t.shown);
+            said.push_back(c.name);
+        }
+    for (const std::string& k : stuck)
+        if (std::find(said.begin(), said.end(), k) == said.end())
+            s += (s.empty() ? "" : ", ") + k + " holds a file put at its table while the run "
+                                               "replaced it";
+    return s;
+}
+
+}  // namespace
 
 void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, const char* src) {
     if (n < 1) return;
@@ -675,12 +812,14 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
                         &kept[(size_t)i]))
             undo(i);
     // Each kept name holds what its exchange put there: the earlier file, or
-    // a file another run put at the target in the meantime. A failure that
-    // may pass, or a look that failed, keeps the journal; one that comes
-    // again lets it go past the last look.
-    const std::string stays =
-        "The journal " + journal + " stays, and the next run in the folder goes on from there.";
+    // a file another run put at the target in the meantime; every one is
+    // tried. A failure that may pass, or a look that failed, keeps the
+    // journal; failures that come again let it go past the last look, and
+    // the message names every copy that stays.
     for (int i = 0; i < n; ++i) u_DropPendingTmp(tmpPaths[i].c_str());
+    std::string failures;
+    std::vector<std::string> stuck;
+    bool keep = false;
     for (int i = 0; i < n; ++i) {
         const std::string& keptAt = aside[(size_t)i];
         const fileLook& put = kept[(size_t)i];
@@ -688,19 +827,33 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         if (!unseen && (put.got == lookGot::nothing || u_DropIfHolds(keptAt, put.id, &unseen)))
             continue;
         const int err = put.got == lookGot::unseen ? put.err : errno;
-        setSettled S;
-        const bool goes = !unseen && !u_PassingError(err) && u_LastLook(dir, J, &S) &&
-                          u_StepRemove(journal);
-        u_StopSet(src, "the set is replaced, but could not %s %s: %s. %s\n",
-                  unseen ? "look at" : "remove", keptAt.c_str(), strerror(err),
-                  goes ? "Running again will not change that; the file stays." : stays.c_str());
+        failures += std::string(failures.empty() ? "" : "; ") + "could not " +
+                    (unseen ? "look at " : "remove ") + keptAt + ": " + strerror(err);
+        keep = keep || unseen || u_PassingError(err);
+        if (!unseen) stuck.push_back(keptAt);
     }
+    const std::string stays =
+        "The journal " + journal + " stays, and the next run in the folder goes on from there.";
     setSettled S;
-    if (!u_LastLook(dir, J, &S))
+    if (!failures.empty()) {
+        if (keep || !u_DropJournal(journal, J, true, &S))
+            u_StopSet(src, "the set is replaced, but %s%s. %s\n", failures.c_str(),
+                      S.lookName.empty() ? ""
+                                         : ("; could not look at " + S.lookName +
+                                            (S.lookWhy.empty() ? "" : ": " + S.lookWhy))
+                                               .c_str(),
+                      stays.c_str());
+        u_StopSet(src,
+                  "the set is replaced, but %s, which running again will not change. These "
+                  "files stay: %s.\n",
+                  failures.c_str(), LeftCopies(S, stuck).c_str());
+    }
+    if (!u_DropJournal(journal, J, false, &S)) {
+        if (S.step == setStep::journal)
+            u_StopSet(src, "the set is replaced, but could not remove the journal %s: %s.\n",
+                      journal.c_str(), S.why.c_str());
         u_StopSet(src, "the set is replaced, but %s. %s\n", u_FailureText(S).c_str(),
                   stays.c_str());
-    if (!u_StepRemove(journal))
-        u_StopSet(src, "the set is replaced, but could not remove the journal %s: %s.\n",
-                  journal.c_str(), strerror(errno));
+    }
     close(lockFd);
 }

@@ -40,21 +40,41 @@ const runInput* u_RunInputAt(const char* path);
 void v_NotRunInput(const char* outWhat, const char* out);
 
 // ---- temporary files left by killed writers ----
+// A temporary file a sweep removed. Its writer is known to be gone where the
+// file held bytes (a writer writes none before it holds the lock) or where
+// its folder makes unnamed files (a writer there locks its file before the
+// file has its name: u_FolderMakesUnnamed). An empty one in a folder that
+// makes none may also have been made a moment ago by a writer that had not
+// locked it yet, and that makes another when it finds it taken: unsure.
+struct sweptTmp {
+    std::string path;
+    bool unsure;
+};
+
 // The names of the temporary files in folder dir ("" or ending in '/') whose
 // target, as named by u_TmpTargetOf, isTarget accepts; sorted.
 std::vector<std::string> u_TmpNames(const std::string& dir,
                                     const std::function<bool(const std::string&)>& isTarget);
-// Removes the temporary file at tmpPath when its writer is gone (no process
-// holds its lock) and it is none of the run's inputs; true when it was
-// removed. The name is looked at before it is opened: a link or anything but
-// a plain file is never opened nor removed.
+// Removes the temporary file at tmpPath when no process holds its lock and
+// it is none of the run's inputs; true when it was removed. The name is
+// looked at before it is opened: a link or anything but a plain file is
+// never opened nor removed.
 bool u_RemoveDeadTmp(const char* tmpPath);
 // Removes every temporary file of folder dir whose target isTarget accepts
-// and whose writer is gone (u_RemoveDeadTmp); the paths removed, sorted.
-std::vector<std::string> u_SweepDeadTmps(const std::string& dir,
-                                         const std::function<bool(const std::string&)>& isTarget);
-// Prints "<lead><path> removed: left by a writer that was killed" for each
-// path, each on a line of its own.
+// and that no process holds (u_RemoveDeadTmp); those removed, sorted by path.
+// A file a look at which fails is kept; with unseen given, the sweep stops
+// there, *unseen its path (errno set).
+std::vector<sweptTmp> u_SweepDeadTmps(const std::string& dir,
+                                      const std::function<bool(const std::string&)>& isTarget,
+                                      std::string* unseen = nullptr);
+// Prints for each file a sweep removed, on a line of its own,
+// "<lead><path> removed: left by a writer that was killed", or for one that
+// is unsure "<lead><path> removed: empty and held by no writer (left by a
+// writer that was killed, or made a moment ago by one that then makes
+// another)".
+void u_SayTmpsRemoved(const char* lead, const std::vector<sweptTmp>& removed);
+// As above for temporary files whose writer is known to be gone (a killed
+// run's own files, as its journal records them).
 void u_SayTmpsRemoved(const char* lead, const std::vector<std::string>& paths);
 
 // ---- sets replaced together ----

@@ -403,6 +403,19 @@ static bool NoUnnamedFile(int err) {
            err == ENOENT || err == EPERM || err == EXDEV;
 }
 
+// An unnamed file of folder dir ("" for the working folder), opened with
+// flags; it goes with its last descriptor. -1 (errno set) where the folder
+// makes none.
+static int OpenUnnamed(const std::string& dir, int flags) {
+    return open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | flags | O_CLOEXEC, 0600);
+}
+
+// The name under /proc by which linkat gives the unnamed file open as fd a
+// name of its own.
+static void ProcName(int fd, char (&self)[32]) {
+    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+}
+
 // Copies pattern to name with its six closing X drawn at random from the
 // letters and digits mkostemp draws from; false when no random bytes are at
 // hand.
@@ -424,13 +437,12 @@ static bool DrawTmpName(const std::string& pattern, char* name) {
 // folder refuses the file; -2 when no unnamed file can be made, locked or
 // named here.
 static int MakeLockedUnnamed(const std::string& pattern, char* tmpPath) {
-    const std::string dir = u_FolderPart(pattern);
-    const int fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int fd = OpenUnnamed(u_FolderPart(pattern), O_RDWR);
     if (fd < 0) return NoUnnamedFile(errno) ? -2 : -1;
     int err = 0;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         char self[32];
-        snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        ProcName(fd, self);
         for (int tries = 0; tries < 100 && DrawTmpName(pattern, tmpPath); ++tries) {
             if (linkat(AT_FDCWD, self, AT_FDCWD, tmpPath, AT_SYMLINK_FOLLOW) == 0) return fd;
             err = errno;
@@ -602,7 +614,7 @@ void v_FolderTakesFiles(const char* what, const char* dir) {
     // would leave for good: a read-only mount and the kernel's own file
     // systems are refused, anything else is taken on the permission check
     // above.
-    int fd = open(d.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = OpenUnnamed(d, O_WRONLY);
     if (fd >= 0) {
         close(fd);
         return;
@@ -617,6 +629,19 @@ void v_FolderTakesFiles(const char* what, const char* dir) {
     for (const kernelFs& k : kKernelFs)
         if ((unsigned long)fs.f_type == k.magic)
             u_Stop("%s %s is not writable: a %s file system takes no files\n", what, dir, k.name);
+}
+
+// As MakeLockedUnnamed does, short of giving the file a name: the file is
+// made, locked and reached through /proc.
+bool u_FolderMakesUnnamed(const std::string& dir) {
+    const int fd = OpenUnnamed(dir, O_RDWR);
+    if (fd < 0) return false;
+    char self[32];
+    ProcName(fd, self);
+    struct stat st;
+    const bool named = flock(fd, LOCK_EX | LOCK_NB) == 0 && stat(self, &st) == 0;
+    close(fd);
+    return named;
 }
 
 std::string u_FolderPart(const std::string& path) {

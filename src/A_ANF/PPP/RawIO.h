@@ -111,9 +111,13 @@ const char* u_InputName(const char* path);
 // file in the target's folder, which u_CommitTmp renames over the target only
 // once every write and the close succeeded. tmpPath must hold pathCap bytes.
 // A temporary file that is not renamed yet is removed when the run stops.
-// Its writer holds an advisory lock (flock) on it from before it has its
-// name until it is renamed or removed, so a temporary file that nobody holds
-// was left by a writer that was killed.
+// Its writer holds an advisory lock (flock) on it until it is renamed or
+// removed, and writes no byte before it has the lock. Where the folder makes
+// unnamed files (u_FolderMakesUnnamed) the file is locked before it has its
+// name, so one there that nobody holds was left by a writer that was killed;
+// elsewhere it is made under its name and locked a moment later, so an empty
+// one that nobody holds may also be a live writer's in that moment (which
+// makes another should the file be taken from it).
 FILE* fopen_tmpw(const char* path, char* tmpPath, size_t pathCap, const char* src);
 FILE* fopen_tmpw(const char* path, std::string* tmpPath, const char* src);
 // As fopen_tmpw, but a temporary file that cannot be made stops with the
@@ -170,6 +174,10 @@ std::string u_UserText(uid_t uid);
 // Otherwise stops with "<what> <dir>: <reason>", "<what> <dir> is not a
 // folder (<kind>)" or "<what> <dir> is not writable: <reason>", exit 1.
 void v_FolderTakesFiles(const char* what, const char* dir);
+// True when folder dir ("" or ending in '/') makes unnamed files that a
+// writer here can lock and then name (through /proc), as fopen_tmpw makes
+// its temporary files wherever it can. Nothing is left behind.
+bool u_FolderMakesUnnamed(const std::string& dir);
 
 // Byte size of n items of `size` bytes, stopping instead of overflowing.
 size_t u_SizeMul(size_t n, size_t size, const char* src);

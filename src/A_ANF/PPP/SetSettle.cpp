@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "A_ANF/PPP/FileSet.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/SetDecide.h"
@@ -68,7 +70,8 @@ bool u_StepExchange(const std::string& a, const std::string& b) {
     return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
 
-bool u_StepMoveNoReplace(const std::string& from, const std::string& to) {
+bool u_StepMoveNoReplace(const std::string& from, const std::string& to, bool* named) {
+    if (named) *named = false;
     Step();
     if (Refused(from)) return false;
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -76,6 +79,7 @@ bool u_StepMoveNoReplace(const std::string& from, const std::string& to) {
     // A run killed between the two steps leaves one file under both names,
     // which settling tells by its inode.
     if (link(from.c_str(), to.c_str()) == 0) {
+        if (named) *named = true;
         Step();
         return !Refused(from) && unlink(from.c_str()) == 0;
     }
@@ -92,6 +96,22 @@ bool u_PassingError(int err) {
     return err == EIO || err == ENOSPC || err == EDQUOT || err == ENOMEM || err == EINTR ||
            err == EAGAIN || err == EBUSY || err == ENFILE || err == EMFILE || err == ESTALE ||
            err == ETIMEDOUT;
+}
+
+std::string u_LexicalPath(const std::string& full) {
+    std::vector<std::string> parts;
+    for (size_t at = 1; at <= full.size();) {
+        const size_t end = std::min(full.find('/', at), full.size());
+        const std::string part = full.substr(at, end - at);
+        if (part == ".." && !parts.empty())
+            parts.pop_back();
+        else if (!part.empty() && part != "." && part != "..")
+            parts.push_back(part);
+        at = end + 1;
+    }
+    std::string s;
+    for (const std::string& p : parts) s += "/" + p;
+    return s.empty() ? "/" : s;
 }
 
 setNames u_NamesAt(const std::string& target, const setTarget& t, const std::string& shownDir) {
@@ -116,22 +136,38 @@ tmpGone u_RemoveDeadTmpAt(const std::string& path, const fileId* id) {
     const fileLook now = u_LookAtFile(path);
     if (now.got == lookGot::unseen) {
         errno = now.err;
-        return id ? tmpGone::failed : tmpGone::kept;
+        return tmpGone::unseen;
     }
-    struct stat sp, sf;
-    if (now.got == lookGot::nothing || (id && u_MatchFile(now.id, *id) != fileMatch::same) ||
-        lstat(path.c_str(), &sp) != 0 || !S_ISREG(sp.st_mode))
+    if (now.got == lookGot::nothing || (id && u_MatchFile(now.id, *id) != fileMatch::same))
         return tmpGone::kept;
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return tmpGone::kept;
+    // Each look below that finds the name gone or holding another file
+    // keeps it; one that fails leaves it unseen.
+    const auto lookFailed = [](int err) {
+        errno = err;
+        return u_LookGotOf(err) == lookGot::nothing ? tmpGone::kept : tmpGone::unseen;
+    };
+    struct stat sp, sf;
+    if (u_LookStat(path, &sp) != 0) return lookFailed(errno);
+    if (!S_ISREG(sp.st_mode)) return tmpGone::kept;
+    const int fd = u_LookOpen(path);
+    if (fd < 0) return errno == ELOOP ? tmpGone::kept : lookFailed(errno);
     // Held by nobody: its writer is gone. The name still leads to the file
     // that was locked, and a file the run reads is never taken for one.
     tmpGone got = tmpGone::kept;
-    if (fstat(fd, &sf) == 0 && u_SameFile(sf, sp) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(path.c_str(), &sp) == 0 && u_SameFile(sf, sp) && !u_RunInputAt(path.c_str())) {
+    int err = 0;
+    if (u_LookFstat(fd, path, &sf) != 0) {
+        got = lookFailed(err = errno);
+    } else if (!u_SameFile(sf, sp)) {
+        got = tmpGone::kept;
+    } else if (u_LookLock(fd, path, LOCK_EX | LOCK_NB) != 0) {
+        err = errno;
+        got = err == EWOULDBLOCK ? tmpGone::kept : lookFailed(err);
+    } else if (u_LookStat(path, &sp) != 0) {
+        got = lookFailed(err = errno);
+    } else if (u_SameFile(sf, sp) && !u_RunInputAt(path.c_str())) {
         got = u_StepRemove(path) ? tmpGone::removed : tmpGone::failed;
+        err = errno;
     }
-    const int err = errno;
     close(fd);
     errno = err;
     return got;
@@ -163,12 +199,13 @@ bool RunsFile(setHeld h) {
 // records for it; *unsure set where it is the recorded inode with other
 // contents and no birth time tells an edit from a later file.
 setHeld HeldOf(const fileLook& now, const setTarget& t, bool* unsure) {
+    *unsure = false;
     if (now.got == lookGot::unseen) return setHeld::unseen;
     if (now.got == lookGot::nothing) return setHeld::nothing;
     const fileMatch made = u_MatchFile(now.id, t.made);
     const fileMatch earlier = made == fileMatch::none ? u_MatchFile(now.id, t.earlier) : made;
     if (earlier == fileMatch::none) return setHeld::other;
-    *unsure = *unsure || earlier == fileMatch::unsure;
+    *unsure = earlier == fileMatch::unsure;
     const bool same = earlier == fileMatch::same;
     if (made != fileMatch::none) return same ? setHeld::made : setHeld::madeEdited;
     return same ? setHeld::earlier : setHeld::earlierEdited;
@@ -184,9 +221,12 @@ std::string Shown(const setNames& at, const std::string& path) {
 struct targetNow {
     setNames at;
     targetHeld h;
-    fileLook look[4];    // what each name held (nameAt order)
-    std::string unseen;  // the first name (or folder) that could not be looked at, as shown
-    int err = 0;         // and why
+    fileLook look[4];        // what each name held (nameAt order)
+    bool unsure[4] = {};     // and whether it is a file no birth time tells (HeldOf)
+    fileId folder;           // the folder found (not there: none)
+    bool inodeOnly = false;  // it is the recorded folder by its inode alone
+    std::string unseen;      // the first name (or folder) that could not be looked at, as shown
+    int err = 0;             // and why
 };
 
 bool Seen(const targetNow& w) { return !w.err && !w.h.folderMissing && !w.h.folderOther; }
@@ -209,22 +249,33 @@ targetNow LookAtNames(const setNames& at, const setTarget& t) {
         w.h.target = w.h.tmp = w.h.kept = w.h.spare = setHeld::unseen;
         return w;
     }
+    w.folder = folder.id;
     w.h.folderMissing = folder.got == lookGot::nothing;
     w.h.folderOther = !w.h.folderMissing && t.folder.there && !u_SameFileId(folder.id, t.folder);
+    w.inodeOnly = !w.h.folderMissing && t.folder.there && !u_BornBoth(folder.id, t.folder);
     if (w.h.folderMissing || w.h.folderOther) return w;
     setHeld* held[4] = {&w.h.target, &w.h.tmp, &w.h.kept, &w.h.spare};
     const names4 name = NamesIn(at);
     for (int k = kTarget; k <= kSpare; ++k) {
         w.look[k] = u_LookAtFile(*name.at[k]);
-        bool unsure = false;
-        *held[k] = HeldOf(w.look[k], t, &unsure);
-        if (k == kTarget) w.h.editUnsure = unsure;
+        *held[k] = HeldOf(w.look[k], t, &w.unsure[k]);
         if (w.look[k].got == lookGot::unseen && !w.err) {
             w.unseen = Shown(at, *name.at[k]);
             w.err = w.look[k].err;
         }
     }
+    w.h.editUnsure = w.unsure[kTarget];
     return w;
+}
+
+// Target t's folder as one that is not the run's: none of its names seen.
+targetNow OtherFolder(const targetNow& w) {
+    targetNow o;
+    o.at = w.at;
+    o.folder = w.folder;
+    o.h.hadEarlier = w.h.hadEarlier;
+    o.h.folderOther = true;
+    return o;
 }
 
 // A target's names as settling finds them. A target given by its full path
@@ -254,9 +305,29 @@ targetNow LookAt(const std::string& dir, const setTarget& t) {
     return W[0];
 }
 
+// Where no birth time tells the folder found from a later one that took
+// over its inode (another disk mounted at the same path, whose root has the
+// same number; a folder made again), the inode proves nothing: a folder
+// known by its inode alone is the run's only where a name of a target in it
+// holds a file the run recorded.
+void NoFolderByInodeAlone(std::vector<targetNow>* W) {
+    std::vector<targetNow>& v = *W;
+    std::vector<bool> other(v.size(), false);
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].inodeOnly || !Seen(v[i])) continue;
+        bool holds = false;
+        for (const targetNow& w : v)
+            holds = holds || (Seen(w) && u_SameFileId(w.folder, v[i].folder) && HoldsRunFile(w));
+        other[i] = !holds;
+    }
+    for (size_t i = 0; i < v.size(); ++i)
+        if (other[i]) v[i] = OtherFolder(v[i]);
+}
+
 std::vector<targetNow> LookAtAll(const std::string& dir, const setJournal& J) {
     std::vector<targetNow> W;
     for (const setTarget& t : J.T) W.push_back(LookAt(dir, t));
+    NoFolderByInodeAlone(&W);
     return W;
 }
 
@@ -266,9 +337,24 @@ std::vector<targetHeld> HeldOf(const std::vector<targetNow>& W) {
     return H;
 }
 
+// How the names of a target that was not seen are shown: as from here,
+// unless the journal's folder has moved since the run (its full path is not
+// the one recorded) and the target's folder from here is not the run's: the
+// way from here then leads elsewhere, and the names are shown by the full
+// path where the run wrote them.
+std::string RecordedDir(const std::string& dir, const setJournal& J, const setTarget& t,
+                        const targetNow& w) {
+    if (J.where.empty() || t.path[0] == '/' || (!w.h.folderMissing && !w.h.folderOther))
+        return w.at.shownDir;
+    const std::string now = u_FullPath(dir + ".");
+    if (now.empty() || u_FolderPart(now) == J.where + (J.where == "/" ? "" : "/"))
+        return w.at.shownDir;
+    return u_FolderPart(u_LexicalPath(J.where + "/" + t.path));
+}
+
 // Fills S->T with what every target's names hold (W, as looked at now).
-void RecordTargets(const std::vector<targetNow>& W, const std::vector<bool>& moved,
-                   setSettled* S) {
+void RecordTargets(const std::string& dir, const setJournal& J, const std::vector<targetNow>& W,
+                   const std::vector<bool>& moved, setSettled* S) {
     S->T.clear();
     for (size_t i = 0; i < W.size(); ++i) {
         const targetNow& w = W[i];
@@ -276,15 +362,18 @@ void RecordTargets(const std::vector<targetNow>& W, const std::vector<bool>& mov
         r.shown = Shown(w.at, w.at.target);
         r.folderMissing = w.h.folderMissing;
         r.folderOther = w.h.folderOther;
-        if (!Seen(w))
+        if (!Seen(w)) {
+            const std::string shownDir = RecordedDir(dir, J, J.T[i], w);
             for (const std::string* p : {&w.at.target, &w.at.kept, &w.at.spare, &w.at.tmp})
-                r.recorded.push_back(Shown(w.at, *p));
+                r.recorded.push_back(shownDir + u_LastPart(*p));
+        }
         r.moved = i < moved.size() && moved[i];
         r.holds = w.h.target;
-        for (const auto& side : {std::make_pair(&w.at.kept, w.h.kept),
-                                 std::make_pair(&w.at.spare, w.h.spare),
-                                 std::make_pair(&w.at.tmp, w.h.tmp)})
-            if (RunsFile(side.second)) r.copies.push_back({Shown(w.at, *side.first), side.second});
+        r.holdsUnsure = w.unsure[kTarget];
+        for (const int k : {kKept, kSpare, kTmp}) {
+            const setHeld h = k == kKept ? w.h.kept : k == kSpare ? w.h.spare : w.h.tmp;
+            if (RunsFile(h)) r.copies.push_back({Shown(w.at, *NamesIn(w.at).at[k]), h, w.unsure[k]});
+        }
         S->T.push_back(r);
     }
 }
@@ -298,13 +387,18 @@ void NotSeen(const std::vector<targetNow>& W, setSettled* S) {
         if (!Seen(w)) return u_LookFailed(w.at.shownDir, 0, S);
 }
 
-// Whether a live writer holds the temporary file at path (its lock taken).
-bool HeldByWriter(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+// Whether a live writer holds the temporary file at path (its lock taken):
+// 1 held, 0 not (or no file is there), -1 when a look failed (errno set).
+int HeldByWriter(const std::string& path) {
+    const int fd = u_LookOpen(path);
+    if (fd < 0) return u_LookGotOf(errno) == lookGot::nothing ? 0 : -1;
+    const int got = u_LookLock(fd, path, LOCK_SH | LOCK_NB) == 0 ? 0
+                    : errno == EWOULDBLOCK                      ? 1
+                                                                : -1;
+    const int err = errno;
     close(fd);
-    return held;
+    errno = err;
+    return got;
 }
 
 // A free kept name of a target as W found it, or none.
@@ -336,20 +430,29 @@ int DropSecondNames(const setNames& at, const fileLook look[4]) {
     return gone;
 }
 
+void (*gLastLookHook)(bool) = nullptr;
+
 // What the last look found: clean, or what keeps the journal.
 struct lastLook {
     bool clean = false;
-    std::vector<targetNow> W;  // the look S->T was filled from
+    std::vector<targetNow> W;  // the look S->T is filled from
+    std::string unseen;        // a name that could not be looked at (as shown),
+    int unseenErr = 0;         // and why
     bool atTmp = false;        // a copy stays at the temporary name `name`
     std::string name, to;      // (its free kept name, if any)
     int err = 0;               // why it could not move there
 };
 
-// The last look (see u_LastLook); tidy: a second name of a target's file
+// The last look (see u_DropJournal); tidy: a second name of a target's file
 // goes and a run's file at a temporary name moves to a kept name first.
-lastLook LastLook(const std::string& dir, const setJournal& J, bool tidy) {
+lastLook LastLookOf(const std::string& dir, const setJournal& J, bool tidy) {
     lastLook L;
     std::vector<int> moveErr(J.T.size(), EEXIST);  // why a copy could not leave its temporary name
+    const auto unseen = [&](const targetNow& w) {
+        L.unseenErr = errno;
+        L.unseen = Shown(w.at, w.at.tmp);
+        return L;
+    };
     for (int round = 0;; ++round) {
         L.W = LookAtAll(dir, J);
         for (const targetNow& w : L.W)
@@ -361,9 +464,11 @@ lastLook LastLook(const std::string& dir, const setJournal& J, bool tidy) {
             const setNames& at = w.at;
             const int gone = DropSecondNames(at, w.look);
             changed = changed || gone != 0;
-            if ((gone & 1 << kTmp) || !RunsFile(w.h.tmp) || HeldByWriter(at.tmp)) continue;
+            if ((gone & 1 << kTmp) || !RunsFile(w.h.tmp)) continue;
+            const int held = HeldByWriter(at.tmp);
+            if (held < 0) return unseen(w);
             const setName to = FreeKept(w);
-            if (to == setName::none) continue;
+            if (held || to == setName::none) continue;
             if (u_StepMoveNoReplace(at.tmp, NameOf(at, to)))
                 changed = true;
             else
@@ -374,7 +479,10 @@ lastLook LastLook(const std::string& dir, const setJournal& J, bool tidy) {
     // Every name seen: what stays at a temporary name keeps the journal.
     for (size_t i = 0; i < L.W.size(); ++i) {
         const targetNow& w = L.W[i];
-        if (!RunsFile(w.h.tmp) || HeldByWriter(w.at.tmp)) continue;
+        if (!RunsFile(w.h.tmp)) continue;
+        const int held = HeldByWriter(w.at.tmp);
+        if (held < 0) return unseen(w);
+        if (held) continue;
         const setName to = FreeKept(w);
         L.atTmp = true;
         L.name = Shown(w.at, w.at.tmp);
@@ -386,8 +494,17 @@ lastLook LastLook(const std::string& dir, const setJournal& J, bool tidy) {
     return L;
 }
 
-// Records in S a last look that did not pass.
+lastLook LastLook(const std::string& dir, const setJournal& J, bool tidy) {
+    if (gLastLookHook) gLastLookHook(true);
+    const lastLook L = LastLookOf(dir, J, tidy);
+    if (gLastLookHook) gLastLookHook(false);
+    return L;
+}
+
+// Records in S what keeps the journal after a last look that did not pass,
+// as the failure settling ends with.
 void NotClean(const lastLook& L, setSettled* S) {
+    if (!L.unseen.empty()) return u_LookFailed(L.unseen, L.unseenErr, S);
     if (!L.atTmp) return NotSeen(L.W, S);
     S->end = setEnd::failed;
     S->step = setStep::keep;
@@ -399,6 +516,20 @@ void NotClean(const lastLook& L, setSettled* S) {
     S->journalStays = true;
 }
 
+// Records in S what keeps the journal after a last look that did not pass,
+// beside a failure S records already.
+void NotCleanAfter(const lastLook& L, setSettled* S) {
+    S->journalStays = true;
+    if (L.atTmp) S->atTmp = L.name;
+    if (!L.unseen.empty() || !L.atTmp) {
+        setSettled look;
+        NotClean(L, &look);
+        S->lookName = look.stepName;
+        S->lookWhy = look.why;
+        S->next = setWay::wait;
+    }
+}
+
 // Records what the next run does with the journal as the last look L left
 // the set, and whether the way taken was done already.
 void RecordNext(const lastLook& L, const setJournal& J, setSettled* S) {
@@ -407,117 +538,158 @@ void RecordNext(const lastLook& L, const setJournal& J, setSettled* S) {
     S->wayDone = P.way == S->way && !P.mixed;
 }
 
-// Records a step that failed (errno set), what every target holds now, and
-// what the next run would do with the journal as it is. The journal stays
-// where the failure may pass; one that comes again lets it go only past the
-// last look, which first moves every copy off a temporary name.
-void Failed(const std::string& dir, const setJournal& J, setStep step, const std::string& name,
-            const std::string& from, setSettled* S) {
+// A step that failed: which, on which name (from which), and why.
+struct stepFailed {
+    setStep step = setStep::none;
+    std::string name, from;
+    int err = 0;
+};
+
+// The step that failed with errno.
+stepFailed FailedAt(setStep step, const std::string& name, const std::string& from = "") {
     const int err = errno;
-    S->end = setEnd::failed;
-    S->step = step;
-    S->stepName = name;
-    S->stepFrom = from;
-    S->why = strerror(err);
-    S->mayPass = u_PassingError(err);
-    const lastLook L = LastLook(dir, J, !S->mayPass);
-    RecordTargets(L.W, {}, S);
-    RecordNext(L, J, S);
-    if (L.atTmp) S->atTmp = L.name;
-    S->journalStays = S->mayPass || !L.clean;
+    return {step, name, from, err};
 }
 
-// Brings the file at the plan's name to the target; the file the target
-// holds, if any, goes to that name (the names are exchanged). Where the file
-// system cannot exchange names, the target's file waits at the plan's free
-// name meanwhile, and moves on from the temporary name once the target holds
-// its file.
-bool Bring(const setNames& at, const targetPlan& p, bool targetHolds) {
+// Records a step that failed, what every target holds now, and what the
+// next run would do with the journal as it is. The journal stays where the
+// failure may pass (a look that failed always may); after one that comes
+// again it goes, through u_DropJournal's last look, which first moves every
+// copy off a temporary name.
+void Failed(const std::string& journal, const setJournal& J, const stepFailed& f,
+            setSettled* S) {
+    S->end = setEnd::failed;
+    S->step = f.step;
+    S->stepName = f.name;
+    S->stepFrom = f.from;
+    S->why = strerror(f.err);
+    S->mayPass = f.step == setStep::look || u_PassingError(f.err);
+    if (!S->mayPass) {
+        u_DropJournal(journal, J, true, S);
+        return;
+    }
+    const lastLook L = LastLook(u_FolderPart(journal), J, false);
+    RecordTargets(u_FolderPart(journal), J, L.W, {}, S);
+    RecordNext(L, J, S);
+    if (f.step == setStep::look) S->next = setWay::wait;
+    if (L.atTmp) S->atTmp = L.name;
+    S->journalStays = true;
+}
+
+// Brings the file at the plan's name to the target (step: put back or in
+// place); the file the target holds, if any, goes to that name (the names
+// are exchanged). Where the file system cannot exchange names, the target's
+// file waits at the plan's free name meanwhile, and moves on from the
+// temporary name once the target holds its file. False (*f set) when a
+// step fails: the bring, the move on of the target's earlier file (keep),
+// or the removal of a name whose file also has its new name (remove).
+bool Bring(const setNames& at, const targetPlan& p, bool targetHolds, setStep step,
+           stepFailed* f) {
     const std::string& from = NameOf(at, p.bring);
-    if (!targetHolds) return u_StepMoveNoReplace(from, at.target);
+    const auto fail = [&](setStep s, const std::string& name, const std::string& by) {
+        const int err = errno;
+        *f = {s, Shown(at, name), by.empty() ? by : Shown(at, by), err};
+        return false;
+    };
+    bool named = false;
+    if (!targetHolds) {
+        if (u_StepMoveNoReplace(from, at.target, &named)) return true;
+        return named ? fail(setStep::remove, from, "") : fail(step, at.target, from);
+    }
     if (u_StepExchange(from, at.target)) return true;
-    if (!u_NoSuchRename(errno)) return false;
+    if (!u_NoSuchRename(errno)) return fail(step, at.target, from);
     if (p.aside == setName::none) {
         errno = EEXIST;  // every side name holds a file
-        return false;
+        return fail(step, at.target, from);
     }
     const std::string& aside = NameOf(at, p.aside);
-    return u_StepMoveNoReplace(at.target, aside) && u_StepMoveNoReplace(from, at.target) &&
-           (p.aside != setName::tmp || u_StepMoveNoReplace(aside, from));
+    if (!u_StepMoveNoReplace(at.target, aside)) return fail(step, at.target, from);
+    if (!u_StepMoveNoReplace(from, at.target, &named))
+        return named ? fail(setStep::remove, from, "") : fail(step, at.target, from);
+    if (p.aside != setName::tmp || u_StepMoveNoReplace(aside, from, &named)) return true;
+    return named ? fail(setStep::remove, aside, "") : fail(setStep::keep, aside, from);
 }
 
 // Drops a target's exact copies of the side left behind from its side names
 // (and its new file from the target itself, for a target that had no earlier
-// file going back); false (*failedAt set, errno set) when a look or a
-// removal fails.
+// file going back); false (*f set) when a look or a removal fails.
 bool Drop(const targetNow& w, const setTarget& t, const targetPlan& p, setSettled* S,
-          std::string* failedAt) {
+          stepFailed* f) {
     const setNames& at = w.at;
     const fileId& gone = p.drop == setHeld::made ? t.made : t.earlier;
-    *failedAt = Shown(at, at.target);
-    bool unseen = false;
-    if (p.dropTarget && !u_DropIfHolds(at.target, t.made, &unseen)) return false;
-    for (const std::string* side : {&at.kept, &at.spare}) {
-        *failedAt = Shown(at, *side);
-        if (!u_DropIfHolds(*side, gone, &unseen)) return false;
-    }
-    *failedAt = Shown(at, at.tmp);
-    if (p.drop == setHeld::earlier) return u_DropIfHolds(at.tmp, gone, &unseen);
+    const auto dropIf = [&](const std::string& name, const fileId& id) {
+        bool unseen = false;
+        if (u_DropIfHolds(name, id, &unseen)) return true;
+        const int err = errno;
+        *f = {unseen ? setStep::look : setStep::remove, Shown(at, name), "", err};
+        return false;
+    };
+    if (p.dropTarget && !dropIf(at.target, t.made)) return false;
+    if (!dropIf(at.kept, gone) || !dropIf(at.spare, gone)) return false;
+    if (p.drop == setHeld::earlier) return dropIf(at.tmp, gone);
     // The run's new file at its temporary name goes once no writer holds it.
     const tmpGone g = u_RemoveDeadTmpAt(at.tmp, &t.made);
     if (g == tmpGone::removed) S->tmps.push_back(Shown(at, at.tmp));
-    return g != tmpGone::failed;
+    if (g != tmpGone::failed && g != tmpGone::unseen) return true;
+    const int err = errno;
+    *f = {g == tmpGone::unseen ? setStep::look : setStep::remove, Shown(at, at.tmp), "", err};
+    return false;
 }
 
 // Moves each copy the plan keeps from the temporary name to its kept name;
-// false (*failedAt, *to set, errno set) when a look or a move fails, which
-// ends the moves unless `onward` (then the others are still moved, and the
-// first failure is said).
-bool KeepCopies(const std::vector<targetNow>& W, const setPlan& P, std::string* failedAt,
-                std::string* to, bool onward = false) {
+// false (*f set) when a look or a move fails, which ends the moves unless
+// `onward` (then the others are still moved, and the first failure is
+// said).
+bool KeepCopies(const std::vector<targetNow>& W, const setPlan& P, stepFailed* f,
+                bool onward = false) {
     bool all = true;
     for (size_t i = 0; i < W.size(); ++i) {
         if (!all && !onward) break;
         const setNames& at = W[i].at;
         const targetPlan& p = P.T[i];
         if (!p.tmpStays) continue;
-        const std::string name = Shown(at, at.tmp);
-        const std::string dest =
-            Shown(at, p.tmpTo == setName::none ? at.spare : NameOf(at, p.tmpTo));
         fileLook look[4];
         for (int k = kTarget; k <= kSpare; ++k) look[k] = u_LookAtFile(*NamesIn(at).at[k]);
-        int err = look[kTmp].got == lookGot::unseen ? look[kTmp].err : 0;
-        if (!err && look[kTmp].got == lookGot::nothing) continue;
-        // A second name of a file another name holds: it goes, the file stays.
-        if (!err && (DropSecondNames(at, look) & 1 << kTmp)) continue;
-        if (!err && p.tmpTo == setName::none) err = EEXIST;  // both kept names hold other files
-        if (!err && !u_StepMoveNoReplace(at.tmp, NameOf(at, p.tmpTo))) err = errno;
-        if (!err || !all) continue;
+        stepFailed now;
+        for (int k = kTarget; k <= kSpare; ++k)
+            if (look[k].got == lookGot::unseen && now.step == setStep::none)
+                now = {setStep::look, Shown(at, *NamesIn(at).at[k]), "", look[k].err};
+        if (now.step == setStep::none) {
+            if (look[kTmp].got == lookGot::nothing) continue;
+            // A second name of a file another name holds: it goes, the file stays.
+            if (DropSecondNames(at, look) & 1 << kTmp) continue;
+            const std::string dest =
+                Shown(at, p.tmpTo == setName::none ? at.spare : NameOf(at, p.tmpTo));
+            // EEXIST where both kept names hold other files.
+            if (p.tmpTo == setName::none)
+                now = {setStep::keep, Shown(at, at.tmp), dest, EEXIST};
+            else if (!u_StepMoveNoReplace(at.tmp, NameOf(at, p.tmpTo)))
+                now = FailedAt(setStep::keep, Shown(at, at.tmp), dest);
+        }
+        if (now.step == setStep::none || !all) continue;
         all = false;
-        *failedAt = name;
-        *to = dest;
-        errno = err;
+        *f = now;
     }
     return all;
 }
 
-// Carries out the plan of u_DecideSet for the set a journal in folder dir
-// names: every target brought, then the copies of the side left behind
-// dropped, then the copies that stay moved from temporary names to kept
-// names, and last the last look and the journal. A step that fails ends the
-// settling (S says which and why). A set that waits moves only the copies
-// at temporary names of the targets it sees.
+// Carries out the plan of u_DecideSet for the set a journal names: every
+// target brought, then the copies of the side left behind dropped, then the
+// copies that stay moved from temporary names to kept names, and last the
+// journal, through its last look. A step that fails ends the settling (S
+// says which and why). A set that waits moves only the copies at temporary
+// names of the targets it sees.
 void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S) {
     const std::string dir = u_FolderPart(journal);
     const std::vector<targetNow> W = LookAtAll(dir, J);
     const setPlan P = u_DecideSet(HeldOf(W), J.undoing);
     S->way = P.way;
-    std::string at, to;
+    stepFailed f;
     if (P.way == setWay::wait) {
         // A copy that cannot move off its temporary name stays there, guarded
         // by the journal, which stays.
-        KeepCopies(W, P, &at, &to, true);
-        RecordTargets(LookAtAll(dir, J), {}, S);
+        KeepCopies(W, P, &f, true);
+        RecordTargets(dir, J, LookAtAll(dir, J), {}, S);
         return NotSeen(W, S);
     }
     const bool back = P.way == setWay::back;
@@ -525,29 +697,23 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
     for (size_t i = 0; i < W.size(); ++i) {
         const targetNow& w = W[i];
         if (P.T[i].bring == setName::none) continue;
-        if (!Bring(w.at, P.T[i], w.h.target != setHeld::nothing))
-            return Failed(dir, J, back ? setStep::putBack : setStep::putInPlace,
-                          Shown(w.at, w.at.target), Shown(w.at, NameOf(w.at, P.T[i].bring)), S);
+        if (!Bring(w.at, P.T[i], w.h.target != setHeld::nothing,
+                   back ? setStep::putBack : setStep::putInPlace, &f))
+            return Failed(journal, J, f, S);
         moved[i] = true;
     }
     for (size_t i = 0; i < W.size(); ++i) {
         if (P.T[i].drop == setHeld::nothing) continue;
-        if (!Drop(W[i], J.T[i], P.T[i], S, &at)) return Failed(dir, J, setStep::remove, at, "", S);
+        if (!Drop(W[i], J.T[i], P.T[i], S, &f)) return Failed(journal, J, f, S);
         moved[i] = moved[i] || P.T[i].dropTarget;
     }
-    if (!KeepCopies(W, P, &at, &to)) return Failed(dir, J, setStep::keep, at, to, S);
-    const lastLook L = LastLook(dir, J, true);
-    RecordTargets(L.W, moved, S);
-    if (!L.clean) {
-        NotClean(L, S);
-        RecordNext(L, J, S);
-        return;
-    }
+    if (!KeepCopies(W, P, &f)) return Failed(journal, J, f, S);
     S->end = P.way == setWay::leave ? setEnd::mixed
              : !P.mixed             ? setEnd::whole
              : back                 ? setEnd::back
                                     : setEnd::forward;
-    if (!u_StepRemove(journal)) Failed(dir, J, setStep::journal, journal, "", S);
+    u_DropJournal(journal, J, false, S);
+    for (size_t i = 0; i < S->T.size() && i < moved.size(); ++i) S->T[i].moved = moved[i];
 }
 
 }  // namespace
@@ -574,13 +740,49 @@ bool u_DropIfHolds(const std::string& path, const fileId& id, bool* unseen) {
 
 void u_SettleSet(const std::string& journal, const setJournal& J, setSettled* S) {
     SettleSteps(journal, J, S);
-    if (S->end != setEnd::failed || S->journalStays) return;
-    if (!u_StepRemove(journal)) S->journalStays = true;
 }
 
-bool u_LastLook(const std::string& dir, const setJournal& J, setSettled* S) {
+bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, setSettled* S) {
+    const std::string dir = u_FolderPart(journal);
     const lastLook L = LastLook(dir, J, true);
-    RecordTargets(L.W, {}, S);
-    if (!L.clean) NotClean(L, S);
-    return L.clean;
+    RecordTargets(dir, J, L.W, {}, S);
+    RecordNext(L, J, S);
+    if (!L.clean) {
+        if (after)
+            NotCleanAfter(L, S);
+        else
+            NotClean(L, S);
+        return false;
+    }
+    if (u_StepRemove(journal)) return true;
+    if (after) {
+        S->journalStays = true;
+        return false;
+    }
+    const int err = errno;
+    S->end = setEnd::failed;
+    S->step = setStep::journal;
+    S->stepName = journal;
+    S->why = strerror(err);
+    S->mayPass = u_PassingError(err);
+    S->journalStays = true;
+    return false;
 }
+
+bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fileId& folder) {
+    for (const setTarget& t : J.T)
+        for (const std::string* way : {&t.path, &t.alt}) {
+            if (way->empty()) continue;
+            const setNames at = u_NamesAt(u_WhereFrom(dir, *way), t, std::string());
+            const fileLook f = u_LookAtFolder(u_FolderPart(at.target));
+            if (f.got != lookGot::found || !u_SameFileId(f.id, folder)) continue;
+            const names4 name = NamesIn(at);
+            for (int k = kTarget; k <= kSpare; ++k) {
+                bool unsure = false;
+                if (RunsFile(HeldOf(u_LookAtFile(*name.at[k]), t, &unsure))) return true;
+            }
+        }
+    return false;
+}
+
+void u_OnLastLook(void (*hook)(bool begins)) { gLastLookHook = hook; }

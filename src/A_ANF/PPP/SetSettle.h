@@ -23,8 +23,9 @@ struct setNames {
 // What became of a temporary file that was to go.
 enum class tmpGone {
     removed,
-    kept,    // not the file asked for, no plain file, or a live writer holds it
-    failed,  // its look or its removal failed (errno set)
+    kept,    // no file, not the file asked for, no plain file, or a live writer holds it
+    failed,  // its removal failed (errno set)
+    unseen,  // a look at it failed (errno set): which of the above is not known
 };
 
 // ---- steps ----
@@ -39,8 +40,9 @@ bool u_StepExchange(const std::string& a, const std::string& b);
 // where the file system cannot refuse that in the rename itself, the file
 // gets its second name first (a link, which a name holding a file refuses)
 // and loses the first one after; only where it keeps no links is the name
-// looked at before the rename.
-bool u_StepMoveNoReplace(const std::string& from, const std::string& to);
+// looked at before the rename. *named (where given): the move failed after
+// the file got its new name, so both names hold it.
+bool u_StepMoveNoReplace(const std::string& from, const std::string& to, bool* named = nullptr);
 // A file system that does not know the flags of renameat2.
 bool u_NoSuchRename(int err);
 // A failure a later run can get past (an I/O error, a full disk, a stale
@@ -55,13 +57,15 @@ std::string u_WhereFrom(const std::string& dir, const std::string& name);
 // link there is renamed, not followed). "" when the folder cannot be
 // resolved.
 std::string u_FullPath(const std::string& p);
+// A full path with its "." and "x/.." parts taken out, without looking at
+// the folders (for messages): "/a/W1/Mes/../../Out/r" is "/a/Out/r".
+std::string u_LexicalPath(const std::string& full);
 // The names of target t whose own name is `target`.
 setNames u_NamesAt(const std::string& target, const setTarget& t, const std::string& shownDir);
 // Removes the temporary file at path when it is a plain file (looked at
 // before it is opened), the file id (any, for nullptr), no writer holds its
-// lock and it is none of the run's inputs. A name that cannot be looked at
-// fails where id is given (a copy the set's settling drops), and is kept
-// otherwise (a sweep).
+// lock and it is none of the run's inputs. Every look on the way (the name,
+// the opened file, its lock) that fails makes it unseen.
 tmpGone u_RemoveDeadTmpAt(const std::string& path, const fileId* id);
 
 // Removes the name path while it holds the file id exactly; false (errno
@@ -78,18 +82,28 @@ void u_LookFailed(const std::string& name, int err, setSettled* S);
 // Settles the set the journal J at path journal names, filling *S: by what
 // each target's names hold and the rule of u_DecideSet, every target
 // brought, then the copies of the side left behind dropped, then the copies
-// that stay moved from temporary names to kept names; last the last look
-// (u_LastLook) and the journal. A step that fails ends the settling there;
-// the journal then stays where the failure may pass or the last look does
-// not pass.
+// that stay moved from temporary names to kept names; last the journal,
+// through u_DropJournal. A step that fails ends the settling there; the
+// journal then stays where the failure may pass (a look that failed always
+// may) or the last look does not pass.
 void u_SettleSet(const std::string& journal, const setJournal& J, setSettled* S);
-// The last look before a journal in folder dir goes: every name J records
-// is looked at; a side name that has become a second name of its target's
-// file goes, and a file of the run that lies at a temporary name (and that
-// no live writer holds) moves to a free kept name; then a look must see
-// every name and find no such file. S->T is filled from that look. False
-// (the journal must stay) when a name cannot be looked at or a folder of
-// the set is not there or is another: S->step is look, S->stepName the name
-// and S->why the error ("" for a folder); or when a copy stays at a
-// temporary name: S->step is keep, S->atTmp that name.
-bool u_LastLook(const std::string& dir, const setJournal& J, setSettled* S);
+// The one way a journal goes: the last look, then its removal. The last
+// look looks at every name J records; a side name that has become a second
+// name of its target's file goes, and a file of the run that lies at a
+// temporary name (and that no live writer holds) moves to a free kept name;
+// then a look must see every name and find no such file. S->T is filled
+// from that look, and S->next with what a next run would do. True when the
+// journal is gone. Otherwise it stays and S says why: after (the journal
+// goes after a step that failed for good, which S records already) in
+// S->atTmp (a copy stays at a temporary name) or S->lookName and
+// S->lookWhy (a name could not be looked at), or the removal failed; else
+// as a failed settling: S->step look (a name could not be looked at, or the
+// folder of a target is not there or is another), keep (a copy stays at a
+// temporary name) or journal (the removal failed).
+bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, setSettled* S);
+// Whether a name of a target of J whose folder is the folder `folder`
+// holds a file the run recorded: what confirms a folder that no birth time
+// tells from a later one on its inode.
+bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fileId& folder);
+// For tests: hook is called as the last look begins (true) and ends (false).
+void u_OnLastLook(void (*hook)(bool begins));

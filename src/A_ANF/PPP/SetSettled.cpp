@@ -1,5 +1,6 @@
 #include "A_ANF/PPP/SetSettled.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,10 @@ bool Earlier(setHeld h) { return h == setHeld::earlier || h == setHeld::earlierE
 bool Edited(setHeld h) { return h == setHeld::earlierEdited || h == setHeld::madeEdited; }
 
 // What a name holds, as a message says it.
-const char* HeldText(setHeld h) {
+std::string HeldText(setHeld h, bool unsure) {
+    if (unsure && Edited(h))
+        return std::string("a file it cannot tell from the ") +
+               (Earlier(h) ? "earlier" : "new") + " file edited since (no birth time is kept)";
     switch (h) {
         case setHeld::nothing: return "no file";
         case setHeld::earlier: return "the earlier file";
@@ -93,11 +97,15 @@ bool AtTmp(const setCopy& c) { return !u_TmpTargetOf(u_LastPart(c.name)).empty()
 // edited since, as Out/.kontur-r.kept2Ab3xYz)"; a copy still at a temporary
 // name "is at the temporary name Out/.kontur-r.tmpAb3xYz".
 std::string TargetText(const targetSettled& t) {
-    std::string s = HeldText(t.holds), copies;
+    std::string s = HeldText(t.holds, t.holdsUnsure), copies;
     bool keptSaid = false;
     for (const setCopy& c : t.copies) {
-        const std::string what = std::string("its ") + (Earlier(c.holds) ? "earlier" : "new") +
-                                 " file" + (Edited(c.holds) ? ", edited since," : "");
+        const std::string side = Earlier(c.holds) ? "earlier" : "new";
+        const std::string what =
+            c.unsure && Edited(c.holds)
+                ? "a file it cannot tell from its " + side +
+                      " file edited since (no birth time is kept)"
+                : "its " + side + " file" + (Edited(c.holds) ? ", edited since," : "");
         const std::string where = AtTmp(c)  ? " is at the temporary name "
                                   : keptSaid ? " as "
                                              : " is kept as ";
@@ -129,21 +137,50 @@ std::string MissingText(const std::vector<targetSettled>& T) {
     return s;
 }
 
+// A copy of one of the set's files: earlier or new, edited or not.
+bool SetFile(setHeld h) { return Earlier(h) || h == setHeld::made || h == setHeld::madeEdited; }
+
+// "copy a, b to names of your own (a run replaces these tables)" and "move
+// c to names of your own (a run removes files left at temporary names)",
+// those that have names, joined by ", ".
+// their: said of another user ("copies ... to names of their own").
+std::string KeepSteps(const std::vector<std::string>& tables, const std::vector<std::string>& tmp,
+                      bool their = false) {
+    const std::string own = their ? " to names of their own" : " to names of your own";
+    std::string s;
+    if (!tables.empty())
+        s = (their ? "copies " : "copy ") + NameList(tables) + own +
+            " (a run replaces these tables)";
+    if (!tmp.empty())
+        s += (s.empty() ? "" : ", ") + std::string(their ? "moves " : "move ") + NameList(tmp) +
+             own + " (a run removes files left at temporary names)";
+    return s;
+}
+
 // The way out of a wait for a folder that will not come back, that loses
-// no copy: every copy named lies under a kept name, which no run removes,
-// once those still at temporary names are moved to names of the user's own.
+// no copy: the tables that hold a file of the set are copied, and the
+// copies at temporary names moved, to names of the user's own (those of a
+// folder not there once it is back, before a run writes there); then every
+// other copy named lies under a kept name, which no run removes.
 std::string WayOutText(const std::vector<targetSettled>& T, const std::string& journal) {
-    std::vector<std::string> atTmp;
-    for (const targetSettled& t : T)
-        for (const setCopy& c : t.copies)
-            if (AtTmp(c)) atTmp.push_back(c.name);
-    return "should it not come back, " +
-           (atTmp.empty() ? std::string()
-                          : "move " + NameList(atTmp) +
-                                " to names of your own (a run removes files left at temporary "
-                                "names), then ") +
+    std::vector<std::string> tables, atTmp, awayTables, awayTmp;
+    for (const targetSettled& t : T) {
+        if (Seen(t)) {
+            if (SetFile(t.holds)) tables.push_back(t.shown);
+            for (const setCopy& c : t.copies)
+                if (AtTmp(c)) atTmp.push_back(c.name);
+        } else if (t.recorded.size() == 4) {
+            awayTables.push_back(t.recorded[0]);  // as RecordTargets orders them
+            awayTmp.push_back(t.recorded[3]);
+        }
+    }
+    const std::string now = KeepSteps(tables, atTmp), later = KeepSteps(awayTables, awayTmp);
+    return "should it not come back, " + (now.empty() ? std::string() : now + ", then ") +
            "move the journal " + journal +
-           " away: the copies named stay under the names given, which no run removes";
+           " away: the kept copies named stay under their names, which no run removes" +
+           (later.empty() ? std::string()
+                          : "; should the folder come back after that, first, where they are "
+                            "there, " + later);
 }
 
 // The recorded names of the targets not seen, where the killed run's files
@@ -192,6 +229,12 @@ std::string NextText(const setSettled& S) {
 // Why a journal stays after a failure, and what the next run does: a copy
 // at a temporary name keeps it through a failure that comes again.
 std::string StaysText(const setSettled& S, const std::string& journal) {
+    if (!S.lookName.empty())
+        return "The journal " + journal + " stays, as " +
+               (S.lookWhy.empty() ? "the folder " + S.lookName +
+                                        " is not there or not the one the run wrote"
+                                  : S.lookName + " could not be looked at (" + S.lookWhy + ")") +
+               ", and the next run in the folder " + NextText(S) + ".";
     if (S.mayPass || S.atTmp.empty())
         return "The journal " + journal + " stays, and the next run in the folder " +
                NextText(S) + ".";
@@ -220,6 +263,14 @@ std::string EditedText(const std::vector<targetSettled>& T) {
 }
 
 }  // namespace
+
+std::string u_CopyText(const setCopy& c, const std::string& of) {
+    const std::string side = Earlier(c.holds) ? "earlier" : "new";
+    if (c.unsure && Edited(c.holds))
+        return "a file it cannot tell from the " + side + " file of " + of +
+               " edited since (no birth time is kept)";
+    return "the " + side + " file of " + of + (Edited(c.holds) ? ", edited since" : "");
+}
 
 std::string u_FailureText(const setSettled& S) {
     if (FolderNotThere(S)) return MissingText(S.T);
@@ -271,6 +322,10 @@ std::string ElsewhereAdvice(const setSettled& S, const char* j) {
     std::string s =
         S.originThere ? "It was made in " + S.origin +
                             ", which is still there and whose runs settle its set."
+        : !S.originWhy.empty()
+            ? "It was made in " + S.origin + ", which could not be looked at (" + S.originWhy +
+                  "): this folder may be that one, moved here, and the files it names may be "
+                  "the only copies of its set."
         : !S.origin.empty()
             ? "It was made in " + S.origin +
                   ", which is not there any more (or is another folder now): this folder may be "
@@ -287,23 +342,42 @@ std::string ElsewhereAdvice(const setSettled& S, const char* j) {
              NameList(S.namedOwn) +
              (S.originThere ? ", which hold other than it records: they are not copies; keep them."
                             : ": keep them.");
+    if (!S.namedOnly.empty())
+        s += " In this folder it " + std::string(copies || !S.namedOwn.empty() ? "also " : "") +
+             "names " + NameList(S.namedOnly) +
+             ", which hold what it records while that folder no longer holds the files it "
+             "records: they may be the only copies; keep them.";
+    if (!S.namedUnseen.empty())
+        s += " In this folder it " +
+             std::string(copies || !S.namedOwn.empty() || !S.namedOnly.empty() ? "also " : "") +
+             "names " + NameList(S.namedUnseen) + ", which could not be looked at: keep them.";
     if (!S.namedOutside.empty())
         s += " Outside this folder it names " + NameList(S.namedOutside) +
              (S.originThere ? ": that folder's own files, which its run settles: leave them as "
                               "they are."
                             : ": keep them.");
     std::vector<std::string> tmp;
-    for (const std::vector<std::string>* v : {&S.namedOwn, &S.namedOutside})
+    for (const std::vector<std::string>* v :
+         {&S.namedOwn, &S.namedOnly, &S.namedUnseen, &S.namedOutside})
         for (const std::string& n : *v)
-            if (!u_TmpTargetOf(u_LastPart(n)).empty() && (v == &S.namedOwn || !S.originThere))
+            if (!u_TmpTargetOf(u_LastPart(n)).empty() && (v != &S.namedOutside || !S.originThere))
                 tmp.push_back(n);
     std::vector<std::string> steps;
     if (copies)
         steps.push_back(
             "keep what you need of the copies here under other names, then remove them");
-    if (!tmp.empty())
-        steps.push_back("move " + NameList(tmp) +
-                        " to names of your own (a run removes files left at temporary names)");
+    // Where the files may be the only copies of the set, the tables a run
+    // would replace are kept too (where that folder is there, those here
+    // that may be the only copies or could not be looked at).
+    std::vector<std::string> tables;
+    for (const std::string& t : S.tables) {
+        const auto in = [&](const std::vector<std::string>& v) {
+            return std::find(v.begin(), v.end(), t) != v.end();
+        };
+        if (!S.originThere || in(S.namedOnly) || in(S.namedUnseen)) tables.push_back(t);
+    }
+    const std::string keep = KeepSteps(tables, tmp);
+    if (!keep.empty()) steps.push_back(keep);
     const std::string last =
         S.originThere ? std::string("remove ") + j : std::string("move ") + j + " away";
     if (steps.size() == 1 && copies && S.originThere)
@@ -338,13 +412,19 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                               "files is named .kontur-<name>.tmp or .kept and six letters or "
                               "digits.")
                         : "It names " + NameList(all) + ".";
+        // Once it is moved away, a run replaces the tables and removes what
+        // lies at temporary names: the advice keeps both first.
+        const std::string mine = KeepSteps(S.tables, S.tmpNamed);
+        const std::string theirs = KeepSteps(S.tables, S.tmpNamed, true);
         const std::string advice =
             S.refusal == setRefusal::notFile ? std::string("Move it away.")
             : S.refusal == setRefusal::theirs
                 ? named +
                       " A run of its owner in this folder settles it; or its owner checks "
-                      "those files and moves it away."
-                : named + " Check those files, then move it away.";
+                      "those files" +
+                      (theirs.empty() ? "" : ", " + theirs) + " and moves it away."
+                : named + " Check those files" + (mine.empty() ? "" : ", " + mine) +
+                      ", then move it away.";
         u_StopSet(src,
                   "the journal %s of a run replacing a set of files cannot be read whole (%s): "
                   "refused, nothing touched. %s\n",
@@ -369,14 +449,15 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                      "whole (files of it were removed or changed since): %s. Left as it is; the "
                      "copies named stay until you remove them.\n",
                      run, HoldsList(S.T).c_str());
-    // A whole set keeps only the user's edits beside it.
+    // A whole set keeps beside it only the user's edits, and whatever its
+    // last look found that could not go: each is named. One at a temporary
+    // name past that look is a live writer's, which holds it.
     if (S.end == setEnd::whole || S.end == setEnd::back || S.end == setEnd::forward)
         for (const targetSettled& t : S.T)
             for (const setCopy& c : t.copies)
-                if (Edited(c.holds))
-                    u_SaySetLine(src, "%s holds the %s file of %s, edited since: left as it is.\n",
-                                 c.name.c_str(), Earlier(c.holds) ? "earlier" : "new",
-                                 t.shown.c_str());
+                if (!AtTmp(c))
+                    u_SaySetLine(src, "%s holds %s: left as it is.\n", c.name.c_str(),
+                             u_CopyText(c, t.shown).c_str());
     u_SayTmpsRemoved((std::string("[") + src + "] ").c_str(), S.tmps);
     if (FolderNotThere(S))
         u_StopSet(src,

@@ -40,6 +40,9 @@ enum class setStep { none, look, putBack, putInPlace, remove, keep, journal };
 struct setCopy {
     std::string name;
     setHeld holds;
+    // Held as edited, but no birth time tells an edit of that file from a
+    // later file that took over its inode.
+    bool unsure = false;
 };
 
 // One target after settling, named where it was found.
@@ -52,6 +55,7 @@ struct targetSettled {
     std::vector<std::string> recorded;
     bool moved = false;                // its file was put back or in place, or its new file removed
     setHeld holds = setHeld::nothing;  // what the target's name holds now
+    bool holdsUnsure = false;          // as setCopy::unsure, for the target's file
     std::vector<setCopy> copies;       // copies of its files beside it
 };
 
@@ -71,8 +75,19 @@ struct setSettled {
     // records), `namedOwn` the others here (files of this folder's own, or
     // maybe the only copies), both only where a file is there.
     std::vector<std::string> named, namedOwn, namedOutside;
+    std::vector<std::string> namedUnseen;  // elsewhere: those here that could not be looked at
+    // elsewhere, that folder there: those here that hold what the journal
+    // records where that folder no longer holds the file it records (they
+    // may be the only copies).
+    std::vector<std::string> namedOnly;
+    // refused: of the names above that are there (or could not be looked
+    // at), those of the targets themselves, which a run replaces, and those
+    // at temporary names, which a run removes once no journal guards them;
+    // elsewhere: the targets that are not known to be copies.
+    std::vector<std::string> tables, tmpNamed;
     std::string origin;        // elsewhere: the folder it was made in ("": not recorded)
     bool originThere = false;  // elsewhere: that folder is still at that path
+    std::string originWhy;     // elsewhere: why that folder could not be looked at ("": it could)
     setStep step = setStep::none;    // failed: the step that could not be done,
     std::string stepName, stepFrom;  // on which name (from which)
     std::string why;                 // failed, refused: strerror's words or the reader's
@@ -80,6 +95,9 @@ struct setSettled {
     bool journalStays = false;       // failed: the journal guards what a later run settles
     bool mayPass = false;            // failed: the failure may pass (a later run gets past it)
     std::string atTmp;               // failed: a copy that stays lies at this temporary name
+    // failed, journal stays: a name the last look after the failure could
+    // not look at, and why.
+    std::string lookName, lookWhy;
     setWay next = setWay::leave;     // failed, journal stays: what the next run does
 };
 
@@ -92,6 +110,9 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
 // it: "could not look at Mes/s2: Input/output error", "the folder of Out/r
 // is not there".
 std::string u_FailureText(const setSettled& S);
+// What a copy beside target `of` holds, as a message says it: "the earlier
+// file of Mes/Vec.txt", "the new file of Mes/Vec.txt, edited since".
+std::string u_CopyText(const setCopy& c, const std::string& of);
 // What undoing a replacement whose rename failed left, as the sentences its
 // stop ends with.
 std::string u_UndoneText(const setSettled& S, const std::string& journal);
