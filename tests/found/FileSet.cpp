@@ -514,6 +514,7 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
         const char* name;
         int err;
         const char* said;
+        int call = -1;  // only looks by this call fail
     } cases[] = {
         {"Out/.kontur-r.kept", EIO, "Out/.kontur-r.kept......: Input/output error"},
         {"Out/.kontur-r.kept", EACCES, "Out/.kontur-r.kept......: Permission denied"},
@@ -521,6 +522,12 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
         {"Out/", EACCES, "Out/.*: Permission denied"},
         {"Mes/$", EIO, "Mes/: Input/output error"},  // the journal's own folder
         {"Mes/.kontur.journal", EIO, "Mes/\\.kontur\\.journal: Input/output error"},
+        // The journal opened, its own look failing: not a journal replaced
+        // while it was read.
+        {"Mes/.kontur.journal", ESTALE, "Mes/\\.kontur\\.journal: Stale file handle",
+         (int)lookCall::fstat},
+        {"Mes/.kontur.journal", EIO, "Mes/\\.kontur\\.journal: Input/output error",
+         (int)lookCall::read},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + strerror(c.err));
@@ -530,6 +537,7 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
         const std::string before = Snapshot(top) + "|" + Snapshot(side);
         gUnseen = c.name;
         gUnseenErr = c.err;
+        gUnseenCall = c.call;
         u_OnLook(FailLook);
         EXPECT_STOP(u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"), 1,
                     std::string("^\\[t\\] settling what a run that was killed while replacing a "
@@ -542,6 +550,7 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
         EXPECT_EQ(S.end, setEnd::failed);
         EXPECT_EQ(S.step, setStep::look);
         u_OnLook(nullptr);
+        gUnseenCall = -1;
         EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
         EXPECT_EQ(SettleIn(top).end, setEnd::back);
         EXPECT_EQ(Contents(top, side), "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-");

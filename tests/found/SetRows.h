@@ -586,11 +586,13 @@ inline std::string Contents(const std::string& top, const std::string& side) {
 // ---- names that cannot be looked at ----
 
 // Looks at names holding gUnseen fail with gUnseenErr; one that ends in
-// '$' fails only the look at the name before it.
+// '$' fails only the look at the name before it; with gUnseenCall set, only
+// looks by that call.
 inline const char* gUnseen = nullptr;
 inline int gUnseenErr = 0;
-inline int FailLook(const std::string& path, lookCall) {
-    if (!gUnseen) return 0;
+inline int gUnseenCall = -1;
+inline int FailLook(const std::string& path, lookCall call) {
+    if (!gUnseen || (gUnseenCall >= 0 && gUnseenCall != (int)call)) return 0;
     const std::string u = gUnseen;
     const bool whole = !u.empty() && u.back() == '$';
     return (whole ? path == u.substr(0, u.size() - 1) : path.find(u) != std::string::npos)

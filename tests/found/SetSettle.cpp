@@ -327,6 +327,11 @@ TEST(SetSettle, WorkingFolderMovedToAnotherDepthWaitsForItsSibling) {
         ASSERT_EQ(S.T.size(), (size_t)kSet);
         EXPECT_EQ(S.T[1].folderOther, otherThere);
         EXPECT_EQ(S.T[1].folderMissing, !otherThere);
+        // Its names are given by the full paths the run wrote them at: the
+        // way from here leads elsewhere.
+        ASSERT_EQ(S.T[1].recorded.size(), 4u);
+        EXPECT_EQ(S.T[1].recorded[0], side + "/r");
+        EXPECT_EQ(u_FolderPart(S.T[1].recorded[3]), side + "/");
         EXPECT_EQ(Snapshot(moved) + "|" + Snapshot(side), before);
         EXPECT_STOP(u_SaySettled(SettleIn(moved), "Mes/.kontur.journal", "t"), 1,
                     std::string("^\\[t\\] settling what a run that was killed while replacing a "
