@@ -127,11 +127,9 @@ std::vector<std::string> UnnamedMarks(const std::string& top, const std::string&
     return v;
 }
 
-}  // namespace
-
 // A full run after a kill (its settling, then its replacement) with each of
 // its looks at a name (a stat, an open, an fstat, a lock, a read) failing
-// in turn, with an I/O error, a stale handle and no right to search. A look
+// in turn with err (an I/O error, a stale handle, no right to search). A look
 // before the replacement's journal stops the run with status 1, nothing of
 // its set replaced; one in a last look stops it with status 1, the journal
 // kept; one between ends as a run without the error would, or stops with
@@ -139,7 +137,7 @@ std::vector<std::string> UnnamedMarks(const std::string& top, const std::string&
 // at a temporary name, and a run that ends 0 leaves no name with the
 // system's mark that it did not name. The next full run then ends as the
 // one without the error.
-TEST(SetSettle, EveryLookThatFailsKeepsTheJournalOrEndsAsWithout) {
+void FailEveryLookInTurn(int err) {
     const killedState states[] = {
         {"journal written, nothing moved", 1, false, "true"},
         {"Out/r exchanged", 6, false, "true"},
@@ -162,64 +160,74 @@ TEST(SetSettle, EveryLookThatFailsKeepsTheJournalOrEndsAsWithout) {
             ASSERT_EQ(FullRun(top, false, SideOf(top), 7), 0);
             base = Contents(top, SideOf(top));
         }
-        for (const int err : {EIO, ESTALE, EACCES}) {
-            for (int i = 0;; ++i) {
-                SCOPED_TRACE(std::string("look ") + std::to_string(i) + " fails: " + strerror(err));
-                const std::string top = Killed(k), side = SideOf(top);
-                gKilledJournal = Text(top + "/" + gJournalPath);
-                unlink(gLookReached.c_str());
-                const int status = InChildSaying(said, [&] {
-                    if (chdir(top.c_str()) != 0) _exit(121);
-                    if (k.noExchange && !NoExchange()) _exit(122);
-                    gFailLookAt = i;
-                    gFailLookErr = err;
-                    u_OnLook(FailOneLook);
-                    u_OnLastLook([](bool begins) { gInLastLook = begins; });
-                    const std::vector<std::string> dst = SetOf(top, false, side);
-                    Replace(dst.data(), kSet, 7);
-                });
-                if (!Exists(gLookReached)) {
-                    EXPECT_EQ(status, 0);
-                    EXPECT_GT(i, 20);
-                    break;
-                }
-                ++runs;
-                int place = -1, call = -1;
-                ASSERT_EQ(sscanf(Text(gLookReached).c_str(), "%d %d", &place, &call), 2);
-                calls.insert(call);
-                SCOPED_TRACE(place == kBefore ? "before the journal" : place == kLast ? "in a last look" : "between");
-                const bool journal = Exists(top + "/Mes/.kontur.journal");
-                const std::string text = Text(said);
-                if (place == kBefore) {
-                    EXPECT_EQ(status, 1) << text;
-                    EXPECT_NE(text.find("Nothing of the set was replaced"), std::string::npos)
-                        << text;
-                }
-                if (place == kLast) {
-                    EXPECT_EQ(status, 1) << text;
-                    EXPECT_TRUE(journal) << text;
-                }
-                if (status == 0) {
-                    EXPECT_FALSE(journal);
-                    EXPECT_EQ(Contents(top, side), base);
-                    EXPECT_EQ(UnnamedMarks(top, side, text), std::vector<std::string>()) << text;
-                } else {
-                    ASSERT_EQ(status, 1) << text;
-                    EXPECT_TRUE(journal || place == kBefore) << text;
-                }
-                if (!journal) {
-                    EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
-                }
-                ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
-                EXPECT_EQ(Contents(top, side), base) << text;
+        for (int i = 0;; ++i) {
+            SCOPED_TRACE(std::string("look ") + std::to_string(i) + " fails: " + strerror(err));
+            const std::string top = Killed(k), side = SideOf(top);
+            gKilledJournal = Text(top + "/" + gJournalPath);
+            unlink(gLookReached.c_str());
+            const int status = InChildSaying(said, [&] {
+                if (chdir(top.c_str()) != 0) _exit(121);
+                if (k.noExchange && !NoExchange()) _exit(122);
+                gFailLookAt = i;
+                gFailLookErr = err;
+                u_OnLook(FailOneLook);
+                u_OnLastLook([](bool begins) { gInLastLook = begins; });
+                const std::vector<std::string> dst = SetOf(top, false, side);
+                Replace(dst.data(), kSet, 7);
+            });
+            if (!Exists(gLookReached)) {
+                EXPECT_EQ(status, 0);
+                EXPECT_GT(i, 20);
+                break;
             }
+            ++runs;
+            int place = -1, call = -1;
+            ASSERT_EQ(sscanf(Text(gLookReached).c_str(), "%d %d", &place, &call), 2);
+            calls.insert(call);
+            SCOPED_TRACE(place == kBefore ? "before the journal" : place == kLast ? "in a last look" : "between");
+            const bool journal = Exists(top + "/Mes/.kontur.journal");
+            const std::string text = Text(said);
+            if (place == kBefore) {
+                EXPECT_EQ(status, 1) << text;
+                EXPECT_NE(text.find("Nothing of the set was replaced"), std::string::npos)
+                    << text;
+            }
+            if (place == kLast) {
+                EXPECT_EQ(status, 1) << text;
+                EXPECT_TRUE(journal) << text;
+            }
+            if (status == 0) {
+                EXPECT_FALSE(journal);
+                EXPECT_EQ(Contents(top, side), base);
+                EXPECT_EQ(UnnamedMarks(top, side, text), std::vector<std::string>()) << text;
+            } else {
+                ASSERT_EQ(status, 1) << text;
+                EXPECT_TRUE(journal || place == kBefore) << text;
+            }
+            if (!journal) {
+                EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
+            }
+            ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
+            EXPECT_EQ(Contents(top, side), base) << text;
         }
     }
     // Every kind of look was made to fail somewhere.
     EXPECT_EQ(calls, (std::set<int>{(int)lookCall::stat, (int)lookCall::open,
                                     (int)lookCall::fstat, (int)lookCall::lock,
                                     (int)lookCall::read}));
-    RecordProperty("runs", runs);
+    ::testing::Test::RecordProperty("runs", runs);
+}
+
+}  // namespace
+
+TEST(SetSettle, EveryLookThatFailsWithAnIOErrorKeepsTheJournalOrEndsAsWithout) {
+    FailEveryLookInTurn(EIO);
+}
+TEST(SetSettle, EveryLookThatFailsWithAStaleHandleKeepsTheJournalOrEndsAsWithout) {
+    FailEveryLookInTurn(ESTALE);
+}
+TEST(SetSettle, EveryLookThatFailsWithNoRightKeepsTheJournalOrEndsAsWithout) {
+    FailEveryLookInTurn(EACCES);
 }
 
 // Has the changes in one folder (all where empty) fail with one error from
