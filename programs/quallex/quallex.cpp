@@ -191,18 +191,30 @@ void DispPrmFileMtchProvided(const dmtcAdmin& D) {
     if (D.bRes) printf("Prms Mes saved to %s.\n", D.finaRes);
 }
 
-// Stops when the folder at path cannot be looked at (an I/O error, a stale
-// handle, no right to search a folder on its way): such a folder is neither
-// missing nor unwritable, and is not said to be.
-void v_FolderSeen(const char* path) {
-    const fileLook at = u_LookAtFolder(path);
-    if (at.got == lookGot::unseen)
-        u_Stop("could not look at folder %s: %s. Aborted\n", path, strerror(at.err));
+// The folder at path as one look (links followed) finds it: false where
+// nothing is there. A look that fails otherwise (an I/O error, a stale
+// handle, no right to search a folder on its way) stops the run: such a
+// folder is neither missing nor unwritable, and is not said to be.
+bool FolderLook(const char* path, struct stat* st) {
+    if (u_LookStat(path, st, true) == 0) return true;
+    if (u_LookGotOf(errno) == lookGot::unseen)
+        u_Stop("could not look at folder %s: %s. Aborted\n", path, strerror(errno));
+    return false;
+}
+
+// Whether this user may write and search the folder at path (access, by
+// the effective user); a check that fails for another reason than the
+// rights or a read-only file system stops as a look that failed.
+bool MayWrite(const char* path) {
+    if (access(path, W_OK | X_OK) == 0) return true;
+    if (errno != EACCES && errno != EROFS && errno != EPERM)
+        u_Stop("could not look at folder %s: %s. Aborted\n", path, strerror(errno));
+    return false;
 }
 
 bool writableDir(const char* path) {
     struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && access(path, W_OK | X_OK) == 0;
+    return FolderLook(path, &st) && S_ISDIR(st.st_mode) && MayWrite(path);
 }
 
 // Whether the folder at path is another user's that neither its group nor
@@ -210,8 +222,8 @@ bool writableDir(const char* path) {
 // is not theirs (Mes/ as a first run of another user made it, mode 0700).
 bool othersPrivateDir(const char* path, uid_t* owner) {
     struct stat st;
-    if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid == geteuid()) return false;
-    if (access(path, W_OK | X_OK) == 0 || errno != EACCES) return false;
+    if (!FolderLook(path, &st) || !S_ISDIR(st.st_mode) || st.st_uid == geteuid()) return false;
+    if (MayWrite(path) || errno != EACCES) return false;
     const mode_t grp = S_IWGRP | S_IXGRP, oth = S_IWOTH | S_IXOTH;
     if ((st.st_mode & grp) == grp || (st.st_mode & oth) == oth) return false;
     *owner = st.st_uid;
@@ -223,7 +235,6 @@ bool othersPrivateDir(const char* path, uid_t* owner) {
 // second user in a working folder meets the first one's Mes/ private to that
 // user: the stop names the owner and how the folder is shared.
 void v_QuallexResultFolders(const dmtcAdmin& D) {
-    v_FolderSeen(kFoldMes);
     uid_t owner = 0;
     if (othersPrivateDir(kFoldMes, &owner))
         u_Stop("folder %s is not a writable folder: it belongs to another user (%s) and only its "
@@ -234,7 +245,6 @@ void v_QuallexResultFolders(const dmtcAdmin& D) {
     if (!writableDir(kFoldMes)) u_Stop("folder %s is not a writable folder. Aborted\n", kFoldMes);
     std::string dir = u_FolderPart(D.finaRes);
     if (dir.empty()) dir = ".";
-    v_FolderSeen(dir.c_str());
     if (!writableDir(dir.c_str()))
         u_Stop("folder %s of the result file %s does not exist or is not writable. Aborted\n",
                dir.c_str(), D.finaRes);

@@ -521,7 +521,6 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
         {"Mes/s2", EIO, "Mes/s2: Input/output error"},
         {"Out/", EACCES, "Out/.*: Permission denied"},
         {"Mes/$", EIO, "Mes/: Input/output error"},  // the journal's own folder
-        {"Mes/.kontur.journal", EIO, "Mes/\\.kontur\\.journal: Input/output error"},
         // The journal opened, its own look failing: not a journal replaced
         // while it was read.
         {"Mes/.kontur.journal", ESTALE, "Mes/\\.kontur\\.journal: Stale file handle",

@@ -413,27 +413,30 @@ TEST(SetSettle, JournalNamingOneFileTwiceIsRefused) {
     }
 }
 
-// A journal that cannot be looked at or read for a failure that may pass is
-// neither refused nor taken: the set waits, its journal kept, with no advice
-// that would move it away.
+// A journal whose name cannot be looked at is neither refused nor taken,
+// nor said to be there: nothing is touched, with no advice that would move
+// it away, and once it can be looked at it is settled.
 TEST(SetSettleDeath, JournalThatCannotBeLookedAtWaits) {
     if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
-    const std::string top = Fresh("ss_journal_eio"), side = SideOf(top);
-    MakeEarlier(top);
-    ASSERT_TRUE(RunKilledAt(top, false, 6, false));
-    const std::string before = Snapshot(top) + "|" + Snapshot(side);
-    EXPECT_STOP(
-        {
-            CallsFail(NameLooks(), EIO);
-            u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
-        },
-        1,
-        "^\\[t\\] settling what a run that was killed while replacing a set of files left: could "
-        "not look at Mes/\\.kontur\\.journal: Input/output error\\. The journal "
-        "Mes/\\.kontur\\.journal stays, and the next run in the folder settles the set once it "
-        "can look at its files\\. Nothing of the set was replaced\\.\n$");
-    EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
-    EXPECT_EQ(SettleIn(top).end, setEnd::back);
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "a killed run's journal there" : "no journal there");
+        const std::string top = Fresh("ss_journal_eio"), side = SideOf(top);
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, killed ? 6 : -1, false) == killed);
+        const std::string before = Snapshot(top) + "|" + Snapshot(side);
+        EXPECT_STOP(
+            {
+                CallsFail(NameLooks(), EIO);
+                u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+            },
+            1,
+            "^\\[t\\] could not look at Mes/\\.kontur\\.journal: Input/output error\\. Whether a "
+            "run that was killed while replacing a set of files left a journal there is not known: "
+            "nothing is touched, and the next run in the folder looks again\\. Nothing of the set "
+            "was replaced\\.\n$");
+        EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
+        EXPECT_EQ(SettleIn(top).end, killed ? setEnd::back : setEnd::none);
+    }
 }
 
 // A set that waits for a folder whose copy at a temporary name cannot move

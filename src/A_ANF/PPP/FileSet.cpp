@@ -288,7 +288,8 @@ bool WriteJournal(const std::string& journal, const setJournal& J) {
 
 // Reads the journal's bytes: 0 when there is none, 1 when read, -1 when it
 // cannot be (*why says what is wrong), -2 when a look at it or its read
-// failed (*lookErr set), which refuses nothing and names no advice. The name
+// failed (*lookErr set), which refuses nothing and names no advice; -3 when
+// the look at its name failed, so that whether there is one is not known. The name
 // is looked at before it is opened and must hold a plain file, the run's
 // user's own, that no one else may write: a journal is trusted to name
 // files to rename and remove. *refusal says why it is not taken; another
@@ -301,7 +302,7 @@ int JournalBytes(const std::string& path, std::string* bytes, std::string* why,
     if (u_LookStat(path, &sn) != 0) {
         if (u_LookGotOf(errno) == lookGot::nothing) return 0;
         *lookErr = errno;
-        return -2;
+        return -3;
     }
     if (const char* kind = S_ISLNK(sn.st_mode) ? "a link" : u_FileKind(sn.st_mode)) {
         *why = std::string("it is ") + kind;
@@ -345,12 +346,12 @@ int JournalBytes(const std::string& path, std::string* bytes, std::string* why,
 // Reads the journal at path into J: 0 when there is none, 1 when it was read
 // whole, -1 when it cannot be (*why says what is wrong; J holds what of it
 // could be read), -2 when it could not be looked at or read for now
-// (*lookErr).
+// (*lookErr), -3 when its name could not be looked at (*lookErr).
 int ReadJournal(const std::string& path, setJournal* J, std::string* why, setRefusal* refusal,
                 int* lookErr) {
     std::string bytes;
     const int got = JournalBytes(path, &bytes, why, refusal, lookErr);
-    if (got == 0 || got == -2) return got;
+    if (got == 0 || got <= -2) return got;
     std::string parsed;
     const bool whole = !bytes.empty() || got > 0 ? u_ParseJournal(bytes, J, &parsed) : false;
     if (got < 0) return -1;
@@ -703,8 +704,9 @@ setSettled u_SettleJournal(const std::string& journal) {
     int lookErr = 0;
     const int got = ReadJournal(journal, &J, &S.why, &refusal, &lookErr);
     if (got == 0) return S;
-    if (got == -2) {
+    if (got <= -2) {
         u_LookFailed(journal, lookErr, &S);
+        S.journalUnknown = got == -3;
         return S;
     }
     S.end = setEnd::refused;

@@ -392,6 +392,12 @@ std::string ElsewhereAdvice(const setSettled& S, const char* j) {
 void u_SaySettled(const setSettled& S, const std::string& journal, const char* src) {
     const char* j = journal.c_str();
     const char* run = S.undoing ? kFailed : kKilled;
+    if (S.journalUnknown)
+        u_StopSet(src,
+                  "could not look at %s: %s. Whether a run that was killed while replacing a set "
+                  "of files left a journal there is not known: nothing is touched, and the next "
+                  "run in the folder looks again. Nothing of the set was replaced.\n",
+                  j, S.why.c_str());
     if (S.refusal == setRefusal::input)
         u_StopSet(src,
                   "settling what a run killed while replacing a set left would touch %s: refused. "

@@ -94,6 +94,9 @@ struct setSettled {
     bool wayDone = false;            // failed: every target held its side's file already
     bool journalStays = false;       // failed: the journal guards what a later run settles
     bool mayPass = false;            // failed: the failure may pass (a later run gets past it)
+    // failed: the journal's own name could not be looked at, so whether a
+    // run left one is not known.
+    bool journalUnknown = false;
     std::string atTmp;               // failed: a copy that stays lies at this temporary name
     // failed, journal stays: a name the last look after the failure could
     // not look at, and why.
