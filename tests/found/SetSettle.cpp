@@ -515,9 +515,10 @@ TEST(SetSettle, RefusalNamesNoCopyWhoseOriginalIsNotThere) {
         const std::string copy = Fresh("ss_orig_copy");
         Shell(top, "cp -a . '" + copy + "'");
         // Each file of the original's folders made again: same bytes and
-        // times, another inode.
-        Shell(top, "for f in Mes/* Mes/.kontur-* Out/* Out/.kontur-*; do cp -p \"$f\" x && "
-                   "rm \"$f\" && mv x \"$f\"; done");
+        // times, another inode (the old files kept aside, so that no new
+        // one takes over a recorded inode).
+        Shell(top, "mkdir old && for f in Mes/* Mes/.kontur-* Out/* Out/.kontur-*; do cp -p "
+                   "\"$f\" x && mv \"$f\" \"old/$(echo \"$f\" | tr / _)\" && mv x \"$f\"; done");
         u_LookWithoutBirthTimes(noBirth);
         const setSettled S = SettleIn(copy);
         u_LookWithoutBirthTimes(false);
