@@ -236,14 +236,6 @@ bool HoldsRunFile(const targetNow& w) {
            RunsFile(w.h.spare);
 }
 
-// A file the run recorded, exactly as recorded: its inode, size and time.
-bool AsRecorded(setHeld h) { return h == setHeld::earlier || h == setHeld::made; }
-
-bool HoldsRunFileAsRecorded(const targetNow& w) {
-    return AsRecorded(w.h.target) || AsRecorded(w.h.tmp) || AsRecorded(w.h.kept) ||
-           AsRecorded(w.h.spare);
-}
-
 // What the names of target t at one place hold now: none of them is looked
 // at where the folder is not there or is not the one the run wrote.
 targetNow LookAtNames(const setNames& at, const setTarget& t) {
@@ -317,8 +309,8 @@ targetNow LookAt(const std::string& dir, const setTarget& t) {
 // over its inode (another disk mounted at the same path, whose root has the
 // same number; a folder made again), the inode proves nothing: a folder
 // known by its inode alone is the run's only where a name of a target in it
-// holds a file the run recorded, as it recorded it (an inode alone, there,
-// may also be a later file's).
+// holds a file the run recorded (by its inode: one whose contents changed
+// may be a later file, which no way is taken on, as u_DecideSet says).
 void NoFolderByInodeAlone(std::vector<targetNow>* W) {
     std::vector<targetNow>& v = *W;
     std::vector<bool> other(v.size(), false);
@@ -326,8 +318,7 @@ void NoFolderByInodeAlone(std::vector<targetNow>* W) {
         if (!v[i].inodeOnly || !Seen(v[i])) continue;
         bool holds = false;
         for (const targetNow& w : v)
-            holds = holds ||
-                    (Seen(w) && u_SameFileId(w.folder, v[i].folder) && HoldsRunFileAsRecorded(w));
+            holds = holds || (Seen(w) && u_SameFileId(w.folder, v[i].folder) && HoldsRunFile(w));
         other[i] = !holds;
     }
     for (size_t i = 0; i < v.size(); ++i)
@@ -789,7 +780,7 @@ bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fil
             const names4 name = NamesIn(at);
             for (int k = kTarget; k <= kSpare; ++k) {
                 bool unsure = false;
-                if (AsRecorded(HeldOf(u_LookAtFile(*name.at[k]), t, &unsure))) return true;
+                if (RunsFile(HeldOf(u_LookAtFile(*name.at[k]), t, &unsure))) return true;
             }
         }
     return false;

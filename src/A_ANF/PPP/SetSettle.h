@@ -102,8 +102,8 @@ void u_SettleSet(const std::string& journal, const setJournal& J, setSettled* S)
 // temporary name) or journal (the removal failed).
 bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, setSettled* S);
 // Whether a name of a target of J whose folder is the folder `folder`
-// holds a file the run recorded, as recorded (inode, size and time): what
-// confirms a folder that no birth time tells from a later one on its inode.
+// holds a file the run recorded (by its inode): what confirms a folder that
+// no birth time tells from a later one on its inode.
 bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fileId& folder);
 // For tests: hook is called as the last look begins (true) and ends (false).
 void u_OnLastLook(void (*hook)(bool begins));
