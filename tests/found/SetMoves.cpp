@@ -15,13 +15,6 @@ using namespace setrows;
 
 namespace {
 
-const std::vector<int> kLinks = {
-    __NR_linkat,
-#ifdef __NR_link
-    __NR_link,
-#endif
-};
-
 // What the file system refuses of the ways a move can refuse to replace.
 enum class refusing {
     none,

@@ -242,6 +242,13 @@ const std::vector<int> kRenames = {
 #endif
 };
 
+const std::vector<int> kLinks = {
+    __NR_linkat,
+#ifdef __NR_link
+    __NR_link,
+#endif
+};
+
 inline bool CanFilterCalls() {
     return InChild([] { _exit(CallsFail(kRemovals, EIO) && unlink("/nonexistent") != 0 &&
                                       errno == EIO

@@ -21,13 +21,6 @@
 
 namespace {
 
-const std::vector<int> kLinks = {
-    __NR_linkat,
-#ifdef __NR_link
-    __NR_link,
-#endif
-};
-
 // The calls that look at a name without the look seam (lstat).
 std::vector<int> NameLooks() {
     return {
@@ -355,6 +348,22 @@ TEST(SetSettle, WorkingFolderMovedToAnotherDepthWaitsForItsSibling) {
     }
 }
 
+// Settles the journal of folder top in a child where names cannot be
+// exchanged and every change fails for good (EACCES) from the sixth on;
+// its status, *said what it printed.
+int SettleFailingFromStep5(const std::string& top, std::string* said) {
+    const std::string out = kt::TempPath("ss_step5_said");
+    const int status = InChildSaying(out, [&] {
+        if (!NoExchange()) _exit(122);
+        u_OnSetStep([](int step) {
+            if (step == 5) CallsFail(ChangeCalls(), EACCES);
+        });
+        u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+    });
+    *said = Text(out);
+    return status;
+}
+
 // Where names cannot be exchanged, a target's file waits at a free kept
 // name while its other file is brought, never at the temporary name while
 // a kept name is free: with every change failing for good once the target
@@ -365,17 +374,10 @@ TEST(SetSettle, TargetsFileWaitsAtAKeptNameWhereNamesCannotBeExchanged) {
     const std::string top = Fresh("ss_aside"), side = SideOf(top);
     MakeEarlier(top);
     ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // Out/r exchanged, then remounted
-    const std::string said = kt::TempPath("ss_aside_said");
     // Steps: 0 the exchange refused; 1-2 Out/r's new file to its free kept
     // name (link, unlink); 3-4 its earlier file to Out/r.
-    const int status = InChildSaying(said, [&] {
-        if (!NoExchange()) _exit(122);
-        u_OnSetStep([](int step) {
-            if (step == 5) CallsFail(ChangeCalls(), EACCES);
-        });
-        u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
-    });
-    const std::string text = Text(said);
+    std::string text;
+    const int status = SettleFailingFromStep5(top, &text);
     EXPECT_EQ(status, 1) << text;
     EXPECT_EQ(Text(top + "/Out/r"), "\x01");
     EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
@@ -565,18 +567,11 @@ TEST(SetSettle, MoveOnFromTheTemporaryNameThatFailsIsSaidAsSuch) {
     ASSERT_EQ(kept.size(), 1u);
     const std::string tail = kept[0].substr(kept[0].size() - 6);
     Shell(top, "printf u > Out/.kontur-r.kept2" + tail);
-    const std::string said = kt::TempPath("ss_moveon_said");
     // Steps: 0 the exchange refused; 1-2 Out/r's new file to the temporary
     // name; 3-4 its earlier file to Out/r; 5-6 the new file on to the kept
     // name.
-    const int status = InChildSaying(said, [&] {
-        if (!NoExchange()) _exit(122);
-        u_OnSetStep([](int step) {
-            if (step == 5) CallsFail(ChangeCalls(), EACCES);
-        });
-        u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
-    });
-    const std::string text = Text(said);
+    std::string text;
+    const int status = SettleFailingFromStep5(top, &text);
     EXPECT_EQ(status, 1) << text;
     EXPECT_EQ(Text(top + "/Out/r"), "\x01");
     EXPECT_EQ(Text(top + "/Out/.kontur-r.tmp" + tail), "\x09");

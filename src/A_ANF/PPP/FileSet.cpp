@@ -489,7 +489,7 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
         S->originThere =
             origin.got == lookGot::found && u_SameFileId(origin.id, J.folder) &&
             (u_BornBoth(origin.id, J.folder) ||
-             u_FolderHoldsRunFile(J.where + (J.where == "/" ? "" : "/"), J, origin.id));
+             u_FolderHoldsRunFile(u_RecordedFolder(J), J, origin.id));
     }
     for (const setTarget& t : J.T)
         for (const namedFile& f : NamesOfTarget(dir, J, t, !S->originThere)) {
@@ -516,11 +516,8 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
 // there.
 bool JournalsOwnFolder(const std::string& dir, const setJournal& J, const fileLook& folder) {
     if (folder.got != lookGot::found || !u_SameFileId(folder.id, J.folder)) return false;
-    if (u_BornBoth(folder.id, J.folder)) return true;
-    char full[PATH_MAX];
-    if (!J.where.empty() && realpath(dir.empty() ? "." : dir.c_str(), full) && J.where == full)
-        return true;
-    return u_FolderHoldsRunFile(dir, J, folder.id);
+    return u_BornBoth(folder.id, J.folder) || u_AtRecordedPath(dir, J) ||
+           u_FolderHoldsRunFile(dir, J, folder.id);
 }
 
 // Stops the run before any change: the name path could not be looked at.

@@ -114,6 +114,15 @@ std::string u_LexicalPath(const std::string& full) {
     return s.empty() ? "/" : s;
 }
 
+bool u_AtRecordedPath(const std::string& dir, const setJournal& J) {
+    char full[PATH_MAX];
+    return !J.where.empty() && realpath(dir.empty() ? "." : dir.c_str(), full) && J.where == full;
+}
+
+std::string u_RecordedFolder(const setJournal& J) {
+    return J.where.empty() || J.where == "/" ? J.where : J.where + "/";
+}
+
 setNames u_NamesAt(const std::string& target, const setTarget& t, const std::string& shownDir) {
     const std::string folder = u_FolderPart(target);
     return {target, folder + t.tmp, folder + t.kept, folder + t.spare, shownDir};
@@ -345,10 +354,8 @@ std::vector<targetHeld> HeldOf(const std::vector<targetNow>& W) {
 // path where the run wrote them.
 std::string RecordedDir(const std::string& dir, const setJournal& J, const setTarget& t,
                         const targetNow& w) {
-    if (J.where.empty() || t.path[0] == '/' || (!w.h.folderMissing && !w.h.folderOther))
-        return w.at.shownDir;
-    const std::string now = u_FullPath(dir + ".");
-    if (now.empty() || u_FolderPart(now) == J.where + (J.where == "/" ? "" : "/"))
+    if (J.where.empty() || t.path[0] == '/' || (!w.h.folderMissing && !w.h.folderOther) ||
+        u_AtRecordedPath(dir, J))
         return w.at.shownDir;
     return u_FolderPart(u_LexicalPath(J.where + "/" + t.path));
 }
@@ -674,13 +681,9 @@ bool KeepCopies(const std::vector<targetNow>& W, const setPlan& P, stepFailed* f
     return all;
 }
 
-// Carries out the plan of u_DecideSet for the set a journal names: every
-// target brought, then the copies of the side left behind dropped, then the
-// copies that stay moved from temporary names to kept names, and last the
-// journal, through its last look. A step that fails ends the settling (S
-// says which and why). A set that waits moves only the copies at temporary
-// names of the targets it sees.
-void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S) {
+}  // namespace
+
+void u_SettleSet(const std::string& journal, const setJournal& J, setSettled* S) {
     const std::string dir = u_FolderPart(journal);
     const std::vector<targetNow> W = LookAtAll(dir, J);
     const setPlan P = u_DecideSet(HeldOf(W), J.undoing);
@@ -717,8 +720,6 @@ void SettleSteps(const std::string& journal, const setJournal& J, setSettled* S)
     for (size_t i = 0; i < S->T.size() && i < moved.size(); ++i) S->T[i].moved = moved[i];
 }
 
-}  // namespace
-
 void u_LookFailed(const std::string& name, int err, setSettled* S) {
     S->end = setEnd::failed;
     S->step = setStep::look;
@@ -737,10 +738,6 @@ bool u_DropIfHolds(const std::string& path, const fileId& id, bool* unseen) {
     }
     return now.got == lookGot::nothing || u_MatchFile(now.id, id) != fileMatch::same ||
            u_StepRemove(path);
-}
-
-void u_SettleSet(const std::string& journal, const setJournal& J, setSettled* S) {
-    SettleSteps(journal, J, S);
 }
 
 bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, setSettled* S) {
@@ -774,14 +771,8 @@ bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fil
     for (const setTarget& t : J.T)
         for (const std::string* way : {&t.path, &t.alt}) {
             if (way->empty()) continue;
-            const setNames at = u_NamesAt(u_WhereFrom(dir, *way), t, std::string());
-            const fileLook f = u_LookAtFolder(u_FolderPart(at.target));
-            if (f.got != lookGot::found || !u_SameFileId(f.id, folder)) continue;
-            const names4 name = NamesIn(at);
-            for (int k = kTarget; k <= kSpare; ++k) {
-                bool unsure = false;
-                if (RunsFile(HeldOf(u_LookAtFile(*name.at[k]), t, &unsure))) return true;
-            }
+            const targetNow w = LookAtNames(u_NamesAt(u_WhereFrom(dir, *way), t, ""), t);
+            if (Seen(w) && u_SameFileId(w.folder, folder) && HoldsRunFile(w)) return true;
         }
     return false;
 }

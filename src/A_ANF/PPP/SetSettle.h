@@ -60,6 +60,10 @@ std::string u_FullPath(const std::string& p);
 // A full path with its "." and "x/.." parts taken out, without looking at
 // the folders (for messages): "/a/W1/Mes/../../Out/r" is "/a/Out/r".
 std::string u_LexicalPath(const std::string& full);
+// Whether the folder dir of the journal J lies at the full path J records.
+bool u_AtRecordedPath(const std::string& dir, const setJournal& J);
+// The full path J records for its folder, ending in '/' ("": not recorded).
+std::string u_RecordedFolder(const setJournal& J);
 // The names of target t whose own name is `target`.
 setNames u_NamesAt(const std::string& target, const setTarget& t, const std::string& shownDir);
 // Removes the temporary file at path when it is a plain file (looked at

@@ -50,11 +50,18 @@ const char kFailed[] = "a run whose replacement of a set of files failed";
 bool Earlier(setHeld h) { return h == setHeld::earlier || h == setHeld::earlierEdited; }
 bool Edited(setHeld h) { return h == setHeld::earlierEdited || h == setHeld::madeEdited; }
 
+// Which of a target's files h is one of: "earlier" or "new".
+const char* SideText(setHeld h) { return Earlier(h) ? "earlier" : "new"; }
+
+// A file no birth time tells from an edit of `file` ("the earlier file"):
+// what a message says of it.
+std::string CannotTell(const std::string& file) {
+    return "a file it cannot tell from " + file + " edited since (no birth time is kept)";
+}
+
 // What a name holds, as a message says it.
 std::string HeldText(setHeld h, bool unsure) {
-    if (unsure && Edited(h))
-        return std::string("a file it cannot tell from the ") +
-               (Earlier(h) ? "earlier" : "new") + " file edited since (no birth time is kept)";
+    if (unsure && Edited(h)) return CannotTell(std::string("the ") + SideText(h) + " file");
     switch (h) {
         case setHeld::nothing: return "no file";
         case setHeld::earlier: return "the earlier file";
@@ -100,12 +107,10 @@ std::string TargetText(const targetSettled& t) {
     std::string s = HeldText(t.holds, t.holdsUnsure), copies;
     bool keptSaid = false;
     for (const setCopy& c : t.copies) {
-        const std::string side = Earlier(c.holds) ? "earlier" : "new";
-        const std::string what =
-            c.unsure && Edited(c.holds)
-                ? "a file it cannot tell from its " + side +
-                      " file edited since (no birth time is kept)"
-                : "its " + side + " file" + (Edited(c.holds) ? ", edited since," : "");
+        const std::string file = std::string("its ") + SideText(c.holds) + " file";
+        const std::string what = c.unsure && Edited(c.holds) ? CannotTell(file)
+                                 : Edited(c.holds)          ? file + ", edited since,"
+                                                            : file;
         const std::string where = AtTmp(c)  ? " is at the temporary name "
                                   : keptSaid ? " as "
                                              : " is kept as ";
@@ -265,11 +270,9 @@ std::string EditedText(const std::vector<targetSettled>& T) {
 }  // namespace
 
 std::string u_CopyText(const setCopy& c, const std::string& of) {
-    const std::string side = Earlier(c.holds) ? "earlier" : "new";
-    if (c.unsure && Edited(c.holds))
-        return "a file it cannot tell from the " + side + " file of " + of +
-               " edited since (no birth time is kept)";
-    return "the " + side + " file of " + of + (Edited(c.holds) ? ", edited since" : "");
+    const std::string file = std::string("the ") + SideText(c.holds) + " file of " + of;
+    if (c.unsure && Edited(c.holds)) return CannotTell(file);
+    return file + (Edited(c.holds) ? ", edited since" : "");
 }
 
 std::string u_FailureText(const setSettled& S) {
