@@ -569,6 +569,7 @@ TEST(FileSetDeath, JournalFolderNotSeenStopsTheReplacementWithItsError) {
             WriteSet(dst, tmp, 1, 9);
             gUnseen = "d/$";
             gUnseenErr = EIO;
+            gUnseenCall = (int)lookCall::stat;
             u_OnLook(FailLook);
             u_ReplaceSet(1, tmp, dst, "t");
         },
@@ -576,6 +577,32 @@ TEST(FileSetDeath, JournalFolderNotSeenStopsTheReplacementWithItsError) {
         "^\\[t\\] could not find the folder of d/\\.kontur\\.journal: Input/output error\\. "
         "Nothing of the set was replaced\\.\n$");
     EXPECT_EQ(kt::ReadBytes(dir + "/d/s1"), std::vector<uint8_t>{1});
+    EXPECT_FALSE(Exists(dir + "/d/.kontur.journal"));
+}
+
+// A folder whose names cannot be listed stops the replacement before any
+// change: what a killed writer left there is neither removed nor taken for
+// nothing, and the listing's error is said.
+TEST(FileSetDeath, FolderNotListedStopsTheReplacementAndKeepsWhatLiesThere) {
+    const std::string dir = Fresh("fs_listeio");
+    Shell(dir, "mkdir d && printf '\\001' > d/s1 && printf x > d/.kontur-s1.tmpAbCdEf");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const std::string dst[1] = {"d/s1"};
+    EXPECT_STOP(
+        {
+            std::string tmp[1];
+            WriteSet(dst, tmp, 1, 9);
+            gUnseen = "d/$";
+            gUnseenErr = EIO;
+            gUnseenCall = (int)lookCall::list;
+            u_OnLook(FailLook);
+            u_ReplaceSet(1, tmp, dst, "t");
+        },
+        1,
+        "^\\[t\\] could not look at d/: Input/output error\\. Nothing of the set was "
+        "replaced\\.\n$");
+    EXPECT_EQ(kt::ReadBytes(dir + "/d/s1"), std::vector<uint8_t>{1});
+    EXPECT_EQ(kt::ReadBytes(dir + "/d/.kontur-s1.tmpAbCdEf"), std::vector<uint8_t>{'x'});
     EXPECT_FALSE(Exists(dir + "/d/.kontur.journal"));
 }
 

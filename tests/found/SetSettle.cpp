@@ -207,7 +207,7 @@ void FailEveryLookInTurn(int err) {
     // Every kind of look was made to fail somewhere.
     EXPECT_EQ(calls, (std::set<int>{(int)lookCall::stat, (int)lookCall::open,
                                     (int)lookCall::fstat, (int)lookCall::lock,
-                                    (int)lookCall::read}));
+                                    (int)lookCall::read, (int)lookCall::list}));
     ::testing::Test::RecordProperty("runs", runs);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -84,6 +86,23 @@ int u_LookLock(int fd, const std::string& path, int op) {
 ssize_t u_LookRead(int fd, const std::string& path, void* buf, size_t n) {
     if (HookFails(path, lookCall::read)) return -1;
     return read(fd, buf, n);
+}
+
+int u_LookList(const std::string& dir, std::vector<std::string>* names) {
+    if (HookFails(dir, lookCall::list)) return -1;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return -1;
+    for (;;) {
+        errno = 0;  // readdir's end and its error differ only by errno
+        const dirent* e = readdir(d);
+        if (!e) break;
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+            names->push_back(e->d_name);
+    }
+    const int err = errno;
+    closedir(d);
+    errno = err;
+    return err ? -1 : 0;
 }
 
 lookGot u_LookGotOf(int err) {

@@ -6,6 +6,7 @@
 // same file with other contents (edited).
 #pragma once
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -30,7 +31,7 @@ struct fileLook {
 
 // The calls by which the system looks at a name, or at a file it opened
 // only to look at it: each may fail, and each failure is a look not seen.
-enum class lookCall { stat, open, fstat, lock, read };
+enum class lookCall { stat, open, fstat, lock, read, list };
 
 // How a name's file relates to a recorded one.
 enum class fileMatch {
@@ -61,6 +62,10 @@ int u_LookOpen(const std::string& path);
 int u_LookFstat(int fd, const std::string& path, struct stat* st);
 int u_LookLock(int fd, const std::string& path, int op);
 ssize_t u_LookRead(int fd, const std::string& path, void* buf, size_t n);
+// Every name in folder dir ("" is the working folder) but "." and "..",
+// into *names: 0, or -1 with errno set, *names then holding those read
+// before the error.
+int u_LookList(const std::string& dir, std::vector<std::string>* names);
 // What a look that failed with err found: nothing, or the name not seen.
 lookGot u_LookGotOf(int err);
 // For tests of looks that fail: hook is asked before each look with the

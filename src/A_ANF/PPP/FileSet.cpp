@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -41,12 +40,16 @@ void AddInput(const std::string& what, const struct stat& st) {
     if (at == v.end() || Before(I, *at)) v.insert(at, I);
 }
 
-const runInput* InputOf(const struct stat& st) {
+}  // namespace
+
+const runInput* u_RunInputOf(const struct stat& st) {
     const std::vector<runInput>& v = Inputs();
     const runInput I{std::string(), st.st_dev, st.st_ino};
     auto at = std::lower_bound(v.begin(), v.end(), I, Before);
     return at != v.end() && !Before(I, *at) ? &*at : nullptr;
 }
+
+namespace {
 
 // ---- temporary files ----
 
@@ -74,8 +77,8 @@ void u_AddRunInput(const std::string& what, const char* path) {
 const runInput* u_RunInputAt(const char* path) {
     struct stat st;
     const runInput* I = nullptr;
-    if (lstat(path, &st) == 0) I = InputOf(st);
-    if (!I && stat(path, &st) == 0) I = InputOf(st);
+    if (lstat(path, &st) == 0) I = u_RunInputOf(st);
+    if (!I && stat(path, &st) == 0) I = u_RunInputOf(st);
     return I;
 }
 
@@ -86,15 +89,15 @@ void v_NotRunInput(const char* outWhat, const char* out) {
 }
 
 std::vector<std::string> u_TmpNames(const std::string& dir,
-                                    const std::function<bool(const std::string&)>& isTarget) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return names;
-    for (dirent* e = readdir(d); e; e = readdir(d)) {
-        const std::string target = u_TmpTargetOf(e->d_name);
-        if (!target.empty() && isTarget(target)) names.push_back(e->d_name);
+                                    const std::function<bool(const std::string&)>& isTarget,
+                                    int* err) {
+    std::vector<std::string> all, names;
+    const int listed = u_LookList(dir, &all);
+    if (err) *err = listed == 0 || u_LookGotOf(errno) == lookGot::nothing ? 0 : errno;
+    for (const std::string& name : all) {
+        const std::string target = u_TmpTargetOf(name);
+        if (!target.empty() && isTarget(target)) names.push_back(name);
     }
-    closedir(d);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -109,7 +112,14 @@ std::vector<sweptTmp> u_SweepDeadTmps(const std::string& dir,
                                       std::string* unseen) {
     std::vector<sweptTmp> removed;
     int unnamed = -1;  // whether the folder makes unnamed files, asked once an empty file went
-    for (const std::string& t : u_TmpNames(dir, isTarget)) {
+    int err = 0;
+    const std::vector<std::string> names = u_TmpNames(dir, isTarget, &err);
+    if (err && unseen) {
+        *unseen = dir;
+        errno = err;
+        return removed;
+    }
+    for (const std::string& t : names) {
         bool empty;
         const tmpGone g = RemoveDeadTmp(dir + t, &empty);
         if (g == tmpGone::unseen && unseen) {
@@ -528,8 +538,9 @@ bool JournalsOwnFolder(const std::string& dir, const setJournal& J, const fileLo
 
 // Removes the dead temporary files of the run's own targets (and of the
 // journal) in their folders, naming each; a file another run's journal
-// records lies under a kept name, which no sweep takes. A look at one that
-// fails stops the run before any change, naming those removed before it.
+// records lies under a kept name, which no sweep takes. A look at one, or at
+// the folder's names, that fails stops the run before any change, naming
+// those removed before it.
 void SweepDeadTmps(int n, const std::string* paths, const std::string& journal, const char* src) {
     std::vector<std::pair<std::string, std::string>> own = {
         {u_FolderPart(journal), u_LastPart(journal)}};

@@ -34,6 +34,8 @@ struct runInput {
 void u_AddRunInput(const std::string& what, const char* path);
 // The input that the name path is, or leads to, or nullptr.
 const runInput* u_RunInputAt(const char* path);
+// The input that the file st was looked at is, or nullptr.
+const runInput* u_RunInputOf(const struct stat& st);
 // Stops, before any work, when the file at out is one of the run's inputs:
 // "<outWhat> <out> is <what>: refused, the run would overwrite its own
 // input. Aborted", exit 1. A file that does not exist yet is none of them.
@@ -52,9 +54,13 @@ struct sweptTmp {
 };
 
 // The names of the temporary files in folder dir ("" or ending in '/') whose
-// target, as named by u_TmpTargetOf, isTarget accepts; sorted.
+// target, as named by u_TmpTargetOf, isTarget accepts; sorted. A folder that
+// is missing has none; where err is given, it is set to the error of a
+// listing that failed for another reason (those read before it are given),
+// else to 0.
 std::vector<std::string> u_TmpNames(const std::string& dir,
-                                    const std::function<bool(const std::string&)>& isTarget);
+                                    const std::function<bool(const std::string&)>& isTarget,
+                                    int* err = nullptr);
 // Removes the temporary file at tmpPath when no process holds its lock and
 // it is none of the run's inputs; true when it was removed. The name is
 // looked at before it is opened: a link or anything but a plain file is
@@ -63,7 +69,8 @@ bool u_RemoveDeadTmp(const char* tmpPath);
 // Removes every temporary file of folder dir whose target isTarget accepts
 // and that no process holds (u_RemoveDeadTmp); those removed, sorted by path.
 // A file a look at which fails is kept; with unseen given, the sweep stops
-// there, *unseen its path (errno set).
+// there, *unseen its path (errno set), or where the folder's listing fails,
+// before any removal, *unseen dir.
 std::vector<sweptTmp> u_SweepDeadTmps(const std::string& dir,
                                       const std::function<bool(const std::string&)>& isTarget,
                                       std::string* unseen = nullptr);

@@ -173,7 +173,7 @@ tmpGone u_RemoveDeadTmpAt(const std::string& path, const fileId* id) {
         got = err == EWOULDBLOCK ? tmpGone::kept : lookFailed(err);
     } else if (u_LookStat(path, &sp) != 0) {
         got = lookFailed(err = errno);
-    } else if (u_SameFile(sf, sp) && !u_RunInputAt(path.c_str())) {
+    } else if (u_SameFile(sf, sp) && !u_RunInputOf(sp)) {
         got = u_StepRemove(path) ? tmpGone::removed : tmpGone::failed;
         err = errno;
     }
