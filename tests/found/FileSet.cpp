@@ -556,54 +556,48 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
     }
 }
 
-// The journal's folder that cannot be looked at when a replacement starts
-// stops it before any change, naming the error of that look.
-TEST(FileSetDeath, JournalFolderNotSeenStopsTheReplacementWithItsError) {
-    const std::string dir = Fresh("fs_foldereio");
-    Shell(dir, "mkdir d && printf '\\001' > d/s1");
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    const std::string dst[1] = {"d/s1"};
-    EXPECT_STOP(
-        {
-            std::string tmp[1];
-            WriteSet(dst, tmp, 1, 9);
-            gUnseen = "d/$";
-            gUnseenErr = EIO;
-            gUnseenCall = (int)lookCall::stat;
-            u_OnLook(FailLook);
-            u_ReplaceSet(1, tmp, dst, "t");
-        },
-        1,
-        "^\\[t\\] could not find the folder of d/\\.kontur\\.journal: Input/output error\\. "
-        "Nothing of the set was replaced\\.\n$");
-    EXPECT_EQ(kt::ReadBytes(dir + "/d/s1"), std::vector<uint8_t>{1});
-    EXPECT_FALSE(Exists(dir + "/d/.kontur.journal"));
-}
-
-// A folder whose names cannot be listed stops the replacement before any
-// change: what a killed writer left there is neither removed nor taken for
-// nothing, and the listing's error is said.
-TEST(FileSetDeath, FolderNotListedStopsTheReplacementAndKeepsWhatLiesThere) {
-    const std::string dir = Fresh("fs_listeio");
-    Shell(dir, "mkdir d && printf '\\001' > d/s1 && printf x > d/.kontur-s1.tmpAbCdEf");
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    const std::string dst[1] = {"d/s1"};
-    EXPECT_STOP(
-        {
-            std::string tmp[1];
-            WriteSet(dst, tmp, 1, 9);
-            gUnseen = "d/$";
-            gUnseenErr = EIO;
-            gUnseenCall = (int)lookCall::list;
-            u_OnLook(FailLook);
-            u_ReplaceSet(1, tmp, dst, "t");
-        },
-        1,
-        "^\\[t\\] could not look at d/: Input/output error\\. Nothing of the set was "
-        "replaced\\.\n$");
-    EXPECT_EQ(kt::ReadBytes(dir + "/d/s1"), std::vector<uint8_t>{1});
-    EXPECT_EQ(kt::ReadBytes(dir + "/d/.kontur-s1.tmpAbCdEf"), std::vector<uint8_t>{'x'});
-    EXPECT_FALSE(Exists(dir + "/d/.kontur.journal"));
+// A folder of the set that cannot be looked at when a replacement starts,
+// by a look at the journal's folder or by the listing of its names, stops
+// it before any change, naming the error of that look: what a killed writer
+// left there is neither removed nor taken for nothing.
+TEST(FileSetDeath, FolderNotSeenStopsTheReplacementBeforeAnyChange) {
+    const struct {
+        const char* what;
+        lookCall call;
+        const char* said;
+    } cases[] = {
+        {"fs_foldereio", lookCall::stat,
+         "^\\[t\\] could not find the folder of d/\\.kontur\\.journal: Input/output error\\. "
+         "Nothing of the set was replaced\\.\n$"},
+        {"fs_listeio", lookCall::list,
+         "^\\[t\\] could not look at d/: Input/output error\\. Nothing of the set was "
+         "replaced\\.\n$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = Fresh(c.what);
+        Shell(dir, "mkdir d && printf '\\001' > d/s1");
+        // A killed writer's file, which a sweep that can list d/ removes.
+        if (c.call == lookCall::list) Shell(dir, "printf x > d/.kontur-s1.tmpAbCdEf");
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        const std::string dst[1] = {"d/s1"};
+        EXPECT_STOP(
+            {
+                std::string tmp[1];
+                WriteSet(dst, tmp, 1, 9);
+                gUnseen = "d/$";
+                gUnseenErr = EIO;
+                gUnseenCall = (int)c.call;
+                u_OnLook(FailLook);
+                u_ReplaceSet(1, tmp, dst, "t");
+            },
+            1, c.said);
+        EXPECT_EQ(kt::ReadBytes(dir + "/d/s1"), std::vector<uint8_t>{1});
+        if (c.call == lookCall::list) {
+            EXPECT_EQ(kt::ReadBytes(dir + "/d/.kontur-s1.tmpAbCdEf"), std::vector<uint8_t>{'x'});
+        }
+        EXPECT_FALSE(Exists(dir + "/d/.kontur.journal"));
+    }
 }
 
 // The bytes of every file below the folders dirs (links not followed),

@@ -40,17 +40,15 @@ fileLook LookAt(const std::string& path, int flags, bool folderOnly) {
     const unsigned mask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME;
     const char* p = path.empty() ? "." : path.c_str();
     fileLook L;
-    int e = gLookHook ? gLookHook(path, lookCall::stat) : 0;
-    if (e == 0) {
-        if (statx(AT_FDCWD, p, flags | AT_STATX_SYNC_AS_STAT, mask, &sx) == 0) {
-            if (folderOnly && !S_ISDIR(sx.stx_mode)) return L;
-            if (gNoBirthTimes) sx.stx_mask &= ~(unsigned)STATX_BTIME;
-            L.got = lookGot::found;
-            L.id = IdOfStatx(sx);
-            return L;
-        }
-        e = errno;
+    if (!HookFails(path, lookCall::stat) &&
+        statx(AT_FDCWD, p, flags | AT_STATX_SYNC_AS_STAT, mask, &sx) == 0) {
+        if (folderOnly && !S_ISDIR(sx.stx_mode)) return L;
+        if (gNoBirthTimes) sx.stx_mask &= ~(unsigned)STATX_BTIME;
+        L.got = lookGot::found;
+        L.id = IdOfStatx(sx);
+        return L;
     }
+    const int e = errno;
     L.got = u_LookGotOf(e);
     if (L.got == lookGot::unseen) L.err = e;
     return L;

@@ -510,12 +510,12 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
             const bool asRecorded = now.got == lookGot::found &&
                                     (HoldsAsRecorded(now.id, t.earlier) ||
                                      HoldsAsRecorded(now.id, t.made));
-            (!f.here                                       ? S->namedOutside
-             : now.got == lookGot::unseen                  ? S->namedUnseen
-             : copy                                        ? S->named
-             : S->originThere && asRecorded ? S->namedOnly
-                                                           : S->namedOwn)
-                .push_back(f.shown);
+            std::vector<std::string>& list = !f.here                      ? S->namedOutside
+                                             : now.got == lookGot::unseen   ? S->namedUnseen
+                                             : copy                         ? S->named
+                                             : S->originThere && asRecorded ? S->namedOnly
+                                                                            : S->namedOwn;
+            list.push_back(f.shown);
             if (f.table && !copy) S->tables.push_back(f.shown);
         }
 }

@@ -438,6 +438,30 @@ int DropSecondNames(const setNames& at, const fileLook look[4]) {
     return gone;
 }
 
+// A step that failed: which, on which name (from which), and why.
+struct stepFailed {
+    setStep step = setStep::none;
+    std::string name, from;
+    int err = 0;
+};
+
+// The step that failed with errno.
+stepFailed FailedAt(setStep step, const std::string& name, const std::string& from = "") {
+    const int err = errno;
+    return {step, name, from, err};
+}
+
+// Records in S the step f that failed, as the failure settling ends with
+// (a look that failed always may pass).
+void RecordFailed(const stepFailed& f, setSettled* S) {
+    S->end = setEnd::failed;
+    S->step = f.step;
+    S->stepName = f.name;
+    S->stepFrom = f.from;
+    S->why = f.err ? strerror(f.err) : "";
+    S->mayPass = f.step == setStep::look || u_PassingError(f.err);
+}
+
 void (*gLastLookHook)(bool) = nullptr;
 
 // What the last look found: clean, or what keeps the journal.
@@ -514,12 +538,7 @@ lastLook LastLook(const std::string& dir, const setJournal& J, bool tidy) {
 void NotClean(const lastLook& L, setSettled* S) {
     if (!L.unseen.empty()) return u_LookFailed(L.unseen, L.unseenErr, S);
     if (!L.atTmp) return NotSeen(L.W, S);
-    S->end = setEnd::failed;
-    S->step = setStep::keep;
-    S->stepName = L.name;
-    S->stepFrom = L.to;
-    S->why = strerror(L.err);
-    S->mayPass = u_PassingError(L.err);
+    RecordFailed({setStep::keep, L.name, L.to, L.err}, S);
     S->atTmp = L.name;
     S->journalStays = true;
 }
@@ -546,19 +565,6 @@ void RecordNext(const lastLook& L, const setJournal& J, setSettled* S) {
     S->wayDone = P.way == S->way && !P.mixed;
 }
 
-// A step that failed: which, on which name (from which), and why.
-struct stepFailed {
-    setStep step = setStep::none;
-    std::string name, from;
-    int err = 0;
-};
-
-// The step that failed with errno.
-stepFailed FailedAt(setStep step, const std::string& name, const std::string& from = "") {
-    const int err = errno;
-    return {step, name, from, err};
-}
-
 // Records a step that failed, what every target holds now, and what the
 // next run would do with the journal as it is. The journal stays where the
 // failure may pass (a look that failed always may); after one that comes
@@ -566,12 +572,7 @@ stepFailed FailedAt(setStep step, const std::string& name, const std::string& fr
 // copy off a temporary name.
 void Failed(const std::string& journal, const setJournal& J, const stepFailed& f,
             setSettled* S) {
-    S->end = setEnd::failed;
-    S->step = f.step;
-    S->stepName = f.name;
-    S->stepFrom = f.from;
-    S->why = strerror(f.err);
-    S->mayPass = f.step == setStep::look || u_PassingError(f.err);
+    RecordFailed(f, S);
     if (!S->mayPass) {
         u_DropJournal(journal, J, true, S);
         return;
@@ -599,11 +600,14 @@ bool Bring(const setNames& at, const targetPlan& p, bool targetHolds, setStep st
         *f = {s, Shown(at, name), by.empty() ? by : Shown(at, by), err};
         return false;
     };
-    bool named = false;
-    if (!targetHolds) {
+    // The move of from to the target, where that name is free: one that
+    // failed once the file has both names failed to remove from.
+    const auto bringFree = [&] {
+        bool named = false;
         if (u_StepMoveNoReplace(from, at.target, &named)) return true;
         return named ? fail(setStep::remove, from, "") : fail(step, at.target, from);
-    }
+    };
+    if (!targetHolds) return bringFree();
     if (u_StepExchange(from, at.target)) return true;
     if (!u_NoSuchRename(errno)) return fail(step, at.target, from);
     if (p.aside == setName::none) {
@@ -612,8 +616,8 @@ bool Bring(const setNames& at, const targetPlan& p, bool targetHolds, setStep st
     }
     const std::string& aside = NameOf(at, p.aside);
     if (!u_StepMoveNoReplace(at.target, aside)) return fail(step, at.target, from);
-    if (!u_StepMoveNoReplace(from, at.target, &named))
-        return named ? fail(setStep::remove, from, "") : fail(step, at.target, from);
+    if (!bringFree()) return false;
+    bool named = false;
     if (p.aside != setName::tmp || u_StepMoveNoReplace(aside, from, &named)) return true;
     return named ? fail(setStep::remove, aside, "") : fail(setStep::keep, aside, from);
 }
@@ -625,12 +629,14 @@ bool Drop(const targetNow& w, const setTarget& t, const targetPlan& p, setSettle
           stepFailed* f) {
     const setNames& at = w.at;
     const fileId& gone = p.drop == setHeld::made ? t.made : t.earlier;
-    const auto dropIf = [&](const std::string& name, const fileId& id) {
-        bool unseen = false;
-        if (u_DropIfHolds(name, id, &unseen)) return true;
+    const auto fail = [&](bool unseen, const std::string& name) {
         const int err = errno;
         *f = {unseen ? setStep::look : setStep::remove, Shown(at, name), "", err};
         return false;
+    };
+    const auto dropIf = [&](const std::string& name, const fileId& id) {
+        bool unseen = false;
+        return u_DropIfHolds(name, id, &unseen) || fail(unseen, name);
     };
     if (p.dropTarget && !dropIf(at.target, t.made)) return false;
     if (!dropIf(at.kept, gone) || !dropIf(at.spare, gone)) return false;
@@ -638,10 +644,7 @@ bool Drop(const targetNow& w, const setTarget& t, const targetPlan& p, setSettle
     // The run's new file at its temporary name goes once no writer holds it.
     const tmpGone g = u_RemoveDeadTmpAt(at.tmp, &t.made);
     if (g == tmpGone::removed) S->tmps.push_back(Shown(at, at.tmp));
-    if (g != tmpGone::failed && g != tmpGone::unseen) return true;
-    const int err = errno;
-    *f = {g == tmpGone::unseen ? setStep::look : setStep::remove, Shown(at, at.tmp), "", err};
-    return false;
+    return (g != tmpGone::failed && g != tmpGone::unseen) || fail(g == tmpGone::unseen, at.tmp);
 }
 
 // Moves each copy the plan keeps from the temporary name to its kept name;
@@ -721,11 +724,8 @@ void u_SettleSet(const std::string& journal, const setJournal& J, setSettled* S)
 }
 
 void u_LookFailed(const std::string& name, int err, setSettled* S) {
-    S->end = setEnd::failed;
-    S->step = setStep::look;
-    S->stepName = name;
-    S->why = err ? strerror(err) : "";
-    S->mayPass = S->journalStays = true;
+    RecordFailed({setStep::look, name, "", err}, S);
+    S->journalStays = true;
     S->next = setWay::wait;
 }
 
@@ -757,12 +757,7 @@ bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, 
         S->journalStays = true;
         return false;
     }
-    const int err = errno;
-    S->end = setEnd::failed;
-    S->step = setStep::journal;
-    S->stepName = journal;
-    S->why = strerror(err);
-    S->mayPass = u_PassingError(err);
+    RecordFailed(FailedAt(setStep::journal, journal), S);
     S->journalStays = true;
     return false;
 }
