@@ -18,6 +18,7 @@
 
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/SetJournal.h"
+#include "A_ANF/PPP/SetSettle.h"
 #include "SetRows.h"
 #include "testutil/TestUtil.h"
 
@@ -1182,6 +1183,47 @@ TEST(FileSetDeath, FinishedReplacementNamesEveryKeptFileThatStays) {
             }
         EXPECT_EQ(Text(dst[0]), "\x02");
     }
+}
+
+// A finished replacement whose drop fails for good, and whose last look then
+// finds a folder of the set gone: the journal stays, and the stop says the
+// folder is not there (not that a look at it failed).
+std::string gAwayFrom, gAwayTo;
+TEST(FileSetDeath, FinishedReplacementSaysAFolderGoneAsGone) {
+    const std::string dir = Fresh("fs_dropaway");
+    Shell(dir, "mkdir a");
+    const std::string dst[2] = {dir + "/a/s1", dir + "/s2"};
+    Replace(dst, 2, 1);
+    std::string tmp[2];
+    WriteSet(dst, tmp, 2, 2);
+    gAwayFrom = dir + "/a";
+    gAwayTo = dir + "/a.away";
+    const std::string said = kt::TempPath("fs_dropaway_said");
+    EXPECT_EQ(InChildSaying(said, [&] {
+                  // Changes 0-4: the journal, two moves to kept names, two
+                  // exchanges; then the removals.
+                  u_OnSetStep([](int step) { gChangesMade = step; });
+                  u_OnSetChange([](const std::string& path) {
+                      return gChangesMade >= 5 && path.find(".kontur-s1.kept") != std::string::npos
+                                 ? EROFS
+                                 : 0;
+                  });
+                  u_OnLastLook([](bool begins) {
+                      if (begins) rename(gAwayFrom.c_str(), gAwayTo.c_str());
+                  });
+                  u_ReplaceSet(2, tmp, dst, "t");
+              }),
+              1);
+    const std::string text = Text(said);
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("^\\[t\\] the set is replaced, but could not remove "
+                         ".*/a/\\.kontur-s1\\.kept......: Read-only file system; the folder "
+                         ".*/a/ is not there or not the one the run wrote\\. The journal "
+                         ".*/\\.kontur\\.journal stays, and the next run in the folder goes on "
+                         "from there\\.\n$")))
+        << text;
+    EXPECT_TRUE(Exists(dir + "/.kontur.journal"));
+    EXPECT_EQ(Text(gAwayTo + "/s1"), "\x02");
 }
 
 // A temporary file a journal lists is removed only once no writer holds

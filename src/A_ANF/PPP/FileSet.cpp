@@ -848,10 +848,7 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
     if (!failures.empty()) {
         if (keep || !u_DropJournal(journal, J, true, &S))
             u_StopSet(src, "the set is replaced, but %s%s. %s\n", failures.c_str(),
-                      S.lookName.empty() ? ""
-                                         : ("; could not look at " + S.lookName +
-                                            (S.lookWhy.empty() ? "" : ": " + S.lookWhy))
-                                               .c_str(),
+                      S.lookName.empty() ? "" : ("; " + u_LastLookText(S)).c_str(),
                       stays.c_str());
         u_StopSet(src,
                   "the set is replaced, but %s, which running again will not change. These "

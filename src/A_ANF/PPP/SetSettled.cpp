@@ -231,13 +231,17 @@ std::string NextText(const setSettled& S) {
                                        : "says what each file holds and leaves them as they are";
 }
 
+// A folder of the set that a last look found not there or another.
+std::string FolderAwayText(const std::string& folder) {
+    return "the folder " + folder + " is not there or not the one the run wrote";
+}
+
 // Why a journal stays after a failure, and what the next run does: a copy
 // at a temporary name keeps it through a failure that comes again.
 std::string StaysText(const setSettled& S, const std::string& journal) {
     if (!S.lookName.empty())
         return "The journal " + journal + " stays, as " +
-               (S.lookWhy.empty() ? "the folder " + S.lookName +
-                                        " is not there or not the one the run wrote"
+               (S.lookWhy.empty() ? FolderAwayText(S.lookName)
                                   : S.lookName + " could not be looked at (" + S.lookWhy + ")") +
                ", and the next run in the folder " + NextText(S) + ".";
     if (S.mayPass || S.atTmp.empty())
@@ -273,6 +277,11 @@ std::string u_CopyText(const setCopy& c, const std::string& of) {
     const std::string file = std::string("the ") + SideText(c.holds) + " file of " + of;
     if (c.unsure && Edited(c.holds)) return CannotTell(file);
     return file + (Edited(c.holds) ? ", edited since" : "");
+}
+
+std::string u_LastLookText(const setSettled& S) {
+    return S.lookWhy.empty() ? FolderAwayText(S.lookName)
+                             : "could not look at " + S.lookName + ": " + S.lookWhy;
 }
 
 std::string u_FailureText(const setSettled& S) {

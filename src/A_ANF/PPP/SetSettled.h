@@ -113,6 +113,10 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
 // it: "could not look at Mes/s2: Input/output error", "the folder of Out/r
 // is not there".
 std::string u_FailureText(const setSettled& S);
+// What a last look after a failure found that keeps the journal
+// (S.lookName): "could not look at Mes/s2: Input/output error", "the folder
+// Out/ is not there or not the one the run wrote".
+std::string u_LastLookText(const setSettled& S);
 // What a copy beside target `of` holds, as a message says it: "the earlier
 // file of Mes/Vec.txt", "the new file of Mes/Vec.txt, edited since".
 std::string u_CopyText(const setCopy& c, const std::string& of);
