@@ -558,7 +558,8 @@ TEST(FileSetDeath, NameThatCannotBeLookedAtKeepsTheJournal) {
 }
 
 // A folder of the set that cannot be looked at when a replacement starts,
-// by a look at the journal's folder or by the listing of its names, stops
+// by a look at the journal's folder, the finding of its full path or the
+// listing of its names, stops
 // it before any change, naming the error of that look: what a killed writer
 // left there is neither removed nor taken for nothing.
 TEST(FileSetDeath, FolderNotSeenStopsTheReplacementBeforeAnyChange) {
@@ -568,8 +569,11 @@ TEST(FileSetDeath, FolderNotSeenStopsTheReplacementBeforeAnyChange) {
         const char* said;
     } cases[] = {
         {"fs_foldereio", lookCall::stat,
-         "^\\[t\\] could not find the folder of d/\\.kontur\\.journal: Input/output error\\. "
-         "Nothing of the set was replaced\\.\n$"},
+         "^\\[t\\] could not look at d/: Input/output error\\. Nothing of the set was "
+         "replaced\\.\n$"},
+        {"fs_patheio", lookCall::path,
+         "^\\[t\\] could not look at d/: Input/output error\\. Nothing of the set was "
+         "replaced\\.\n$"},
         {"fs_listeio", lookCall::list,
          "^\\[t\\] could not look at d/: Input/output error\\. Nothing of the set was "
          "replaced\\.\n$"},

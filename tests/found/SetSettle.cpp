@@ -121,7 +121,8 @@ std::vector<std::string> UnnamedMarks(const std::string& top, const std::string&
 }
 
 // A full run after a kill (its settling, then its replacement) with each of
-// its looks at a name (a stat, an open, an fstat, a lock, a read) failing
+// its looks at a name (a stat, an open, an fstat, a lock, a read, a listing,
+// the resolving of a folder's full path) failing
 // in turn with err (an I/O error, a stale handle, no right to search). A look
 // before the replacement's journal stops the run with status 1, nothing of
 // its set replaced; one in a last look stops it with status 1, the journal
@@ -207,7 +208,8 @@ void FailEveryLookInTurn(int err) {
     // Every kind of look was made to fail somewhere.
     EXPECT_EQ(calls, (std::set<int>{(int)lookCall::stat, (int)lookCall::open,
                                     (int)lookCall::fstat, (int)lookCall::lock,
-                                    (int)lookCall::read, (int)lookCall::list}));
+                                    (int)lookCall::read, (int)lookCall::list,
+                                    (int)lookCall::path}));
     ::testing::Test::RecordProperty("runs", runs);
 }
 
@@ -500,6 +502,48 @@ TEST(SetSettle, FolderKnownByItsInodeAloneHoldingNoFileOfTheRunWaits) {
             EXPECT_FALSE(Exists(top + "/Mes/.kontur.journal"));
         }
     }
+}
+
+// Where no birth time is kept and the journal's folder holds none of the
+// files the run recorded there (each removed since), only its full path
+// tells whether it is the folder the run wrote in: where that path cannot
+// be looked for, the folder is not refused as another's, and the run says
+// it could not look at it, nothing touched. Once it can be, the journal is
+// taken as the folder's own (its tables' folder, confirmed by no file, then
+// waits as one that may not be the run's); with birth times the set
+// settles.
+TEST(SetSettle, JournalsFolderWhosePathCannotBeLookedForWaits) {
+    for (const bool noBirth : {true, false})
+        for (const bool pathFails : {true, false}) {
+            SCOPED_TRACE(std::string(noBirth ? "no birth times" : "birth times") +
+                         (pathFails ? ", its path cannot be looked for" : ""));
+            const std::string top = Fresh("ss_path"), side = SideOf(top);
+            MakeEarlier(top);
+            ASSERT_TRUE(RunKilledAt(top, false, 6, false));
+            Shell(top, "rm -f Mes/s* Mes/.kontur-*");
+            const std::string before = Snapshot(top) + "|" + Snapshot(side);
+            u_LookWithoutBirthTimes(noBirth);
+            if (pathFails)
+                u_OnLook([](const std::string&, lookCall call) {
+                    return call == lookCall::path ? EIO : 0;
+                });
+            const setSettled S = SettleIn(top);
+            u_OnLook(nullptr);
+            u_LookWithoutBirthTimes(false);
+            EXPECT_EQ(S.refusal, setRefusal::none);
+            EXPECT_EQ(Exists(top + "/Mes/.kontur.journal"), noBirth);
+            if (noBirth) {
+                EXPECT_TRUE(S.journalStays);
+                const std::string text = u_FailureText(S);
+                if (pathFails)
+                    EXPECT_EQ(text, "could not look at Mes/: Input/output error");
+                else
+                    EXPECT_EQ(text.rfind("the folder of Mes/s1 is not the one the run wrote", 0),
+                              0u)
+                        << text;
+                EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
+            }
+        }
 }
 
 // A journal found in another folder (the working folder copied after a

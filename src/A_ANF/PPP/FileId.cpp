@@ -1,6 +1,7 @@
 #include "A_ANF/PPP/FileId.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -101,6 +102,14 @@ int u_LookList(const std::string& dir, std::vector<std::string>* names) {
     closedir(d);
     errno = err;
     return err ? -1 : 0;
+}
+
+int u_LookFullPath(const std::string& dir, std::string* full) {
+    if (HookFails(dir, lookCall::path)) return -1;
+    char buf[PATH_MAX];
+    if (!realpath(dir.empty() ? "." : dir.c_str(), buf)) return -1;
+    *full = buf;
+    return 0;
 }
 
 lookGot u_LookGotOf(int err) {

@@ -31,7 +31,7 @@ struct fileLook {
 
 // The calls by which the system looks at a name, or at a file it opened
 // only to look at it: each may fail, and each failure is a look not seen.
-enum class lookCall { stat, open, fstat, lock, read, list };
+enum class lookCall { stat, open, fstat, lock, read, list, path };
 
 // How a name's file relates to a recorded one.
 enum class fileMatch {
@@ -66,6 +66,9 @@ ssize_t u_LookRead(int fd, const std::string& path, void* buf, size_t n);
 // into *names: 0, or -1 with errno set, *names then holding those read
 // before the error.
 int u_LookList(const std::string& dir, std::vector<std::string>* names);
+// The full path of folder dir ("" is the working folder), links followed,
+// into *full: 0, or -1 with errno set (its lookGot as any look's).
+int u_LookFullPath(const std::string& dir, std::string* full);
 // What a look that failed with err found: nothing, or the name not seen.
 lookGot u_LookGotOf(int err);
 // For tests of looks that fail: hook is asked before each look with the

@@ -495,11 +495,13 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
     S->origin = J.where;
     if (!J.where.empty()) {
         const fileLook origin = u_LookAtFolder(J.where);
-        if (origin.got == lookGot::unseen) S->originWhy = strerror(origin.err);
+        std::string unseen;
+        int err = origin.err;
         S->originThere =
             origin.got == lookGot::found && u_SameFileId(origin.id, J.folder) &&
             (u_BornBoth(origin.id, J.folder) ||
-             u_FolderHoldsRunFile(u_RecordedFolder(J), J, origin.id));
+             u_FolderHoldsRunFile(u_RecordedFolder(J), J, origin.id, &unseen, &err));
+        if (origin.got == lookGot::unseen || !unseen.empty()) S->originWhy = strerror(err);
     }
     for (const setTarget& t : J.T)
         for (const namedFile& f : NamesOfTarget(dir, J, t, !S->originThere)) {
@@ -523,11 +525,21 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
 // Whether the folder found at dir is the one the journal J there was made
 // in: the recorded folder, which, where no birth time confirms it by its
 // inode, is still at its recorded path or holds a file the run recorded
-// there.
-bool JournalsOwnFolder(const std::string& dir, const setJournal& J, const fileLook& folder) {
+// there. False with *unseen the name shown and *err why where a look that
+// would tell could not be made (*unseen "": none).
+bool JournalsOwnFolder(const std::string& dir, const setJournal& J, const fileLook& folder,
+                       std::string* unseen, int* err) {
+    unseen->clear();
     if (folder.got != lookGot::found || !u_SameFileId(folder.id, J.folder)) return false;
-    return u_BornBoth(folder.id, J.folder) || u_AtRecordedPath(dir, J) ||
-           u_FolderHoldsRunFile(dir, J, folder.id);
+    if (u_BornBoth(folder.id, J.folder)) return true;
+    int pathErr = 0;
+    if (u_AtRecordedPath(dir, J, &pathErr) || u_FolderHoldsRunFile(dir, J, folder.id, unseen, err))
+        return true;
+    if (pathErr) {
+        *unseen = dir.empty() ? "." : dir;
+        *err = pathErr;
+    }
+    return false;
 }
 
 // Stops the run before any change: the name path could not be looked at.
@@ -616,13 +628,20 @@ fileId LookBefore(const std::string& path, const char* src) {
     return now.id;
 }
 
+// Stops the run before any change: the folder of the name `of` is not
+// there (err: why it could not be found), or could not be looked at.
+[[noreturn]] void StopNoFolder(const std::string& of, int err, const char* src) {
+    if (u_LookGotOf(err) == lookGot::unseen) StopLook(u_FolderPart(of), err, src);
+    u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
+              of.c_str(), strerror(err));
+}
+
 // The folder at path as the replacement records it; stops when it cannot
 // be looked at or is not there.
 fileId FolderBefore(const std::string& path, const std::string& of, const char* src) {
     const fileLook now = u_LookAtFolder(path);
     if (now.got != lookGot::found)
-        u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
-                  of.c_str(), strerror(now.got == lookGot::unseen ? now.err : ENOENT));
+        StopNoFolder(of, now.got == lookGot::unseen ? now.err : ENOENT, src);
     return now.id;
 }
 
@@ -634,17 +653,12 @@ setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* p
     setJournal J;
     J.folder = FolderBefore(u_FolderPart(journal), journal, src);
     const std::string dirFull = u_FolderPart(u_FullPath(journal));
-    if (dirFull.empty())
-        u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
-                  journal.c_str(), strerror(errno));
+    if (dirFull.empty()) StopNoFolder(journal, errno, src);
     J.where = dirFull.size() > 1 ? dirFull.substr(0, dirFull.size() - 1) : dirFull;
     for (int i = 0; i < n; ++i) {
         const fileId folder = FolderBefore(u_FolderPart(paths[i]), paths[i], src);
         const std::string full = u_FullPath(paths[i]);
-        if (full.empty())
-            u_StopSet(src,
-                      "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
-                      paths[i].c_str(), strerror(errno));
+        if (full.empty()) StopNoFolder(paths[i], errno, src);
         const fileId made = LookBefore(tmpPaths[i], src);
         if (!made.there)
             u_StopSet(src,
@@ -730,7 +744,13 @@ setSettled u_SettleJournal(const std::string& journal) {
         u_LookFailed(dir.empty() ? "." : dir, folder.err, &S);
         return S;
     }
-    if (!JournalsOwnFolder(dir, J, folder)) {
+    std::string unseen;
+    int err = 0;
+    if (!JournalsOwnFolder(dir, J, folder, &unseen, &err)) {
+        if (!unseen.empty()) {
+            u_LookFailed(unseen, err, &S);
+            return S;
+        }
         S.refusal = setRefusal::elsewhere;
         NameCopies(dir, J, &S);
         return S;

@@ -114,9 +114,13 @@ std::string u_LexicalPath(const std::string& full) {
     return s.empty() ? "/" : s;
 }
 
-bool u_AtRecordedPath(const std::string& dir, const setJournal& J) {
-    char full[PATH_MAX];
-    return !J.where.empty() && realpath(dir.empty() ? "." : dir.c_str(), full) && J.where == full;
+bool u_AtRecordedPath(const std::string& dir, const setJournal& J, int* err) {
+    if (err) *err = 0;
+    if (J.where.empty()) return false;
+    std::string full;
+    if (u_LookFullPath(dir, &full) == 0) return J.where == full;
+    if (err && u_LookGotOf(errno) == lookGot::unseen) *err = errno;
+    return false;
 }
 
 std::string u_RecordedFolder(const setJournal& J) {
@@ -133,10 +137,8 @@ std::string u_WhereFrom(const std::string& dir, const std::string& name) {
 }
 
 std::string u_FullPath(const std::string& p) {
-    const std::string dir = u_FolderPart(p);
-    char buf[PATH_MAX];
-    if (!realpath(dir.empty() ? "." : dir.c_str(), buf)) return std::string();
-    std::string full(buf);
+    std::string full;
+    if (u_LookFullPath(u_FolderPart(p), &full) != 0) return std::string();
     if (full.back() != '/') full += '/';
     return full + u_LastPart(p);
 }
@@ -762,12 +764,19 @@ bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, 
     return false;
 }
 
-bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fileId& folder) {
+bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fileId& folder,
+                          std::string* unseen, int* err) {
+    unseen->clear();
     for (const setTarget& t : J.T)
         for (const std::string* way : {&t.path, &t.alt}) {
             if (way->empty()) continue;
-            const targetNow w = LookAtNames(u_NamesAt(u_WhereFrom(dir, *way), t, ""), t);
+            const std::string at = u_WhereFrom(dir, *way);
+            const targetNow w = LookAtNames(u_NamesAt(at, t, u_FolderPart(at)), t);
             if (Seen(w) && u_SameFileId(w.folder, folder) && HoldsRunFile(w)) return true;
+            if (w.err && unseen->empty()) {
+                *unseen = w.unseen;
+                *err = w.err;
+            }
         }
     return false;
 }

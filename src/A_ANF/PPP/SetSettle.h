@@ -60,8 +60,10 @@ std::string u_FullPath(const std::string& p);
 // A full path with its "." and "x/.." parts taken out, without looking at
 // the folders (for messages): "/a/W1/Mes/../../Out/r" is "/a/Out/r".
 std::string u_LexicalPath(const std::string& full);
-// Whether the folder dir of the journal J lies at the full path J records.
-bool u_AtRecordedPath(const std::string& dir, const setJournal& J);
+// Whether the folder dir of the journal J lies at the full path J records;
+// false with *err (where given) set where its full path could not be looked
+// for (0: it could).
+bool u_AtRecordedPath(const std::string& dir, const setJournal& J, int* err = nullptr);
 // The full path J records for its folder, ending in '/' ("": not recorded).
 std::string u_RecordedFolder(const setJournal& J);
 // The names of target t whose own name is `target`.
@@ -107,7 +109,10 @@ void u_SettleSet(const std::string& journal, const setJournal& J, setSettled* S)
 bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, setSettled* S);
 // Whether a name of a target of J whose folder is the folder `folder`
 // holds a file the run recorded (by its inode): what confirms a folder that
-// no birth time tells from a later one on its inode.
-bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fileId& folder);
+// no birth time tells from a later one on its inode. False with *unseen
+// the name shown and *err why where a name that might hold one could not
+// be looked at (*unseen "": none).
+bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fileId& folder,
+                          std::string* unseen, int* err);
 // For tests: hook is called as the last look begins (true) and ends (false).
 void u_OnLastLook(void (*hook)(bool begins));
