@@ -628,20 +628,20 @@ fileId LookBefore(const std::string& path, const char* src) {
     return now.id;
 }
 
-// Stops the run before any change: the folder of the name `of` is not
-// there (err: why it could not be found), or could not be looked at.
-[[noreturn]] void StopNoFolder(const std::string& of, int err, const char* src) {
-    if (u_LookGotOf(err) == lookGot::unseen) StopLook(u_FolderPart(of), err, src);
-    u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
-              of.c_str(), strerror(err));
-}
-
-// The folder at path as the replacement records it; stops when it cannot
-// be looked at or is not there.
-fileId FolderBefore(const std::string& path, const std::string& of, const char* src) {
-    const fileLook now = u_LookAtFolder(path);
-    if (now.got != lookGot::found)
-        StopNoFolder(of, now.got == lookGot::unseen ? now.err : ENOENT, src);
+// The folder of the name `of` as the replacement records it: its file, and
+// *full, the full path of `of`. A folder that cannot be looked at stops the
+// run before any change as a look that failed, one that is not there as
+// one not found.
+fileId FolderBefore(const std::string& of, std::string* full, const char* src) {
+    const auto stop = [&](int err) {
+        if (u_LookGotOf(err) == lookGot::unseen) StopLook(u_FolderPart(of), err, src);
+        u_StopSet(src, "could not find the folder of %s: %s. Nothing of the set was replaced.\n",
+                  of.c_str(), strerror(err));
+    };
+    const fileLook now = u_LookAtFolder(u_FolderPart(of));
+    if (now.got != lookGot::found) stop(now.got == lookGot::unseen ? now.err : ENOENT);
+    *full = u_FullPath(of);
+    if (full->empty()) stop(errno);
     return now.id;
 }
 
@@ -651,14 +651,13 @@ fileId FolderBefore(const std::string& path, const std::string& of, const char* 
 setJournal JournalOfRun(int n, const std::string* tmpPaths, const std::string* paths,
                         const std::string& journal, const char* src) {
     setJournal J;
-    J.folder = FolderBefore(u_FolderPart(journal), journal, src);
-    const std::string dirFull = u_FolderPart(u_FullPath(journal));
-    if (dirFull.empty()) StopNoFolder(journal, errno, src);
+    std::string journalFull;
+    J.folder = FolderBefore(journal, &journalFull, src);
+    const std::string dirFull = u_FolderPart(journalFull);
     J.where = dirFull.size() > 1 ? dirFull.substr(0, dirFull.size() - 1) : dirFull;
     for (int i = 0; i < n; ++i) {
-        const fileId folder = FolderBefore(u_FolderPart(paths[i]), paths[i], src);
-        const std::string full = u_FullPath(paths[i]);
-        if (full.empty()) StopNoFolder(paths[i], errno, src);
+        std::string full;
+        const fileId folder = FolderBefore(paths[i], &full, src);
         const fileId made = LookBefore(tmpPaths[i], src);
         if (!made.there)
             u_StopSet(src,
