@@ -64,6 +64,37 @@ inline std::string Text(const std::string& path) {
     return s;
 }
 
+// The few changes the rows make to names, without a shell: each is one or
+// two system calls, where a shell would start a process or three.
+
+// Appends text to the file at path, in place (its inode kept).
+inline void Append(const std::string& path, const std::string& text) {
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size()) << path;
+    close(fd);
+}
+
+// Puts a new file holding text at path, over what is there: written beside
+// it, then renamed over it (a new inode, as a user's mv gives).
+inline void PutOver(const std::string& path, const std::string& text) {
+    const std::string next = u_FolderPart(path) + "x.swap";
+    kt::WriteBytes(next, std::vector<uint8_t>(text.begin(), text.end()));
+    ASSERT_EQ(rename(next.c_str(), path.c_str()), 0) << path;
+}
+
+// Removes every entry of folder dir (ending in '/') whose name begins with
+// lead; how many there were.
+inline int RemoveLike(const std::string& dir, const std::string& lead) {
+    std::vector<std::string> gone;
+    DIR* d = opendir(dir.c_str());
+    for (dirent* e = d ? readdir(d) : nullptr; e; e = readdir(d))
+        if (std::string(e->d_name).rfind(lead, 0) == 0) gone.push_back(e->d_name);
+    if (d) closedir(d);
+    for (const std::string& n : gone) EXPECT_EQ(unlink((dir + n).c_str()), 0) << dir + n;
+    return (int)gone.size();
+}
+
 inline bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;

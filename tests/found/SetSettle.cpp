@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -67,20 +68,30 @@ std::map<std::string, std::string> KeptCopies(const std::string& top, const std:
 }
 
 // A state a killed run leaves: killed before its step killAt (where names
-// cannot be exchanged: noExchange), then cmd run in its working folder.
+// cannot be exchanged: noExchange), then `then` done in its working folder
+// (nullptr: nothing).
 struct killedState {
+    const char* name;  // as test names show it
     const char* what;
     int killAt;
     bool noExchange;
-    const char* cmd;
+    void (*then)(const std::string& top);
 };
+
+void EarlierCopyOfOutRGone(const std::string& top) {
+    EXPECT_GT(RemoveLike(top + "/Out/", ".kontur-r.kept"), 0);
+}
+void UserReplacesMesS1(const std::string& top) { PutOver(top + "/Mes/s1", "theirs"); }
+void OutRRemoved(const std::string& top) {
+    EXPECT_EQ(unlink((top + "/Out/r").c_str()), 0) << strerror(errno);
+}
 
 // Makes that state in a fresh folder; the folder.
 std::string Killed(const killedState& k) {
     const std::string top = Fresh("ss_killed");
     MakeEarlier(top);
     EXPECT_TRUE(RunKilledAt(top, false, k.killAt, k.noExchange));
-    Shell(top, k.cmd);
+    if (k.then) k.then(top);
     return top;
 }
 
@@ -105,6 +116,33 @@ int FailOneLook(const std::string&, lookCall call) {
     return gFailLookErr;
 }
 
+// The looks a run makes, one character each ('0' + its lookCall).
+std::string gLooksMade;
+int RecordLook(const std::string&, lookCall call) {
+    gLooksMade += (char)('0' + (int)call);
+    return 0;
+}
+
+// The looks of a full run after the kill k, none failing, in the order it
+// makes them (see gLooksMade): where names cannot be exchanged, as the
+// runs whose looks fail.
+std::string LooksOfAFullRun(const killedState& k) {
+    const std::string top = Killed(k), side = SideOf(top);
+    const std::string out = kt::TempPath("ss_looks_made");
+    unlink(out.c_str());
+    EXPECT_EQ(InChild([&] {
+                  if (chdir(top.c_str()) != 0) _exit(121);
+                  if (k.noExchange && !NoExchange()) _exit(122);
+                  u_OnLook(RecordLook);
+                  const std::vector<std::string> dst = SetOf(top, false, side);
+                  Replace(dst.data(), kSet, 7);
+                  u_OnLook(nullptr);
+                  kt::WriteBytes(out, std::vector<uint8_t>(gLooksMade.begin(), gLooksMade.end()));
+              }),
+              0);
+    return Text(out);
+}
+
 // The names with the system's mark in the folders of the set that the
 // output does not name; the user's own files with the mark left out.
 std::vector<std::string> UnnamedMarks(const std::string& top, const std::string& side,
@@ -120,110 +158,159 @@ std::vector<std::string> UnnamedMarks(const std::string& top, const std::string&
     return v;
 }
 
-// A full run after a kill (its settling, then its replacement) with each of
-// its looks at a name (a stat, an open, an fstat, a lock, a read, a listing,
-// the resolving of a folder's full path) failing
-// in turn with err (an I/O error, a stale handle, no right to search). A look
-// before the replacement's journal stops the run with status 1, nothing of
-// its set replaced; one in a last look stops it with status 1, the journal
-// kept; one between ends as a run without the error would, or stops with
-// status 1 keeping the journal. Never does the journal go while a copy lies
-// at a temporary name, and a run that ends 0 leaves no name with the
-// system's mark that it did not name. The next full run then ends as the
-// one without the error.
-void FailEveryLookInTurn(int err) {
-    const killedState states[] = {
-        {"journal written, nothing moved", 1, false, "true"},
-        {"Out/r exchanged", 6, false, "true"},
-        {"Out/r exchanged, its earlier copy gone", 6, false, "rm Out/.kontur-r.kept*"},
-        {"Mes/s1 exchanged, then replaced by a user", 8, false, "printf theirs > x && mv x Mes/s1"},
-        {"Out/r moved aside, no exchange", 12, true, "true"},
-        {"@/r between its link and unlink, no exchange", 4, true, "true"},
-    };
+// The states a kill leaves whose full runs have their looks fail in turn.
+const killedState kLookStates[] = {
+    {"NothingMoved", "journal written, nothing moved", 1, false, nullptr},
+    {"OutRExchanged", "Out/r exchanged", 6, false, nullptr},
+    {"OutRExchangedItsEarlierCopyGone", "Out/r exchanged, its earlier copy gone", 6, false,
+     EarlierCopyOfOutRGone},
+    {"MesS1ExchangedThenAUsers", "Mes/s1 exchanged, then replaced by a user", 8, false,
+     UserReplacesMesS1},
+    {"OutRMovedAsideNoExchange", "Out/r moved aside, no exchange", 12, true, nullptr},
+    {"SiblingsRBetweenLinkAndUnlinkNoExchange", "@/r between its link and unlink, no exchange",
+     4, true, nullptr},
+};
+
+// The errors those looks fail with: an I/O error, a stale handle, no right
+// to search.
+const struct {
+    const char* name;
+    int err;
+} kLookErrors[] = {{"IOError", EIO}, {"StaleHandle", ESTALE}, {"NoRight", EACCES}};
+
+// The looks of one run are shared among this many tests, each taking every
+// kLookShares-th look, so that they run side by side.
+constexpr int kLookShares = 4;
+
+// A full run after the kill k (its settling, then its replacement) with
+// each of its looks at a name (a stat, an open, an fstat, a lock, a read, a
+// listing, the resolving of a folder's full path) from look `first` on,
+// every kLookShares-th, failing in turn with err. A look before the
+// replacement's journal stops the run with status 1, nothing of its set
+// replaced; one in a last look stops it with status 1, the journal kept;
+// one between ends as a run without the error would, or stops with status
+// 1 keeping the journal. Never does the journal go while a copy lies at a
+// temporary name, and a run that ends 0 leaves no name with the system's
+// mark that it did not name. The next full run then ends as the one
+// without the error. Every look the run makes without the error is made to
+// fail, and is the look of the same kind there.
+void FailLooksInTurn(const killedState& k, int err, int first) {
+    if (k.noExchange && !CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
     gLookReached = kt::TempPath("ss_look_reached");
     gJournalPath = "Mes/.kontur.journal";
     const std::string said = kt::TempPath("ss_look_said");
-    std::set<int> calls;  // the kinds of look that failed
+    SCOPED_TRACE(k.what);
+    std::string base;
+    {
+        const std::string top = Killed(k);
+        ASSERT_EQ(FullRun(top, false, SideOf(top), 7), 0);
+        base = Contents(top, SideOf(top));
+    }
+    const std::string made = LooksOfAFullRun(k);
+    EXPECT_GT(made.size(), 20u);
     int runs = 0;
-    for (const killedState& k : states) {
+    for (int i = first;; i += kLookShares) {
+        SCOPED_TRACE(std::string("look ") + std::to_string(i) + " fails: " + strerror(err));
+        const std::string top = Killed(k), side = SideOf(top);
+        gKilledJournal = Text(top + "/" + gJournalPath);
+        unlink(gLookReached.c_str());
+        const int status = InChildSaying(said, [&] {
+            if (chdir(top.c_str()) != 0) _exit(121);
+            if (k.noExchange && !NoExchange()) _exit(122);
+            gFailLookAt = i;
+            gFailLookErr = err;
+            u_OnLook(FailOneLook);
+            u_OnLastLook([](bool begins) { gInLastLook = begins; });
+            const std::vector<std::string> dst = SetOf(top, false, side);
+            Replace(dst.data(), kSet, 7);
+        });
+        if (!Exists(gLookReached)) {
+            EXPECT_EQ(status, 0);
+            EXPECT_GE((size_t)i, made.size()) << "a look the run makes was not reached";
+            break;
+        }
+        ++runs;
+        int place = -1, call = -1;
+        ASSERT_EQ(sscanf(Text(gLookReached).c_str(), "%d %d", &place, &call), 2);
+        ASSERT_LT((size_t)i, made.size()) << "a look the run without the error does not make";
+        EXPECT_EQ(call, made[(size_t)i] - '0') << "not the look the run without the error makes";
+        SCOPED_TRACE(place == kBefore ? "before the journal" : place == kLast ? "in a last look" : "between");
+        const bool journal = Exists(top + "/Mes/.kontur.journal");
+        const std::string text = Text(said);
+        if (place == kBefore) {
+            EXPECT_EQ(status, 1) << text;
+            EXPECT_NE(text.find("Nothing of the set was replaced"), std::string::npos)
+                << text;
+        }
+        if (place == kLast) {
+            EXPECT_EQ(status, 1) << text;
+            EXPECT_TRUE(journal) << text;
+        }
+        if (status == 0) {
+            EXPECT_FALSE(journal);
+            EXPECT_EQ(Contents(top, side), base);
+            EXPECT_EQ(UnnamedMarks(top, side, text), std::vector<std::string>()) << text;
+        } else {
+            ASSERT_EQ(status, 1) << text;
+            EXPECT_TRUE(journal || place == kBefore) << text;
+        }
+        if (!journal) {
+            EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
+        }
+        ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
+        EXPECT_EQ(Contents(top, side), base) << text;
+    }
+    ::testing::Test::RecordProperty("runs", runs);
+}
+
+struct lookRow {
+    int state, err, first;
+};
+
+std::vector<lookRow> LookRows() {
+    std::vector<lookRow> v;
+    for (int e = 0; e < (int)std::size(kLookErrors); ++e)
+        for (int s = 0; s < (int)std::size(kLookStates); ++s)
+            for (int f = 0; f < kLookShares; ++f) v.push_back({s, e, f});
+    return v;
+}
+
+std::string LookRowName(const ::testing::TestParamInfo<lookRow>& p) {
+    return std::string(kLookErrors[p.param.err].name) + "_" + kLookStates[p.param.state].name +
+           "_EveryFourthFrom" + std::to_string(p.param.first);
+}
+
+class EveryLookThatFails : public ::testing::TestWithParam<lookRow> {};
+
+}  // namespace
+
+TEST_P(EveryLookThatFails, KeepsTheJournalOrEndsAsWithout) {
+    static_assert(kLookShares == 4, "the rows' names say every fourth");
+    const lookRow& r = GetParam();
+    FailLooksInTurn(kLookStates[r.state], kLookErrors[r.err].err, r.first);
+}
+INSTANTIATE_TEST_SUITE_P(SetSettle, EveryLookThatFails, ::testing::ValuesIn(LookRows()),
+                         LookRowName);
+
+// The looks that fail in turn above are every look of a run after each of
+// their kills, each failing as the kind it is there: between them, every
+// kind of look is made to fail somewhere.
+TEST(SetSettle, LooksThatFailInTurnAreOfEveryKind) {
+    std::set<int> calls;
+    for (const killedState& k : kLookStates) {
         if (k.noExchange && !CanFilterCalls()) continue;
         SCOPED_TRACE(k.what);
-        std::string base;
-        {
-            const std::string top = Killed(k);
-            ASSERT_EQ(FullRun(top, false, SideOf(top), 7), 0);
-            base = Contents(top, SideOf(top));
-        }
-        for (int i = 0;; ++i) {
-            SCOPED_TRACE(std::string("look ") + std::to_string(i) + " fails: " + strerror(err));
-            const std::string top = Killed(k), side = SideOf(top);
-            gKilledJournal = Text(top + "/" + gJournalPath);
-            unlink(gLookReached.c_str());
-            const int status = InChildSaying(said, [&] {
-                if (chdir(top.c_str()) != 0) _exit(121);
-                if (k.noExchange && !NoExchange()) _exit(122);
-                gFailLookAt = i;
-                gFailLookErr = err;
-                u_OnLook(FailOneLook);
-                u_OnLastLook([](bool begins) { gInLastLook = begins; });
-                const std::vector<std::string> dst = SetOf(top, false, side);
-                Replace(dst.data(), kSet, 7);
-            });
-            if (!Exists(gLookReached)) {
-                EXPECT_EQ(status, 0);
-                EXPECT_GT(i, 20);
-                break;
-            }
-            ++runs;
-            int place = -1, call = -1;
-            ASSERT_EQ(sscanf(Text(gLookReached).c_str(), "%d %d", &place, &call), 2);
-            calls.insert(call);
-            SCOPED_TRACE(place == kBefore ? "before the journal" : place == kLast ? "in a last look" : "between");
-            const bool journal = Exists(top + "/Mes/.kontur.journal");
-            const std::string text = Text(said);
-            if (place == kBefore) {
-                EXPECT_EQ(status, 1) << text;
-                EXPECT_NE(text.find("Nothing of the set was replaced"), std::string::npos)
-                    << text;
-            }
-            if (place == kLast) {
-                EXPECT_EQ(status, 1) << text;
-                EXPECT_TRUE(journal) << text;
-            }
-            if (status == 0) {
-                EXPECT_FALSE(journal);
-                EXPECT_EQ(Contents(top, side), base);
-                EXPECT_EQ(UnnamedMarks(top, side, text), std::vector<std::string>()) << text;
-            } else {
-                ASSERT_EQ(status, 1) << text;
-                EXPECT_TRUE(journal || place == kBefore) << text;
-            }
-            if (!journal) {
-                EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
-            }
-            ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
-            EXPECT_EQ(Contents(top, side), base) << text;
-        }
+        const std::string made = LooksOfAFullRun(k);
+        EXPECT_GT(made.size(), 20u);
+        for (const char c : made) calls.insert(c - '0');
     }
-    // Every kind of look was made to fail somewhere.
     EXPECT_EQ(calls, (std::set<int>{(int)lookCall::stat, (int)lookCall::open,
                                     (int)lookCall::fstat, (int)lookCall::lock,
                                     (int)lookCall::read, (int)lookCall::list,
                                     (int)lookCall::path}));
-    ::testing::Test::RecordProperty("runs", runs);
 }
 
-}  // namespace
-
-TEST(SetSettle, EveryLookThatFailsWithAnIOErrorKeepsTheJournalOrEndsAsWithout) {
-    FailEveryLookInTurn(EIO);
-}
-TEST(SetSettle, EveryLookThatFailsWithAStaleHandleKeepsTheJournalOrEndsAsWithout) {
-    FailEveryLookInTurn(ESTALE);
-}
-TEST(SetSettle, EveryLookThatFailsWithNoRightKeepsTheJournalOrEndsAsWithout) {
-    FailEveryLookInTurn(EACCES);
-}
+namespace {
 
 // Has the changes in one folder (all where empty) fail with one error from
 // one step of settling on.
@@ -241,73 +328,109 @@ int FailInFolder(const std::string& path) {
     return gFailErr;
 }
 
-// A settling after a kill whose changes in one folder (or in every one) fail
-// from one of its steps on for a reason that comes again (no right to, a
-// file system remounted read-only): once the journal goes, no copy lies at a
-// temporary name and every copy that stays is named; each copy named is
+// The states a kill leaves whose settlings have changes fail.
+const killedState kAgainStates[] = {
+    {"NewFilesAtTemporaryNamesOutRRemoved", "new files at temporary names, Out/r removed", 1,
+     false, OutRRemoved},
+    {"TwoAtKeptNamesTwoAtTemporaryNamesMesS1AUsers",
+     "two new files at kept names, two at temporary names, Mes/s1 a user's", 3, false,
+     UserReplacesMesS1},
+    {"TwoAtKeptNamesTwoAtTemporaryNamesOutRRemoved",
+     "two new files at kept names, two at temporary names, Out/r removed", 3, false, OutRRemoved},
+    {"OutRExchangedMesS1AUsers", "Out/r exchanged, Mes/s1 a user's", 6, false, UserReplacesMesS1},
+    {"EveryTargetExchangedOutRRemoved", "every target exchanged, Out/r removed", 9, false,
+     OutRRemoved},
+    {"SiblingsRBetweenLinkAndUnlinkOutRRemovedNoExchange",
+     "@/r between its link and unlink, Out/r removed, no exchange", 4, true, OutRRemoved},
+    {"OutRMovedAsideMesS1AUsersNoExchange", "Out/r moved aside, Mes/s1 a user's, no exchange",
+     12, true, UserReplacesMesS1},
+};
+
+// The folders whose changes fail: Out, the sibling, every one ("").
+const struct {
+    const char* name;
+    const char* where;
+} kAgainFolders[] = {{"InOut", "Out"}, {"InTheSibling", "@"}, {"Everywhere", ""}};
+
+// A settling after the kill k whose changes in one folder (or in every one)
+// fail from one of its steps on for a reason that comes again (no right to,
+// a file system remounted read-only): once the journal goes, no copy lies at
+// a temporary name and every copy that stays is named; each copy named is
 // still there, holding what it held, after one more full run; where the
 // journal stays, that run settles and replaces the set.
-TEST(SetSettle, FailuresThatComeAgainLoseNoNamedCopy) {
-    const killedState states[] = {
-        {"new files at temporary names, Out/r removed", 1, false, "rm Out/r"},
-        {"two new files at kept names, two at temporary names, Mes/s1 a user's", 3, false,
-         "printf theirs > x && mv x Mes/s1"},
-        {"two new files at kept names, two at temporary names, Out/r removed", 3, false,
-         "rm Out/r"},
-        {"Out/r exchanged, Mes/s1 a user's", 6, false, "printf theirs > x && mv x Mes/s1"},
-        {"every target exchanged, Out/r removed", 9, false, "rm Out/r"},
-        {"@/r between its link and unlink, Out/r removed, no exchange", 4, true, "rm Out/r"},
-        {"Out/r moved aside, Mes/s1 a user's, no exchange", 12, true,
-         "printf theirs > x && mv x Mes/s1"},
-    };
+void FailFromEveryStep(const killedState& k, const char* where) {
+    if (k.noExchange && !CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
     const std::string said = kt::TempPath("ss_again_said");
     gFailReached = kt::TempPath("ss_again_reached");
     int runs = 0;
-    for (const killedState& k : states) {
-        if (k.noExchange && !CanFilterCalls()) continue;
-        for (const char* where : {"Out", "@", ""})
-            for (const int err : {EACCES, EROFS})
-                for (int j = 0;; ++j) {
-                    SCOPED_TRACE(std::string(k.what) + ": changes in " +
-                                 (*where ? where : "every folder") + " fail from step " +
-                                 std::to_string(j) + ", " + strerror(err));
-                    const std::string top = Killed(k), side = SideOf(top);
-                    char full[PATH_MAX];
-                    const std::string in = std::string(where) == "@" ? side : top + "/" + where;
-                    gFailIn = *where && realpath(in.c_str(), full) ? full : "";
-                    gFailFrom = j;
-                    gFailErr = err;
-                    unlink(gFailReached.c_str());
-                    const int status = InChildSaying(said, [&] {
-                        if (k.noExchange && !NoExchange()) _exit(122);
-                        u_OnSetStep([](int step) { gStepNow = step; });
-                        u_OnSetChange(FailInFolder);
-                        u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
-                    });
-                    if (!Exists(gFailReached)) {
-                        EXPECT_EQ(status, 0);
-                        break;
-                    }
-                    ++runs;
-                    const std::string text = Text(said);
-                    const bool journal = Exists(top + "/Mes/.kontur.journal");
-                    std::map<std::string, std::string> named;
-                    if (!journal) {
-                        EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
-                        for (const auto& c : KeptCopies(top, side)) {
-                            EXPECT_NE(text.find(u_LastPart(c.first)), std::string::npos)
-                                << c.first << " not named:\n" << text;
-                            named.insert(c);
-                        }
-                    }
-                    ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
-                    for (const auto& c : named) EXPECT_EQ(Text(c.first), c.second) << c.first;
-                    for (int i = 0; i < kSet; ++i)
-                        EXPECT_EQ(Text(PathOf(top, i, side)), "\x07") << kTargets[i];
+    for (const int err : {EACCES, EROFS})
+        for (int j = 0;; ++j) {
+            SCOPED_TRACE(std::string(k.what) + ": changes in " +
+                         (*where ? where : "every folder") + " fail from step " +
+                         std::to_string(j) + ", " + strerror(err));
+            const std::string top = Killed(k), side = SideOf(top);
+            char full[PATH_MAX];
+            const std::string in = std::string(where) == "@" ? side : top + "/" + where;
+            gFailIn = *where && realpath(in.c_str(), full) ? full : "";
+            gFailFrom = j;
+            gFailErr = err;
+            unlink(gFailReached.c_str());
+            const int status = InChildSaying(said, [&] {
+                if (k.noExchange && !NoExchange()) _exit(122);
+                u_OnSetStep([](int step) { gStepNow = step; });
+                u_OnSetChange(FailInFolder);
+                u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+            });
+            if (!Exists(gFailReached)) {
+                EXPECT_EQ(status, 0);
+                break;
+            }
+            ++runs;
+            const std::string text = Text(said);
+            const bool journal = Exists(top + "/Mes/.kontur.journal");
+            std::map<std::string, std::string> named;
+            if (!journal) {
+                EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
+                for (const auto& c : KeptCopies(top, side)) {
+                    EXPECT_NE(text.find(u_LastPart(c.first)), std::string::npos)
+                        << c.first << " not named:\n" << text;
+                    named.insert(c);
                 }
-    }
-    RecordProperty("runs", runs);
+            }
+            ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
+            for (const auto& c : named) EXPECT_EQ(Text(c.first), c.second) << c.first;
+            for (int i = 0; i < kSet; ++i)
+                EXPECT_EQ(Text(PathOf(top, i, side)), "\x07") << kTargets[i];
+        }
+    ::testing::Test::RecordProperty("runs", runs);
 }
+
+struct againRow {
+    int state, folder;
+};
+
+std::vector<againRow> AgainRows() {
+    std::vector<againRow> v;
+    for (int s = 0; s < (int)std::size(kAgainStates); ++s)
+        for (int f = 0; f < (int)std::size(kAgainFolders); ++f)
+            v.push_back({s, f});
+    return v;
+}
+
+std::string AgainRowName(const ::testing::TestParamInfo<againRow>& p) {
+    return std::string(kAgainStates[p.param.state].name) + "_" + kAgainFolders[p.param.folder].name;
+}
+
+class FailuresThatComeAgain : public ::testing::TestWithParam<againRow> {};
+
+}  // namespace
+
+TEST_P(FailuresThatComeAgain, LoseNoNamedCopy) {
+    const againRow& r = GetParam();
+    FailFromEveryStep(kAgainStates[r.state], kAgainFolders[r.folder].where);
+}
+INSTANTIATE_TEST_SUITE_P(SetSettle, FailuresThatComeAgain, ::testing::ValuesIn(AgainRows()),
+                         AgainRowName);
 
 // A working folder moved to another depth after a kill: its journal names
 // the sibling's result file up and down from the journal's folder, a way
