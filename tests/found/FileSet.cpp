@@ -250,136 +250,182 @@ TEST(FileSet, KeptNameHoldsWhatItsExchangeBroughtAndGoes) {
     EXPECT_EQ(SetState(dir), "s1=9 s2=9 s3= ");
 }
 
-TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
+namespace {
+
+// The steps of a run replacing the set where names can be exchanged, and
+// where they cannot: each row kills it before one of them.
+constexpr int kStepsWithExchange = 13;
+constexpr int kStepsWithoutExchange = 27;
+
+// Every row of a run killed before its step k (where names cannot be
+// exchanged: noExchange), then each of the changes below made, then the
+// set settled (or a settling killed before each of its first steps, then
+// one whole), as CheckSettled checks it; rows that look alike settle alike,
+// so one of them stands for the others.
+void SettleRowsKilledAt(bool noExchange, int k) {
+    if (noExchange && !CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
     int rows = 0, repeated = 0;
     std::set<std::string> settled;  // rows already settled, by what they are
-    for (const bool noExchange : {false, true}) {
-        if (noExchange && !CanFilterCalls()) continue;
-        for (int k = 0;; ++k) {
-            // One kill at step k with nothing after it tells whether there is a step k.
-            const std::string probe = Fresh("fs_kill_probe");
-            MakeEarlier(probe);
-            if (!RunKilledAt(probe, false, k, noExchange)) break;
-            for (const bool full : {false, true}) {
-                std::vector<std::pair<std::string, std::function<void(rowState*)>>> changes = {
-                    {"nothing", [](rowState*) {}},
-                    {full ? "working folder moved, a new one made at its path"
-                          : "working folder moved",
-                     [full](rowState* R) {
-                         // A new folder at the old path holds none of the run's files.
-                         Shell(R->top, "rm -rf ../moved && mv \"$PWD\" ../moved" +
-                                           (full ? " && mkdir -p '" + R->top + "/Mes' '" +
-                                                       R->top + "/Out'"
-                                                 : std::string()));
-                         R->top = R->top.substr(0, R->top.rfind('/')) + "/moved";
-                     }},
-                };
-                if (!full) {
-                    const std::string top = Fresh("fs_kill_names");
-                    MakeEarlier(top);
-                    RunKilledAt(top, full, k, noExchange);
-                    for (const std::string& name : RunNames(top, SideOf(top)))
-                        for (const nameChange& c : kNameChanges) {
-                            const std::string rel = Relative(top, name);
-                            changes.push_back({rel + " " + c.how, [rel, c](rowState* R) {
-                                                   const std::string dir =
-                                                       rel[0] == '@'
-                                                           ? R->side + "/"
-                                                           : u_FolderPart(R->top + "/" + rel);
-                                                   const std::string base =
-                                                       EntryOf(dir, u_LastPart(rel));
-                                                   ASSERT_FALSE(base.empty()) << rel;
-                                                   const std::string at = dir + base;
-                                                   Shell(dir, "N='" + base + "' && " + c.cmd);
-                                                   if (std::string(c.how) == "replaced")
-                                                       R->theirs[at] = Text(at);
-                                               }});
-                        }
-                    // Where no birth time is kept, an edit of a target's file
-                    // cannot be told from a later file under its freed inode.
-                    for (int i = 0; i < kSet; ++i)
-                        if (Exists(PathOf(top, i, SideOf(top))))
-                            changes.push_back(
-                                {std::string(kTargets[i]) + " edited in place, no birth times",
-                                 [i](rowState* R) {
-                                     R->noBirth = true;
-                                     u_LookWithoutBirthTimes(true);
-                                     Shell(R->top, "printf note >> '" + PathOf(R->top, i, R->side) +
-                                                       "'");
-                                 }});
-                    changes.push_back({"another working folder's run writes the result file",
-                                       [](rowState* R) {
-                                           const std::string w2 = Fresh("fs_kill_w2");
-                                           Shell(w2, "mkdir Mes");
-                                           const std::string dst[2] = {R->top + "/Out/r",
-                                                                       "Mes/s1"};
-                                           ASSERT_EQ(InChild([&] {
-                                                         if (chdir(w2.c_str()) != 0) _exit(121);
-                                                         Replace(dst, 2, 6);
-                                                     }),
-                                                     0);
-                                           R->theirs[R->top + "/Out/r"] = "\x06";
+    for (const bool full : {false, true}) {
+        std::vector<std::pair<std::string, std::function<void(rowState*)>>> changes = {
+            {"nothing", [](rowState*) {}},
+            {full ? "working folder moved, a new one made at its path" : "working folder moved",
+             [full](rowState* R) {
+                 // A new folder at the old path holds none of the run's files.
+                 const std::string moved = R->top.substr(0, R->top.rfind('/')) + "/moved";
+                 RemoveTree(moved);
+                 ASSERT_EQ(rename(R->top.c_str(), moved.c_str()), 0) << strerror(errno);
+                 for (const std::string& d : {R->top, R->top + "/Mes", R->top + "/Out"}) {
+                     if (full) { ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d; }
+                 }
+                 R->top = moved;
+             }},
+        };
+        if (!full) {
+            const std::string top = Fresh("fs_kill_names");
+            MakeEarlier(top);
+            RunKilledAt(top, full, k, noExchange);
+            for (const std::string& name : RunNames(top, SideOf(top)))
+                for (const nameChange& c : kNameChanges) {
+                    const std::string rel = Relative(top, name);
+                    changes.push_back({rel + " " + c.how, [rel, c](rowState* R) {
+                                           const std::string dir =
+                                               rel[0] == '@' ? R->side + "/"
+                                                             : u_FolderPart(R->top + "/" + rel);
+                                           const std::string base = EntryOf(dir, u_LastPart(rel));
+                                           ASSERT_FALSE(base.empty()) << rel;
+                                           const std::string at = dir + base;
+                                           c.change(at);
+                                           if (std::string(c.how) == "replaced")
+                                               R->theirs[at] = Text(at);
                                        }});
                 }
-                for (const auto& change : changes) {
-                    for (const int settleKill : {-1, 0, 1, 2, 3}) {
-                        if (settleKill >= 0 && change.first != "nothing") continue;
-                        u_LookWithoutBirthTimes(false);
-                        const std::string row =
-                            "killed before step " + std::to_string(k) +
-                            (noExchange ? " (two renames)" : "") +
-                            (full ? ", result file by full path" : "") + ": " + change.first +
-                            (settleKill >= 0
-                                 ? ", settling killed before its step " + std::to_string(settleKill)
-                                 : "");
-                        SCOPED_TRACE(row);
-                        rowState R;
-                        R.top = Fresh("fs_kill");
-                        R.side = SideOf(R.top);
-                        MakeEarlier(R.top);
-                        ASSERT_TRUE(RunKilledAt(R.top, full, k, noExchange));
-                        change.second(&R);
-                        // The targets as found now: by full path in the moved folder.
-                        const std::vector<std::string> shown = SetOf(R.top, full, R.side);
-                        R.hadJournal = Exists(R.top + "/Mes/.kontur.journal");
-                        R.undoing = R.hadJournal && JournalUndoing(R.top + "/Mes/.kontur.journal");
-                        std::vector<rowTarget> before;
-                        for (int i = 0; i < kSet; ++i) {
-                            before.push_back(LookAtTarget(R.top, i, R.side));
-                            const setHeld t = before.back().h.target;
-                            before.back().h.editUnsure =
-                                R.noBirth && (t == setHeld::earlierEdited || t == setHeld::madeEdited);
-                        }
-                        // A row that looks like one settled already takes its path again.
-                        const std::string key =
-                            RowKey(R, before) + (full ? " full" : "") +
-                            (R.top.size() > 6 && R.top.substr(R.top.size() - 6) == "/moved" ? " moved" : "") +
-                            " " + std::to_string(settleKill) + (R.theirs.empty() ? "" : " theirs") +
-                            (R.noBirth ? " no birth times" : "");
-                        if (!settled.insert(key).second) {
-                            ++repeated;
-                            continue;
-                        }
-                        ++rows;
-                        if (settleKill >= 0) {
-                            // Killed while settling: the next settling goes the same way.
-                            InChild([&] {
-                                gKillAt = settleKill;
-                                u_OnSetStep(KillAtStep);
-                                SettleIn(R.top);
-                            });
-                            u_OnSetStep(nullptr);
-                        }
-                        CheckSettled(R, before, SettleIn(R.top), full, shown, settleKill >= 0);
-                        u_LookWithoutBirthTimes(false);
-                    }
+            // Where no birth time is kept, an edit of a target's file
+            // cannot be told from a later file under its freed inode.
+            for (int i = 0; i < kSet; ++i)
+                if (Exists(PathOf(top, i, SideOf(top))))
+                    changes.push_back({std::string(kTargets[i]) + " edited in place, no birth times",
+                                       [i](rowState* R) {
+                                           R->noBirth = true;
+                                           u_LookWithoutBirthTimes(true);
+                                           Append(PathOf(R->top, i, R->side), "note");
+                                       }});
+            changes.push_back({"another working folder's run writes the result file",
+                               [](rowState* R) {
+                                   const std::string w2 = Fresh("fs_kill_w2");
+                                   ASSERT_EQ(mkdir((w2 + "/Mes").c_str(), 0755), 0);
+                                   const std::string dst[2] = {R->top + "/Out/r", "Mes/s1"};
+                                   ASSERT_EQ(InChild([&] {
+                                                 if (chdir(w2.c_str()) != 0) _exit(121);
+                                                 Replace(dst, 2, 6);
+                                             }),
+                                             0);
+                                   R->theirs[R->top + "/Out/r"] = "\x06";
+                               }});
+        }
+        for (const auto& change : changes) {
+            for (const int settleKill : {-1, 0, 1, 2, 3}) {
+                if (settleKill >= 0 && change.first != "nothing") continue;
+                u_LookWithoutBirthTimes(false);
+                const std::string row =
+                    "killed before step " + std::to_string(k) +
+                    (noExchange ? " (two renames)" : "") +
+                    (full ? ", result file by full path" : "") + ": " + change.first +
+                    (settleKill >= 0
+                         ? ", settling killed before its step " + std::to_string(settleKill)
+                         : "");
+                SCOPED_TRACE(row);
+                rowState R;
+                R.top = Fresh("fs_kill");
+                R.side = SideOf(R.top);
+                MakeEarlier(R.top);
+                ASSERT_TRUE(RunKilledAt(R.top, full, k, noExchange));
+                change.second(&R);
+                // The targets as found now: by full path in the moved folder.
+                const std::vector<std::string> shown = SetOf(R.top, full, R.side);
+                R.hadJournal = Exists(R.top + "/Mes/.kontur.journal");
+                R.undoing = R.hadJournal && JournalUndoing(R.top + "/Mes/.kontur.journal");
+                std::vector<rowTarget> before;
+                for (int i = 0; i < kSet; ++i) {
+                    before.push_back(LookAtTarget(R.top, i, R.side));
+                    const setHeld t = before.back().h.target;
+                    before.back().h.editUnsure =
+                        R.noBirth && (t == setHeld::earlierEdited || t == setHeld::madeEdited);
                 }
+                // A row that looks like one settled already takes its path again.
+                const std::string key =
+                    RowKey(R, before) + (full ? " full" : "") +
+                    (R.top.size() > 6 && R.top.substr(R.top.size() - 6) == "/moved" ? " moved" : "") +
+                    " " + std::to_string(settleKill) + (R.theirs.empty() ? "" : " theirs") +
+                    (R.noBirth ? " no birth times" : "");
+                if (!settled.insert(key).second) {
+                    ++repeated;
+                    continue;
+                }
+                ++rows;
+                if (settleKill >= 0) {
+                    // Killed while settling: the next settling goes the same way.
+                    InChild([&] {
+                        gKillAt = settleKill;
+                        u_OnSetStep(KillAtStep);
+                        SettleIn(R.top);
+                    });
+                    u_OnSetStep(nullptr);
+                }
+                CheckSettled(R, before, SettleIn(R.top), full, shown, settleKill >= 0);
+                u_LookWithoutBirthTimes(false);
             }
         }
     }
-    EXPECT_GT(rows, 200);
-    RecordProperty("rows", rows);
-    RecordProperty("repeated", repeated);
+    // Each step's rows are many (over 200 between the steps): the changes
+    // reach the names the run left.
+    EXPECT_GT(rows, 20);
+    ::testing::Test::RecordProperty("rows", rows);
+    ::testing::Test::RecordProperty("repeated", repeated);
+}
+
+struct killRow {
+    bool noExchange;
+    int k;
+};
+
+std::vector<killRow> KillRows() {
+    std::vector<killRow> v;
+    for (int k = 0; k < kStepsWithExchange; ++k) v.push_back({false, k});
+    for (int k = 0; k < kStepsWithoutExchange; ++k) v.push_back({true, k});
+    return v;
+}
+
+std::string KillRowName(const ::testing::TestParamInfo<killRow>& p) {
+    return std::string(p.param.noExchange ? "TwoRenames" : "Exchanged") + "_BeforeStep" +
+           std::to_string(p.param.k);
+}
+
+class RunKilledAtEveryStep : public ::testing::TestWithParam<killRow> {};
+
+}  // namespace
+
+TEST_P(RunKilledAtEveryStep, SettlesAsTheRuleSays) {
+    SettleRowsKilledAt(GetParam().noExchange, GetParam().k);
+}
+INSTANTIATE_TEST_SUITE_P(FileSet, RunKilledAtEveryStep, ::testing::ValuesIn(KillRows()),
+                         KillRowName);
+
+// The rows above kill a run before each of its steps, and before none past
+// its last one.
+TEST(FileSet, RunKilledAtEveryStepHasARowPerStep) {
+    for (const bool noExchange : {false, true}) {
+        if (noExchange && !CanFilterCalls()) continue;
+        int steps = 0;
+        for (;; ++steps) {
+            // One kill at a step with nothing after it tells whether there is that step.
+            const std::string probe = Fresh("fs_kill_probe");
+            MakeEarlier(probe);
+            if (!RunKilledAt(probe, false, steps, noExchange)) break;
+        }
+        EXPECT_EQ(steps, noExchange ? kStepsWithoutExchange : kStepsWithExchange)
+            << (noExchange ? "where names cannot be exchanged" : "where they can");
+    }
 }
 
 

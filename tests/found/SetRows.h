@@ -537,12 +537,13 @@ inline setSettled SettleIn(const std::string& top) {
 // One thing done to a name the killed run made or kept.
 struct nameChange {
     const char* how;
-    const char* cmd;  // shell, the name as $N
+    void (*change)(const std::string& path);
 };
 const nameChange kNameChanges[] = {
-    {"removed", "rm -f \"$N\""},
-    {"edited in place", "printf note >> \"$N\""},
-    {"replaced", "printf theirs > x.swap && mv x.swap \"$N\""},
+    {"removed",
+     [](const std::string& path) { EXPECT_EQ(unlink(path.c_str()), 0) << path; }},
+    {"edited in place", [](const std::string& path) { Append(path, "note"); }},
+    {"replaced", [](const std::string& path) { PutOver(path, "theirs"); }},
 };
 
 // The names the killed run made or kept that are there now, by full path,
