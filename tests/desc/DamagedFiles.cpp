@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -565,7 +566,27 @@ TEST(DamagedDescFile, HarnessSeesEveryOutcome) {
     EXPECT_EQ(fails, want);
 }
 
-TEST(DamagedDescFile, BothLoadersStopOrLoadConsistently) {
+namespace {
+
+// The damages both loaders read, by kind (see Damage), each kind with each
+// loader a test of its own, so that they run side by side.
+struct loaderRow {
+    char kind;
+    const char* kindName;
+    int reader;
+};
+
+const Reader kLoaders[] = {{"li_Desc", ReadLi}, {"lim_Desc", ReadLim}};
+
+class BothLoaders : public ::testing::TestWithParam<loaderRow> {};
+
+std::string LoaderRowName(const ::testing::TestParamInfo<loaderRow>& p) {
+    return std::string(p.param.kindName) + "_" + kLoaders[p.param.reader].name;
+}
+
+}  // namespace
+
+TEST_P(BothLoaders, StopOrLoadConsistently) {
     Quiet q;
     std::vector<uint8_t> good = GoodFile();
     Layout L = FileLayout(good);
@@ -575,12 +596,23 @@ TEST(DamagedDescFile, BothLoadersStopOrLoadConsistently) {
     std::vector<Damage> dmg = Cuts(L, good.size(), 26, 97);
     for (const std::vector<Damage>& more : {ByteSets(L, good, 26, 97), CountSets(L, good)})
         dmg.insert(dmg.end(), more.begin(), more.end());
+    // Over a thousand cases between the kinds and the loaders.
+    EXPECT_GT(dmg.size() * std::size(kLoaders), 1000u);
 
-    std::vector<Reader> readers = {{"li_Desc", ReadLi}, {"lim_Desc", ReadLim}};
+    std::vector<Damage> mine;
+    for (const Damage& d : dmg)
+        if (d.kind == GetParam().kind) mine.push_back(d);
     size_t n = 0;
-    Report(RunAll(good, dmg, readers, &n));
-    EXPECT_GT(n, 1000u);
+    Report(RunAll(good, mine, {kLoaders[GetParam().reader]}, &n));
+    EXPECT_GT(n, 100u);
 }
+INSTANTIATE_TEST_SUITE_P(DamagedDescFile, BothLoaders,
+                         ::testing::Values(loaderRow{'c', "Cuts", 0}, loaderRow{'c', "Cuts", 1},
+                                           loaderRow{'b', "BytesSet", 0},
+                                           loaderRow{'b', "BytesSet", 1},
+                                           loaderRow{'i', "CountsSet", 0},
+                                           loaderRow{'i', "CountsSet", 1}),
+                         LoaderRowName);
 
 // A space allocated for ten levels takes a head or a section that claims
 // more levels than the file holds; level counts and the heads' counts must

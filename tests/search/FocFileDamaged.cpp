@@ -77,7 +77,18 @@ int ReadInChild(const std::string& path, spcDESCAbs* S) {
     return WIFSIGNALED(st) ? -WTERMSIG(st) : -100;
 }
 
-TEST(DamagedFocusFile, StopsOrLoadsConsistently) {
+// The damaged copies, by kind: cut copies, and copies with a stored int32
+// set to one value; each kind a test of its own, so that they run side by
+// side.
+struct damageRow {
+    const char* name;
+    bool cut;
+    int value;  // set, where not cut
+};
+
+class Copies : public ::testing::TestWithParam<damageRow> {};
+
+TEST_P(Copies, StopOrLoadConsistently) {
     const std::vector<uint8_t> good = GoodFile();
     // A small target space (a few rows per level) keeps every fork cheap.
     kt_desc::Quiet q;
@@ -103,12 +114,14 @@ TEST(DamagedFocusFile, StopsOrLoadsConsistently) {
     // Every cut inside the heads and the first section head, every aligned
     // overwrite up to the first records; beyond them a stride that still
     // lands in every record.
-    for (size_t n = 0; n < good.size(); n += n < 72 ? 1 : 41) {
-        std::vector<uint8_t> b(good.begin(), good.begin() + (long)n);
-        judge(b, "cut at " + std::to_string(n), true);
-    }
-    for (size_t at = 0; at + 4 <= good.size(); at += at < 140 ? 2 : 46) {
-        for (int v : {-1, 1000000}) {
+    if (GetParam().cut) {
+        for (size_t n = 0; n < good.size(); n += n < 72 ? 1 : 41) {
+            std::vector<uint8_t> b(good.begin(), good.begin() + (long)n);
+            judge(b, "cut at " + std::to_string(n), true);
+        }
+    } else {
+        for (size_t at = 0; at + 4 <= good.size(); at += at < 140 ? 2 : 46) {
+            const int v = GetParam().value;
             std::vector<uint8_t> b = good;
             kt::SetI32At(b, at, v);
             judge(b, "int32 " + std::to_string(v) + " at " + std::to_string(at), false);
@@ -120,5 +133,12 @@ TEST(DamagedFocusFile, StopsOrLoadsConsistently) {
     d_RSGpyr(S.RSG);
     d_CNTspc(S.SKL);
 }
+INSTANTIATE_TEST_SUITE_P(DamagedFocusFile, Copies,
+                         ::testing::Values(damageRow{"Cut", true, 0},
+                                           damageRow{"Int32SetToMinusOne", false, -1},
+                                           damageRow{"Int32SetToAMillion", false, 1000000}),
+                         [](const ::testing::TestParamInfo<damageRow>& p) {
+                             return std::string(p.param.name);
+                         });
 
 }  // namespace
