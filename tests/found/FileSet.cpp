@@ -429,6 +429,71 @@ TEST(FileSet, RunKilledAtEveryStepHasARowPerStep) {
 }
 
 
+// A replacement whose files are all in place ends with its last look: one
+// that cannot look at a name of the set stops the run, the journal kept,
+// and the next run goes on from there.
+TEST(FileSetDeath, LastLookThatFailsKeepsTheJournalOfAReplacedSet) {
+    const struct {
+        const char* what;
+        const char* name;  // looks at names holding it fail ("": every look)
+        int err;
+        const char* said;  // the name and the error, as a pattern
+    } cases[] = {
+        {"every look, an I/O error", "", EIO, ".*: Input/output error"},
+        {"s2, a stale handle", "s2$", ESTALE, "s2: Stale file handle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = Fresh("fs_lastlook");
+        kt::WriteBytes(dir + "/s1", {1});
+        kt::WriteBytes(dir + "/s2", {1});
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        const lateLooks fails{c.name, -1, c.err, true};
+        const std::string set[2] = {"s1", "s2"};
+        EXPECT_STOP(
+            {
+                FailLooksLate(fails);
+                Replace(set, 2, 9);
+            },
+            1,
+            std::string("^\\[t\\] the set is replaced, but could not look at ") + c.said +
+                "\\. The journal \\.kontur\\.journal stays, and the next run in the folder goes on "
+                "from there\\.\n$");
+        EXPECT_EQ(SetState(dir), "s1=9 s2=9 s3= .kontur.journal ");
+        const std::string dst[2] = {dir + "/s1", dir + "/s2"};
+        ASSERT_EQ(InChild([&] { Replace(dst, 2, 7); }), 0);
+        EXPECT_EQ(SetState(dir), "s1=7 s2=7 s3= ");
+    }
+}
+
+// The journal records each target's earlier file as a look finds it just
+// before: a look that fails there is no file, and stops the run before any
+// change, the earlier files in place.
+TEST(FileSetDeath, TargetThatCannotBeLookedAtForTheJournalStopsTheRun) {
+    for (const int err : {EIO, EACCES}) {
+        SCOPED_TRACE(strerror(err));
+        const std::string dir = Fresh("fs_lookbefore");
+        kt::WriteBytes(dir + "/s1", {1});
+        kt::WriteBytes(dir + "/s2", {1});
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        // The look at s1 once its new file was looked at: the journal's.
+        const lateLooks fails{"s1$", -1, err, false, false, ".kontur-s1.tmp", true};
+        const std::string set[2] = {"s1", "s2"};
+        EXPECT_STOP(
+            {
+                FailLooksLate(fails);
+                Replace(set, 2, 9);
+            },
+            1,
+            std::string("^\\[t\\] could not look at s1: ") + strerror(err) +
+                "\\. Nothing of the set was replaced\\.\n$");
+        EXPECT_EQ(SetState(dir), "s1=1 s2=1 s3= ");
+        const std::string dst[2] = {dir + "/s1", dir + "/s2"};
+        ASSERT_EQ(InChild([&] { Replace(dst, 2, 7); }), 0);
+        EXPECT_EQ(SetState(dir), "s1=7 s2=7 s3= ");
+    }
+}
+
 // Rows whose end is written by hand, by which earlier (1) and new (9)
 // copies must still be somewhere: a user's file replacing one of a set left
 // mixed keeps every other copy beside its target, with exchange and

@@ -32,6 +32,7 @@
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/SetDecide.h"
 #include "A_ANF/PPP/SetJournal.h"
+#include "A_ANF/PPP/SetSettle.h"
 #include "testutil/TestUtil.h"
 
 namespace setrows {
@@ -637,6 +638,56 @@ inline int FailLook(const std::string& path, lookCall call) {
     return (whole ? path == u.substr(0, u.size() - 1) : path.find(u) != std::string::npos)
                ? gUnseenErr
                : 0;
+}
+
+// ---- looks that fail at one time of a run ----
+
+// Which looks fail, and when: looks at names holding `name` (the whole
+// name where it ends in '$'; any name where empty), by `call` only where
+// set, fail with err: within a last look only (inLast), or outside every
+// last look; where afterStep, only once the run made a change; where
+// `after` is set, only once a name holding it was looked at; where once,
+// only the first such look.
+struct lateLooks {
+    const char* name;
+    int call;
+    int err;
+    bool inLast;
+    bool afterStep = false;
+    const char* after = nullptr;
+    bool once = false;
+};
+
+inline lateLooks gLate{"", -1, 0, false};
+inline bool gLateInLast = false, gLateStepped = false, gLateSeen = false, gLateDone = false;
+
+inline int FailLateLook(const std::string& path, lookCall call) {
+    const std::string n = gLate.name;
+    const bool whole = !n.empty() && n.back() == '$';
+    const bool named = whole ? path == n.substr(0, n.size() - 1) : path.find(n) != std::string::npos;
+    const bool now = named && (gLate.call < 0 || gLate.call == (int)call) &&
+                     gLateInLast == gLate.inLast && (!gLate.afterStep || gLateStepped) &&
+                     (!gLate.after || gLateSeen) && !(gLate.once && gLateDone);
+    if (gLate.after && path.find(gLate.after) != std::string::npos) gLateSeen = true;
+    if (!now) return 0;
+    gLateDone = true;
+    return gLate.err;
+}
+
+// From here on looks fail as l says (in this process).
+inline void FailLooksLate(const lateLooks& l) {
+    gLate = l;
+    gLateInLast = gLateStepped = gLateSeen = gLateDone = false;
+    u_OnLastLook([](bool begins) { gLateInLast = begins; });
+    u_OnSetStep([](int) { gLateStepped = true; });
+    u_OnLook(FailLateLook);
+}
+
+// Looks that fail no more.
+inline void LooksAsUsual() {
+    u_OnLook(nullptr);
+    u_OnLastLook(nullptr);
+    u_OnSetStep(nullptr);
 }
 
 }  // namespace setrows

@@ -432,6 +432,129 @@ TEST_P(FailuresThatComeAgain, LoseNoNamedCopy) {
 INSTANTIATE_TEST_SUITE_P(SetSettle, FailuresThatComeAgain, ::testing::ValuesIn(AgainRows()),
                          AgainRowName);
 
+// A settling whose steps all passed ends with its last look: one that
+// cannot look at a name of the set keeps the journal, says which name and
+// why, and waits; once the name can be looked at, the next settling finds
+// the set settled and drops the journal.
+TEST(SetSettle, LastLookThatFailsKeepsTheJournalOfASettledSet) {
+    const struct {
+        const char* what;
+        const char* name;  // looks at names holding it fail ("": every look)
+        int err;
+        const char* said;  // the failure, as a pattern
+    } cases[] = {
+        {"every look, an I/O error", "", EIO, "could not look at .*: Input/output error"},
+        {"Out/r's kept name, no right", "Out/.kontur-r.kept", EACCES,
+         "could not look at Out/\\.kontur-r\\.kept......: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string top = Fresh("ss_lastlook"), side = SideOf(top);
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // Out/r exchanged: the way back
+        FailLooksLate({c.name, -1, c.err, true});
+        const setSettled S = SettleIn(top);
+        LooksAsUsual();
+        EXPECT_EQ(S.end, setEnd::failed);
+        EXPECT_EQ(S.step, setStep::look);
+        EXPECT_TRUE(S.journalStays);
+        EXPECT_EQ(S.next, setWay::wait);
+        EXPECT_TRUE(std::regex_match(u_FailureText(S), std::regex(c.said))) << u_FailureText(S);
+        EXPECT_TRUE(Exists(top + "/Mes/.kontur.journal"));
+        EXPECT_EQ(Contents(top, side), "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-");
+        const setSettled B = SettleIn(top);
+        EXPECT_EQ(B.end, setEnd::whole);
+        EXPECT_FALSE(Exists(top + "/Mes/.kontur.journal"));
+        EXPECT_EQ(Contents(top, side), "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-");
+    }
+}
+
+// A copy of the side left behind that settling cannot look at is not taken
+// for gone: the settling stops at it as a look that failed, the journal
+// stays over every copy, and once the name can be looked at the next
+// settling ends the way it would have.
+TEST(SetSettle, DropThatCannotLookKeepsTheJournal) {
+    const struct {
+        const char* what;
+        int killAt;
+        lateLooks fails;  // outside the last look
+        const char* name;  // the name settling stops at, as a pattern
+        const char* left;  // Contents where it stops
+    } cases[] = {
+        {"Out/r's kept name, its new file going once its earlier file is back", 6,
+         {"Out/.kontur-r.kept", -1, EIO, false, true}, "Out/\\.kontur-r\\.kept......",
+         "Out/r=1+9 @/r=1+9 Mes/s1=1+9 Mes/s2=-+9"},
+        {"Out/r's temporary name opened, its new file going", 1,
+         {"Out/.kontur-r.tmp", (int)lookCall::open, EIO, false}, "Out/\\.kontur-r\\.tmp......",
+         "Out/r=1 tmp:9 @/r=1 tmp:9 Mes/s1=1 tmp:9 Mes/s2=- tmp:9"},
+        {"Out/r's temporary name locked, no locks to be had", 1,
+         {"Out/.kontur-r.tmp", (int)lookCall::lock, ENOLCK, false}, "Out/\\.kontur-r\\.tmp......",
+         "Out/r=1 tmp:9 @/r=1 tmp:9 Mes/s1=1 tmp:9 Mes/s2=- tmp:9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string top = Fresh("ss_dropunseen"), side = SideOf(top);
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, c.killAt, false));
+        FailLooksLate(c.fails);
+        const setSettled S = SettleIn(top);
+        LooksAsUsual();
+        EXPECT_EQ(S.end, setEnd::failed);
+        EXPECT_EQ(S.step, setStep::look);
+        EXPECT_TRUE(std::regex_match(S.stepName, std::regex(c.name))) << S.stepName;
+        EXPECT_EQ(S.why, strerror(c.fails.err));
+        EXPECT_TRUE(S.journalStays);
+        EXPECT_TRUE(Exists(top + "/Mes/.kontur.journal"));
+        EXPECT_EQ(Contents(top, side), c.left);
+        const setSettled B = SettleIn(top);
+        EXPECT_NE(B.end, setEnd::failed) << u_FailureText(B);
+        EXPECT_FALSE(Exists(top + "/Mes/.kontur.journal"));
+        EXPECT_EQ(Contents(top, side), "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-");
+    }
+}
+
+// A temporary file whose lock cannot be asked for (no locks to be had on
+// the file system, an I/O error) may have a live writer: it is neither
+// removed nor taken as held, but not seen, the error kept. One a live
+// writer holds is kept; one whose writer is gone is removed.
+TEST(SetSettle, TemporaryFileWhoseLockFailsIsNotSeen) {
+    const struct {
+        const char* what;
+        int lockErr;     // the lock fails with it (0: it does not)
+        bool liveWriter;
+        tmpGone gone;
+    } cases[] = {
+        {"lock fails, no locks", ENOLCK, false, tmpGone::unseen},
+        {"lock fails, an I/O error", EIO, false, tmpGone::unseen},
+        {"held by a live writer", 0, true, tmpGone::kept},
+        {"its writer gone", 0, false, tmpGone::removed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = Fresh("ss_tmplock");
+        pid_t writer = -1;
+        std::string tmp = TmpOf(dir, "s1");
+        if (c.liveWriter) {
+            writer = LiveWriter(dir + "/s1");
+            ASSERT_GT(writer, 0);
+            const std::vector<std::string> e = SideEntries(dir + "/", "s1", "tmp");
+            ASSERT_EQ(e.size(), 1u);
+            tmp = dir + "/" + e[0];
+        } else {
+            kt::WriteBytes(tmp, {9});
+        }
+        if (c.lockErr) FailLooksLate({".kontur-s1.tmp", (int)lookCall::lock, c.lockErr, false});
+        errno = 0;
+        const tmpGone g = u_RemoveDeadTmpAt(tmp, nullptr);
+        const int err = errno;
+        LooksAsUsual();
+        EXPECT_EQ((int)g, (int)c.gone);
+        if (c.lockErr) { EXPECT_EQ(err, c.lockErr); }
+        EXPECT_EQ(Exists(tmp), c.gone != tmpGone::removed);
+        if (writer > 0) KillAndReap(writer);
+    }
+}
+
 // A working folder moved to another depth after a kill: its journal names
 // the sibling's result file up and down from the journal's folder, a way
 // that now leads to another folder (or none). The set waits, saying so, and
