@@ -275,8 +275,9 @@ void SettleRowsKilledAt(bool noExchange, int k) {
                  const std::string moved = R->top.substr(0, R->top.rfind('/')) + "/moved";
                  RemoveTree(moved);
                  ASSERT_EQ(rename(R->top.c_str(), moved.c_str()), 0) << strerror(errno);
-                 for (const std::string& d : {R->top, R->top + "/Mes", R->top + "/Out"}) {
-                     if (full) { ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d; }
+                 if (full) {
+                     for (const std::string& d : {R->top, R->top + "/Mes", R->top + "/Out"})
+                         ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
                  }
                  R->top = moved;
              }},
