@@ -295,15 +295,16 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                                                        R->theirs[at] = Text(at);
                                                }});
                         }
-                    // Where no birth time is kept, an edit of a target's file
-                    // cannot be told from a later file under its freed inode.
+                    // Where neither a birth time nor a handle is kept, an edit
+                    // of a target's file cannot be told from a later file
+                    // under its freed inode.
                     for (int i = 0; i < kSet; ++i)
                         if (Exists(PathOf(top, i, SideOf(top))))
                             changes.push_back(
-                                {std::string(kTargets[i]) + " edited in place, no birth times",
+                                {std::string(kTargets[i]) + " edited in place, the inode alone",
                                  [i](rowState* R) {
                                      R->noBirth = true;
-                                     u_LookWithoutBirthTimes(true);
+                                     SeeIds(idSeen::inodeOnly);
                                      Shell(R->top, "printf note >> '" + PathOf(R->top, i, R->side) +
                                                        "'");
                                  }});
@@ -324,7 +325,7 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                 for (const auto& change : changes) {
                     for (const int settleKill : {-1, 0, 1, 2, 3}) {
                         if (settleKill >= 0 && change.first != "nothing") continue;
-                        u_LookWithoutBirthTimes(false);
+                        SeeIds(idSeen::all);
                         const std::string row =
                             "killed before step " + std::to_string(k) +
                             (noExchange ? " (two renames)" : "") +
@@ -355,7 +356,7 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                             RowKey(R, before) + (full ? " full" : "") +
                             (R.top.size() > 6 && R.top.substr(R.top.size() - 6) == "/moved" ? " moved" : "") +
                             " " + std::to_string(settleKill) + (R.theirs.empty() ? "" : " theirs") +
-                            (R.noBirth ? " no birth times" : "");
+                            (R.noBirth ? " the inode alone" : "");
                         if (!settled.insert(key).second) {
                             ++repeated;
                             continue;
@@ -371,7 +372,7 @@ TEST(FileSet, RunKilledAtEveryStepSettlesAsTheRuleSays) {
                             u_OnSetStep(nullptr);
                         }
                         CheckSettled(R, before, SettleIn(R.top), full, shown, settleKill >= 0);
-                        u_LookWithoutBirthTimes(false);
+                        SeeIds(idSeen::all);
                     }
                 }
             }
@@ -400,15 +401,19 @@ TEST(FileSet, KilledRunsEndWithTheCopiesExpected) {
         const char* cmd;  // in the working folder, after the kill
         setEnd end;
         const char* contents;
-        bool noBirth = false;  // the file system keeps no birth times
+        idSeen ids = idSeen::all;  // what the file system tells of which file a name holds
     } cases[] = {
         {"Out/r exchanged", 6, false, "true", setEnd::back, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-"},
         {"Out/r exchanged, then edited: the edit fixes the way", 6, false, "printf note >> Out/r",
          setEnd::forward, "Out/r=\tnote @/r=9 Mes/s1=9 Mes/s2=9"},
-        // Out/r may be a later file under the freed inode of the new one
-        // (another folder's run writing it): nothing is dropped.
-        {"Out/r exchanged, then changed, no birth times", 6, false, "printf note >> Out/r",
-         setEnd::mixed, "Out/r=\tnote+1 @/r=1+9 Mes/s1=1+9 Mes/s2=-+9", true},
+        // Where the inode alone tells the file, Out/r may be a later file
+        // under the freed inode of the new one (another folder's run
+        // writing it): nothing is dropped. A handle tells the edit.
+        {"Out/r exchanged, then changed, the inode alone", 6, false, "printf note >> Out/r",
+         setEnd::mixed, "Out/r=\tnote+1 @/r=1+9 Mes/s1=1+9 Mes/s2=-+9", idSeen::inodeOnly},
+        {"Out/r exchanged, then edited, no birth times: its handle tells the edit", 6, false,
+         "printf note >> Out/r", setEnd::forward, "Out/r=\tnote @/r=9 Mes/s1=9 Mes/s2=9",
+         idSeen::noBirth},
         {"Out/r exchanged, its earlier copy gone", 6, false, "rm Out/.kontur-r.kept*",
          setEnd::forward, "Out/r=9 @/r=9 Mes/s1=9 Mes/s2=9"},
         {"Mes/s1 exchanged, then replaced by a user", 8, false,
@@ -426,14 +431,15 @@ TEST(FileSet, KilledRunsEndWithTheCopiesExpected) {
     };
     for (const Case& c : cases) {
         if (c.noExchange && !CanFilterCalls()) continue;
+        if (c.ids == idSeen::noBirth && !HandlesHere()) continue;
         SCOPED_TRACE(c.what);
         const std::string top = Fresh("fs_handrows"), side = SideOf(top);
         MakeEarlier(top);
-        u_LookWithoutBirthTimes(c.noBirth);
+        SeeIds(c.ids);
         ASSERT_TRUE(RunKilledAt(top, false, c.killAt, c.noExchange));
         Shell(top, c.cmd);
         const setSettled S = SettleIn(top);
-        u_LookWithoutBirthTimes(false);
+        SeeIds(idSeen::all);
         EXPECT_EQ((int)S.end, (int)c.end);
         EXPECT_EQ(Contents(top, side), c.contents);
         // The copies kept stay through the next full run.

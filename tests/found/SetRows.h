@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "A_ANF/PPP/FileId.h"
 #include "A_ANF/PPP/FileSet.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/SetDecide.h"
@@ -414,7 +415,7 @@ inline rowTarget LookAtTarget(const std::string& top, int i, const std::string& 
 struct rowState {
     std::string top, side;
     bool hadJournal = false, undoing = false;
-    bool noBirth = false;  // looks see no birth times (settling and the full run after it)
+    bool noBirth = false;  // looks see the inode alone (settling and the full run after it)
     std::map<std::string, std::string> theirs;  // full path -> bytes
 };
 
@@ -589,6 +590,32 @@ inline std::string Contents(const std::string& top, const std::string& side) {
     }
     return s;
 }
+
+// ---- what looks see of a file ----
+
+// What the looks see of which file a name holds: all the file system gives;
+// no birth time (ext2 and ext3 with small inodes, which still give file
+// handles); or the inode alone (FUSE mounts: neither birth times nor
+// handles).
+enum class idSeen { all, noBirth, inodeOnly };
+
+inline void SeeIds(idSeen k) {
+    u_LookWithoutBirthTimes(k != idSeen::all);
+    u_LookWithoutHandles(k == idSeen::inodeOnly);
+}
+
+inline const char* IdSeenText(idSeen k) {
+    return k == idSeen::all       ? "birth times"
+           : k == idSeen::noBirth ? "no birth times, handles"
+                                  : "the inode alone";
+}
+
+// Whether the scratch space's file system gives file handles: without them
+// a file system that keeps no birth time knows files by the inode alone.
+inline bool HandlesHere() { return !u_LookAtFolder(kt::TempPath("")).id.handle.empty(); }
+
+// Whether looks of kind k tell a file from a later one on its inode.
+inline bool Told(idSeen k) { return k == idSeen::all || (k == idSeen::noBirth && HandlesHere()); }
 
 // ---- names that cannot be looked at ----
 

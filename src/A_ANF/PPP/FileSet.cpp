@@ -489,8 +489,9 @@ bool CopyOf(const namedFile& f, const fileId& now, const fileId& rec) {
 // journal records, and the file the run made at each one's place is still
 // there as recorded, with what this one holds), those here that are not
 // known to be copies, and those outside. Where the folder at that path is
-// the recorded one by its inode alone (no birth time), it is that folder
-// only where it holds a file the run recorded there.
+// the recorded one by its inode alone (neither a birth time nor a handle),
+// it is that folder only where it holds a file the run recorded there, as
+// recorded.
 void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
     S->origin = J.where;
     if (!J.where.empty()) {
@@ -499,7 +500,7 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
         int err = origin.err;
         S->originThere =
             origin.got == lookGot::found && u_SameFileId(origin.id, J.folder) &&
-            (u_BornBoth(origin.id, J.folder) ||
+            (u_ToldBoth(origin.id, J.folder) ||
              u_FolderHoldsRunFile(u_RecordedFolder(J), J, origin.id, &unseen, &err));
         if (origin.got == lookGot::unseen || !unseen.empty()) S->originWhy = strerror(err);
     }
@@ -523,15 +524,15 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
 }
 
 // Whether the folder found at dir is the one the journal J there was made
-// in: the recorded folder, which, where no birth time confirms it by its
-// inode, is still at its recorded path or holds a file the run recorded
-// there. False with *unseen the name shown and *err why where a look that
+// in: the recorded folder, which, where neither a birth time nor a handle
+// confirms it, is still at its recorded path or holds a file the run
+// recorded there, as recorded. False with *unseen the name shown and *err why where a look that
 // would tell could not be made (*unseen "": none).
 bool JournalsOwnFolder(const std::string& dir, const setJournal& J, const fileLook& folder,
                        std::string* unseen, int* err) {
     unseen->clear();
     if (folder.got != lookGot::found || !u_SameFileId(folder.id, J.folder)) return false;
-    if (u_BornBoth(folder.id, J.folder)) return true;
+    if (u_ToldBoth(folder.id, J.folder)) return true;
     int pathErr = 0;
     if (u_AtRecordedPath(dir, J, &pathErr) || u_FolderHoldsRunFile(dir, J, folder.id, unseen, err))
         return true;

@@ -53,10 +53,11 @@ bool Edited(setHeld h) { return h == setHeld::earlierEdited || h == setHeld::mad
 // Which of a target's files h is one of: "earlier" or "new".
 const char* SideText(setHeld h) { return Earlier(h) ? "earlier" : "new"; }
 
-// A file no birth time tells from an edit of `file` ("the earlier file"):
-// what a message says of it.
+// A file neither a birth time nor a handle tells from an edit of `file`
+// ("the earlier file"): what a message says of it.
 std::string CannotTell(const std::string& file) {
-    return "a file it cannot tell from " + file + " edited since (no birth time is kept)";
+    return "a file it cannot tell from " + file +
+           " edited since (no birth time or file handle is kept)";
 }
 
 // What a name holds, as a message says it.
@@ -76,8 +77,16 @@ std::string HeldText(setHeld h, bool unsure) {
 
 bool Seen(const targetSettled& t) { return t.recorded.empty(); }
 
-// Whether a target's folder is not there or is not the run's.
+// Whether a target's folder is not there or is not known to be the run's.
 bool FolderGone(const targetSettled& t) { return t.folderMissing || t.folderOther; }
+
+// Whether a folder of the set is there but cannot be told from the one the
+// run wrote: it may never have left, so no message promises its return.
+bool AnyFolderUnsure(const std::vector<targetSettled>& T) {
+    for (const targetSettled& t : T)
+        if (t.folderUnsure) return true;
+    return false;
+}
 
 // Whether targets were not seen only because their folders are not there
 // (or are others).
@@ -130,15 +139,23 @@ std::string HoldsList(const std::vector<targetSettled>& T) {
 
 // The folders that are not there: "the folder of Out/r is not there; the
 // folder of ../Side/r is not the one the run wrote (a disk not mounted
-// there, a folder made again or another at a moved path)".
+// there, a folder made again or another at a moved path)"; one it cannot
+// tell: "the run cannot tell whether the folder of Out/r is the one it wrote
+// (...)".
 std::string MissingText(const std::vector<targetSettled>& T) {
     std::string s;
     for (const targetSettled& t : T)
         if (FolderGone(t))
-            s += (s.empty() ? "" : "; ") + ("the folder of " + t.shown) +
-                 (t.folderMissing ? " is not there"
-                                  : " is not the one the run wrote (a disk not mounted there, a "
-                                    "folder made again or another at a moved path)");
+            s += (s.empty() ? "" : "; ") +
+                 (t.folderUnsure
+                      ? "the run cannot tell whether the folder of " + t.shown +
+                            " is the one it wrote (no birth time or file handle is kept, and it "
+                            "holds none of the run's files as recorded)"
+                      : "the folder of " + t.shown +
+                            (t.folderMissing ? " is not there"
+                                             : " is not the one the run wrote (a disk not mounted "
+                                               "there, a folder made again or another at a moved "
+                                               "path)"));
     return s;
 }
 
@@ -165,27 +182,45 @@ std::string KeepSteps(const std::vector<std::string>& tables, const std::vector<
 // The way out of a wait for a folder that will not come back, that loses
 // no copy: the tables that hold a file of the set are copied, and the
 // copies at temporary names moved, to names of the user's own (those of a
-// folder not there once it is back, before a run writes there); then every
-// other copy named lies under a kept name, which no run removes.
+// folder not there once it is back, before a run writes there; those of a
+// folder the run cannot tell, where they are there, at once: it may be the
+// run's); then every other copy named lies under a kept name, which no run
+// removes.
 std::string WayOutText(const std::vector<targetSettled>& T, const std::string& journal) {
-    std::vector<std::string> tables, atTmp, awayTables, awayTmp;
+    std::vector<std::string> tables, atTmp, hereTables, hereTmp, awayTables, awayTmp;
     for (const targetSettled& t : T) {
         if (Seen(t)) {
             if (SetFile(t.holds)) tables.push_back(t.shown);
             for (const setCopy& c : t.copies)
                 if (AtTmp(c)) atTmp.push_back(c.name);
         } else if (t.recorded.size() == 4) {
-            awayTables.push_back(t.recorded[0]);  // as RecordTargets orders them
-            awayTmp.push_back(t.recorded[3]);
+            // As RecordTargets orders them: the target first, its temporary name last.
+            for (const bool here : {true, false}) {
+                if (here && !t.folderUnsure) continue;
+                (here ? hereTables : awayTables).push_back(t.recorded[0]);
+                (here ? hereTmp : awayTmp).push_back(t.recorded[3]);
+            }
         }
     }
-    const std::string now = KeepSteps(tables, atTmp), later = KeepSteps(awayTables, awayTmp);
-    return "should it not come back, " + (now.empty() ? std::string() : now + ", then ") +
-           "move the journal " + journal +
+    const std::string now = KeepSteps(tables, atTmp), here = KeepSteps(hereTables, hereTmp),
+                      later = KeepSteps(awayTables, awayTmp);
+    std::string steps = now;
+    if (!here.empty()) steps += (steps.empty() ? "" : ", ") + ("where they are there, " + here);
+    return (AnyFolderUnsure(T) ? "should this be that folder, or should the folder the run wrote "
+                                 "not come back, "
+                               : "should it not come back, ") +
+           (steps.empty() ? std::string() : steps + ", then ") + "move the journal " + journal +
            " away: the kept copies named stay under their names, which no run removes" +
            (later.empty() ? std::string()
                           : "; should the folder come back after that, first, where they are "
                             "there, " + later);
+}
+
+// What the next run does with a journal kept while a folder of the set is
+// not there, or cannot be told from the one the run wrote.
+std::string AwayNextText(const std::vector<targetSettled>& T) {
+    return AnyFolderUnsure(T) ? "settles the set once it can tell the folder the run wrote"
+                              : "settles the set once the folder is back";
 }
 
 // The recorded names of the targets not seen, where the killed run's files
@@ -226,7 +261,7 @@ std::string NextText(const setSettled& S) {
     return S.next == setWay::back      ? "puts the earlier files back"
            : S.next == setWay::forward ? "finishes the new set"
            : S.next == setWay::wait    ? (OnlyFoldersMissing(S.T)
-                                                  ? "settles the set once the folder is back"
+                                                  ? AwayNextText(S.T)
                                                   : "settles the set once it can look at its files")
                                        : "says what each file holds and leaves them as they are";
 }
@@ -479,10 +514,13 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
     u_SayTmpsRemoved((std::string("[") + src + "] ").c_str(), S.tmps);
     if (FolderNotThere(S))
         u_StopSet(src,
-                  "settling what %s left: %s. Left as it is: %s. The journal %s stays, and the "
-                  "next run in the folder settles the set once the folder is back; %s. Nothing "
-                  "of the set was replaced.\n",
+                  "settling what %s left: %s. Left as it is: %s. The journal %s stays%s; %s. "
+                  "Nothing of the set was replaced.\n",
                   run, MissingText(S.T).c_str(), LeftText(S.T).c_str(), j,
+                  AnyFolderUnsure(S.T)
+                      ? ": should the folder the run wrote be elsewhere (a disk not mounted "
+                        "there), the next run in the folder settles the set once it is back"
+                      : ", and the next run in the folder settles the set once the folder is back",
                   WayOutText(S.T, journal).c_str());
     if (S.end == setEnd::failed && S.journalStays)
         u_StopSet(src,

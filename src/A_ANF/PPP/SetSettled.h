@@ -50,6 +50,10 @@ struct targetSettled {
     std::string shown;
     bool folderMissing = false;        // its folder is not there
     bool folderOther = false;          // a folder is there, but not the one the run wrote
+    // folderOther, as a folder there that neither a birth time nor a handle
+    // tells from the one the run wrote, and that holds none of its files as
+    // recorded: whether it is that one cannot be told.
+    bool folderUnsure = false;
     // Not seen (its folder is not there or is another, or a name of it could
     // not be looked at): its names as the journal records them; else empty.
     std::vector<std::string> recorded;
