@@ -3,7 +3,9 @@
 // the disk is mounted from; where neither is given, a folder is the run's
 // only while it holds a file of the run as recorded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,8 @@ const identityRow kRows[] = {
     {"no handle: none of the run's files", idSeen::inodeOnly, outSeen::asItIs,
      "rm Out/r Out/.kontur-r.kept*", true, true},
 };
+
+void PrintTo(const identityRow& r, std::ostream* os) { *os << r.name; }
 
 class SetIdentity : public ::testing::TestWithParam<identityRow> {};
 
@@ -167,5 +171,62 @@ std::string RowName(const ::testing::TestParamInfo<identityRow>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SetIdentity, ::testing::ValuesIn(kRows), RowName);
+
+// A file as a journal of the earlier head writes it: without file system
+// and handle.
+std::string EarlierIdText(const fileId& id) {
+    const std::string s = u_FileIdText(id);
+    if (!id.there) return s;
+    const size_t handle = s.rfind(' '), fsid = s.rfind(' ', handle - 1);
+    return s.substr(0, fsid);
+}
+
+// Rewrites the journal at path as the earlier version of the system wrote
+// it (head 6: the same fields, files without file system or handle).
+void AsEarlierHead(const std::string& path) {
+    setJournal J;
+    std::string why;
+    ASSERT_TRUE(u_ParseJournal(Text(path), &J, &why)) << why;
+    std::string bytes;
+    const auto field = [&](const std::string& f) { bytes += f + '\0'; };
+    for (const std::string& f : {std::string("kontur set journal 6"), EarlierIdText(J.folder),
+                                 J.where, std::string(J.undoing ? "undoing" : "replacing"),
+                                 std::to_string(J.T.size())})
+        field(f);
+    for (const setTarget& t : J.T)
+        for (const std::string& f : {t.path, t.alt, t.tmp, t.kept, t.spare, t.shown,
+                                     EarlierIdText(t.earlier), EarlierIdText(t.made),
+                                     EarlierIdText(t.folder)})
+            field(f);
+    field("end");
+    kt::WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+}
+
+// A journal that the earlier version of the system left when it was killed
+// is settled by this one as its own journal would be: the same files end at
+// the same names, and the next run ends whole.
+TEST(SetIdentityEarlierHead, JournalLeftByTheEarlierVersionIsSettled) {
+    for (const int killAt : {1, 3, 6, 8}) {
+        SCOPED_TRACE("killed before step " + std::to_string(killAt));
+        std::string contents[2];
+        for (const bool earlier : {false, true}) {
+            const std::string top = Fresh("si_head"), side = SideOf(top);
+            MakeEarlier(top);
+            ASSERT_TRUE(RunKilledAt(top, false, killAt, false));
+            if (earlier) AsEarlierHead(top + "/Mes/.kontur.journal");
+            ASSERT_EQ(Text(top + "/Mes/.kontur.journal").rfind(
+                          earlier ? "kontur set journal 6" : "kontur set journal 7", 0),
+                      0u);
+            const setSettled S = SettleIn(top);
+            EXPECT_NE(S.end, setEnd::failed) << u_FailureText(S);
+            EXPECT_NE(S.end, setEnd::refused) << S.why;
+            EXPECT_FALSE(Exists(top + "/Mes/.kontur.journal"));
+            contents[earlier] = Contents(top, side);
+            ASSERT_EQ(FullRun(top, false, side, 7), 0);
+        }
+        EXPECT_EQ(contents[1], contents[0]);
+    }
+}
 
 }  // namespace

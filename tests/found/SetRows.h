@@ -30,6 +30,7 @@
 
 #include "A_ANF/PPP/FileId.h"
 #include "A_ANF/PPP/FileSet.h"
+#include "A_ANF/PPP/SetSettled.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/SetDecide.h"
 #include "A_ANF/PPP/SetJournal.h"
@@ -435,6 +436,33 @@ inline bool NewSide(const targetHeld& h) {
 // resumed: a settling was killed before S's; S is then not checked.
 inline void CheckSettled(const rowState& R, const std::vector<rowTarget>& before, const setSettled& S,
                   bool full, const std::vector<std::string>& shown, bool resumed = false) {
+    // Where the inode alone tells files, a folder whose only files of the
+    // run are on recorded inodes with other contents cannot be told from a
+    // later folder on its inode: settling waits, nothing moved, the journal
+    // kept. Such a folder holds no copy of the run's files as they were.
+    if (R.noBirth && S.end == setEnd::failed && S.step == setStep::look && S.why.empty()) {
+        ASSERT_EQ(S.T.size(), (size_t)kSet);
+        bool unsure = false;
+        for (int i = 0; i < kSet; ++i) {
+            if (!S.T[(size_t)i].folderUnsure) continue;
+            unsure = true;
+            for (int j = 0; j < kSet; ++j) {
+                if (before[(size_t)j].dir != before[(size_t)i].dir) continue;
+                for (const setHeld h : {before[(size_t)j].h.target, before[(size_t)j].h.tmp,
+                                        before[(size_t)j].h.kept, before[(size_t)j].h.spare})
+                    EXPECT_TRUE(h != setHeld::earlier && h != setHeld::made)
+                        << kTargets[j] << " holds a file of the run as recorded";
+            }
+        }
+        EXPECT_TRUE(unsure) << u_FailureText(S);
+        EXPECT_TRUE(Exists(R.top + "/Mes/.kontur.journal"));
+        for (int i = 0; i < kSet; ++i) {
+            const rowTarget now = LookAtTarget(R.top, i, R.side);
+            EXPECT_EQ((int)now.h.target, (int)before[(size_t)i].h.target) << kTargets[i];
+            EXPECT_EQ(now.copies, before[(size_t)i].copies) << kTargets[i];
+        }
+        return;
+    }
     ASSERT_NE(S.end, setEnd::failed) << (int)S.step << " " << S.stepName << ": " << S.why;
     ASSERT_NE(S.end, setEnd::refused) << S.why;
     EXPECT_FALSE(Exists(R.top + "/Mes/.kontur.journal"));
