@@ -34,15 +34,19 @@ using namespace kt_prog;
 
 const char* const kTables[] = {"Out/Mes_r1.txt", "Mes/MesDtyDis.txt", "Mes/MesDtySim.txt"};
 
+// A shell command that also finds the system's tools (mkfs.ext2, losetup)
+// where the search path leaves out their folders.
+std::string WithSbin(const std::string& cmd) { return "PATH=\"$PATH:/usr/sbin:/sbin\"; " + cmd; }
+
 // Runs a shell command; true when it ended with exit 0.
 bool Sh(const std::string& cmd) {
-    const int st = system(cmd.c_str());
+    const int st = system(WithSbin(cmd).c_str());
     return st != -1 && WIFEXITED(st) && WEXITSTATUS(st) == 0;
 }
 
 // The first line a command prints on standard output ("" when it fails).
 std::string ShLine(const std::string& cmd) {
-    FILE* p = popen(cmd.c_str(), "r");
+    FILE* p = popen(WithSbin(cmd).c_str(), "r");
     if (!p) return "";
     char buf[256] = "";
     const bool got = fgets(buf, sizeof buf, p) != nullptr;
