@@ -223,10 +223,11 @@ TEST(RawIO, SweepNeverTakesALiveWritersTemporaryFile) {
 }
 
 // Which calls the filter below meets.
-enum class failing { none, unnamedOpen, link };
+enum class failing { none, unnamedOpen, link, lock };
 
 // From here on every call of this process of the kind asked (every linkat,
-// or every opening of an unnamed file: openat with O_TMPFILE in its flags)
+// every flock, or every opening of an unnamed file: openat with O_TMPFILE in
+// its flags)
 // meets action: SECCOMP_RET_ERRNO | err fails it with err,
 // SECCOMP_RET_KILL_PROCESS kills the process there. False when the system
 // does not let the process filter its calls.
@@ -235,8 +236,9 @@ static bool FilterCalls(failing which, uint32_t action) {
     const unsigned tmpfile = O_TMPFILE;
     std::vector<sock_filter> code = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-    if (which == failing::link) {
-        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1));
+    if (which == failing::link || which == failing::lock) {
+        const unsigned nr = which == failing::link ? __NR_linkat : __NR_flock;
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nr, 0, 1));
     } else {
         code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 4));
         // The low word of the flags, the third argument (little-endian).
@@ -266,6 +268,47 @@ static bool CanFilterCalls() {
                   : 1);
     int st = 0;
     return pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+// A temporary file that cannot be locked is removed at once: a lock that
+// fails (an I/O error; no lock service, as NFS without one gives) is said
+// at once after one try, one that another run holds every time is tried
+// again with other files and said after the last; no try leaves a file.
+TEST(RawIODeath, TemporaryFileThatCannotBeLockedIsRemoved) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    struct Case {
+        const char* name;
+        int err;
+        const char* said;
+        int made;  // the names made in the folder
+    } cases[] = {
+        {"io", EIO, "Input/output error", 1},
+        {"nolock", ENOLCK, "No locks available", 1},
+        {"held", EWOULDBLOCK, "Resource temporarily unavailable", 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = kt::TempPath(std::string("lockfails_") + c.name);
+        ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+        EXPECT_STOP(
+            {
+                if (!CallsFail(failing::lock, c.err)) _exit(3);
+                std::string t;
+                fopen_tmpw_msg((dir + "/NNspcCnt12").c_str(), &t, "file %s not openable\n");
+            },
+            1, std::string("^file .*/NNspcCnt12 not openable: ") + c.said + "\n$");
+        int made = 0;
+        alignas(inotify_event) char events[64 * 1024];
+        for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+            for (char* e = events; e < events + n; e += sizeof(inotify_event) + ((inotify_event*)e)->len)
+                ++made;
+        close(watch);
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(Entries(dir, "").size(), 2u);  // "." and ".." alone
+    }
 }
 
 // The temporary file is an unnamed file, locked, then given its name: a

@@ -457,10 +457,22 @@ static int MakeLockedUnnamed(const std::string& pattern, char* tmpPath) {
     return -1;
 }
 
+// Removes the file just made as fd under the name tmpPath, only while that
+// name still holds it: a file another run put there since is never removed.
+static void RemoveOwnNamed(int fd, const char* tmpPath) {
+    struct stat made, now;
+    if (fstat(fd, &made) == 0 && lstat(tmpPath, &now) == 0 && u_SameFile(made, now))
+        unlink(tmpPath);
+}
+
 // Makes the temporary file under its name at once (mkostemp) and locks it:
-// for a kernel or file system without unnamed files.
+// for a kernel or file system without unnamed files. A file that is not
+// kept is removed at once, so that no try leaves one behind. A lock that
+// fails (no lock service, an I/O error) is said at once; one another run
+// holds is tried again with another file.
 static int MakeNamedThenLocked(const std::string& pattern, char* tmpPath) {
-    for (int tries = 0;; ++tries) {
+    int err = EAGAIN;
+    for (int tries = 0; tries <= 100; ++tries) {
         memcpy(tmpPath, pattern.c_str(), pattern.size() + 1);
         const int fd = mkostemp(tmpPath, O_CLOEXEC);
         if (fd < 0) return -1;
@@ -468,14 +480,24 @@ static int MakeNamedThenLocked(const std::string& pattern, char* tmpPath) {
         // by a killed writer in the moment before it was locked: then the
         // lock is taken or the file has no name left, and another is made.
         struct stat st;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0)
+        bool again = false;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            err = errno;
+            again = err == EWOULDBLOCK;
+        } else if (fstat(fd, &st) != 0) {
+            err = errno;
+        } else if (st.st_nlink == 0) {
+            err = ENOENT;
+            again = true;
+        } else {
             return fd;
-        close(fd);
-        if (tries == 100) {
-            errno = EAGAIN;
-            return -1;
         }
+        RemoveOwnNamed(fd, tmpPath);
+        close(fd);
+        if (!again) break;
     }
+    errno = err;
+    return -1;
 }
 
 // Creates the temporary file beside path (its name in tmpPath), locked from
