@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "A_ANF/PPP/FileId.h"
 #include "A_ANF/PPP/FileSet.h"
 #include "testutil/TestUtil.h"
 
@@ -552,7 +553,7 @@ TEST(RawIODeath, FolderThatCannotTakeFiles) {
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, (dir + "/ok").c_str(), IN_CREATE | IN_MOVED_TO), 0);
-    v_FolderTakesFiles("dump folder", (dir + "/ok/").c_str());
+    v_FolderTakesFiles("sembrin", "dump folder", (dir + "/ok/").c_str());
     char events[4096];
     EXPECT_EQ(read(watch, events, sizeof events), -1);
     EXPECT_EQ(errno, EAGAIN);
@@ -572,23 +573,74 @@ TEST(RawIODeath, FolderThatCannotTakeFiles) {
         EXPECT_STOP(
             {
                 ObeyPermissionBits();
-                v_FolderTakesFiles("dump folder", (dir + "/" + c.name).c_str());
+                v_FolderTakesFiles("sembrin", "dump folder", (dir + "/" + c.name).c_str());
             },
-            1, std::string("^dump folder .*/") + c.name + c.said);
+            1, std::string("^sembrin: dump folder .*/") + c.name + c.said);
     // Root passes the permission check of the kernel's own file systems,
     // which make no unnamed file; they are refused by their kind. The
     // permissions asked are the effective user's, as the run makes its
     // files as that user, not as the user who started it.
     if (geteuid() == 0) {
-        EXPECT_STOP(v_FolderTakesFiles("dump folder", "/proc/"), 1,
-                    "^dump folder /proc/ is not writable: a proc file system takes no files\n$");
+        EXPECT_STOP(v_FolderTakesFiles("sembrin", "dump folder", "/proc/"), 1,
+                    "^sembrin: dump folder /proc/ is not writable: a proc file system takes no "
+                    "files\n$");
         EXPECT_EXIT(
             {
                 if (setresuid(65534, 0, 0) != 0) _exit(2);
-                v_FolderTakesFiles("dump folder", (dir + "/ok").c_str());
+                v_FolderTakesFiles("sembrin", "dump folder", (dir + "/ok").c_str());
                 _exit(0);
             },
             testing::ExitedWithCode(0), "");
+    }
+}
+
+// A folder whose look or permission check fails for another reason than
+// the rights or a read-only file system (an I/O error, a stale handle, a
+// link loop on the way) could not be looked at, and is said so: neither
+// missing nor unwritable. The rights and a read-only file system are an
+// answer of the check: not writable.
+int gFolderLookErr = 0;
+lookCall gFolderLookCall = lookCall::stat;
+TEST(RawIODeath, FolderThatCannotBeLookedAtSaysSo) {
+    const std::string dir = kt::TempPath("takes_unseen");
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/ok' && ln -s loop '" + dir +
+                      "/loop'")
+                         .c_str()),
+              0);
+    struct Case {
+        const char* name;
+        lookCall call;
+        int err;  // 0: no look fails
+        const char* said;
+    } cases[] = {
+        {"ok", lookCall::stat, EIO, "^sembrin: could not look at dump folder .*/ok: Input/output error\n$"},
+        {"ok", lookCall::stat, ESTALE,
+         "^sembrin: could not look at dump folder .*/ok: Stale file handle\n$"},
+        {"ok/", lookCall::access, EIO,
+         "^sembrin: could not look at dump folder .*/ok/: Input/output error\n$"},
+        {"ok", lookCall::access, ESTALE,
+         "^sembrin: could not look at dump folder .*/ok: Stale file handle\n$"},
+        {"loop", lookCall::stat, 0,
+         "^sembrin: could not look at dump folder .*/loop: Too many levels of symbolic links\n$"},
+        {"ok", lookCall::access, EACCES, "^sembrin: dump folder .*/ok is not writable: Permission denied\n$"},
+        {"ok", lookCall::access, EROFS,
+         "^sembrin: dump folder .*/ok is not writable: Read-only file system\n$"},
+        {"ok", lookCall::access, EPERM,
+         "^sembrin: dump folder .*/ok is not writable: Operation not permitted\n$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string((int)c.call) + " " +
+                     strerror(c.err));
+        EXPECT_STOP(
+            {
+                gFolderLookErr = c.err;
+                gFolderLookCall = c.call;
+                u_OnLook([](const std::string&, lookCall call) {
+                    return call == gFolderLookCall ? gFolderLookErr : 0;
+                });
+                v_FolderTakesFiles("sembrin", "dump folder", (dir + "/" + c.name).c_str());
+            },
+            1, c.said);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/FileId.h"
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "files store IEEE float32/float64");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "files are little-endian dumps");
@@ -619,17 +620,29 @@ static const kernelFs kKernelFs[] = {
     {BPF_FS_MAGIC, "bpf"},            {PSTOREFS_MAGIC, "pstore"},
 };
 
-void v_FolderTakesFiles(const char* what, const char* dir) {
+void v_FolderTakesFiles(const char* prog, const char* role, const char* dir) {
     std::string d(dir);
     while (d.size() > 1 && d.back() == '/') d.pop_back();  // "file/" is a file, not a fault
+    // A folder that could not be looked at (an I/O error, a stale handle) is
+    // neither missing nor unwritable, and is not said to be.
+    const auto unseen = [&](int err) {
+        u_Stop("%s: could not look at %s %s: %s\n", prog, role, dir, strerror(err));
+    };
     struct stat st;
-    if (stat(d.c_str(), &st) != 0) u_Stop("%s %s: %s\n", what, dir, strerror(errno));
+    if (u_LookStat(d, &st, true) != 0) {
+        const int err = errno;
+        if (u_LookGotOf(err) == lookGot::unseen) unseen(err);
+        u_Stop("%s: %s %s: %s\n", prog, role, dir, strerror(err));
+    }
     if (!S_ISDIR(st.st_mode))
-        u_Stop("%s %s is not a folder (%s)\n", what, dir,
+        u_Stop("%s: %s %s is not a folder (%s)\n", prog, role, dir,
                S_ISREG(st.st_mode) ? "a file" : u_FileKind(st.st_mode));
     // The effective user is asked, as the files the run makes are his.
-    if (faccessat(AT_FDCWD, d.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
+    if (u_LookAccess(d, W_OK | X_OK) != 0) {
+        const int err = errno;
+        if (err != EACCES && err != EROFS && err != EPERM) unseen(err);
+        u_Stop("%s: %s %s is not writable: %s\n", prog, role, dir, strerror(err));
+    }
     // An unnamed file leaves nothing behind however the run ends. A file
     // system that makes none (proc, some network and FUSE file systems) is
     // not probed with a named one, which a run killed before removing it
@@ -642,15 +655,16 @@ void v_FolderTakesFiles(const char* what, const char* dir) {
         return;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR)
-        u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
+        u_Stop("%s: %s %s is not writable: %s\n", prog, role, dir, strerror(errno));
     struct statvfs vfs;
     if (statvfs(d.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0)
-        u_Stop("%s %s is not writable: %s\n", what, dir, strerror(EROFS));
+        u_Stop("%s: %s %s is not writable: %s\n", prog, role, dir, strerror(EROFS));
     struct statfs fs;
     if (statfs(d.c_str(), &fs) != 0) return;
     for (const kernelFs& k : kKernelFs)
         if ((unsigned long)fs.f_type == k.magic)
-            u_Stop("%s %s is not writable: a %s file system takes no files\n", what, dir, k.name);
+            u_Stop("%s: %s %s is not writable: a %s file system takes no files\n", prog, role,
+                   dir, k.name);
 }
 
 // As MakeLockedUnnamed does, short of giving the file a name: the file is
