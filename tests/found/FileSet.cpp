@@ -1020,6 +1020,90 @@ TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
     }
 }
 
+// A copied folder where the full path of the working folder (getcwd
+// failing: an I/O error, no right to read a folder above it) or of a
+// target's folder cannot be looked for: where the journal's names lie is
+// not known, so none is said to be this folder's own, a copy or the only
+// copy of a file; the run says it could not look, keeps the journal and
+// touches nothing, here or in the original, which then settles whole
+// (its earlier set, every new file dropped).
+const char* gPathUnseen = nullptr;
+int gPathUnseenErr = 0;
+TEST(FileSetDeath, CopiedFolderWhosePlaceCannotBeLookedForSaysSo) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    struct Case {
+        const char* what;
+        int getcwdErr;      // getcwd fails with it (0: it does not)
+        const char* path;   // else the full-path look of this folder fails
+        int err;
+        const char* said;   // the name and the reason
+    } cases[] = {
+        {"getcwd, an I/O error", EIO, nullptr, 0, "\\.: Input/output error"},
+        {"getcwd, no right to read a folder above", EACCES, nullptr, 0, "\\.: Permission denied"},
+        {"the working folder's full path", 0, "", ESTALE, "\\.: Stale file handle"},
+        {"a target's folder's full path", 0, "Mes/../Out/", EIO, "Out/: Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string top = Fresh("fs_cwdfails"), side = SideOf(top);
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, 5, false));  // every new file at its kept name
+        const std::string copy = Fresh("fs_cwdfails_copy");
+        Shell(top, "cp -a . '" + copy + "'");
+        const std::string before = Snapshot(top) + "|" + Snapshot(copy) + "|" + Snapshot(side);
+        EXPECT_STOP(
+            {
+                if (c.getcwdErr && !CallsFail({__NR_getcwd}, c.getcwdErr)) _exit(3);
+                gPathUnseen = c.path;
+                gPathUnseenErr = c.err;
+                u_OnLook([](const std::string& path, lookCall call) {
+                    return gPathUnseen && call == lookCall::path && path == gPathUnseen
+                               ? gPathUnseenErr
+                               : 0;
+                });
+                u_SaySettled(SettleIn(copy), "Mes/.kontur.journal", "t");
+            },
+            1,
+            std::string("^\\[t\\] settling what a run that was killed while replacing a set of "
+                        "files left: could not look at ") +
+                c.said +
+                "\\. The journal Mes/\\.kontur\\.journal stays, and the next run in the folder "
+                "settles the set once it can look at its files\\. Nothing of the set was "
+                "replaced\\.\n$");
+        EXPECT_EQ(Snapshot(top) + "|" + Snapshot(copy) + "|" + Snapshot(side), before);
+        EXPECT_EQ(SettleIn(top).end, setEnd::whole);
+        EXPECT_EQ(Contents(top, side), "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-");
+    }
+}
+
+// A journal that cannot be read whole, in a folder whose full path cannot
+// be looked for: where the names it records lie is not known either, so
+// the run says it could not look, and touches nothing; once it can look,
+// the journal is refused naming them.
+TEST(FileSetDeath, UnreadJournalWhosePlaceCannotBeLookedForSaysSo) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string top = Fresh("fs_cwdunread"), side = SideOf(top);
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 5, false));
+    const std::string journal = top + "/Mes/.kontur.journal";
+    ASSERT_EQ(truncate(journal.c_str(), (off_t)Text(journal).size() - 3), 0);
+    const std::string before = Snapshot(top) + "|" + Snapshot(side);
+    EXPECT_STOP(
+        {
+            if (!CallsFail({__NR_getcwd}, EIO)) _exit(3);
+            u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+        },
+        1,
+        "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
+        "could not look at \\.: Input/output error\\. The journal Mes/\\.kontur\\.journal "
+        "stays, and the next run in the folder settles the set once it can look at its "
+        "files\\. Nothing of the set was replaced\\.\n$");
+    EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
+    const setSettled S = SettleIn(top);
+    EXPECT_EQ(S.end, setEnd::refused);
+    EXPECT_NE(std::find(S.named.begin(), S.named.end(), "Mes/s1"), S.named.end());
+}
+
 // A step of settling that fails: one a later run can get past (an I/O
 // error) keeps the journal and says what the next run does, which it does;
 // one that comes again (a read-only file system) says what the files hold
