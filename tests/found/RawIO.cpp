@@ -304,7 +304,8 @@ TEST(RawIODeath, TemporaryFileThatCannotBeLockedIsRemoved) {
         int made = 0;
         alignas(inotify_event) char events[64 * 1024];
         for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
-            for (char* e = events; e < events + n; e += sizeof(inotify_event) + ((inotify_event*)e)->len)
+            for (char* e = events; e < events + n;
+                 e += sizeof(inotify_event) + ((inotify_event*)e)->len)
                 ++made;
         close(watch);
         EXPECT_EQ(made, c.made);
@@ -613,7 +614,8 @@ TEST(RawIODeath, FolderThatCannotBeLookedAtSaysSo) {
         int err;  // 0: no look fails
         const char* said;
     } cases[] = {
-        {"ok", lookCall::stat, EIO, "^sembrin: could not look at dump folder .*/ok: Input/output error\n$"},
+        {"ok", lookCall::stat, EIO,
+         "^sembrin: could not look at dump folder .*/ok: Input/output error\n$"},
         {"ok", lookCall::stat, ESTALE,
          "^sembrin: could not look at dump folder .*/ok: Stale file handle\n$"},
         {"ok/", lookCall::access, EIO,
@@ -622,7 +624,8 @@ TEST(RawIODeath, FolderThatCannotBeLookedAtSaysSo) {
          "^sembrin: could not look at dump folder .*/ok: Stale file handle\n$"},
         {"loop", lookCall::stat, 0,
          "^sembrin: could not look at dump folder .*/loop: Too many levels of symbolic links\n$"},
-        {"ok", lookCall::access, EACCES, "^sembrin: dump folder .*/ok is not writable: Permission denied\n$"},
+        {"ok", lookCall::access, EACCES,
+         "^sembrin: dump folder .*/ok is not writable: Permission denied\n$"},
         {"ok", lookCall::access, EROFS,
          "^sembrin: dump folder .*/ok is not writable: Read-only file system\n$"},
         {"ok", lookCall::access, EPERM,
