@@ -911,7 +911,16 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         "The journal " + journal + " stays, and the next run in the folder goes on from there.";
     setSettled S;
     if (!failures.empty()) {
-        if (keep || !u_DropJournal(journal, J, true, &S))
+        const bool dropped = !keep && u_DropJournal(journal, J, true, &S);
+        // Every failure comes again, and the journal could not go either:
+        // what stays is named as the last look found it.
+        if (!keep && !dropped && !S.journalWhy.empty())
+            u_StopSet(src,
+                      "the set is replaced, but %s, which running again will not change. These "
+                      "files stay: %s. %s\n",
+                      failures.c_str(), LeftCopies(S, stuck).c_str(),
+                      u_JournalStuckText(S, journal).c_str());
+        if (!dropped)
             u_StopSet(src, "the set is replaced, but %s%s. %s\n", failures.c_str(),
                       S.lookName.empty() ? "" : ("; " + u_LastLookText(S)).c_str(),
                       stays.c_str());
