@@ -309,6 +309,85 @@ TEST(SetSettle, FailuresThatComeAgainLoseNoNamedCopy) {
     RecordProperty("runs", runs);
 }
 
+// A settling after a kill (each new file at its kept name or still at its
+// temporary name) whose removals fail for good from one of its steps on (a
+// read-only file system, no right to), the journal's own too: the journal
+// stays, and the stop says the failure comes again and names every name
+// with the system's mark that stays, as the last look found it; none it
+// names is a temporary name that look emptied, and no copy lies at one
+// (the dead temporary files removed before are named as removed).
+// Once removals work, a full run settles and replaces the set.
+int gRemovalsFailFrom = 0, gRemovalsErr = 0;
+std::string gRemovalsReached;
+TEST(SetSettle, RemovalsThatFailForGoodWithTheJournalNameWhatStays) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string said = kt::TempPath("ss_stuck_said");
+    gRemovalsReached = kt::TempPath("ss_stuck_reached");
+    const std::regex tmpName("\\.kontur-[^ ,()]*\\.tmp[A-Za-z0-9]{6}");
+    int runs = 0;
+    for (const int killAt : {2, 3})
+        for (const int err : {EROFS, EACCES})
+            for (int j = 0;; ++j) {
+                SCOPED_TRACE("killed before step " + std::to_string(killAt) +
+                             ", removals fail from step " + std::to_string(j) + ": " +
+                             strerror(err));
+                const std::string top = Fresh("ss_stuck"), side = SideOf(top);
+                MakeEarlier(top);
+                ASSERT_TRUE(RunKilledAt(top, false, killAt, false));
+                unlink(gRemovalsReached.c_str());
+                gRemovalsFailFrom = j;
+                gRemovalsErr = err;
+                const int status = InChildSaying(said, [&] {
+                    u_OnSetStep([](int step) {
+                        if (step != gRemovalsFailFrom) return;
+                        close(open(gRemovalsReached.c_str(), O_WRONLY | O_CREAT, 0644));
+                        CallsFail(kRemovals, gRemovalsErr);
+                    });
+                    u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+                });
+                if (!Exists(gRemovalsReached)) {
+                    EXPECT_EQ(status, 0);
+                    EXPECT_GT(j, 1);
+                    break;
+                }
+                ++runs;
+                const std::string text = Text(said);
+                EXPECT_EQ(status, 1) << text;
+                EXPECT_TRUE(Exists(top + "/Mes/.kontur.journal")) << text;
+                EXPECT_NE(text.find(std::string(strerror(err)) +
+                                    ", which running again will not change"),
+                          std::string::npos)
+                    << text;
+                EXPECT_NE(text.find("stays, and the next run in the folder"), std::string::npos)
+                    << text;
+                EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
+                // Every side name of the set's targets that stays is named.
+                for (int i = 0; i < kSet; ++i) {
+                    const std::string p = PathOf(top, i, side), dir = u_FolderPart(p);
+                    for (const char* kind : {"tmp", "kept", "kept2"})
+                        for (const std::string& e : SideEntries(dir, u_LastPart(p), kind))
+                            EXPECT_NE(text.find(e), std::string::npos)
+                                << e << " not named:\n" << text;
+                }
+                // Every temporary name the stop names is there (the lines
+                // before it name the dead temporary files removed).
+                const size_t at = text.find("[t] settling what");
+                ASSERT_NE(at, std::string::npos) << text;
+                const std::string stop = text.substr(at);
+                for (std::sregex_iterator m(stop.begin(), stop.end(), tmpName), end; m != end;
+                     ++m) {
+                    const std::string n = u_LastPart(m->str());
+                    EXPECT_TRUE(Exists(top + "/Mes/" + n) || Exists(top + "/Out/" + n) ||
+                                Exists(side + "/" + n))
+                        << n << " named, but not there:\n" << text;
+                }
+                ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
+                for (int i = 0; i < kSet; ++i)
+                    EXPECT_EQ(Text(PathOf(top, i, side)), "\x07") << kTargets[i];
+            }
+    RecordProperty("runs", runs);
+}
+
 // A working folder moved to another depth after a kill: its journal names
 // the sibling's result file up and down from the journal's folder, a way
 // that now leads to another folder (or none). The set waits, saying so, and

@@ -166,6 +166,11 @@ int u_LookFullPath(const std::string& dir, std::string* full) {
     return 0;
 }
 
+int u_LookAccess(const std::string& path, int mode) {
+    if (HookFails(path, lookCall::access)) return -1;
+    return faccessat(AT_FDCWD, path.empty() ? "." : path.c_str(), mode, AT_EACCESS);
+}
+
 lookGot u_LookGotOf(int err) {
     return err == ENOENT || err == ENOTDIR ? lookGot::nothing : lookGot::unseen;
 }

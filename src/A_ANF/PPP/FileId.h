@@ -41,7 +41,7 @@ struct fileLook {
 
 // The calls by which the system looks at a name, or at a file it opened
 // only to look at it: each may fail, and each failure is a look not seen.
-enum class lookCall { stat, open, fstat, lock, read, list, path };
+enum class lookCall { stat, open, fstat, lock, read, list, path, access };
 
 // How a name's file relates to a recorded one.
 enum class fileMatch {
@@ -80,6 +80,10 @@ int u_LookList(const std::string& dir, std::vector<std::string>* names);
 // The full path of folder dir ("" is the working folder), links followed,
 // into *full: 0, or -1 with errno set (its lookGot as any look's).
 int u_LookFullPath(const std::string& dir, std::string* full);
+// Whether the effective user may use path for mode (W_OK, X_OK, ...), links
+// followed: 0, or -1 with errno set. EACCES, EROFS and EPERM are an answer
+// (not allowed); any other error is a look that failed.
+int u_LookAccess(const std::string& path, int mode);
 // What a look that failed with err found: nothing, or the name not seen.
 lookGot u_LookGotOf(int err);
 // For tests of looks that fail: hook is asked before each look with the

@@ -776,6 +776,7 @@ bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, 
     if (u_StepRemove(journal)) return true;
     if (after) {
         S->journalStays = true;
+        S->journalWhy = strerror(errno);
         return false;
     }
     RecordFailed(FailedAt(setStep::journal, journal), S);

@@ -241,13 +241,37 @@ std::string LeftText(const std::vector<targetSettled>& T) {
     return held + (held.empty() || recorded.empty() ? "" : "; ") + recorded;
 }
 
-// "could not put back Out/r from Out/.kontur-r.keptAb3xYz".
+// The target (as shown) whose temporary name `name` is where the look after
+// a step found none of the run's files there (the last look moved the copy
+// on to a kept name, or it is gone): a name no message gives, as it holds
+// nothing the user should keep. "" where the look found one there, did not
+// see the target's names, or name is no temporary name.
+std::string TmpEmptiedOf(const setSettled& S, const std::string& name) {
+    const std::string target = u_TmpTargetOf(u_LastPart(name));
+    if (target.empty()) return std::string();
+    for (const targetSettled& t : S.T) {
+        if (u_FolderPart(t.shown) != u_FolderPart(name) || u_LastPart(t.shown) != target) continue;
+        if (!Seen(t)) return std::string();
+        for (const setCopy& c : t.copies)
+            if (c.name == name) return std::string();
+        return t.shown;
+    }
+    return std::string();
+}
+
+// "could not put back Out/r from Out/.kontur-r.keptAb3xYz"; a removal at a
+// temporary name the look after it found emptied: "could not remove the
+// copy of Out/r at its temporary name".
 std::string StepText(const setSettled& S) {
+    const std::string emptied =
+        S.step == setStep::remove ? TmpEmptiedOf(S, S.stepName) : std::string();
     switch (S.step) {
         case setStep::look: return "look at " + S.stepName;
         case setStep::putBack: return "put back " + S.stepName + " from " + S.stepFrom;
         case setStep::putInPlace: return "put " + S.stepName + " in place from " + S.stepFrom;
-        case setStep::remove: return "remove " + S.stepName;
+        case setStep::remove:
+            return emptied.empty() ? "remove " + S.stepName
+                                   : "remove the copy of " + emptied + " at its temporary name";
         case setStep::keep: return "keep " + S.stepName + " as " + S.stepFrom;
         case setStep::journal: return "remove the journal " + S.stepName;
         case setStep::none: break;
@@ -271,9 +295,18 @@ std::string FolderAwayText(const std::string& folder) {
     return "the folder " + folder + " is not there or not the one the run wrote";
 }
 
+// A step that failed for good, where the journal stays as its own removal
+// failed too (after the step, or as the step itself): the message says the
+// failure comes again and names what stays.
+bool StuckForGood(const setSettled& S) {
+    return S.end == setEnd::failed && S.journalStays && !S.mayPass &&
+           (!S.journalWhy.empty() || S.step == setStep::journal);
+}
+
 // Why a journal stays after a failure, and what the next run does: a copy
 // at a temporary name keeps it through a failure that comes again.
 std::string StaysText(const setSettled& S, const std::string& journal) {
+    if (StuckForGood(S)) return u_JournalStuckText(S, journal);
     if (!S.lookName.empty())
         return "The journal " + journal + " stays, as " +
                (S.lookWhy.empty() ? FolderAwayText(S.lookName)
@@ -324,8 +357,18 @@ std::string u_FailureText(const setSettled& S) {
     return "could not " + StepText(S) + ": " + S.why;
 }
 
+std::string u_JournalStuckText(const setSettled& S, const std::string& journal) {
+    const std::string next =
+        ", and the next run in the folder " + NextText(S) + " once the folder lets it.";
+    if (S.journalWhy.empty()) return "The journal " + journal + " stays" + next;
+    return "The journal " + journal + " could not be removed either (" + S.journalWhy +
+           "): it stays" + next;
+}
+
 std::string u_UndoneText(const setSettled& S, const std::string& journal) {
     const std::string failure = "could not " + StepText(S) + " (" + S.why + ")";
+    const std::string again =
+        ", which running again will not change. Left as it is: " + LeftText(S.T) + ".";
     if (S.end == setEnd::failed && S.wayDone) {
         const std::string done = S.way == setWay::back
                                      ? "Nothing of the set was replaced: the earlier files are "
@@ -333,18 +376,18 @@ std::string u_UndoneText(const setSettled& S, const std::string& journal) {
                                      : "The earlier set cannot be put back (a file of it is gone "
                                        "or was edited): the new set is finished, but ";
         return done + failure +
-               (S.journalStays ? ". " + StaysText(S, journal)
-                               : ", which running again will not change. Left as it is: " +
-                                     LeftText(S.T) + ".");
+               (StuckForGood(S)   ? again + " " + StaysText(S, journal)
+                : S.journalStays ? ". " + StaysText(S, journal)
+                                 : again);
     }
     if (FolderNotThere(S))
         return "The earlier set cannot be put back now: " + MissingText(S.T) +
                ". Left as it is: " + LeftText(S.T) + ". " + StaysText(S, journal);
+    if (StuckForGood(S))
+        return "The earlier set is not whole: " + failure + again + " " + StaysText(S, journal);
     if (S.end == setEnd::failed && S.journalStays)
         return "The earlier set is not whole yet: " + failure + ". " + StaysText(S, journal);
-    if (S.end == setEnd::failed)
-        return "The earlier set is not whole: " + failure +
-               ", which running again will not change. Left as it is: " + LeftText(S.T) + ".";
+    if (S.end == setEnd::failed) return "The earlier set is not whole: " + failure + again;
     if (S.end == setEnd::forward || (S.end == setEnd::whole && S.way == setWay::forward))
         return "The earlier set cannot be put back (a file of it is gone or was edited): the "
                "new set is finished" +
@@ -522,6 +565,12 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
                         "there), the next run in the folder settles the set once it is back"
                       : ", and the next run in the folder settles the set once the folder is back",
                   WayOutText(S.T, journal).c_str());
+    if (StuckForGood(S))
+        u_StopSet(src,
+                  "settling what %s left: %s, which running again will not change. Left as it "
+                  "is: %s. %s Nothing of the set was replaced.\n",
+                  run, u_FailureText(S).c_str(), LeftText(S.T).c_str(),
+                  StaysText(S, journal).c_str());
     if (S.end == setEnd::failed && S.journalStays)
         u_StopSet(src,
                   "settling what %s left: %s. %s Nothing of the set was replaced.\n", run,
