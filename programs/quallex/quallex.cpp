@@ -202,13 +202,16 @@ bool FolderLook(const char* path, struct stat* st) {
     return false;
 }
 
-// Whether this user may write and search the folder at path (access, by
-// the effective user); a check that fails for another reason than the
-// rights or a read-only file system stops as a look that failed.
+// Whether this user may write and search the folder at path (the
+// effective user, as the run's files are his); a check that fails for
+// another reason than the rights or a read-only file system stops as a look
+// that failed.
 bool MayWrite(const char* path) {
-    if (access(path, W_OK | X_OK) == 0) return true;
-    if (errno != EACCES && errno != EROFS && errno != EPERM)
-        u_Stop("could not look at folder %s: %s. Aborted\n", path, strerror(errno));
+    if (u_LookAccess(path, W_OK | X_OK) == 0) return true;
+    const int err = errno;
+    if (err != EACCES && err != EROFS && err != EPERM)
+        u_Stop("could not look at folder %s: %s. Aborted\n", path, strerror(err));
+    errno = err;
     return false;
 }
 

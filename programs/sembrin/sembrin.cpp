@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     flgDmtc flg;
     bDISPmem = 0;
     u_ArgReconnSembrin(argc, argv, &adm);
-    v_FolderTakesFiles("sembrin: dump folder", "Mes");
+    v_FolderTakesFiles("sembrin", "dump folder", "Mes");
     v_DumpsNotInputs(adm);
 
     dmtcVecFrmt F;

@@ -810,13 +810,13 @@ int main(int argc, char** argv) {
     if (argc < 3) Usage();
     if (argc >= 2 && IsDir(argv[1])) {
         u_ArgImgPathDescXtr(argc, argv);
-        v_FolderTakesFiles("umriss: descriptor folder", argv[2]);
+        v_FolderTakesFiles("umriss", "descriptor folder", argv[2]);
         SayIgnored(argc, argv, place);
         return RunFolder(WithSlash(argv[1]), WithSlash(argv[2]), nLev);
     }
     if (argc >= 3) RefuseLinkLoop(argv[1]);
     u_ArgImgNameDescXtr(argc, argv);
-    v_FolderTakesFiles("umriss: descriptor folder", argv[2]);
+    v_FolderTakesFiles("umriss", "descriptor folder", argv[2]);
     SayIgnored(argc, argv, place);
     return RunOne(argv[1], WithSlash(argv[2]), nLev);
 }

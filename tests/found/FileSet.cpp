@@ -301,14 +301,15 @@ void SettleRowsKilledAt(bool noExchange, int k) {
                                                R->theirs[at] = Text(at);
                                        }});
                 }
-            // Where no birth time is kept, an edit of a target's file
-            // cannot be told from a later file under its freed inode.
+            // Where neither a birth time nor a handle is kept, an edit of a
+            // target's file cannot be told from a later file under its freed
+            // inode.
             for (int i = 0; i < kSet; ++i)
                 if (Exists(PathOf(top, i, SideOf(top))))
-                    changes.push_back({std::string(kTargets[i]) + " edited in place, no birth times",
+                    changes.push_back({std::string(kTargets[i]) + " edited in place, the inode alone",
                                        [i](rowState* R) {
                                            R->noBirth = true;
-                                           u_LookWithoutBirthTimes(true);
+                                           SeeIds(idSeen::inodeOnly);
                                            Append(PathOf(R->top, i, R->side), "note");
                                        }});
             changes.push_back({"another working folder's run writes the result file",
@@ -327,7 +328,7 @@ void SettleRowsKilledAt(bool noExchange, int k) {
         for (const auto& change : changes) {
             for (const int settleKill : {-1, 0, 1, 2, 3}) {
                 if (settleKill >= 0 && change.first != "nothing") continue;
-                u_LookWithoutBirthTimes(false);
+                SeeIds(idSeen::all);
                 const std::string row =
                     "killed before step " + std::to_string(k) +
                     (noExchange ? " (two renames)" : "") +
@@ -358,7 +359,7 @@ void SettleRowsKilledAt(bool noExchange, int k) {
                     RowKey(R, before) + (full ? " full" : "") +
                     (R.top.size() > 6 && R.top.substr(R.top.size() - 6) == "/moved" ? " moved" : "") +
                     " " + std::to_string(settleKill) + (R.theirs.empty() ? "" : " theirs") +
-                    (R.noBirth ? " no birth times" : "");
+                    (R.noBirth ? " the inode alone" : "");
                 if (!settled.insert(key).second) {
                     ++repeated;
                     continue;
@@ -374,7 +375,7 @@ void SettleRowsKilledAt(bool noExchange, int k) {
                     u_OnSetStep(nullptr);
                 }
                 CheckSettled(R, before, SettleIn(R.top), full, shown, settleKill >= 0);
-                u_LookWithoutBirthTimes(false);
+                SeeIds(idSeen::all);
             }
         }
     }
@@ -512,15 +513,19 @@ TEST(FileSet, KilledRunsEndWithTheCopiesExpected) {
         const char* cmd;  // in the working folder, after the kill
         setEnd end;
         const char* contents;
-        bool noBirth = false;  // the file system keeps no birth times
+        idSeen ids = idSeen::all;  // what the file system tells of which file a name holds
     } cases[] = {
         {"Out/r exchanged", 6, false, "true", setEnd::back, "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-"},
         {"Out/r exchanged, then edited: the edit fixes the way", 6, false, "printf note >> Out/r",
          setEnd::forward, "Out/r=\tnote @/r=9 Mes/s1=9 Mes/s2=9"},
-        // Out/r may be a later file under the freed inode of the new one
-        // (another folder's run writing it): nothing is dropped.
-        {"Out/r exchanged, then changed, no birth times", 6, false, "printf note >> Out/r",
-         setEnd::mixed, "Out/r=\tnote+1 @/r=1+9 Mes/s1=1+9 Mes/s2=-+9", true},
+        // Where the inode alone tells the file, Out/r may be a later file
+        // under the freed inode of the new one (another folder's run
+        // writing it): nothing is dropped. A handle tells the edit.
+        {"Out/r exchanged, then changed, the inode alone", 6, false, "printf note >> Out/r",
+         setEnd::mixed, "Out/r=\tnote+1 @/r=1+9 Mes/s1=1+9 Mes/s2=-+9", idSeen::inodeOnly},
+        {"Out/r exchanged, then edited, no birth times: its handle tells the edit", 6, false,
+         "printf note >> Out/r", setEnd::forward, "Out/r=\tnote @/r=9 Mes/s1=9 Mes/s2=9",
+         idSeen::noBirth},
         {"Out/r exchanged, its earlier copy gone", 6, false, "rm Out/.kontur-r.kept*",
          setEnd::forward, "Out/r=9 @/r=9 Mes/s1=9 Mes/s2=9"},
         {"Mes/s1 exchanged, then replaced by a user", 8, false,
@@ -538,14 +543,15 @@ TEST(FileSet, KilledRunsEndWithTheCopiesExpected) {
     };
     for (const Case& c : cases) {
         if (c.noExchange && !CanFilterCalls()) continue;
+        if (c.ids == idSeen::noBirth && !HandlesHere()) continue;
         SCOPED_TRACE(c.what);
         const std::string top = Fresh("fs_handrows"), side = SideOf(top);
         MakeEarlier(top);
-        u_LookWithoutBirthTimes(c.noBirth);
+        SeeIds(c.ids);
         ASSERT_TRUE(RunKilledAt(top, false, c.killAt, c.noExchange));
         Shell(top, c.cmd);
         const setSettled S = SettleIn(top);
-        u_LookWithoutBirthTimes(false);
+        SeeIds(idSeen::all);
         EXPECT_EQ((int)S.end, (int)c.end);
         EXPECT_EQ(Contents(top, side), c.contents);
         // The copies kept stay through the next full run.
@@ -1132,6 +1138,90 @@ TEST(FileSetDeath, JournalOfAnotherFolderSaysTheWayOut) {
     }
 }
 
+// A copied folder where the full path of the working folder (getcwd
+// failing: an I/O error, no right to read a folder above it) or of a
+// target's folder cannot be looked for: where the journal's names lie is
+// not known, so none is said to be this folder's own, a copy or the only
+// copy of a file; the run says it could not look, keeps the journal and
+// touches nothing, here or in the original, which then settles whole
+// (its earlier set, every new file dropped).
+const char* gPathUnseen = nullptr;
+int gPathUnseenErr = 0;
+TEST(FileSetDeath, CopiedFolderWhosePlaceCannotBeLookedForSaysSo) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    struct Case {
+        const char* what;
+        int getcwdErr;      // getcwd fails with it (0: it does not)
+        const char* path;   // else the full-path look of this folder fails
+        int err;
+        const char* said;   // the name and the reason
+    } cases[] = {
+        {"getcwd, an I/O error", EIO, nullptr, 0, "\\.: Input/output error"},
+        {"getcwd, no right to read a folder above", EACCES, nullptr, 0, "\\.: Permission denied"},
+        {"the working folder's full path", 0, "", ESTALE, "\\.: Stale file handle"},
+        {"a target's folder's full path", 0, "Mes/../Out/", EIO, "Out/: Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string top = Fresh("fs_cwdfails"), side = SideOf(top);
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, 5, false));  // every new file at its kept name
+        const std::string copy = Fresh("fs_cwdfails_copy");
+        Shell(top, "cp -a . '" + copy + "'");
+        const std::string before = Snapshot(top) + "|" + Snapshot(copy) + "|" + Snapshot(side);
+        EXPECT_STOP(
+            {
+                if (c.getcwdErr && !CallsFail({__NR_getcwd}, c.getcwdErr)) _exit(3);
+                gPathUnseen = c.path;
+                gPathUnseenErr = c.err;
+                u_OnLook([](const std::string& path, lookCall call) {
+                    return gPathUnseen && call == lookCall::path && path == gPathUnseen
+                               ? gPathUnseenErr
+                               : 0;
+                });
+                u_SaySettled(SettleIn(copy), "Mes/.kontur.journal", "t");
+            },
+            1,
+            std::string("^\\[t\\] settling what a run that was killed while replacing a set of "
+                        "files left: could not look at ") +
+                c.said +
+                "\\. The journal Mes/\\.kontur\\.journal stays, and the next run in the folder "
+                "settles the set once it can look at its files\\. Nothing of the set was "
+                "replaced\\.\n$");
+        EXPECT_EQ(Snapshot(top) + "|" + Snapshot(copy) + "|" + Snapshot(side), before);
+        EXPECT_EQ(SettleIn(top).end, setEnd::whole);
+        EXPECT_EQ(Contents(top, side), "Out/r=1 @/r=1 Mes/s1=1 Mes/s2=-");
+    }
+}
+
+// A journal that cannot be read whole, in a folder whose full path cannot
+// be looked for: where the names it records lie is not known either, so
+// the run says it could not look, and touches nothing; once it can look,
+// the journal is refused naming them.
+TEST(FileSetDeath, UnreadJournalWhosePlaceCannotBeLookedForSaysSo) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string top = Fresh("fs_cwdunread"), side = SideOf(top);
+    MakeEarlier(top);
+    ASSERT_TRUE(RunKilledAt(top, false, 5, false));
+    const std::string journal = top + "/Mes/.kontur.journal";
+    ASSERT_EQ(truncate(journal.c_str(), (off_t)Text(journal).size() - 3), 0);
+    const std::string before = Snapshot(top) + "|" + Snapshot(side);
+    EXPECT_STOP(
+        {
+            if (!CallsFail({__NR_getcwd}, EIO)) _exit(3);
+            u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+        },
+        1,
+        "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
+        "could not look at \\.: Input/output error\\. The journal Mes/\\.kontur\\.journal "
+        "stays, and the next run in the folder settles the set once it can look at its "
+        "files\\. Nothing of the set was replaced\\.\n$");
+    EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
+    const setSettled S = SettleIn(top);
+    EXPECT_EQ(S.end, setEnd::refused);
+    EXPECT_NE(std::find(S.named.begin(), S.named.end(), "Mes/s1"), S.named.end());
+}
+
 // A step of settling that fails: one a later run can get past (an I/O
 // error) keeps the journal and says what the next run does, which it does;
 // one that comes again (a read-only file system) says what the files hold
@@ -1162,11 +1252,19 @@ TEST(FileSetDeath, SettlingStepThatFailsSaysWhetherALaterRunGoesOn) {
          "Mes/.kontur.journal is removed; a user the folder lets do this can move the files by "
          "hand. Nothing of the set was replaced.\n$",
          false},
+        // The journal cannot be removed either: it stays, and the stop names
+        // every copy that stays and says the failure comes again.
         {EROFS,
          "^\\[t\\] settling what a run that was killed while replacing a set of files left: "
-         "could not put back Out/r from Out/.kontur-r.kept......: Read-only file system. The "
-         "journal Mes/.kontur.journal stays, and the next run in the folder puts the earlier "
-         "files back. Nothing of the set was replaced.\n$",
+         "could not put back Out/r from Out/.kontur-r.kept......: Read-only file system, which "
+         "running again will not change. Left as it is: Out/r holds the new file \\(its earlier "
+         "file is kept as Out/.kontur-r.kept......\\), ../side_fs_settlefails/r the earlier file "
+         "\\(its new file is kept as ../side_fs_settlefails/.kontur-r.kept......\\), Mes/s1 the "
+         "earlier file \\(its new file is kept as Mes/.kontur-s1.kept......\\), Mes/s2 no file "
+         "\\(its new file is kept as Mes/.kontur-s2.kept......\\). The journal "
+         "Mes/.kontur.journal could not be removed either \\(Read-only file system\\): it stays, "
+         "and the next run in the folder puts the earlier files back once the folder lets it. "
+         "Nothing of the set was replaced.\n$",
          true, true},
         // A name the look after the failure cannot see may hold a copy at a
         // temporary name: the journal stays though the failure comes again.
@@ -1298,6 +1396,86 @@ TEST(FileSetDeath, FinishedReplacementNamesEveryKeptFileThatStays) {
                 EXPECT_EQ(Text(dir + "/" + n), "\x01");
             }
         EXPECT_EQ(Text(dst[0]), "\x02");
+    }
+}
+
+// A replacement whose removals fail for good and whose journal cannot be
+// removed either (a file system remounted read-only while it ran): once the
+// set is replaced, or once a rename refused for good is undone, the stop
+// says the failure comes again, names every name with the system's mark
+// that stays, as the last look found it, and none of its temporary names
+// that look emptied; the journal stays, and a later run settles and
+// replaces the set.
+int gRefusedStep = -1, gRemovalsFrom = 0;
+TEST(FileSetDeath, ReplacementWhoseJournalCannotGoNamesWhatStays) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const struct {
+        const char* what;
+        int refused;       // this change is refused (EROFS): -1 none
+        int removalsFrom;  // every removal fails (EROFS) from this change on
+        const char* said;
+    } cases[] = {
+        // Changes 0-6: the journal, three moves to kept names, three
+        // exchanges; then the removals.
+        {"the set replaced", -1, 7,
+         "^\\[t\\] the set is replaced, but could not remove .*/\\.kontur-s1\\.kept(......): "
+         "Read-only file system; could not remove .*/\\.kontur-s2\\.kept(......): Read-only "
+         "file system, which running again will not change\\. These files stay: "
+         ".*/\\.kontur-s1\\.kept\\1 holds the earlier file of .*/s1, .*/\\.kontur-s2\\.kept\\2 "
+         "holds the earlier file of .*/s2\\. The journal "
+         ".*/\\.kontur\\.journal could not be removed either \\(Read-only file system\\): it "
+         "stays, and the next run in the folder finishes the new set once the folder lets "
+         "it\\.\n$"},
+        // s2's move to its kept name refused: s1's new file cannot be
+        // removed, s2's and s3's move on from their temporary names to
+        // kept names, which are named.
+        {"undone", 2, 0,
+         "^\\[t\\] could not replace .*/s2: Read-only file system\\. Nothing of the set was "
+         "replaced: the earlier files are back, but could not remove "
+         ".*/\\.kontur-s1\\.kept(......) "
+         "\\(Read-only file system\\), which running again will not change\\. Left as it is: "
+         ".*/s1 holds the earlier file \\(its new file is kept as .*/\\.kontur-s1\\.kept\\1\\), "
+         ".*/s2 the earlier file \\(its new file is kept as .*/\\.kontur-s2\\.kept......\\), "
+         ".*/s3 no file \\(its new file is kept as .*/\\.kontur-s3\\.kept......\\)\\. The "
+         "journal .*/\\.kontur\\.journal could not be removed either \\(Read-only file "
+         "system\\): it stays, and the next run in the folder finishes the settling once the "
+         "folder lets it\\.\n$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = Fresh("fs_stuck");
+        const std::string dst[3] = {dir + "/s1", dir + "/s2", dir + "/s3"};
+        Replace(dst, 2, 1);  // s3 has no earlier file
+        gRefusedStep = c.refused;
+        gRemovalsFrom = c.removalsFrom;
+        const std::string said = kt::TempPath("fs_stuck_said");
+        EXPECT_EQ(InChildSaying(said, [&] {
+                      // Written here, so that no other process holds the new
+                      // files' locks.
+                      std::string tmp[3];
+                      WriteSet(dst, tmp, 3, 2);
+                      u_OnSetStep([](int step) {
+                          gChangesMade = step;
+                          if (step == gRemovalsFrom) CallsFail(kRemovals, EROFS);
+                      });
+                      u_OnSetChange([](const std::string&) {
+                          return gChangesMade == gRefusedStep ? EROFS : 0;
+                      });
+                      u_ReplaceSet(3, tmp, dst, "t");
+                  }),
+                  1);
+        const std::string text = Text(said);
+        EXPECT_TRUE(std::regex_search(text, std::regex(c.said))) << text;
+        EXPECT_TRUE(Exists(dir + "/.kontur.journal"));
+        for (const std::string& n : Entries(dir))
+            if (n.rfind(".kontur-", 0) == 0) {
+                EXPECT_NE(text.find(n), std::string::npos) << n << " not named:\n" << text;
+            }
+        const std::regex tmpName("\\.kontur-[^ ,()]*\\.tmp[A-Za-z0-9]{6}");
+        for (std::sregex_iterator m(text.begin(), text.end(), tmpName), end; m != end; ++m)
+            EXPECT_TRUE(Exists(dir + "/" + m->str())) << m->str() << " named, not there:\n" << text;
+        EXPECT_EQ(InChild([&] { Replace(dst, 3, 3); }), 0);
+        EXPECT_EQ(SetState(dir), "s1=3 s2=3 s3=3 ");
     }
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "A_ANF/PPP/FileId.h"
 #include "A_ANF/PPP/FileSet.h"
 #include "testutil/TestUtil.h"
 
@@ -223,10 +224,11 @@ TEST(RawIO, SweepNeverTakesALiveWritersTemporaryFile) {
 }
 
 // Which calls the filter below meets.
-enum class failing { none, unnamedOpen, link };
+enum class failing { none, unnamedOpen, link, lock };
 
 // From here on every call of this process of the kind asked (every linkat,
-// or every opening of an unnamed file: openat with O_TMPFILE in its flags)
+// every flock, or every opening of an unnamed file: openat with O_TMPFILE in
+// its flags)
 // meets action: SECCOMP_RET_ERRNO | err fails it with err,
 // SECCOMP_RET_KILL_PROCESS kills the process there. False when the system
 // does not let the process filter its calls.
@@ -235,8 +237,9 @@ static bool FilterCalls(failing which, uint32_t action) {
     const unsigned tmpfile = O_TMPFILE;
     std::vector<sock_filter> code = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-    if (which == failing::link) {
-        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1));
+    if (which == failing::link || which == failing::lock) {
+        const unsigned nr = which == failing::link ? __NR_linkat : __NR_flock;
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nr, 0, 1));
     } else {
         code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 4));
         // The low word of the flags, the third argument (little-endian).
@@ -266,6 +269,48 @@ static bool CanFilterCalls() {
                   : 1);
     int st = 0;
     return pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+// A temporary file that cannot be locked is removed at once: a lock that
+// fails (an I/O error; no lock service, as NFS without one gives) is said
+// at once after one try, one that another run holds every time is tried
+// again with other files and said after the last; no try leaves a file.
+TEST(RawIODeath, TemporaryFileThatCannotBeLockedIsRemoved) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    struct Case {
+        const char* name;
+        int err;
+        const char* said;
+        int made;  // the names made in the folder
+    } cases[] = {
+        {"io", EIO, "Input/output error", 1},
+        {"nolock", ENOLCK, "No locks available", 1},
+        {"held", EWOULDBLOCK, "Resource temporarily unavailable", 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = kt::TempPath(std::string("lockfails_") + c.name);
+        ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+        EXPECT_STOP(
+            {
+                if (!CallsFail(failing::lock, c.err)) _exit(3);
+                std::string t;
+                fopen_tmpw_msg((dir + "/NNspcCnt12").c_str(), &t, "file %s not openable\n");
+            },
+            1, std::string("^file .*/NNspcCnt12 not openable: ") + c.said + "\n$");
+        int made = 0;
+        alignas(inotify_event) char events[64 * 1024];
+        for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+            for (char* e = events; e < events + n;
+                 e += sizeof(inotify_event) + ((inotify_event*)e)->len)
+                ++made;
+        close(watch);
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(Entries(dir, "").size(), 2u);  // "." and ".." alone
+    }
 }
 
 // The temporary file is an unnamed file, locked, then given its name: a
@@ -509,7 +554,7 @@ TEST(RawIODeath, FolderThatCannotTakeFiles) {
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, (dir + "/ok").c_str(), IN_CREATE | IN_MOVED_TO), 0);
-    v_FolderTakesFiles("dump folder", (dir + "/ok/").c_str());
+    v_FolderTakesFiles("sembrin", "dump folder", (dir + "/ok/").c_str());
     char events[4096];
     EXPECT_EQ(read(watch, events, sizeof events), -1);
     EXPECT_EQ(errno, EAGAIN);
@@ -529,23 +574,76 @@ TEST(RawIODeath, FolderThatCannotTakeFiles) {
         EXPECT_STOP(
             {
                 ObeyPermissionBits();
-                v_FolderTakesFiles("dump folder", (dir + "/" + c.name).c_str());
+                v_FolderTakesFiles("sembrin", "dump folder", (dir + "/" + c.name).c_str());
             },
-            1, std::string("^dump folder .*/") + c.name + c.said);
+            1, std::string("^sembrin: dump folder .*/") + c.name + c.said);
     // Root passes the permission check of the kernel's own file systems,
     // which make no unnamed file; they are refused by their kind. The
     // permissions asked are the effective user's, as the run makes its
     // files as that user, not as the user who started it.
     if (geteuid() == 0) {
-        EXPECT_STOP(v_FolderTakesFiles("dump folder", "/proc/"), 1,
-                    "^dump folder /proc/ is not writable: a proc file system takes no files\n$");
+        EXPECT_STOP(v_FolderTakesFiles("sembrin", "dump folder", "/proc/"), 1,
+                    "^sembrin: dump folder /proc/ is not writable: a proc file system takes no "
+                    "files\n$");
         EXPECT_EXIT(
             {
                 if (setresuid(65534, 0, 0) != 0) _exit(2);
-                v_FolderTakesFiles("dump folder", (dir + "/ok").c_str());
+                v_FolderTakesFiles("sembrin", "dump folder", (dir + "/ok").c_str());
                 _exit(0);
             },
             testing::ExitedWithCode(0), "");
+    }
+}
+
+// A folder whose look or permission check fails for another reason than
+// the rights or a read-only file system (an I/O error, a stale handle, a
+// link loop on the way) could not be looked at, and is said so: neither
+// missing nor unwritable. The rights and a read-only file system are an
+// answer of the check: not writable.
+int gFolderLookErr = 0;
+lookCall gFolderLookCall = lookCall::stat;
+TEST(RawIODeath, FolderThatCannotBeLookedAtSaysSo) {
+    const std::string dir = kt::TempPath("takes_unseen");
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/ok' && ln -s loop '" + dir +
+                      "/loop'")
+                         .c_str()),
+              0);
+    struct Case {
+        const char* name;
+        lookCall call;
+        int err;  // 0: no look fails
+        const char* said;
+    } cases[] = {
+        {"ok", lookCall::stat, EIO,
+         "^sembrin: could not look at dump folder .*/ok: Input/output error\n$"},
+        {"ok", lookCall::stat, ESTALE,
+         "^sembrin: could not look at dump folder .*/ok: Stale file handle\n$"},
+        {"ok/", lookCall::access, EIO,
+         "^sembrin: could not look at dump folder .*/ok/: Input/output error\n$"},
+        {"ok", lookCall::access, ESTALE,
+         "^sembrin: could not look at dump folder .*/ok: Stale file handle\n$"},
+        {"loop", lookCall::stat, 0,
+         "^sembrin: could not look at dump folder .*/loop: Too many levels of symbolic links\n$"},
+        {"ok", lookCall::access, EACCES,
+         "^sembrin: dump folder .*/ok is not writable: Permission denied\n$"},
+        {"ok", lookCall::access, EROFS,
+         "^sembrin: dump folder .*/ok is not writable: Read-only file system\n$"},
+        {"ok", lookCall::access, EPERM,
+         "^sembrin: dump folder .*/ok is not writable: Operation not permitted\n$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string((int)c.call) + " " +
+                     strerror(c.err));
+        EXPECT_STOP(
+            {
+                gFolderLookErr = c.err;
+                gFolderLookCall = c.call;
+                u_OnLook([](const std::string&, lookCall call) {
+                    return call == gFolderLookCall ? gFolderLookErr : 0;
+                });
+                v_FolderTakesFiles("sembrin", "dump folder", (dir + "/" + c.name).c_str());
+            },
+            1, c.said);
     }
 }
 

@@ -36,6 +36,13 @@ fileId Id(unsigned long long ino, unsigned long long size, unsigned long long se
     return id;
 }
 
+// As Id, on the file system fsid with the handle h.
+fileId Handled(fileId id, unsigned long long fsid, const std::string& h) {
+    id.fsid = fsid;
+    id.handle = h;
+    return id;
+}
+
 // A target with the kept and spare names of its temporary name; folder
 // fileId() for one a journal of an earlier head records.
 setTarget Target(const std::string& path, const std::string& alt, const std::string& tmp,
@@ -79,9 +86,12 @@ setJournal ThreeTargets(bool undoing) {
     J.T.push_back(Target("a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", "Out/a.kdb",
                          Id(11, 100, 1700000001, 999999999, 1600000000, 1),
                          Id(12, 120, 1700000002, 0, 1700000002, 0), J.folder));
+    // On a file system that keeps no birth time but gives handles.
     J.T.push_back(Target("/srv/out/b\nc", "../out/b\nc", ".kontur-b\nc.tmp000000", "/srv/out/b\nc",
-                         fileId(), Id(13, 0, 1700000003, 3, 0, 0),
-                         Id(3, 4096, 1690000100, 0, 1690000100, 0)));
+                         fileId(), Handled(Id(13, 0, 1700000003, 3, 0, 0), 18446744073709551615ULL,
+                                           "1:0d000000a1b2c3d4"),
+                         Handled(Id(3, 4096, 1690000100, 0, 0, 0), 3546015232093895659ULL,
+                                 "255:" + std::string(256, 'f'))));
     J.T.push_back(Target("sub/\xff\xfe\x01.bin", "", ".kontur-\xff\xfe\x01.bin.tmpZZZZZZ",
                          "sub/\xff\xfe\x01.bin", Id(18446744073709551615ULL, 1, 2, 3, 4, 5),
                          Id(15, 7, 8, 9, 10, 11), Id(4, 8192, 1, 2, 0, 0)));
@@ -114,21 +124,22 @@ TEST(SetJournal, WritesItsFieldsInOrderAndReadsThemBack) {
         const setJournal J = ThreeTargets(undoing);
         const std::string bytes = u_JournalText(J);
         EXPECT_EQ(bytes,
-                  Fields({"kontur set journal 6", "2 4096 1700000000 5 1690000000 7", "/srv/work",
-                          undoing ? "undoing" : "replacing", "3",
+                  Fields({"kontur set journal 7", "2 4096 1700000000 5 1690000000 7 0 -",
+                          "/srv/work", undoing ? "undoing" : "replacing", "3",
                           "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", ".kontur-a.kdb.keptAb3xYz",
                           ".kontur-a.kdb.kept2Ab3xYz", "Out/a.kdb",
-                          "11 100 1700000001 999999999 1600000000 1",
-                          "12 120 1700000002 0 1700000002 0",
-                          "2 4096 1700000000 5 1690000000 7",
+                          "11 100 1700000001 999999999 1600000000 1 0 -",
+                          "12 120 1700000002 0 1700000002 0 0 -",
+                          "2 4096 1700000000 5 1690000000 7 0 -",
                           "/srv/out/b\nc", "../out/b\nc", ".kontur-b\nc.tmp000000",
                           ".kontur-b\nc.kept000000", ".kontur-b\nc.kept2000000", "/srv/out/b\nc",
-                          "none", "13 0 1700000003 3 0 0", "3 4096 1690000100 0 1690000100 0",
+                          "none", "13 0 1700000003 3 0 0 18446744073709551615 1:0d000000a1b2c3d4",
+                          "3 4096 1690000100 0 0 0 3546015232093895659 255:" + std::string(256, 'f'),
                           "sub/\xff\xfe\x01.bin", "", ".kontur-\xff\xfe\x01.bin.tmpZZZZZZ",
                           ".kontur-\xff\xfe\x01.bin.keptZZZZZZ",
                           ".kontur-\xff\xfe\x01.bin.kept2ZZZZZZ", "sub/\xff\xfe\x01.bin",
-                          "18446744073709551615 1 2 3 4 5", "15 7 8 9 10 11", "4 8192 1 2 0 0",
-                          "end"}));
+                          "18446744073709551615 1 2 3 4 5 0 -", "15 7 8 9 10 11 0 -",
+                          "4 8192 1 2 0 0 0 -", "end"}));
         setJournal R;
         std::string why = "untouched";
         ASSERT_TRUE(u_ParseJournal(bytes, &R, &why)) << why;
@@ -148,11 +159,24 @@ TEST(SetJournal, JournalsOfEarlierHeadsAreReadWithTheirSpareNames) {
     setJournal v3;  // read as replacing, the folder by its inode alone
     v3.folder = Id(12, 0, 0, 0, 0, 0);
     v3.T = OldHeadTargets(true);
+    setJournal v6 = v4;  // head 6: the folder's full path and each target's folder too
+    v6.where = "/srv/work";
+    v6.T[0].folder = v6.folder;
+    v6.T[1].folder = Id(3, 4096, 1690000100, 0, 1690000100, 0);
     const struct {
         const char* name;
         std::string bytes;
         setJournal want;
     } cases[] = {
+        {"head 6: nine fields per target, files without file system or handle",
+         Fields({"kontur set journal 6", "2 4096 1700000000 5 1690000000 7", "/srv/work",
+                 "undoing", "2", "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz",
+                 ".kontur-a.kdb.keptAb3xYz", ".kontur-a.kdb.kept2Ab3xYz", "Out/a.kdb",
+                 "11 100 1700000001 999999999 1600000000 1", "12 120 1700000002 0 1700000002 0",
+                 "2 4096 1700000000 5 1690000000 7", "/srv/b", "../srv/b", ".kontur-b.tmp123456",
+                 ".kontur-b.kept123456", ".kontur-b.kept2123456", "/srv/b", "none",
+                 "13 0 1700000003 3 0 0", "3 4096 1690000100 0 1690000100 0", "end"}),
+         v6},
         {"head 5: eight fields per target",
          Fields({"kontur set journal 5", "2 4096 1700000000 5 1690000000 7", "undoing", "2",
                  "a.kdb", "", ".kontur-a.kdb.tmpAb3xYz", ".kontur-a.kdb.keptAb3xYz",
@@ -288,7 +312,7 @@ TEST(SetJournal, RefusesDamagedOrForeignBytesSayingWhy) {
         {"another head of the kind", journal("kontur set journal 9", "replacing", "1",
                                              {target({})}),
          kVersion, 0, ""},
-        {"a later head", journal("kontur set journal 7", "replacing", "1", {target({})}),
+        {"a later head", journal("kontur set journal 8", "replacing", "1", {target({})}),
          kVersion, 0, ""},
         // Not of the kind: a damaged head, whose targets are still read.
         {"a head of nothing of ours", journal("kontur set journal", "replacing", "1",
@@ -731,16 +755,38 @@ TEST(FileId, TextReadsBackAndOnlyItsOwnFormIsRead) {
         EXPECT_EQ(back.ino, id.ino);
         EXPECT_EQ(back.bnsec, id.bnsec);
     }
-    EXPECT_EQ(u_FileIdText(Id(7, 6, 5, 4, 3, 2)), "7 6 5 4 3 2");
+    EXPECT_EQ(u_FileIdText(Id(7, 6, 5, 4, 3, 2)), "7 6 5 4 3 2 0 -");
+    EXPECT_EQ(u_FileIdText(Handled(Id(7, 6, 5, 4, 0, 0), 9, "1:0c00ff")), "7 6 5 4 0 0 9 1:0c00ff");
     EXPECT_EQ(u_FileIdText(fileId()), "none");
-    for (const char* s : {"", "None", "1 2 3 4 5", "1 2 3 4 5 6 7", "1 2 3 4 5 ", " 1 2 3 4 5",
-                          "1  2 3 4 5 6", "1 2 3 4 5 6 ", "-1 2 3 4 5 6", "+1 2 3 4 5 6",
-                          "1 2 3 4 5 x", "123456789012345678901 2 3 4 5 6",
-                          "18446744073709551616 2 3 4 5 6", "1 2 3 1000000000 5 6",
-                          "1 2 3 4 5 1000000000", "1\t2 3 4 5 6"}) {
+    fileId back;
+    ASSERT_TRUE(u_ParseFileId("7 6 5 4 0 0 9 1:0c00ff", &back));
+    EXPECT_EQ(back.fsid, 9u);
+    EXPECT_EQ(back.handle, "1:0c00ff");
+    // The form of journals that record no file system nor handle.
+    ASSERT_TRUE(u_ParseFileId("7 6 5 4 3 2", &back, false));
+    EXPECT_EQ(u_FileIdText(back), "7 6 5 4 3 2 0 -");
+    for (const char* s : {"7 6 5 4 3 2 0 -", "7 6 5 4 3 2 9 1:0c", "1 2 3 4 5", "1 2 3 4 5 6 "}) {
+        fileId id;
+        EXPECT_FALSE(u_ParseFileId(s, &id, false)) << '"' << s << '"';
+    }
+    for (const char* s :
+         {"", "None", "1 2 3 4 5 6", "1 2 3 4 5 6 0", "1 2 3 4 5 6 0 - ", " 1 2 3 4 5 6 0 -",
+          "1  2 3 4 5 6 0 -", "-1 2 3 4 5 6 0 -", "+1 2 3 4 5 6 0 -", "1 2 3 4 5 x 0 -",
+          "123456789012345678901 2 3 4 5 6 0 -", "18446744073709551616 2 3 4 5 6 0 -",
+          "1 2 3 1000000000 5 6 0 -", "1 2 3 4 5 1000000000 0 -", "1\t2 3 4 5 6 0 -",
+          // A handle only with its file system, and each only with the other.
+          "1 2 3 4 5 6 9 -", "1 2 3 4 5 6 0 1:0c", "1 2 3 4 5 6 9 ",
+          // A handle's own form: a type, ':' and whole bytes in lowercase hex.
+          "1 2 3 4 5 6 9 1:", "1 2 3 4 5 6 9 :0c", "1 2 3 4 5 6 9 1:0", "1 2 3 4 5 6 9 1:0C",
+          "1 2 3 4 5 6 9 x:0c", "1 2 3 4 5 6 9 1:0c 0", "1 2 3 4 5 6 9 1:0g",
+          "1 2 3 4 5 6 9 12345678901:0c"}) {
         fileId id;
         EXPECT_FALSE(u_ParseFileId(s, &id)) << '"' << s << '"';
     }
+    // At most the largest handle a file system gives.
+    fileId id;
+    EXPECT_TRUE(u_ParseFileId("1 2 3 4 5 6 9 1:" + std::string(256, 'a'), &id));
+    EXPECT_FALSE(u_ParseFileId("1 2 3 4 5 6 9 1:" + std::string(258, 'a'), &id));
 }
 
 namespace {
@@ -820,4 +866,73 @@ TEST(FileId, AFileMadeAfterTheRecordedOneWasRemovedIsAnother) {
     EXPECT_STREQ(MatchText(u_MatchFile(now, rec)), "none")
         << "inode " << rec.ino << " -> " << now.ino << ", born " << rec.bsec << "." << rec.bnsec
         << " -> " << now.bsec << "." << now.bnsec;
+}
+
+// Where no birth time is kept, the file system and the handle tell a file
+// from a later one on its inode, on whatever device the disk is mounted;
+// where neither is on both sides, the inode alone decides, and other
+// contents are a change it cannot tell from a later file.
+TEST(FileId, HandlesTellFilesWhereNoBirthTimeIsKept) {
+    const fileId rec = Handled(Id(12, 5, 100, 0, 0, 0), 7, "1:0c000000aa");
+    const fileId born = Id(12, 5, 100, 0, 300, 1);
+    const struct {
+        const char* name;
+        fileId now, rec;
+        fileMatch want;
+    } rows[] = {
+        {"the same file", rec, rec, fileMatch::same},
+        {"the same file, edited", Handled(Id(12, 9, 200, 0, 0, 0), 7, "1:0c000000aa"), rec,
+         fileMatch::edited},
+        {"the same file under another inode number", Handled(Id(99, 5, 100, 0, 0, 0), 7,
+                                                              "1:0c000000aa"),
+         rec, fileMatch::same},
+        {"another file system, the same inode and handle", Handled(rec, 8, rec.handle), rec,
+         fileMatch::none},
+        {"a later file on the inode (another generation)", Handled(rec, 7, "1:0c000000ab"), rec,
+         fileMatch::none},
+        {"no handle now: the inode alone, as recorded", Id(12, 5, 100, 0, 0, 0), rec,
+         fileMatch::same},
+        {"no handle now: the inode alone, other contents", Id(12, 9, 200, 0, 0, 0), rec,
+         fileMatch::unsure},
+        {"neither side has one, other contents", Id(12, 9, 200, 0, 0, 0), Id(12, 5, 100, 0, 0, 0),
+         fileMatch::unsure},
+        // Birth times decide where both sides have one, as they always did.
+        {"born the same, another handle", Handled(born, 7, "1:ff"), Handled(born, 8, "1:00"),
+         fileMatch::same},
+        {"born later, the same handle", Handled(Id(12, 5, 100, 0, 301, 0), 7, "1:ff"),
+         Handled(born, 7, "1:ff"), fileMatch::none},
+    };
+    for (const auto& r : rows) {
+        EXPECT_STREQ(MatchText(u_MatchFile(r.now, r.rec)), MatchText(r.want)) << r.name;
+        EXPECT_EQ(u_SameFileId(r.now, r.rec), r.want != fileMatch::none) << r.name;
+    }
+    EXPECT_TRUE(u_ToldBoth(rec, rec));
+    EXPECT_TRUE(u_ToldBoth(born, born));
+    EXPECT_FALSE(u_ToldBoth(rec, born));
+    EXPECT_FALSE(u_ToldBoth(Id(12, 5, 100, 0, 0, 0), rec));
+}
+
+// A look records the file system and the handle where the file system
+// gives them, and both are of the file at the name: a link's own, not its
+// target's.
+TEST(FileId, ALookRecordsTheFileSystemAndHandleOfTheName) {
+    const std::string a = kt::TempPath("handle.a"), b = kt::TempPath("handle.b"),
+                      l = kt::TempPath("handle.link");
+    for (const std::string& p : {a, b, l}) unlink(p.c_str());
+    Write(a, "one");
+    Write(b, "two");
+    ASSERT_EQ(symlink(a.c_str(), l.c_str()), 0);
+    const fileId ia = u_LookAtFile(a).id, ib = u_LookAtFile(b).id, il = u_LookAtFile(l).id;
+    if (ia.handle.empty()) GTEST_SKIP() << "this file system gives no file handle";
+    EXPECT_NE(ia.fsid, 0u);
+    EXPECT_EQ(ia.fsid, ib.fsid);
+    EXPECT_NE(ia.handle, ib.handle);
+    EXPECT_NE(il.handle, ia.handle) << "the link was followed";
+    EXPECT_EQ(u_LookAtFolder(kt::TempPath("")).id.fsid, ia.fsid);
+    u_LookWithoutHandles(true);
+    const fileId none = u_LookAtFile(a).id;
+    u_LookWithoutHandles(false);
+    EXPECT_EQ(none.fsid, 0u);
+    EXPECT_EQ(none.handle, "");
+    EXPECT_EQ(none.ino, ia.ino);
 }

@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "A_ANF/PPP/FileId.h"
 #include "A_ANF/PPP/FileSet.h"
+#include "A_ANF/PPP/SetSettled.h"
 #include "A_ANF/PPP/RawIO.h"
 #include "A_ANF/PPP/SetDecide.h"
 #include "A_ANF/PPP/SetJournal.h"
@@ -446,7 +448,7 @@ inline rowTarget LookAtTarget(const std::string& top, int i, const std::string& 
 struct rowState {
     std::string top, side;
     bool hadJournal = false, undoing = false;
-    bool noBirth = false;  // looks see no birth times (settling and the full run after it)
+    bool noBirth = false;  // looks see the inode alone (settling and the full run after it)
     std::map<std::string, std::string> theirs;  // full path -> bytes
 };
 
@@ -466,6 +468,33 @@ inline bool NewSide(const targetHeld& h) {
 // resumed: a settling was killed before S's; S is then not checked.
 inline void CheckSettled(const rowState& R, const std::vector<rowTarget>& before, const setSettled& S,
                   bool full, const std::vector<std::string>& shown, bool resumed = false) {
+    // Where the inode alone tells files, a folder whose only files of the
+    // run are on recorded inodes with other contents cannot be told from a
+    // later folder on its inode: settling waits, nothing moved, the journal
+    // kept. Such a folder holds no copy of the run's files as they were.
+    if (R.noBirth && S.end == setEnd::failed && S.step == setStep::look && S.why.empty()) {
+        ASSERT_EQ(S.T.size(), (size_t)kSet);
+        bool unsure = false;
+        for (int i = 0; i < kSet; ++i) {
+            if (!S.T[(size_t)i].folderUnsure) continue;
+            unsure = true;
+            for (int j = 0; j < kSet; ++j) {
+                if (before[(size_t)j].dir != before[(size_t)i].dir) continue;
+                for (const setHeld h : {before[(size_t)j].h.target, before[(size_t)j].h.tmp,
+                                        before[(size_t)j].h.kept, before[(size_t)j].h.spare})
+                    EXPECT_TRUE(h != setHeld::earlier && h != setHeld::made)
+                        << kTargets[j] << " holds a file of the run as recorded";
+            }
+        }
+        EXPECT_TRUE(unsure) << u_FailureText(S);
+        EXPECT_TRUE(Exists(R.top + "/Mes/.kontur.journal"));
+        for (int i = 0; i < kSet; ++i) {
+            const rowTarget now = LookAtTarget(R.top, i, R.side);
+            EXPECT_EQ((int)now.h.target, (int)before[(size_t)i].h.target) << kTargets[i];
+            EXPECT_EQ(now.copies, before[(size_t)i].copies) << kTargets[i];
+        }
+        return;
+    }
     ASSERT_NE(S.end, setEnd::failed) << (int)S.step << " " << S.stepName << ": " << S.why;
     ASSERT_NE(S.end, setEnd::refused) << S.why;
     EXPECT_FALSE(Exists(R.top + "/Mes/.kontur.journal"));
@@ -622,6 +651,32 @@ inline std::string Contents(const std::string& top, const std::string& side) {
     }
     return s;
 }
+
+// ---- what looks see of a file ----
+
+// What the looks see of which file a name holds: all the file system gives;
+// no birth time (ext2 and ext3 with small inodes, which still give file
+// handles); or the inode alone (FUSE mounts: neither birth times nor
+// handles).
+enum class idSeen { all, noBirth, inodeOnly };
+
+inline void SeeIds(idSeen k) {
+    u_LookWithoutBirthTimes(k != idSeen::all);
+    u_LookWithoutHandles(k == idSeen::inodeOnly);
+}
+
+inline const char* IdSeenText(idSeen k) {
+    return k == idSeen::all       ? "birth times"
+           : k == idSeen::noBirth ? "no birth times, handles"
+                                  : "the inode alone";
+}
+
+// Whether the scratch space's file system gives file handles: without them
+// a file system that keeps no birth time knows files by the inode alone.
+inline bool HandlesHere() { return !u_LookAtFolder(kt::TempPath("")).id.handle.empty(); }
+
+// Whether looks of kind k tell a file from a later one on its inode.
+inline bool Told(idSeen k) { return k == idSeen::all || (k == idSeen::noBirth && HandlesHere()); }
 
 // ---- names that cannot be looked at ----
 

@@ -555,6 +555,85 @@ TEST(SetSettle, TemporaryFileWhoseLockFailsIsNotSeen) {
     }
 }
 
+// A settling after a kill (each new file at its kept name or still at its
+// temporary name) whose removals fail for good from one of its steps on (a
+// read-only file system, no right to), the journal's own too: the journal
+// stays, and the stop says the failure comes again and names every name
+// with the system's mark that stays, as the last look found it; none it
+// names is a temporary name that look emptied, and no copy lies at one
+// (the dead temporary files removed before are named as removed).
+// Once removals work, a full run settles and replaces the set.
+int gRemovalsFailFrom = 0, gRemovalsErr = 0;
+std::string gRemovalsReached;
+TEST(SetSettle, RemovalsThatFailForGoodWithTheJournalNameWhatStays) {
+    if (!CanFilterCalls()) GTEST_SKIP() << "calls cannot be filtered here";
+    const std::string said = kt::TempPath("ss_stuck_said");
+    gRemovalsReached = kt::TempPath("ss_stuck_reached");
+    const std::regex tmpName("\\.kontur-[^ ,()]*\\.tmp[A-Za-z0-9]{6}");
+    int runs = 0;
+    for (const int killAt : {2, 3})
+        for (const int err : {EROFS, EACCES})
+            for (int j = 0;; ++j) {
+                SCOPED_TRACE("killed before step " + std::to_string(killAt) +
+                             ", removals fail from step " + std::to_string(j) + ": " +
+                             strerror(err));
+                const std::string top = Fresh("ss_stuck"), side = SideOf(top);
+                MakeEarlier(top);
+                ASSERT_TRUE(RunKilledAt(top, false, killAt, false));
+                unlink(gRemovalsReached.c_str());
+                gRemovalsFailFrom = j;
+                gRemovalsErr = err;
+                const int status = InChildSaying(said, [&] {
+                    u_OnSetStep([](int step) {
+                        if (step != gRemovalsFailFrom) return;
+                        close(open(gRemovalsReached.c_str(), O_WRONLY | O_CREAT, 0644));
+                        CallsFail(kRemovals, gRemovalsErr);
+                    });
+                    u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t");
+                });
+                if (!Exists(gRemovalsReached)) {
+                    EXPECT_EQ(status, 0);
+                    EXPECT_GT(j, 1);
+                    break;
+                }
+                ++runs;
+                const std::string text = Text(said);
+                EXPECT_EQ(status, 1) << text;
+                EXPECT_TRUE(Exists(top + "/Mes/.kontur.journal")) << text;
+                EXPECT_NE(text.find(std::string(strerror(err)) +
+                                    ", which running again will not change"),
+                          std::string::npos)
+                    << text;
+                EXPECT_NE(text.find("stays, and the next run in the folder"), std::string::npos)
+                    << text;
+                EXPECT_EQ(CopiesAtTmp(top, side), std::vector<std::string>()) << text;
+                // Every side name of the set's targets that stays is named.
+                for (int i = 0; i < kSet; ++i) {
+                    const std::string p = PathOf(top, i, side), dir = u_FolderPart(p);
+                    for (const char* kind : {"tmp", "kept", "kept2"})
+                        for (const std::string& e : SideEntries(dir, u_LastPart(p), kind))
+                            EXPECT_NE(text.find(e), std::string::npos)
+                                << e << " not named:\n" << text;
+                }
+                // Every temporary name the stop names is there (the lines
+                // before it name the dead temporary files removed).
+                const size_t at = text.find("[t] settling what");
+                ASSERT_NE(at, std::string::npos) << text;
+                const std::string stop = text.substr(at);
+                for (std::sregex_iterator m(stop.begin(), stop.end(), tmpName), end; m != end;
+                     ++m) {
+                    const std::string n = u_LastPart(m->str());
+                    EXPECT_TRUE(Exists(top + "/Mes/" + n) || Exists(top + "/Out/" + n) ||
+                                Exists(side + "/" + n))
+                        << n << " named, but not there:\n" << text;
+                }
+                ASSERT_EQ(FullRun(top, false, side, 7), 0) << text;
+                for (int i = 0; i < kSet; ++i)
+                    EXPECT_EQ(Text(PathOf(top, i, side)), "\x07") << kTargets[i];
+            }
+    RecordProperty("runs", runs);
+}
+
 // A working folder moved to another depth after a kill: its journal names
 // the sibling's result file up and down from the journal's folder, a way
 // that now leads to another folder (or none). The set waits, saying so, and
@@ -717,31 +796,57 @@ TEST(SetSettleDeath, WayOutOfAWaitMovesACopyStuckAtATemporaryName) {
     EXPECT_EQ(Text(top + "/Mes/s1"), "\x07");
 }
 
-// Where no birth time is kept, a folder at a target's path whose inode is
-// the recorded one is the run's only where it holds a file the run recorded
-// there: one that holds none (another disk of the same kind mounted there,
-// whose root has the same number; a folder made again on the freed inode)
-// is waited for as a folder that is not the run's, nothing touched. With
-// birth times the same folder is the run's, and the set settles.
+// Where neither a birth time nor a handle is kept, a folder at a target's
+// path whose inode is the recorded one is the run's only where it holds a
+// file the run recorded there: whether one that holds none is the run's
+// (another disk of the same kind mounted there, whose root has the same
+// number; a folder made again on the freed inode) cannot be told, and it is
+// waited for, nothing touched, with no promise that a folder comes back.
+// With birth times, or handles, the same folder is the run's, and the set
+// settles.
 TEST(SetSettle, FolderKnownByItsInodeAloneHoldingNoFileOfTheRunWaits) {
-    for (const bool noBirth : {true, false}) {
-        SCOPED_TRACE(noBirth ? "no birth times" : "birth times");
+    for (const idSeen k : {idSeen::all, idSeen::noBirth, idSeen::inodeOnly}) {
+        SCOPED_TRACE(IdSeenText(k));
         const std::string top = Fresh("ss_inode"), side = SideOf(top);
         MakeEarlier(top);
         ASSERT_TRUE(RunKilledAt(top, false, 6, false));  // Out/r exchanged
         Shell(top, "rm Out/r Out/.kontur-r.kept*");
         const std::string before = Snapshot(top) + "|" + Snapshot(side);
-        u_LookWithoutBirthTimes(noBirth);
+        SeeIds(k);
         const setSettled S = SettleIn(top);
-        u_LookWithoutBirthTimes(false);
+        SeeIds(idSeen::all);
+        const std::string out = kt::TempPath("ss_inode_said");
+        const int status =
+            InChildSaying(out, [&] { u_SaySettled(S, "Mes/.kontur.journal", "t"); });
+        EXPECT_EQ(status, Told(k) ? 0 : 1);
         ASSERT_EQ(S.T.size(), (size_t)kSet);
-        EXPECT_EQ(S.T[0].folderOther, noBirth);
-        if (noBirth) {
+        EXPECT_EQ(S.T[0].folderOther, !Told(k));
+        EXPECT_EQ(S.T[0].folderUnsure, !Told(k));
+        if (!Told(k)) {
             EXPECT_EQ(S.end, setEnd::failed);
             EXPECT_TRUE(S.journalStays);
             EXPECT_EQ(u_FailureText(S),
-                      "the folder of Out/r is not the one the run wrote (a disk not mounted there, "
-                      "a folder made again or another at a moved path)");
+                      "the run cannot tell whether the folder of Out/r is the one it wrote (no "
+                      "birth time or file handle is kept, and it holds none of the run's files as "
+                      "recorded)");
+            // It says whose the folder may be, and the way out that keeps
+            // every copy should it be the run's, promising no return.
+            const std::string said = Text(out);
+            for (const std::string& part :
+                 {std::string("The journal Mes/.kontur.journal stays: should the folder the run "
+                              "wrote be elsewhere (a disk not mounted there), the next run in the "
+                              "folder settles the set once it is back; should this be that "
+                              "folder, or should the folder the run wrote not come back, copy "
+                              "../side_ss_inode/r, Mes/s1 to names of your own (a run replaces "
+                              "these tables), where they are there, copy Out/r to names of your "
+                              "own (a run replaces these tables), move Out/.kontur-r.tmp"),
+                  std::string(" to names of your own (a run removes files left at temporary "
+                              "names), then move the journal Mes/.kontur.journal away: the kept "
+                              "copies named stay under their names, which no run removes; should "
+                              "the folder come back after that, first, where they are there, copy "
+                              "Out/r to names of your own")})
+                EXPECT_NE(said.find(part), std::string::npos) << said;
+            EXPECT_EQ(said.find("once the folder is back"), std::string::npos) << said;
             EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
         } else {
             EXPECT_EQ(S.end, setEnd::mixed);
@@ -750,41 +855,43 @@ TEST(SetSettle, FolderKnownByItsInodeAloneHoldingNoFileOfTheRunWaits) {
     }
 }
 
-// Where no birth time is kept and the journal's folder holds none of the
-// files the run recorded there (each removed since), only its full path
-// tells whether it is the folder the run wrote in: where that path cannot
-// be looked for, the folder is not refused as another's, and the run says
-// it could not look at it, nothing touched. Once it can be, the journal is
-// taken as the folder's own (its tables' folder, confirmed by no file, then
-// waits as one that may not be the run's); with birth times the set
-// settles.
+// Where neither a birth time nor a handle is kept and the journal's folder
+// holds none of the files the run recorded there (each removed since), only
+// its full path tells whether it is the folder the run wrote in: where that
+// path cannot be looked for, the folder is not refused as another's, and the
+// run says it could not look at it, nothing touched. Once it can be, the
+// journal is taken as the folder's own (its tables' folder, confirmed by no
+// file, then waits as one it cannot tell); with birth times or handles the
+// set settles.
 TEST(SetSettle, JournalsFolderWhosePathCannotBeLookedForWaits) {
-    for (const bool noBirth : {true, false})
+    for (const idSeen k : {idSeen::all, idSeen::noBirth, idSeen::inodeOnly})
         for (const bool pathFails : {true, false}) {
-            SCOPED_TRACE(std::string(noBirth ? "no birth times" : "birth times") +
+            SCOPED_TRACE(std::string(IdSeenText(k)) +
                          (pathFails ? ", its path cannot be looked for" : ""));
             const std::string top = Fresh("ss_path"), side = SideOf(top);
             MakeEarlier(top);
             ASSERT_TRUE(RunKilledAt(top, false, 6, false));
             Shell(top, "rm -f Mes/s* Mes/.kontur-*");
             const std::string before = Snapshot(top) + "|" + Snapshot(side);
-            u_LookWithoutBirthTimes(noBirth);
+            SeeIds(k);
             if (pathFails)
                 u_OnLook([](const std::string&, lookCall call) {
                     return call == lookCall::path ? EIO : 0;
                 });
             const setSettled S = SettleIn(top);
             u_OnLook(nullptr);
-            u_LookWithoutBirthTimes(false);
+            SeeIds(idSeen::all);
             EXPECT_EQ(S.refusal, setRefusal::none);
-            EXPECT_EQ(Exists(top + "/Mes/.kontur.journal"), noBirth);
-            if (noBirth) {
+            EXPECT_EQ(Exists(top + "/Mes/.kontur.journal"), !Told(k));
+            if (!Told(k)) {
                 EXPECT_TRUE(S.journalStays);
                 const std::string text = u_FailureText(S);
                 if (pathFails)
                     EXPECT_EQ(text, "could not look at Mes/: Input/output error");
                 else
-                    EXPECT_EQ(text.rfind("the folder of Mes/s1 is not the one the run wrote", 0),
+                    EXPECT_EQ(text.rfind("the run cannot tell whether the folder of Mes/s1 is the "
+                                         "one it wrote",
+                                         0),
                               0u)
                         << text;
                 EXPECT_EQ(Snapshot(top) + "|" + Snapshot(side), before);
@@ -793,14 +900,15 @@ TEST(SetSettle, JournalsFolderWhosePathCannotBeLookedForWaits) {
 }
 
 // A journal found in another folder (the working folder copied after a
-// kill) whose original path holds, where no birth time is kept, a folder on
-// the same inode with other files of the same size and time under the
-// recorded names (a new folder that took over the inode): nothing here is
-// called a copy to remove. With birth times that folder is the original,
-// but the files it records are not there: nothing is a copy either.
+// kill) whose original path holds, where the inode alone tells files, a
+// folder on the same inode with other files of the same size and time under
+// the recorded names (a new folder that took over the inode): nothing here
+// is called a copy to remove. With birth times or handles that folder is the
+// original, but the files it records are not there: nothing is a copy
+// either.
 TEST(SetSettle, RefusalNamesNoCopyWhoseOriginalIsNotThere) {
-    for (const bool noBirth : {true, false}) {
-        SCOPED_TRACE(noBirth ? "no birth times" : "birth times");
+    for (const idSeen k : {idSeen::all, idSeen::noBirth, idSeen::inodeOnly}) {
+        SCOPED_TRACE(IdSeenText(k));
         const std::string top = Fresh("ss_orig"), side = SideOf(top);
         MakeEarlier(top);
         ASSERT_TRUE(RunKilledAt(top, false, 6, false));
@@ -811,11 +919,11 @@ TEST(SetSettle, RefusalNamesNoCopyWhoseOriginalIsNotThere) {
         // one takes over a recorded inode).
         Shell(top, "mkdir old && for f in Mes/* Mes/.kontur-* Out/* Out/.kontur-*; do cp -p "
                    "\"$f\" x && mv \"$f\" \"old/$(echo \"$f\" | tr / _)\" && mv x \"$f\"; done");
-        u_LookWithoutBirthTimes(noBirth);
+        SeeIds(k);
         const setSettled S = SettleIn(copy);
-        u_LookWithoutBirthTimes(false);
+        SeeIds(idSeen::all);
         EXPECT_EQ(S.refusal, setRefusal::elsewhere);
-        EXPECT_EQ(S.originThere, !noBirth);
+        EXPECT_EQ(S.originThere, Told(k));
         EXPECT_EQ(S.named, std::vector<std::string>());
         EXPECT_FALSE(S.namedOnly.empty() && S.namedOwn.empty());
         // The advice keeps the tables a run would replace here.
@@ -823,23 +931,36 @@ TEST(SetSettle, RefusalNamesNoCopyWhoseOriginalIsNotThere) {
     }
 }
 
-// Where no birth time is kept, a table under its recorded inode with other
-// contents may be the user's edit or a later file on a freed inode: the set
-// is left, and the table is said to hold a file settling cannot tell.
+// Where neither a birth time nor a handle is kept, a table under its
+// recorded inode with other contents may be the user's edit or a later file
+// on a freed inode: the set is left, and the table is said to hold a file
+// settling cannot tell. A handle tells the edit, which fixes the way back.
 TEST(SetSettle, FileNoBirthTimeTellsIsSaidToBeOneItCannotTell) {
-    const std::string top = Fresh("ss_unsure");
-    MakeEarlier(top);
-    ASSERT_TRUE(RunKilledAt(top, false, 6, false));
-    Shell(top, "printf note >> Mes/s1");
-    u_LookWithoutBirthTimes(true);
-    const std::string said = kt::CaptureStdout(
-        [&] { u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"); });
-    u_LookWithoutBirthTimes(false);
-    EXPECT_NE(said.find(", Mes/s1 a file it cannot tell from the earlier file edited since (no "
-                        "birth time is kept) (its new file is kept as Mes/.kontur-s1.kept"),
-              std::string::npos)
-        << said;
-    EXPECT_EQ(said.find("edited since:"), std::string::npos) << said;
+    for (const idSeen k : {idSeen::noBirth, idSeen::inodeOnly}) {
+        SCOPED_TRACE(IdSeenText(k));
+        const std::string top = Fresh("ss_unsure");
+        MakeEarlier(top);
+        ASSERT_TRUE(RunKilledAt(top, false, 6, false));
+        Shell(top, "printf note >> Mes/s1");
+        SeeIds(k);
+        const std::string said = kt::CaptureStdout(
+            [&] { u_SaySettled(SettleIn(top), "Mes/.kontur.journal", "t"); });
+        SeeIds(idSeen::all);
+        if (Told(k)) {
+            EXPECT_NE(said.find("the earlier set is restored, Out/r put back; Mes/s1 holds it as "
+                                "edited since."),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(said.find("cannot tell"), std::string::npos) << said;
+            continue;
+        }
+        EXPECT_NE(said.find(", Mes/s1 a file it cannot tell from the earlier file edited since (no "
+                            "birth time or file handle is kept) (its new file is kept as "
+                            "Mes/.kontur-s1.kept"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("edited since:"), std::string::npos) << said;
+    }
 }
 
 // Where names cannot be exchanged and both kept names are taken (the spare

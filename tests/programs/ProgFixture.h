@@ -5,10 +5,17 @@
 // the image, optionally moved), and focus descriptor files cut out of them.
 #pragma once
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -95,6 +102,58 @@ inline ProgRun RunProg(const std::string& dir, const std::string& prog, const st
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << prog << " " << args << "\n" << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << prog << " " << args << "\n" << r.err;
     return r;
+}
+
+// As RunProg, the arguments given one by one (no shell), with every call of
+// the program to the system calls nrs failing with err: a filter set before
+// it starts, which it keeps. Code 125 where the filter could not be set.
+inline ProgRun RunProgFailing(const std::string& dir, const std::string& prog,
+                              const std::vector<std::string>& args, const std::vector<int>& nrs,
+                              int err) {
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open((dir + "/.stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = open((dir + "/.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(dir.c_str()) != 0 || out < 0 || errFd < 0 || dup2(out, 1) < 0 ||
+            dup2(errFd, 2) < 0)
+            _exit(124);
+        std::vector<sock_filter> code = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+        for (size_t i = 0; i < nrs.size(); ++i)
+            code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (unsigned)nrs[i],
+                                    (unsigned char)(nrs.size() - i), 0));
+        code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned)err));
+        sock_fprog filter = {(unsigned short)code.size(), code.data()};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+            _exit(125);
+        const std::string path = KONTUR_BIN "/" + prog;
+        std::vector<char*> argv = {const_cast<char*>(path.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(126);
+    }
+    int st = 0;
+    ProgRun r;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid) return r;
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = Slurp(dir + "/.stdout");
+    r.err = Slurp(dir + "/.stderr");
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << prog << "\n" << r.err;
+    return r;
+}
+
+// The calls by which a program asks whether the effective user may use a
+// name (faccessat with AT_EACCESS).
+inline std::vector<int> AccessChecks() {
+    return {__NR_faccessat,
+#ifdef __NR_faccessat2
+            __NR_faccessat2
+#endif
+    };
 }
 
 inline void WriteText(const std::string& path, const std::string& text) {

@@ -611,6 +611,30 @@ TEST(Quallex, FolderThatCannotBeLookedAtSaysSo) {
     }
 }
 
+// The permission check of a result folder that fails for another reason
+// than the rights or a read-only file system (an I/O error, a stale handle)
+// is a look that failed: said as such, nothing written. One that says no
+// (a read-only file system) says the folder is not writable.
+TEST(Quallex, FolderWhosePermissionCheckFailsSaysSo) {
+    struct Case {
+        int err;
+        const char* out;
+    } cases[] = {
+        {EIO, "could not look at folder Mes: Input/output error. Aborted\n"},
+        {ESTALE, "could not look at folder Mes: Stale file handle. Aborted\n"},
+        {EROFS, "folder Mes is not a writable folder. Aborted\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strerror(c.err));
+        std::string d = Folder("qx_access");
+        mkdir((d + "/Mes").c_str(), 0755);
+        ProgRun r = RunProgFailing(d, "quallex", {"a.dsc", "img.txt"}, AccessChecks(), c.err);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(After(r.out, c.err == EROFS ? "folder Mes" : "could not look"), c.out) << r.out;
+        EXPECT_FALSE(Exists(d + "/Mes/Vec.txt"));
+    }
+}
+
 // The names in a folder, hidden ones too.
 std::set<std::string> Names(const std::string& dir) {
     std::set<std::string> v;

@@ -111,6 +111,37 @@ TEST(Sembrin, StopsBeforeLoadingWithoutAFolderForTheDumps) {
     }
 }
 
+// A dump folder that could not be looked at (a link loop on the way, the
+// permission check failing with an I/O error or a stale handle) is neither
+// missing nor unwritable: the run says it could not look at it, before
+// anything is loaded, and writes nothing. The rights and a read-only file
+// system still say it is not writable.
+TEST(Sembrin, DumpFolderThatCannotBeLookedAtSaysSo) {
+    struct Case {
+        const char* what;
+        int err;  // the permission check's error; 0: Mes is a link to itself
+        const char* said;
+    } cases[] = {
+        {"link loop", 0, "sembrin: could not look at dump folder Mes: Too many levels of symbolic "
+                         "links\n"},
+        {"I/O error", EIO, "sembrin: could not look at dump folder Mes: Input/output error\n"},
+        {"stale handle", ESTALE, "sembrin: could not look at dump folder Mes: Stale file handle\n"},
+        {"read-only", EROFS, "sembrin: dump folder Mes is not writable: Read-only file system\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string d = Folder("sem_unseen", c.err != 0);
+        if (c.err == 0) {
+            ASSERT_EQ(symlink("Mes", (d + "/Mes").c_str()), 0);
+        }
+        ProgRun r = c.err ? RunProgFailing(d, "sembrin", {"a.dsc", "b.dsc"}, AccessChecks(), c.err)
+                          : RunProg(d, "sembrin", "a.dsc b.dsc");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, c.said);
+        EXPECT_FALSE(Exists(d + "/Mes/NNspcCnt12"));
+    }
+}
+
 TEST(Sembrin, SelfMatchOfAnImage) {
     std::string d = Folder("sem_self");
     ProgRun r = RunProg(d, "sembrin", "a.dsc a.dsc");

@@ -335,6 +335,44 @@ TEST(UmrissInput, DescriptorFolderRefusedFirst) {
     EXPECT_TRUE(Listing(d + "/locked").empty());
 }
 
+// A descriptor folder that could not be looked at (a link loop, the
+// permission check failing with an I/O error or a stale handle) is neither
+// missing nor unwritable: both forms say they could not look at it, before
+// an image is decoded, and write nothing. The rights and a read-only file
+// system still say it is not writable.
+TEST(UmrissInput, DescriptorFolderThatCannotBeLookedAtSaysSo) {
+    std::string d = Scratch("umriss_in_unseen");
+    mkdir((d + "/img").c_str(), 0700);
+    mkdir((d + "/Desc").c_str(), 0700);
+    WritePng(d + "/img/a.png", 40, 48, 1);
+    ASSERT_EQ(symlink("loop", (d + "/loop").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int err;  // the permission check's error; 0: none fails
+        std::string said;
+    } cases[] = {
+        {{"img/a.png", "loop"}, 0,
+         "umriss: could not look at descriptor folder loop: Too many levels of symbolic links\n"},
+        {{"img", "loop/"}, 0,
+         "umriss: could not look at descriptor folder loop/: Too many levels of symbolic links\n"},
+        {{"img/a.png", "Desc/"}, EIO,
+         "umriss: could not look at descriptor folder Desc/: Input/output error\n"},
+        {{"img", "Desc"}, ESTALE,
+         "umriss: could not look at descriptor folder Desc: Stale file handle\n"},
+        {{"img", "Desc/"}, EROFS,
+         "umriss: descriptor folder Desc/ is not writable: Read-only file system\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + strerror(c.err));
+        ProgRun r = c.err ? RunProgFailing(d, "umriss", c.args, AccessChecks(), c.err)
+                          : RunProg(d, "umriss", c.args[0] + " " + c.args[1], 300);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_TRUE(Has(r, c.said)) << r.out;
+        EXPECT_FALSE(Has(r, "not decoded")) << r.out;
+        EXPECT_TRUE(Listing(d + "/Desc").empty());
+    }
+}
+
 // What umriss does not read is named: a link loop given as the image (not
 // called missing), a folder named like an image inside a folder run, and
 // arguments after the two paths, by their place on the command line.

@@ -1,5 +1,6 @@
 // What a file is, as a journal of a set's replacement records it: which file
-// (inode, and birth time where the file system keeps one) and what it holds
+// (inode; birth time where the file system keeps one; the file system's
+// identity and the file's handle where it gives both) and what it holds
 // (size, modification time). A remount keeps all of these, as renames and
 // hard links do; the device number, which a remount may change, is not part
 // of it. A copy is another file; a file rewritten in place by a user is the
@@ -16,6 +17,15 @@ struct fileId {
     unsigned long long ino = 0, size = 0;
     unsigned long long sec = 0, nsec = 0;    // modification time
     unsigned long long bsec = 0, bnsec = 0;  // birth time; both 0 where it is not kept
+    // The file system (statfs's f_fsid: from the superblock's UUID on
+    // ext2/3/4, so the same disk on any device) and the file's handle
+    // (name_to_handle_at: its type, ':' and its bytes in hex; the inode and
+    // its generation on ext2/3/4, so a later file on a freed inode has
+    // another). 0 and "" where the file system gives no handle or no fsid:
+    // FUSE mounts give fsid 0, and handles there are node numbers handed
+    // out in lookup order, which name no file across a remount.
+    unsigned long long fsid = 0;
+    std::string handle;
 };
 
 // What one look at a name found: a file, no file, or neither known (the
@@ -31,15 +41,16 @@ struct fileLook {
 
 // The calls by which the system looks at a name, or at a file it opened
 // only to look at it: each may fail, and each failure is a look not seen.
-enum class lookCall { stat, open, fstat, lock, read, list, path };
+enum class lookCall { stat, open, fstat, lock, read, list, path, access };
 
 // How a name's file relates to a recorded one.
 enum class fileMatch {
     none,    // no file, or another one
     same,    // the recorded file as it was
     edited,  // the recorded file, its contents changed since (in place)
-    // The recorded inode with other contents, where no birth time tells the
-    // recorded file edited from a later file that took over its inode.
+    // The recorded inode with other contents, where neither a birth time
+    // nor a file handle tells the recorded file edited from a later file
+    // that took over its inode.
     unsure,
 };
 
@@ -69,26 +80,41 @@ int u_LookList(const std::string& dir, std::vector<std::string>* names);
 // The full path of folder dir ("" is the working folder), links followed,
 // into *full: 0, or -1 with errno set (its lookGot as any look's).
 int u_LookFullPath(const std::string& dir, std::string* full);
+// Whether the effective user may use path for mode (W_OK, X_OK, ...), links
+// followed: 0, or -1 with errno set. EACCES, EROFS and EPERM are an answer
+// (not allowed); any other error is a look that failed.
+int u_LookAccess(const std::string& path, int mode);
 // What a look that failed with err found: nothing, or the name not seen.
 lookGot u_LookGotOf(int err);
 // For tests of looks that fail: hook is asked before each look with the
 // name and the call; a non-zero answer is the error that look fails with
 // (nullptr: none).
 void u_OnLook(int (*hook)(const std::string& path, lookCall call));
-// For tests of file systems that keep no birth time: from now on (on) every
-// look reports none.
+// For tests of file systems that keep no birth time, or give no file
+// handle: from now on (on) every look reports none.
 void u_LookWithoutBirthTimes(bool on);
+void u_LookWithoutHandles(bool on);
+// For tests of other disks, remounts and folders made again: hook is given
+// every file a look found (its path and what was found), which it may
+// change (nullptr: none).
+void u_OnLookFound(void (*hook)(const std::string& path, fileId* id));
 
 // ---- utilities ----
 // The file now against the one recorded.
 fileMatch u_MatchFile(const fileId& now, const fileId& recorded);
-// One file (inode and birth time agree), whatever it holds.
+// One file, whatever it holds: where both have a birth time, the inode and
+// the birth time agree; else where both have a handle, the file system and
+// the handle agree, whatever the inode number; else the inodes agree.
 bool u_SameFileId(const fileId& a, const fileId& b);
-// Whether both have a birth time, so that u_SameFileId's answer is more
-// than an inode number that a later file may have taken over.
-bool u_BornBoth(const fileId& a, const fileId& b);
+// Whether both have a birth time or both a handle, so that u_SameFileId's
+// answer is more than an inode number that a later file may have taken
+// over.
+bool u_ToldBoth(const fileId& a, const fileId& b);
 // The file as a journal writes it: "<inode> <size> <seconds> <nanoseconds>
-// <birth seconds> <birth nanoseconds>", or "none".
+// <birth seconds> <birth nanoseconds> <fsid> <handle>" (handle "-" where
+// none), or "none".
 std::string u_FileIdText(const fileId& id);
 // Reads u_FileIdText's form into *id; false when s is not of that form.
-bool u_ParseFileId(const std::string& s, fileId* id);
+// withHandle false: the form of journals that record no file system nor
+// handle, the first six numbers alone.
+bool u_ParseFileId(const std::string& s, fileId* id, bool withHandle = true);

@@ -397,14 +397,29 @@ bool OneFileTwice(const std::string& dir, const setJournal& J) {
     return false;
 }
 
-// Whether the name path lies in the working folder or below it.
-bool InWorkingFolder(const std::string& path) {
-    char cwd[PATH_MAX];
-    const std::string full = u_FullPath(path);
-    if (!getcwd(cwd, sizeof cwd) || full.empty())
-        return path[0] != '/' && path.rfind("../", 0) != 0;
-    const std::string here = std::string(cwd) + (cwd[1] ? "/" : "");
-    return full.rfind(here, 0) == 0;
+// Whether the name path lies in the working folder or below it, by the full
+// paths of both (links followed): *here; a name whose folder is not there
+// lies where its way from the working folder leads. False where a look that
+// would tell failed: *err its error, *unseen "." (the working folder) or
+// "" (the name's folder). No spelling is taken for a place.
+bool InWorkingFolder(const std::string& path, bool* here, std::string* unseen, int* err) {
+    std::string cwd;
+    if (u_LookFullPath("", &cwd) != 0) {
+        *err = errno;
+        *unseen = ".";
+        return false;
+    }
+    std::string full = u_FullPath(path);
+    if (full.empty()) {
+        if (u_LookGotOf(errno) == lookGot::unseen) {
+            *err = errno;
+            unseen->clear();
+            return false;
+        }
+        full = u_LexicalPath(path[0] == '/' ? path : cwd + "/" + path);
+    }
+    *here = full.rfind(cwd + (cwd.size() > 1 ? "/" : ""), 0) == 0;
+    return true;
 }
 
 // Each name of a target of a journal in folder dir, as it lies from here,
@@ -422,8 +437,11 @@ struct namedFile {
     std::string made;  // where the run made it ("": not recorded)
 };
 
+// Where a look that tells whether a name lies here fails, those of the
+// places before it: *unseen then the name not seen, as shown, and *err why.
 std::vector<namedFile> NamesOfTarget(const std::string& dir, const setJournal& J,
-                                     const setTarget& t, bool recorded) {
+                                     const setTarget& t, bool recorded, std::string* unseen,
+                                     int* err) {
     std::vector<namedFile> v;
     if (t.path.empty()) return v;
     const std::string at = u_WhereFrom(dir, t.path);
@@ -441,7 +459,12 @@ std::vector<namedFile> NamesOfTarget(const std::string& dir, const setJournal& J
     if (recorded && !full && !made.empty() && !u_SameEntry(at, made))
         places.push_back({made, made, made});
     for (const place& p : places) {
-        const bool here = InWorkingFolder(p.at);
+        bool here = false;
+        if (!InWorkingFolder(p.at, &here, unseen, err)) {
+            const std::string folder = u_FolderPart(p.shown);
+            if (unseen->empty()) *unseen = folder.empty() ? "." : folder;
+            return v;
+        }
         v.push_back({p.at, p.shown, here, true, p.made});
         for (const std::string* n : {&t.tmp, &t.kept, &t.spare})
             if (!n->empty())
@@ -453,9 +476,13 @@ std::vector<namedFile> NamesOfTarget(const std::string& dir, const setJournal& J
 
 // The files a journal in folder dir that cannot be read whole names, where
 // they can be read: those in the working folder apart from those outside it.
-void NameFiles(const std::string& dir, const setJournal& J, setSettled* S) {
-    for (const setTarget& t : J.T)
-        for (const namedFile& f : NamesOfTarget(dir, J, t, false)) {
+// False where a look that tells which failed (*unseen, *err).
+bool NameFiles(const std::string& dir, const setJournal& J, setSettled* S, std::string* unseen,
+               int* err) {
+    for (const setTarget& t : J.T) {
+        const std::vector<namedFile> names = NamesOfTarget(dir, J, t, false, unseen, err);
+        if (!unseen->empty()) return false;
+        for (const namedFile& f : names) {
             (f.here ? S->named : S->namedOutside).push_back(f.shown);
             if (u_LookAtFile(f.at).got == lookGot::nothing) continue;
             std::vector<std::string>* kind =
@@ -465,6 +492,8 @@ void NameFiles(const std::string& dir, const setJournal& J, setSettled* S) {
             if (kind && std::find(kind->begin(), kind->end(), f.shown) == kind->end())
                 kind->push_back(f.shown);
         }
+    }
+    return true;
 }
 
 // Whether a file holds what the file id held: its size and modification
@@ -489,9 +518,12 @@ bool CopyOf(const namedFile& f, const fileId& now, const fileId& rec) {
 // journal records, and the file the run made at each one's place is still
 // there as recorded, with what this one holds), those here that are not
 // known to be copies, and those outside. Where the folder at that path is
-// the recorded one by its inode alone (no birth time), it is that folder
-// only where it holds a file the run recorded there.
-void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
+// the recorded one by its inode alone (neither a birth time nor a handle),
+// it is that folder only where it holds a file the run recorded there, as
+// recorded. False where a look that tells whether a name lies here failed
+// (*lookName, *lookErr).
+bool NameCopies(const std::string& dir, const setJournal& J, setSettled* S, std::string* lookName,
+                int* lookErr) {
     S->origin = J.where;
     if (!J.where.empty()) {
         const fileLook origin = u_LookAtFolder(J.where);
@@ -499,12 +531,15 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
         int err = origin.err;
         S->originThere =
             origin.got == lookGot::found && u_SameFileId(origin.id, J.folder) &&
-            (u_BornBoth(origin.id, J.folder) ||
+            (u_ToldBoth(origin.id, J.folder) ||
              u_FolderHoldsRunFile(u_RecordedFolder(J), J, origin.id, &unseen, &err));
         if (origin.got == lookGot::unseen || !unseen.empty()) S->originWhy = strerror(err);
     }
-    for (const setTarget& t : J.T)
-        for (const namedFile& f : NamesOfTarget(dir, J, t, !S->originThere)) {
+    for (const setTarget& t : J.T) {
+        const std::vector<namedFile> names =
+            NamesOfTarget(dir, J, t, !S->originThere, lookName, lookErr);
+        if (!lookName->empty()) return false;
+        for (const namedFile& f : names) {
             const fileLook now = u_LookAtFile(f.at);
             if (now.got == lookGot::nothing) continue;
             const bool copy = now.got == lookGot::found && S->originThere && f.here &&
@@ -520,18 +555,20 @@ void NameCopies(const std::string& dir, const setJournal& J, setSettled* S) {
             list.push_back(f.shown);
             if (f.table && !copy) S->tables.push_back(f.shown);
         }
+    }
+    return true;
 }
 
 // Whether the folder found at dir is the one the journal J there was made
-// in: the recorded folder, which, where no birth time confirms it by its
-// inode, is still at its recorded path or holds a file the run recorded
-// there. False with *unseen the name shown and *err why where a look that
+// in: the recorded folder, which, where neither a birth time nor a handle
+// confirms it, is still at its recorded path or holds a file the run
+// recorded there, as recorded. False with *unseen the name shown and *err why where a look that
 // would tell could not be made (*unseen "": none).
 bool JournalsOwnFolder(const std::string& dir, const setJournal& J, const fileLook& folder,
                        std::string* unseen, int* err) {
     unseen->clear();
     if (folder.got != lookGot::found || !u_SameFileId(folder.id, J.folder)) return false;
-    if (u_BornBoth(folder.id, J.folder)) return true;
+    if (u_ToldBoth(folder.id, J.folder)) return true;
     int pathErr = 0;
     if (u_AtRecordedPath(dir, J, &pathErr) || u_FolderHoldsRunFile(dir, J, folder.id, unseen, err))
         return true;
@@ -732,9 +769,20 @@ setSettled u_SettleJournal(const std::string& journal) {
     }
     S.end = setEnd::refused;
     const std::string dir = u_FolderPart(journal);
+    std::string unseen;
+    int err = 0;
+    // A look that would tell where a name the refusal names lies failed:
+    // no refusal, but a look that failed, nothing touched.
+    const auto lookFailed = [&] {
+        const bool undoing = S.undoing;
+        S = setSettled();
+        S.undoing = undoing;
+        u_LookFailed(unseen, err, &S);
+        return S;
+    };
     if (got < 0) {
         S.refusal = refusal;
-        NameFiles(dir, J, &S);
+        if (!NameFiles(dir, J, &S, &unseen, &err)) return lookFailed();
         return S;
     }
     S.undoing = J.undoing;
@@ -743,21 +791,19 @@ setSettled u_SettleJournal(const std::string& journal) {
         u_LookFailed(dir.empty() ? "." : dir, folder.err, &S);
         return S;
     }
-    std::string unseen;
-    int err = 0;
     if (!JournalsOwnFolder(dir, J, folder, &unseen, &err)) {
         if (!unseen.empty()) {
             u_LookFailed(unseen, err, &S);
             return S;
         }
         S.refusal = setRefusal::elsewhere;
-        NameCopies(dir, J, &S);
+        if (!NameCopies(dir, J, &S, &unseen, &err)) return lookFailed();
         return S;
     }
     if (OneFileTwice(dir, J)) {
         S.refusal = setRefusal::unread;
         S.why = "it names one file for two targets";
-        NameFiles(dir, J, &S);
+        if (!NameFiles(dir, J, &S, &unseen, &err)) return lookFailed();
         return S;
     }
     for (const std::string& p : ListedNames(dir, J))
@@ -865,7 +911,16 @@ void u_ReplaceSet(int n, const std::string* tmpPaths, const std::string* paths, 
         "The journal " + journal + " stays, and the next run in the folder goes on from there.";
     setSettled S;
     if (!failures.empty()) {
-        if (keep || !u_DropJournal(journal, J, true, &S))
+        const bool dropped = !keep && u_DropJournal(journal, J, true, &S);
+        // Every failure comes again, and the journal could not go either:
+        // what stays is named as the last look found it.
+        if (!keep && !dropped && !S.journalWhy.empty())
+            u_StopSet(src,
+                      "the set is replaced, but %s, which running again will not change. These "
+                      "files stay: %s. %s\n",
+                      failures.c_str(), LeftCopies(S, stuck).c_str(),
+                      u_JournalStuckText(S, journal).c_str());
+        if (!dropped)
             u_StopSet(src, "the set is replaced, but %s%s. %s\n", failures.c_str(),
                       S.lookName.empty() ? "" : ("; " + u_LastLookText(S)).c_str(),
                       stays.c_str());

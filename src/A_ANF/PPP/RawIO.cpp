@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "A_ANF/PPP/Disp.h"
+#include "A_ANF/PPP/FileId.h"
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "files store IEEE float32/float64");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "files are little-endian dumps");
@@ -457,10 +458,22 @@ static int MakeLockedUnnamed(const std::string& pattern, char* tmpPath) {
     return -1;
 }
 
+// Removes the file just made as fd under the name tmpPath, only while that
+// name still holds it: a file another run put there since is never removed.
+static void RemoveOwnNamed(int fd, const char* tmpPath) {
+    struct stat made, now;
+    if (fstat(fd, &made) == 0 && lstat(tmpPath, &now) == 0 && u_SameFile(made, now))
+        unlink(tmpPath);
+}
+
 // Makes the temporary file under its name at once (mkostemp) and locks it:
-// for a kernel or file system without unnamed files.
+// for a kernel or file system without unnamed files. A file that is not
+// kept is removed at once, so that no try leaves one behind. A lock that
+// fails (no lock service, an I/O error) is said at once; one another run
+// holds is tried again with another file.
 static int MakeNamedThenLocked(const std::string& pattern, char* tmpPath) {
-    for (int tries = 0;; ++tries) {
+    int err = EAGAIN;
+    for (int tries = 0; tries <= 100; ++tries) {
         memcpy(tmpPath, pattern.c_str(), pattern.size() + 1);
         const int fd = mkostemp(tmpPath, O_CLOEXEC);
         if (fd < 0) return -1;
@@ -468,14 +481,24 @@ static int MakeNamedThenLocked(const std::string& pattern, char* tmpPath) {
         // by a killed writer in the moment before it was locked: then the
         // lock is taken or the file has no name left, and another is made.
         struct stat st;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0)
+        bool again = false;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            err = errno;
+            again = err == EWOULDBLOCK;
+        } else if (fstat(fd, &st) != 0) {
+            err = errno;
+        } else if (st.st_nlink == 0) {
+            err = ENOENT;
+            again = true;
+        } else {
             return fd;
-        close(fd);
-        if (tries == 100) {
-            errno = EAGAIN;
-            return -1;
         }
+        RemoveOwnNamed(fd, tmpPath);
+        close(fd);
+        if (!again) break;
     }
+    errno = err;
+    return -1;
 }
 
 // Creates the temporary file beside path (its name in tmpPath), locked from
@@ -597,17 +620,29 @@ static const kernelFs kKernelFs[] = {
     {BPF_FS_MAGIC, "bpf"},            {PSTOREFS_MAGIC, "pstore"},
 };
 
-void v_FolderTakesFiles(const char* what, const char* dir) {
+void v_FolderTakesFiles(const char* prog, const char* role, const char* dir) {
     std::string d(dir);
     while (d.size() > 1 && d.back() == '/') d.pop_back();  // "file/" is a file, not a fault
+    // A folder that could not be looked at (an I/O error, a stale handle) is
+    // neither missing nor unwritable, and is not said to be.
+    const auto unseen = [&](int err) {
+        u_Stop("%s: could not look at %s %s: %s\n", prog, role, dir, strerror(err));
+    };
     struct stat st;
-    if (stat(d.c_str(), &st) != 0) u_Stop("%s %s: %s\n", what, dir, strerror(errno));
+    if (u_LookStat(d, &st, true) != 0) {
+        const int err = errno;
+        if (u_LookGotOf(err) == lookGot::unseen) unseen(err);
+        u_Stop("%s: %s %s: %s\n", prog, role, dir, strerror(err));
+    }
     if (!S_ISDIR(st.st_mode))
-        u_Stop("%s %s is not a folder (%s)\n", what, dir,
+        u_Stop("%s: %s %s is not a folder (%s)\n", prog, role, dir,
                S_ISREG(st.st_mode) ? "a file" : u_FileKind(st.st_mode));
     // The effective user is asked, as the files the run makes are his.
-    if (faccessat(AT_FDCWD, d.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
+    if (u_LookAccess(d, W_OK | X_OK) != 0) {
+        const int err = errno;
+        if (err != EACCES && err != EROFS && err != EPERM) unseen(err);
+        u_Stop("%s: %s %s is not writable: %s\n", prog, role, dir, strerror(err));
+    }
     // An unnamed file leaves nothing behind however the run ends. A file
     // system that makes none (proc, some network and FUSE file systems) is
     // not probed with a named one, which a run killed before removing it
@@ -620,15 +655,16 @@ void v_FolderTakesFiles(const char* what, const char* dir) {
         return;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR)
-        u_Stop("%s %s is not writable: %s\n", what, dir, strerror(errno));
+        u_Stop("%s: %s %s is not writable: %s\n", prog, role, dir, strerror(errno));
     struct statvfs vfs;
     if (statvfs(d.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0)
-        u_Stop("%s %s is not writable: %s\n", what, dir, strerror(EROFS));
+        u_Stop("%s: %s %s is not writable: %s\n", prog, role, dir, strerror(EROFS));
     struct statfs fs;
     if (statfs(d.c_str(), &fs) != 0) return;
     for (const kernelFs& k : kKernelFs)
         if ((unsigned long)fs.f_type == k.magic)
-            u_Stop("%s %s is not writable: a %s file system takes no files\n", what, dir, k.name);
+            u_Stop("%s: %s %s is not writable: a %s file system takes no files\n", prog, role,
+                   dir, k.name);
 }
 
 // As MakeLockedUnnamed does, short of giving the file a name: the file is

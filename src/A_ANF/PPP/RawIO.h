@@ -171,9 +171,14 @@ std::string u_UserText(uid_t uid);
 // run ends). On a file system that makes no unnamed file nothing is made: a
 // read-only mount and the kernel's own file systems (proc, sysfs, cgroup and
 // the like) are refused, any other is taken on the permissions.
-// Otherwise stops with "<what> <dir>: <reason>", "<what> <dir> is not a
-// folder (<kind>)" or "<what> <dir> is not writable: <reason>", exit 1.
-void v_FolderTakesFiles(const char* what, const char* dir);
+// Otherwise stops, exit 1, with "<prog>: <role> <dir>: <reason>" (missing),
+// "<prog>: <role> <dir> is not a folder (<kind>)" or "<prog>: <role> <dir> is
+// not writable: <reason>"; a folder that could not be looked at (the look or
+// the permission check failing for another reason than the rights or a
+// read-only file system: an I/O error, a stale handle) with "<prog>: could
+// not look at <role> <dir>: <reason>". Both looks go through the look seam
+// (FileId.h).
+void v_FolderTakesFiles(const char* prog, const char* role, const char* dir);
 // True when folder dir ("" or ending in '/') makes unnamed files that a
 // writer here can lock and then name (through /proc), as fopen_tmpw makes
 // its temporary files wherever it can. Nothing is left behind.

@@ -12,7 +12,8 @@ namespace {
 const char kTmpTail[] = ".tmp", kKeptTail[] = ".kept", kSpareTail[] = ".kept2";
 constexpr size_t kRandomLen = 6;
 
-const char kHead[] = "kontur set journal 6";
+const char kHead[] = "kontur set journal 7";
+const char kHead6[] = "kontur set journal 6";
 const char kHead5[] = "kontur set journal 5";
 const char kHead4[] = "kontur set journal 4";
 const char kHead3[] = "kontur set journal 3";
@@ -29,21 +30,23 @@ void Field(std::string* s, const std::string& f) {
 // Where a journal's fields lie, by its head: the fields before the first
 // target's (the last of them the count), and each target's (the folder's
 // full path and each target's folder are recorded from head 6 on, the spare
-// name from head 5 on, the state word from head 4 on).
+// name from head 5 on, the state word from head 4 on; each file's file
+// system and handle from head 7 on).
 struct journalLayout {
-    int version = 0;  // 6 to 3; 0 for a head of no journal this system reads
+    int version = 0;  // 7 to 3; 0 for a head of no journal this system reads
     size_t head = 5, perTarget = 9;
     size_t whereAt = 2, stateAt = 3;  // 0: not recorded
 };
 
 journalLayout LayoutOf(const std::string& head) {
     journalLayout L;
-    L.version = head == kHead    ? 6
+    L.version = head == kHead    ? 7
+                : head == kHead6 ? 6
                 : head == kHead5 ? 5
                 : head == kHead4 ? 4
                 : head == kHead3 ? 3
                                  : 0;
-    if (L.version == 6 || L.version == 0) return L;
+    if (L.version >= 6 || L.version == 0) return L;
     L.whereAt = 0;
     L.stateAt = L.version == 3 ? 0 : 2;
     L.head = L.version == 3 ? 3 : 4;
@@ -69,7 +72,7 @@ journalLayout LayoutGuessed(const std::vector<std::string>& field) {
     const journalLayout own = LayoutOf(field.empty() ? std::string() : field[0]);
     if (own.version != 0) return own;
     std::vector<journalLayout> known;
-    for (const char* h : {kHead, kHead5, kHead4, kHead3}) known.push_back(LayoutOf(h));
+    for (const char* h : {kHead, kHead6, kHead5, kHead4, kHead3}) known.push_back(LayoutOf(h));
     size_t n = 0;
     for (const journalLayout& L : known)
         if (CountAt(field, L, &n) && field.size() == L.head + 1 + L.perTarget * n) return L;
@@ -114,7 +117,7 @@ bool ShownFits(const setTarget& t) {
 // A target as a journal may name it: a path spelled as the writer spells
 // it, whose last part is a name, its temporary and two kept files' names of
 // that target with the system's mark, the name the run was given for it,
-// its new file recorded, and where the journal's head records one (head 6),
+// its new file recorded, and where the journal's head records one (head 6 on),
 // its folder: a run records only a folder it found.
 bool ShapedAsWritten(const setTarget& t, bool folderRecorded) {
     const std::string base = u_LastPart(t.path);
@@ -154,7 +157,7 @@ bool ParseId3(const std::string& s, fileId* id) {
     if (s == "none") return u_ParseFileId(s, id);
     const size_t sp = s.find(' ');
     if (sp == std::string::npos || sp == 0 || strspn(s.c_str(), "0123456789") != sp) return false;
-    return u_ParseFileId(s.substr(sp + 1) + " 0 0", id);
+    return u_ParseFileId(s.substr(sp + 1) + " 0 0", id, false);
 }
 
 // Reads a target from the first `have` of its fields f (the others are cut
@@ -178,7 +181,7 @@ bool ReadTarget(const std::string* f, size_t have, const journalLayout& L, setTa
     for (size_t k = 0; k < (L.perTarget == 9 ? 3u : 2u); ++k) {
         const size_t i = shownAt + 1 + k;
         const bool ok = i < have && (L.version == 3 ? ParseId3(f[i], id[k])
-                                                    : u_ParseFileId(f[i], id[k]));
+                                                    : u_ParseFileId(f[i], id[k], L.version >= 7));
         if (!ok) *id[k] = fileId();
         ids = ids && ok;
     }
@@ -281,7 +284,7 @@ bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why) {
     fileId folder;
     const bool folderRead =
         field.size() > 1 && (L.version == 3 ? ParseId3(field[1] + " 0 0 0", &folder)
-                                            : u_ParseFileId(field[1], &folder));
+                                            : u_ParseFileId(field[1], &folder, L.version >= 7));
     if (LayoutOf(head).version == 0 || !isCount || n < 1 || n > kTargetsMax || !state ||
         !whereRead || field.size() != L.head + 1 + L.perTarget * n || field.back() != kEnd ||
         !folderRead || !folder.there) {
@@ -296,7 +299,7 @@ bool u_ParseJournal(const std::string& bytes, setJournal* J, std::string* why) {
         return false;
     }
     bool shaped = idsRead;
-    for (const setTarget& t : J->T) shaped = shaped && ShapedAsWritten(t, L.version == 6);
+    for (const setTarget& t : J->T) shaped = shaped && ShapedAsWritten(t, L.version >= 6);
     if (!shaped) *why = "it names a file it would not have made";
     return shaped;
 }

@@ -2,15 +2,17 @@
 // last file): which files a run replacing the set makes and keeps, so that
 // the next run can settle the set after a kill. One encoder and one decoder.
 // Fields each end with a zero byte (a path may hold any other byte): the head
-// "kontur set journal 6", the folder the journal lies in (as u_FileIdText
-// writes a file: inode and birth time matter), that folder's full path,
-// "replacing" or "undoing", the number of targets, nine fields per target
-// (setTarget's, in its order: path, alt, tmp, kept, spare, shown, earlier,
-// made, folder), then "end". Journals of the head "kontur set journal 5"
-// (no full path, eight fields per target: no folder), "kontur set journal 4"
-// (seven: no spare either) and "kontur set journal 3" (seven too, no state
-// field, device numbers in front of the files; read as replacing) are read
-// with the spare name u_SpareNameOf gives and no folder of a target.
+// "kontur set journal 7", the folder the journal lies in (as u_FileIdText
+// writes a file: inode, birth time, file system and handle matter), that
+// folder's full path, "replacing" or "undoing", the number of targets, nine
+// fields per target (setTarget's, in its order: path, alt, tmp, kept, spare,
+// shown, earlier, made, folder), then "end". Journals of the head "kontur set
+// journal 6" (the same fields, files without file system or handle) are read
+// as such; of "kontur set journal 5" (no full path, eight fields per target:
+// no folder), "kontur set journal 4" (seven: no spare either) and "kontur set
+// journal 3" (seven too, no state field, device numbers in front of the
+// files; read as replacing) with the spare name u_SpareNameOf gives and no
+// folder of a target.
 #pragma once
 #include <string>
 #include <vector>
@@ -57,7 +59,7 @@ std::string u_JournalText(const setJournal& J);
 // writer spells it (no "." or empty parts, ".." only leading a way up and
 // down), each target's shown name one the writer records beside its path
 // (the same last part; full where the path is full, relative where it is a
-// way up and down) and, in a journal of head 6, each target's folder
+// way up and down) and, in a journal of head 6 or 7, each target's folder
 // recorded; else false with *why ("it is not whole", "it ends inside a name",
 // "it is of another version of the system", "it names one file for two
 // targets", "it names a file it would not have made"). A refused journal

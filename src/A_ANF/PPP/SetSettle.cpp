@@ -236,6 +236,10 @@ struct targetNow {
     bool unsure[4] = {};     // and whether it is a file no birth time tells (HeldOf)
     fileId folder;           // the folder found (not there: none)
     bool inodeOnly = false;  // it is the recorded folder by its inode alone
+    // A folder known by its inode alone that holds no file the run recorded
+    // as recorded: whether it is the run's cannot be told (none of its
+    // names seen, h.folderOther set).
+    bool folderUnsure = false;
     std::string unseen;      // the first name (or folder) that could not be looked at, as shown
     int err = 0;             // and why
 };
@@ -245,6 +249,16 @@ bool Seen(const targetNow& w) { return !w.err && !w.h.folderMissing && !w.h.fold
 bool HoldsRunFile(const targetNow& w) {
     return RunsFile(w.h.target) || RunsFile(w.h.tmp) || RunsFile(w.h.kept) ||
            RunsFile(w.h.spare);
+}
+
+// Whether a name of w holds a file the run recorded, known to be that file:
+// as recorded, or edited where a birth time or handle says it is the file.
+// One on a recorded inode number with other contents may be a later file.
+bool HoldsRunFileSurely(const targetNow& w) {
+    const setHeld held[4] = {w.h.target, w.h.tmp, w.h.kept, w.h.spare};
+    for (int k = 0; k < 4; ++k)
+        if (RunsFile(held[k]) && !w.unsure[k]) return true;
+    return false;
 }
 
 // What the names of target t at one place hold now: none of them is looked
@@ -263,7 +277,7 @@ targetNow LookAtNames(const setNames& at, const setTarget& t) {
     w.folder = folder.id;
     w.h.folderMissing = folder.got == lookGot::nothing;
     w.h.folderOther = !w.h.folderMissing && t.folder.there && !u_SameFileId(folder.id, t.folder);
-    w.inodeOnly = !w.h.folderMissing && t.folder.there && !u_BornBoth(folder.id, t.folder);
+    w.inodeOnly = !w.h.folderMissing && t.folder.there && !u_ToldBoth(folder.id, t.folder);
     if (w.h.folderMissing || w.h.folderOther) return w;
     setHeld* held[4] = {&w.h.target, &w.h.tmp, &w.h.kept, &w.h.spare};
     const names4 name = NamesIn(at);
@@ -279,13 +293,15 @@ targetNow LookAtNames(const setNames& at, const setTarget& t) {
     return w;
 }
 
-// Target t's folder as one that is not the run's: none of its names seen.
-targetNow OtherFolder(const targetNow& w) {
+// Target t's folder as one that is not known to be the run's: none of its
+// names seen.
+targetNow UnsureFolder(const targetNow& w) {
     targetNow o;
     o.at = w.at;
     o.folder = w.folder;
     o.h.hadEarlier = w.h.hadEarlier;
     o.h.folderOther = true;
+    o.folderUnsure = true;
     return o;
 }
 
@@ -316,24 +332,26 @@ targetNow LookAt(const std::string& dir, const setTarget& t) {
     return W[0];
 }
 
-// Where no birth time tells the folder found from a later one that took
-// over its inode (another disk mounted at the same path, whose root has the
-// same number; a folder made again), the inode proves nothing: a folder
-// known by its inode alone is the run's only where a name of a target in it
-// holds a file the run recorded (by its inode: one whose contents changed
-// may be a later file, which no way is taken on, as u_DecideSet says).
+// Where neither a birth time nor a handle tells the folder found from a
+// later one that took over its inode (another disk mounted at the same
+// path, whose root has the same number; a folder made again), the inode
+// proves nothing: a folder known by its inode alone is the run's only where
+// a name of a target in it holds a file the run recorded, as recorded (a
+// file on a recorded inode with other contents may be a later file too).
+// Whether one that holds none is the run's cannot be told: it waits.
 void NoFolderByInodeAlone(std::vector<targetNow>* W) {
     std::vector<targetNow>& v = *W;
-    std::vector<bool> other(v.size(), false);
+    std::vector<bool> unsure(v.size(), false);
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].inodeOnly || !Seen(v[i])) continue;
         bool holds = false;
         for (const targetNow& w : v)
-            holds = holds || (Seen(w) && u_SameFileId(w.folder, v[i].folder) && HoldsRunFile(w));
-        other[i] = !holds;
+            holds = holds ||
+                    (Seen(w) && u_SameFileId(w.folder, v[i].folder) && HoldsRunFileSurely(w));
+        unsure[i] = !holds;
     }
     for (size_t i = 0; i < v.size(); ++i)
-        if (other[i]) v[i] = OtherFolder(v[i]);
+        if (unsure[i]) v[i] = UnsureFolder(v[i]);
 }
 
 std::vector<targetNow> LookAtAll(const std::string& dir, const setJournal& J) {
@@ -372,6 +390,7 @@ void RecordTargets(const std::string& dir, const setJournal& J, const std::vecto
         r.shown = Shown(w.at, w.at.target);
         r.folderMissing = w.h.folderMissing;
         r.folderOther = w.h.folderOther;
+        r.folderUnsure = w.folderUnsure;
         if (!Seen(w)) {
             const std::string shownDir = RecordedDir(dir, J, J.T[i], w);
             for (const std::string* p : {&w.at.target, &w.at.kept, &w.at.spare, &w.at.tmp})
@@ -757,6 +776,7 @@ bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, 
     if (u_StepRemove(journal)) return true;
     if (after) {
         S->journalStays = true;
+        S->journalWhy = strerror(errno);
         return false;
     }
     RecordFailed(FailedAt(setStep::journal, journal), S);
@@ -772,7 +792,7 @@ bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fil
             if (way->empty()) continue;
             const std::string at = u_WhereFrom(dir, *way);
             const targetNow w = LookAtNames(u_NamesAt(at, t, u_FolderPart(at)), t);
-            if (Seen(w) && u_SameFileId(w.folder, folder) && HoldsRunFile(w)) return true;
+            if (Seen(w) && u_SameFileId(w.folder, folder) && HoldsRunFileSurely(w)) return true;
             if (w.err && unseen->empty()) {
                 *unseen = w.unseen;
                 *err = w.err;

@@ -108,8 +108,10 @@ void u_SettleSet(const std::string& journal, const setJournal& J, setSettled* S)
 // temporary name) or journal (the removal failed).
 bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, setSettled* S);
 // Whether a name of a target of J whose folder is the folder `folder`
-// holds a file the run recorded (by its inode): what confirms a folder that
-// no birth time tells from a later one on its inode. False with *unseen
+// holds a file the run recorded, known to be that file (as recorded, or
+// edited where a birth time or handle says so): what confirms a folder that
+// neither a birth time nor a handle tells from a later one on its inode.
+// False with *unseen
 // the name shown and *err why where a name that might hold one could not
 // be looked at (*unseen "": none).
 bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fileId& folder,

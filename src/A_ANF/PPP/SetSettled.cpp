@@ -53,10 +53,11 @@ bool Edited(setHeld h) { return h == setHeld::earlierEdited || h == setHeld::mad
 // Which of a target's files h is one of: "earlier" or "new".
 const char* SideText(setHeld h) { return Earlier(h) ? "earlier" : "new"; }
 
-// A file no birth time tells from an edit of `file` ("the earlier file"):
-// what a message says of it.
+// A file neither a birth time nor a handle tells from an edit of `file`
+// ("the earlier file"): what a message says of it.
 std::string CannotTell(const std::string& file) {
-    return "a file it cannot tell from " + file + " edited since (no birth time is kept)";
+    return "a file it cannot tell from " + file +
+           " edited since (no birth time or file handle is kept)";
 }
 
 // What a name holds, as a message says it.
@@ -76,8 +77,16 @@ std::string HeldText(setHeld h, bool unsure) {
 
 bool Seen(const targetSettled& t) { return t.recorded.empty(); }
 
-// Whether a target's folder is not there or is not the run's.
+// Whether a target's folder is not there or is not known to be the run's.
 bool FolderGone(const targetSettled& t) { return t.folderMissing || t.folderOther; }
+
+// Whether a folder of the set is there but cannot be told from the one the
+// run wrote: it may never have left, so no message promises its return.
+bool AnyFolderUnsure(const std::vector<targetSettled>& T) {
+    for (const targetSettled& t : T)
+        if (t.folderUnsure) return true;
+    return false;
+}
 
 // Whether targets were not seen only because their folders are not there
 // (or are others).
@@ -130,15 +139,23 @@ std::string HoldsList(const std::vector<targetSettled>& T) {
 
 // The folders that are not there: "the folder of Out/r is not there; the
 // folder of ../Side/r is not the one the run wrote (a disk not mounted
-// there, a folder made again or another at a moved path)".
+// there, a folder made again or another at a moved path)"; one it cannot
+// tell: "the run cannot tell whether the folder of Out/r is the one it wrote
+// (...)".
 std::string MissingText(const std::vector<targetSettled>& T) {
     std::string s;
     for (const targetSettled& t : T)
         if (FolderGone(t))
-            s += (s.empty() ? "" : "; ") + ("the folder of " + t.shown) +
-                 (t.folderMissing ? " is not there"
-                                  : " is not the one the run wrote (a disk not mounted there, a "
-                                    "folder made again or another at a moved path)");
+            s += (s.empty() ? "" : "; ") +
+                 (t.folderUnsure
+                      ? "the run cannot tell whether the folder of " + t.shown +
+                            " is the one it wrote (no birth time or file handle is kept, and it "
+                            "holds none of the run's files as recorded)"
+                      : "the folder of " + t.shown +
+                            (t.folderMissing ? " is not there"
+                                             : " is not the one the run wrote (a disk not mounted "
+                                               "there, a folder made again or another at a moved "
+                                               "path)"));
     return s;
 }
 
@@ -165,27 +182,45 @@ std::string KeepSteps(const std::vector<std::string>& tables, const std::vector<
 // The way out of a wait for a folder that will not come back, that loses
 // no copy: the tables that hold a file of the set are copied, and the
 // copies at temporary names moved, to names of the user's own (those of a
-// folder not there once it is back, before a run writes there); then every
-// other copy named lies under a kept name, which no run removes.
+// folder not there once it is back, before a run writes there; those of a
+// folder the run cannot tell, where they are there, at once: it may be the
+// run's); then every other copy named lies under a kept name, which no run
+// removes.
 std::string WayOutText(const std::vector<targetSettled>& T, const std::string& journal) {
-    std::vector<std::string> tables, atTmp, awayTables, awayTmp;
+    std::vector<std::string> tables, atTmp, hereTables, hereTmp, awayTables, awayTmp;
     for (const targetSettled& t : T) {
         if (Seen(t)) {
             if (SetFile(t.holds)) tables.push_back(t.shown);
             for (const setCopy& c : t.copies)
                 if (AtTmp(c)) atTmp.push_back(c.name);
         } else if (t.recorded.size() == 4) {
-            awayTables.push_back(t.recorded[0]);  // as RecordTargets orders them
-            awayTmp.push_back(t.recorded[3]);
+            // As RecordTargets orders them: the target first, its temporary name last.
+            for (const bool here : {true, false}) {
+                if (here && !t.folderUnsure) continue;
+                (here ? hereTables : awayTables).push_back(t.recorded[0]);
+                (here ? hereTmp : awayTmp).push_back(t.recorded[3]);
+            }
         }
     }
-    const std::string now = KeepSteps(tables, atTmp), later = KeepSteps(awayTables, awayTmp);
-    return "should it not come back, " + (now.empty() ? std::string() : now + ", then ") +
-           "move the journal " + journal +
+    const std::string now = KeepSteps(tables, atTmp), here = KeepSteps(hereTables, hereTmp),
+                      later = KeepSteps(awayTables, awayTmp);
+    std::string steps = now;
+    if (!here.empty()) steps += (steps.empty() ? "" : ", ") + ("where they are there, " + here);
+    return (AnyFolderUnsure(T) ? "should this be that folder, or should the folder the run wrote "
+                                 "not come back, "
+                               : "should it not come back, ") +
+           (steps.empty() ? std::string() : steps + ", then ") + "move the journal " + journal +
            " away: the kept copies named stay under their names, which no run removes" +
            (later.empty() ? std::string()
                           : "; should the folder come back after that, first, where they are "
                             "there, " + later);
+}
+
+// What the next run does with a journal kept while a folder of the set is
+// not there, or cannot be told from the one the run wrote.
+std::string AwayNextText(const std::vector<targetSettled>& T) {
+    return AnyFolderUnsure(T) ? "settles the set once it can tell the folder the run wrote"
+                              : "settles the set once the folder is back";
 }
 
 // The recorded names of the targets not seen, where the killed run's files
@@ -206,13 +241,37 @@ std::string LeftText(const std::vector<targetSettled>& T) {
     return held + (held.empty() || recorded.empty() ? "" : "; ") + recorded;
 }
 
-// "could not put back Out/r from Out/.kontur-r.keptAb3xYz".
+// The target (as shown) whose temporary name `name` is where the look after
+// a step found none of the run's files there (the last look moved the copy
+// on to a kept name, or it is gone): a name no message gives, as it holds
+// nothing the user should keep. "" where the look found one there, did not
+// see the target's names, or name is no temporary name.
+std::string TmpEmptiedOf(const setSettled& S, const std::string& name) {
+    const std::string target = u_TmpTargetOf(u_LastPart(name));
+    if (target.empty()) return std::string();
+    for (const targetSettled& t : S.T) {
+        if (u_FolderPart(t.shown) != u_FolderPart(name) || u_LastPart(t.shown) != target) continue;
+        if (!Seen(t)) return std::string();
+        for (const setCopy& c : t.copies)
+            if (c.name == name) return std::string();
+        return t.shown;
+    }
+    return std::string();
+}
+
+// "could not put back Out/r from Out/.kontur-r.keptAb3xYz"; a removal at a
+// temporary name the look after it found emptied: "could not remove the
+// copy of Out/r at its temporary name".
 std::string StepText(const setSettled& S) {
+    const std::string emptied =
+        S.step == setStep::remove ? TmpEmptiedOf(S, S.stepName) : std::string();
     switch (S.step) {
         case setStep::look: return "look at " + S.stepName;
         case setStep::putBack: return "put back " + S.stepName + " from " + S.stepFrom;
         case setStep::putInPlace: return "put " + S.stepName + " in place from " + S.stepFrom;
-        case setStep::remove: return "remove " + S.stepName;
+        case setStep::remove:
+            return emptied.empty() ? "remove " + S.stepName
+                                   : "remove the copy of " + emptied + " at its temporary name";
         case setStep::keep: return "keep " + S.stepName + " as " + S.stepFrom;
         case setStep::journal: return "remove the journal " + S.stepName;
         case setStep::none: break;
@@ -226,7 +285,7 @@ std::string NextText(const setSettled& S) {
     return S.next == setWay::back      ? "puts the earlier files back"
            : S.next == setWay::forward ? "finishes the new set"
            : S.next == setWay::wait    ? (OnlyFoldersMissing(S.T)
-                                                  ? "settles the set once the folder is back"
+                                                  ? AwayNextText(S.T)
                                                   : "settles the set once it can look at its files")
                                        : "says what each file holds and leaves them as they are";
 }
@@ -236,9 +295,18 @@ std::string FolderAwayText(const std::string& folder) {
     return "the folder " + folder + " is not there or not the one the run wrote";
 }
 
+// A step that failed for good, where the journal stays as its own removal
+// failed too (after the step, or as the step itself): the message says the
+// failure comes again and names what stays.
+bool StuckForGood(const setSettled& S) {
+    return S.end == setEnd::failed && S.journalStays && !S.mayPass &&
+           (!S.journalWhy.empty() || S.step == setStep::journal);
+}
+
 // Why a journal stays after a failure, and what the next run does: a copy
 // at a temporary name keeps it through a failure that comes again.
 std::string StaysText(const setSettled& S, const std::string& journal) {
+    if (StuckForGood(S)) return u_JournalStuckText(S, journal);
     if (!S.lookName.empty())
         return "The journal " + journal + " stays, as " +
                (S.lookWhy.empty() ? FolderAwayText(S.lookName)
@@ -289,8 +357,18 @@ std::string u_FailureText(const setSettled& S) {
     return "could not " + StepText(S) + ": " + S.why;
 }
 
+std::string u_JournalStuckText(const setSettled& S, const std::string& journal) {
+    const std::string next =
+        ", and the next run in the folder " + NextText(S) + " once the folder lets it.";
+    if (S.journalWhy.empty()) return "The journal " + journal + " stays" + next;
+    return "The journal " + journal + " could not be removed either (" + S.journalWhy +
+           "): it stays" + next;
+}
+
 std::string u_UndoneText(const setSettled& S, const std::string& journal) {
     const std::string failure = "could not " + StepText(S) + " (" + S.why + ")";
+    const std::string again =
+        ", which running again will not change. Left as it is: " + LeftText(S.T) + ".";
     if (S.end == setEnd::failed && S.wayDone) {
         const std::string done = S.way == setWay::back
                                      ? "Nothing of the set was replaced: the earlier files are "
@@ -298,18 +376,18 @@ std::string u_UndoneText(const setSettled& S, const std::string& journal) {
                                      : "The earlier set cannot be put back (a file of it is gone "
                                        "or was edited): the new set is finished, but ";
         return done + failure +
-               (S.journalStays ? ". " + StaysText(S, journal)
-                               : ", which running again will not change. Left as it is: " +
-                                     LeftText(S.T) + ".");
+               (StuckForGood(S)   ? again + " " + StaysText(S, journal)
+                : S.journalStays ? ". " + StaysText(S, journal)
+                                 : again);
     }
     if (FolderNotThere(S))
         return "The earlier set cannot be put back now: " + MissingText(S.T) +
                ". Left as it is: " + LeftText(S.T) + ". " + StaysText(S, journal);
+    if (StuckForGood(S))
+        return "The earlier set is not whole: " + failure + again + " " + StaysText(S, journal);
     if (S.end == setEnd::failed && S.journalStays)
         return "The earlier set is not whole yet: " + failure + ". " + StaysText(S, journal);
-    if (S.end == setEnd::failed)
-        return "The earlier set is not whole: " + failure +
-               ", which running again will not change. Left as it is: " + LeftText(S.T) + ".";
+    if (S.end == setEnd::failed) return "The earlier set is not whole: " + failure + again;
     if (S.end == setEnd::forward || (S.end == setEnd::whole && S.way == setWay::forward))
         return "The earlier set cannot be put back (a file of it is gone or was edited): the "
                "new set is finished" +
@@ -479,11 +557,20 @@ void u_SaySettled(const setSettled& S, const std::string& journal, const char* s
     u_SayTmpsRemoved((std::string("[") + src + "] ").c_str(), S.tmps);
     if (FolderNotThere(S))
         u_StopSet(src,
-                  "settling what %s left: %s. Left as it is: %s. The journal %s stays, and the "
-                  "next run in the folder settles the set once the folder is back; %s. Nothing "
-                  "of the set was replaced.\n",
+                  "settling what %s left: %s. Left as it is: %s. The journal %s stays%s; %s. "
+                  "Nothing of the set was replaced.\n",
                   run, MissingText(S.T).c_str(), LeftText(S.T).c_str(), j,
+                  AnyFolderUnsure(S.T)
+                      ? ": should the folder the run wrote be elsewhere (a disk not mounted "
+                        "there), the next run in the folder settles the set once it is back"
+                      : ", and the next run in the folder settles the set once the folder is back",
                   WayOutText(S.T, journal).c_str());
+    if (StuckForGood(S))
+        u_StopSet(src,
+                  "settling what %s left: %s, which running again will not change. Left as it "
+                  "is: %s. %s Nothing of the set was replaced.\n",
+                  run, u_FailureText(S).c_str(), LeftText(S.T).c_str(),
+                  StaysText(S, journal).c_str());
     if (S.end == setEnd::failed && S.journalStays)
         u_StopSet(src,
                   "settling what %s left: %s. %s Nothing of the set was replaced.\n", run,

@@ -50,6 +50,10 @@ struct targetSettled {
     std::string shown;
     bool folderMissing = false;        // its folder is not there
     bool folderOther = false;          // a folder is there, but not the one the run wrote
+    // folderOther, as a folder there that neither a birth time nor a handle
+    // tells from the one the run wrote, and that holds none of its files as
+    // recorded: whether it is that one cannot be told.
+    bool folderUnsure = false;
     // Not seen (its folder is not there or is another, or a name of it could
     // not be looked at): its names as the journal records them; else empty.
     std::vector<std::string> recorded;
@@ -102,6 +106,9 @@ struct setSettled {
     // not look at, and why.
     std::string lookName, lookWhy;
     setWay next = setWay::leave;     // failed, journal stays: what the next run does
+    // A removal (or another step) failed for good and the journal stays: why
+    // its own removal failed too ("": it was not tried, or it went).
+    std::string journalWhy;
 };
 
 // ---- printers ----
@@ -120,6 +127,13 @@ std::string u_LastLookText(const setSettled& S);
 // What a copy beside target `of` holds, as a message says it: "the earlier
 // file of Mes/Vec.txt", "the new file of Mes/Vec.txt, edited since".
 std::string u_CopyText(const setCopy& c, const std::string& of);
+// Why the journal stays where a step failed for good and the journal's own
+// removal failed too (S.journalWhy), as the sentence a message ends with:
+// "The journal Mes/.kontur.journal could not be removed either (Read-only
+// file system): it stays, and the next run in the folder finishes the
+// settling once the folder lets it."; where that removal was the step that
+// failed, "The journal Mes/.kontur.journal stays, and the next run ...".
+std::string u_JournalStuckText(const setSettled& S, const std::string& journal);
 // What undoing a replacement whose rename failed left, as the sentences its
 // stop ends with.
 std::string u_UndoneText(const setSettled& S, const std::string& journal);
