@@ -167,13 +167,22 @@ void ExtractAll(const std::string& dir, const std::vector<std::string>& which,
     }
 }
 
-const std::vector<Size> kSmall = {{16, 16}, {16, 800}, {800, 16}, {120, 160}, {20, 1000}};
+// The small and long sizes every pattern is extracted at, each size a test
+// of its own, so that they run side by side.
+const Size kSmall[] = {{16, 16}, {16, 800}, {800, 16}, {120, 160}, {20, 1000}};
+
+class EveryPattern : public ::testing::TestWithParam<Size> {};
 
 }  // namespace
 
-TEST(UmrissHostile, EveryPatternSmallAndLongSizes) {
-    ExtractAll(Scratch("hostile_small"), {}, kSmall);
+TEST_P(EveryPattern, SmallAndLongSizes) {
+    ExtractAll(Scratch("hostile_small"), {}, {GetParam()});
 }
+INSTANTIATE_TEST_SUITE_P(UmrissHostile, EveryPattern, ::testing::ValuesIn(kSmall),
+                         [](const ::testing::TestParamInfo<Size>& p) {
+                             return std::to_string(p.param.rows) + "x" +
+                                    std::to_string(p.param.cols);
+                         });
 
 TEST(UmrissHostile, DensePatternsAtMediumSize) {
     ExtractAll(Scratch("hostile_medium"),

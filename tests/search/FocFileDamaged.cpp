@@ -77,13 +77,14 @@ int ReadInChild(const std::string& path, spcDESCAbs* S) {
     return WIFSIGNALED(st) ? -WTERMSIG(st) : -100;
 }
 
-// The damaged copies, by kind: cut copies, and copies with a stored int32
-// set to one value; each kind a test of its own, so that they run side by
-// side.
+// The damaged copies, by kind: copies cut inside the heads and the first
+// section head, copies cut beyond them, and copies with a stored int32 set
+// to one value; each kind a test of its own, so that they run side by side.
 struct damageRow {
     const char* name;
     bool cut;
-    int value;  // set, where not cut
+    bool inHeads;  // cut inside the heads, else beyond them
+    int value;     // set, where not cut
 };
 
 class Copies : public ::testing::TestWithParam<damageRow> {};
@@ -116,6 +117,7 @@ TEST_P(Copies, StopOrLoadConsistently) {
     // lands in every record.
     if (GetParam().cut) {
         for (size_t n = 0; n < good.size(); n += n < 72 ? 1 : 41) {
+            if ((n < 72) != GetParam().inHeads) continue;
             std::vector<uint8_t> b(good.begin(), good.begin() + (long)n);
             judge(b, "cut at " + std::to_string(n), true);
         }
@@ -134,9 +136,10 @@ TEST_P(Copies, StopOrLoadConsistently) {
     d_CNTspc(S.SKL);
 }
 INSTANTIATE_TEST_SUITE_P(DamagedFocusFile, Copies,
-                         ::testing::Values(damageRow{"Cut", true, 0},
-                                           damageRow{"Int32SetToMinusOne", false, -1},
-                                           damageRow{"Int32SetToAMillion", false, 1000000}),
+                         ::testing::Values(damageRow{"CutInTheHeads", true, true, 0},
+                                           damageRow{"CutBeyondTheHeads", true, false, 0},
+                                           damageRow{"Int32SetToMinusOne", false, false, -1},
+                                           damageRow{"Int32SetToAMillion", false, false, 1000000}),
                          [](const ::testing::TestParamInfo<damageRow>& p) {
                              return std::string(p.param.name);
                          });
