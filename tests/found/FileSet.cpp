@@ -1390,11 +1390,8 @@ TEST(FileSetDeath, FinishedReplacementNamesEveryKeptFileThatStays) {
         const std::string text = Text(said);
         EXPECT_TRUE(std::regex_search(text, std::regex(c.said))) << text;
         EXPECT_FALSE(Exists(dir + "/.kontur.journal"));
-        for (const std::string& n : Entries(dir))
-            if (n.rfind(".kontur-", 0) == 0) {
-                EXPECT_NE(text.find(n), std::string::npos) << n << " not named:\n" << text;
-                EXPECT_EQ(Text(dir + "/" + n), "\x01");
-            }
+        EXPECT_EQ(MarksNotNamed(dir, text), std::vector<std::string>()) << text;
+        for (const std::string& n : Marks(dir)) EXPECT_EQ(Text(dir + "/" + n), "\x01") << n;
         EXPECT_EQ(Text(dst[0]), "\x02");
     }
 }
@@ -1467,10 +1464,7 @@ TEST(FileSetDeath, ReplacementWhoseJournalCannotGoNamesWhatStays) {
         const std::string text = Text(said);
         EXPECT_TRUE(std::regex_search(text, std::regex(c.said))) << text;
         EXPECT_TRUE(Exists(dir + "/.kontur.journal"));
-        for (const std::string& n : Entries(dir))
-            if (n.rfind(".kontur-", 0) == 0) {
-                EXPECT_NE(text.find(n), std::string::npos) << n << " not named:\n" << text;
-            }
+        EXPECT_EQ(MarksNotNamed(dir, text), std::vector<std::string>()) << text;
         const std::regex tmpName("\\.kontur-[^ ,()]*\\.tmp[A-Za-z0-9]{6}");
         for (std::sregex_iterator m(text.begin(), text.end(), tmpName), end; m != end; ++m)
             EXPECT_TRUE(Exists(dir + "/" + m->str())) << m->str() << " named, not there:\n" << text;

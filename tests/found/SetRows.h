@@ -127,6 +127,22 @@ inline std::vector<std::string> Entries(const std::string& dir) {
     return v;
 }
 
+// The names of folder dir that begin with the system's mark ".kontur-".
+inline std::vector<std::string> Marks(const std::string& dir) {
+    std::vector<std::string> v;
+    for (const std::string& n : Entries(dir))
+        if (n.rfind(".kontur-", 0) == 0) v.push_back(n);
+    return v;
+}
+
+// Those of them that text (what a run said) does not name.
+inline std::vector<std::string> MarksNotNamed(const std::string& dir, const std::string& text) {
+    std::vector<std::string> v;
+    for (const std::string& n : Marks(dir))
+        if (text.find(n) == std::string::npos) v.push_back(n);
+    return v;
+}
+
 // As Entries, the names shortened.
 inline std::vector<std::string> Beside(const std::string& dir) {
     std::vector<std::string> v;
