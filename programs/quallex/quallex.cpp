@@ -209,7 +209,7 @@ bool FolderLook(const char* path, struct stat* st) {
 bool MayWrite(const char* path) {
     if (u_LookAccess(path, W_OK | X_OK) == 0) return true;
     const int err = errno;
-    if (err != EACCES && err != EROFS && err != EPERM)
+    if (!u_AccessRefused(err))
         u_Stop("could not look at folder %s: %s. Aborted\n", path, strerror(err));
     errno = err;
     return false;

@@ -431,6 +431,33 @@ TEST(FileSet, RunKilledAtEveryStepHasARowPerStep) {
 }
 
 
+namespace {
+
+// A replacement of the set s1, s2 (earlier files 1) in a fresh folder, its
+// looks failing as `fails` says: it stops with status 1 saying `said` (a
+// pattern), the folder left as `left` (SetState), and the next run there
+// replaces the set whole.
+void StopsThenTheNextRunEndsWhole(const lateLooks& fails, const std::string& said,
+                                  const char* left) {
+    const std::string dir = Fresh("fs_looklate");
+    kt::WriteBytes(dir + "/s1", {1});
+    kt::WriteBytes(dir + "/s2", {1});
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const std::string set[2] = {"s1", "s2"};
+    EXPECT_STOP(
+        {
+            FailLooksLate(fails);
+            Replace(set, 2, 9);
+        },
+        1, said);
+    EXPECT_EQ(SetState(dir), left);
+    const std::string dst[2] = {dir + "/s1", dir + "/s2"};
+    ASSERT_EQ(InChild([&] { Replace(dst, 2, 7); }), 0);
+    EXPECT_EQ(SetState(dir), "s1=7 s2=7 s3= ");
+}
+
+}  // namespace
+
 // A replacement whose files are all in place ends with its last look: one
 // that cannot look at a name of the set stops the run, the journal kept,
 // and the next run goes on from there.
@@ -446,25 +473,12 @@ TEST(FileSetDeath, LastLookThatFailsKeepsTheJournalOfAReplacedSet) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string dir = Fresh("fs_lastlook");
-        kt::WriteBytes(dir + "/s1", {1});
-        kt::WriteBytes(dir + "/s2", {1});
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        const lateLooks fails{c.name, -1, c.err, true};
-        const std::string set[2] = {"s1", "s2"};
-        EXPECT_STOP(
-            {
-                FailLooksLate(fails);
-                Replace(set, 2, 9);
-            },
-            1,
+        StopsThenTheNextRunEndsWhole(
+            {c.name, -1, c.err, true},
             std::string("^\\[t\\] the set is replaced, but could not look at ") + c.said +
                 "\\. The journal \\.kontur\\.journal stays, and the next run in the folder goes on "
-                "from there\\.\n$");
-        EXPECT_EQ(SetState(dir), "s1=9 s2=9 s3= .kontur.journal ");
-        const std::string dst[2] = {dir + "/s1", dir + "/s2"};
-        ASSERT_EQ(InChild([&] { Replace(dst, 2, 7); }), 0);
-        EXPECT_EQ(SetState(dir), "s1=7 s2=7 s3= ");
+                "from there\\.\n$",
+            "s1=9 s2=9 s3= .kontur.journal ");
     }
 }
 
@@ -474,25 +488,12 @@ TEST(FileSetDeath, LastLookThatFailsKeepsTheJournalOfAReplacedSet) {
 TEST(FileSetDeath, TargetThatCannotBeLookedAtForTheJournalStopsTheRun) {
     for (const int err : {EIO, EACCES}) {
         SCOPED_TRACE(strerror(err));
-        const std::string dir = Fresh("fs_lookbefore");
-        kt::WriteBytes(dir + "/s1", {1});
-        kt::WriteBytes(dir + "/s2", {1});
-        ASSERT_EQ(chdir(dir.c_str()), 0);
         // The look at s1 once its new file was looked at: the journal's.
-        const lateLooks fails{"s1$", -1, err, false, false, ".kontur-s1.tmp", true};
-        const std::string set[2] = {"s1", "s2"};
-        EXPECT_STOP(
-            {
-                FailLooksLate(fails);
-                Replace(set, 2, 9);
-            },
-            1,
-            std::string("^\\[t\\] could not look at s1: ") + strerror(err) +
-                "\\. Nothing of the set was replaced\\.\n$");
-        EXPECT_EQ(SetState(dir), "s1=1 s2=1 s3= ");
-        const std::string dst[2] = {dir + "/s1", dir + "/s2"};
-        ASSERT_EQ(InChild([&] { Replace(dst, 2, 7); }), 0);
-        EXPECT_EQ(SetState(dir), "s1=7 s2=7 s3= ");
+        StopsThenTheNextRunEndsWhole({"s1$", -1, err, false, false, ".kontur-s1.tmp", true},
+                                     std::string("^\\[t\\] could not look at s1: ") +
+                                         strerror(err) +
+                                         "\\. Nothing of the set was replaced\\.\n$",
+                                     "s1=1 s2=1 s3= ");
     }
 }
 

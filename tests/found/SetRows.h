@@ -8,10 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -264,20 +261,7 @@ inline std::string TmpOf(const std::string& dir, const std::string& base) {
 
 inline std::string TmpName(const std::string& base) { return ".kontur-" + base + ".tmpAb3xYz"; }
 
-// From here on every call of this process to the system calls nrs fails
-// with err; false when the system does not let the process filter its
-// calls.
-inline bool CallsFail(const std::vector<int>& nrs, int err) {
-    std::vector<sock_filter> code = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-    for (size_t i = 0; i < nrs.size(); ++i)
-        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (unsigned)nrs[i],
-                                (unsigned char)(nrs.size() - i), 0));
-    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned)err));
-    sock_fprog prog = {(unsigned short)code.size(), code.data()};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
-}
+using kt::CallsFail;
 
 const std::vector<int> kRemovals = {
     __NR_unlinkat,

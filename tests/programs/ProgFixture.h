@@ -6,16 +6,12 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -118,17 +114,7 @@ inline ProgRun RunProgFailing(const std::string& dir, const std::string& prog,
         if (chdir(dir.c_str()) != 0 || out < 0 || errFd < 0 || dup2(out, 1) < 0 ||
             dup2(errFd, 2) < 0)
             _exit(124);
-        std::vector<sock_filter> code = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-        for (size_t i = 0; i < nrs.size(); ++i)
-            code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (unsigned)nrs[i],
-                                    (unsigned char)(nrs.size() - i), 0));
-        code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-        code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned)err));
-        sock_fprog filter = {(unsigned short)code.size(), code.data()};
-        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
-            _exit(125);
+        if (!kt::CallsFail(nrs, err)) _exit(125);
         const std::string path = KONTUR_BIN "/" + prog;
         std::vector<char*> argv = {const_cast<char*>(path.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
+#include <cstddef>
 #include <cstring>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +85,18 @@ void StdoutToStderr() {
     if (::u_BeginLine) ::u_BeginLine();
     std::fflush(stdout);
     dup2(2, 1);
+}
+
+bool CallsFail(const std::vector<int>& nrs, int err) {
+    std::vector<sock_filter> code = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (size_t i = 0; i < nrs.size(); ++i)
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (unsigned)nrs[i],
+                                (unsigned char)(nrs.size() - i), 0));
+    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned)err));
+    sock_fprog prog = {(unsigned short)code.size(), code.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
 }
 
 std::string CaptureStdout(const std::function<void()>& fn) {

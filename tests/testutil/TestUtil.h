@@ -20,6 +20,11 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // messages the system prints on standard output.
 void StdoutToStderr();
 
+// From here on every call of this process (and of what it executes) to the
+// system calls nrs fails with err; false when the system does not let the
+// process filter its calls.
+bool CallsFail(const std::vector<int>& nrs, int err);
+
 // Runs fn and returns what it printed to standard output.
 std::string CaptureStdout(const std::function<void()>& fn);
 

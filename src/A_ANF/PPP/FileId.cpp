@@ -1,8 +1,8 @@
 #include "A_ANF/PPP/FileId.h"
 
 #include <cerrno>
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -170,6 +170,8 @@ int u_LookAccess(const std::string& path, int mode) {
     if (HookFails(path, lookCall::access)) return -1;
     return faccessat(AT_FDCWD, path.empty() ? "." : path.c_str(), mode, AT_EACCESS);
 }
+
+bool u_AccessRefused(int err) { return err == EACCES || err == EROFS || err == EPERM; }
 
 lookGot u_LookGotOf(int err) {
     return err == ENOENT || err == ENOTDIR ? lookGot::nothing : lookGot::unseen;

@@ -81,9 +81,12 @@ int u_LookList(const std::string& dir, std::vector<std::string>* names);
 // into *full: 0, or -1 with errno set (its lookGot as any look's).
 int u_LookFullPath(const std::string& dir, std::string* full);
 // Whether the effective user may use path for mode (W_OK, X_OK, ...), links
-// followed: 0, or -1 with errno set. EACCES, EROFS and EPERM are an answer
-// (not allowed); any other error is a look that failed.
+// followed: 0, or -1 with errno set. An error u_AccessRefused takes is an
+// answer (not allowed); any other is a look that failed.
 int u_LookAccess(const std::string& path, int mode);
+// Whether u_LookAccess's error err is the answer "not allowed" (the rights,
+// a read-only file system), not a look that failed.
+bool u_AccessRefused(int err);
 // What a look that failed with err found: nothing, or the name not seen.
 lookGot u_LookGotOf(int err);
 // For tests of looks that fail: hook is asked before each look with the

@@ -397,25 +397,24 @@ bool OneFileTwice(const std::string& dir, const setJournal& J) {
     return false;
 }
 
-// Whether the name path lies in the working folder or below it, by the full
-// paths of both (links followed): *here; a name whose folder is not there
-// lies where its way from the working folder leads. False where a look that
-// would tell failed: *err its error, *unseen "." (the working folder) or
-// "" (the name's folder). No spelling is taken for a place.
-bool InWorkingFolder(const std::string& path, bool* here, std::string* unseen, int* err) {
-    std::string cwd;
-    if (u_LookFullPath("", &cwd) != 0) {
+// Whether the name path (shown as `shown`) lies in the working folder or
+// below it, by the full paths of both (links followed): *here; a name whose
+// folder is not there lies where its way from the working folder leads.
+// False where a look that would tell failed: *err its error, *unseen the
+// folder not seen ("." the working folder, else the name's folder as
+// shown). No spelling is taken for a place.
+bool InWorkingFolder(const std::string& path, const std::string& shown, bool* here,
+                     std::string* unseen, int* err) {
+    const auto notSeen = [&](const std::string& folder) {
         *err = errno;
-        *unseen = ".";
+        *unseen = folder.empty() ? "." : folder;
         return false;
-    }
+    };
+    std::string cwd;
+    if (u_LookFullPath("", &cwd) != 0) return notSeen(".");
     std::string full = u_FullPath(path);
     if (full.empty()) {
-        if (u_LookGotOf(errno) == lookGot::unseen) {
-            *err = errno;
-            unseen->clear();
-            return false;
-        }
+        if (u_LookGotOf(errno) == lookGot::unseen) return notSeen(u_FolderPart(shown));
         full = u_LexicalPath(path[0] == '/' ? path : cwd + "/" + path);
     }
     *here = full.rfind(cwd + (cwd.size() > 1 ? "/" : ""), 0) == 0;
@@ -460,11 +459,7 @@ std::vector<namedFile> NamesOfTarget(const std::string& dir, const setJournal& J
         places.push_back({made, made, made});
     for (const place& p : places) {
         bool here = false;
-        if (!InWorkingFolder(p.at, &here, unseen, err)) {
-            const std::string folder = u_FolderPart(p.shown);
-            if (unseen->empty()) *unseen = folder.empty() ? "." : folder;
-            return v;
-        }
+        if (!InWorkingFolder(p.at, p.shown, &here, unseen, err)) return v;
         v.push_back({p.at, p.shown, here, true, p.made});
         for (const std::string* n : {&t.tmp, &t.kept, &t.spare})
             if (!n->empty())
@@ -562,8 +557,8 @@ bool NameCopies(const std::string& dir, const setJournal& J, setSettled* S, std:
 // Whether the folder found at dir is the one the journal J there was made
 // in: the recorded folder, which, where neither a birth time nor a handle
 // confirms it, is still at its recorded path or holds a file the run
-// recorded there, as recorded. False with *unseen the name shown and *err why where a look that
-// would tell could not be made (*unseen "": none).
+// recorded there, as recorded. False with *unseen the name shown and *err
+// why where a look that would tell could not be made (*unseen "": none).
 bool JournalsOwnFolder(const std::string& dir, const setJournal& J, const fileLook& folder,
                        std::string* unseen, int* err) {
     unseen->clear();

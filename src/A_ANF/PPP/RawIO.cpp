@@ -640,7 +640,7 @@ void v_FolderTakesFiles(const char* prog, const char* role, const char* dir) {
     // The effective user is asked, as the files the run makes are his.
     if (u_LookAccess(d, W_OK | X_OK) != 0) {
         const int err = errno;
-        if (err != EACCES && err != EROFS && err != EPERM) unseen(err);
+        if (!u_AccessRefused(err)) unseen(err);
         u_Stop("%s: %s %s is not writable: %s\n", prog, role, dir, strerror(err));
     }
     // An unnamed file leaves nothing behind however the run ends. A file

@@ -111,9 +111,8 @@ bool u_DropJournal(const std::string& journal, const setJournal& J, bool after, 
 // holds a file the run recorded, known to be that file (as recorded, or
 // edited where a birth time or handle says so): what confirms a folder that
 // neither a birth time nor a handle tells from a later one on its inode.
-// False with *unseen
-// the name shown and *err why where a name that might hold one could not
-// be looked at (*unseen "": none).
+// False with *unseen the name shown and *err why where a name that might
+// hold one could not be looked at (*unseen "": none).
 bool u_FolderHoldsRunFile(const std::string& dir, const setJournal& J, const fileId& folder,
                           std::string* unseen, int* err);
 // For tests: hook is called as the last look begins (true) and ends (false).

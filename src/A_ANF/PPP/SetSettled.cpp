@@ -195,11 +195,12 @@ std::string WayOutText(const std::vector<targetSettled>& T, const std::string& j
                 if (AtTmp(c)) atTmp.push_back(c.name);
         } else if (t.recorded.size() == 4) {
             // As RecordTargets orders them: the target first, its temporary name last.
-            for (const bool here : {true, false}) {
-                if (here && !t.folderUnsure) continue;
-                (here ? hereTables : awayTables).push_back(t.recorded[0]);
-                (here ? hereTmp : awayTmp).push_back(t.recorded[3]);
+            if (t.folderUnsure) {
+                hereTables.push_back(t.recorded[0]);
+                hereTmp.push_back(t.recorded[3]);
             }
+            awayTables.push_back(t.recorded[0]);
+            awayTmp.push_back(t.recorded[3]);
         }
     }
     const std::string now = KeepSteps(tables, atTmp), here = KeepSteps(hereTables, hereTmp),
